@@ -1,0 +1,65 @@
+#include "support/TempEnv.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace bn::test {
+
+const std::string& tempRoot()
+{
+    static const std::string root = [] {
+        std::string templ = (fs::temp_directory_path() / "bntest-XXXXXX").string();
+        if (!mkdtemp(templ.data()))
+            throw std::runtime_error("cannot create a temporary folder");
+        return templ;
+    }();
+    return root;
+}
+
+void pointEnvironmentAt(const std::string& root)
+{
+    const struct { const char* var; const char* sub; } dirs[] = {
+        {"HOME", "home"},
+        {"XDG_CONFIG_HOME", "home/.config"},
+        {"XDG_DATA_HOME", "home/.local/share"},
+        {"XDG_STATE_HOME", "home/.local/state"},
+        {"XDG_RUNTIME_DIR", "run"},
+        {"XDG_DOCUMENTS_DIR", "home/Documents"},
+        {"BN_REGISTRY_DIR", "registry"},
+    };
+    for (const auto& d : dirs) {
+        const fs::path p = fs::path(root) / d.sub;
+        fs::create_directories(p);
+        if (std::string(d.var) == "XDG_RUNTIME_DIR")
+            fs::permissions(p, fs::perms::owner_all, fs::perm_options::replace);
+        setenv(d.var, p.c_str(), 1);
+    }
+}
+
+std::string makeTempDir(const std::string& hint)
+{
+    std::string templ = (fs::path(tempRoot()) / (hint + "-XXXXXX")).string();
+    if (!mkdtemp(templ.data()))
+        throw std::runtime_error("cannot create a temporary folder");
+    return templ;
+}
+
+std::string binDir()
+{
+    if (const char* d = std::getenv("BN_BIN_DIR"))
+        return d;
+    return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin").string();
+}
+
+std::string testDataDir()
+{
+    if (const char* d = std::getenv("BN_TEST_DATA"))
+        return d;
+    return {};
+}
+
+} // namespace bn::test

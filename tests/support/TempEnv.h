@@ -1,0 +1,18 @@
+// A private home for a test process: HOME, every XDG folder and the registry store point into a
+// fresh temporary folder, so tests never touch the user's settings and can run in parallel.
+#pragma once
+#include <string>
+
+namespace bn::test {
+// The temporary root made for this process (created by the test main).
+const std::string& tempRoot();
+// Points HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_STATE_HOME, XDG_RUNTIME_DIR, XDG_DOCUMENTS_DIR
+// and BN_REGISTRY_DIR into `root` and creates those folders.
+void pointEnvironmentAt(const std::string& root);
+// A new empty folder below the temporary root.
+std::string makeTempDir(const std::string& hint);
+// The program folder (build/bin), where components and programs are built.
+std::string binDir();
+// tests/data in the source tree.
+std::string testDataDir();
+} // namespace bn::test
