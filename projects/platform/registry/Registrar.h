@@ -1,0 +1,36 @@
+// Runs registration scripts (see RgsScript.h) against the registry, the way components register
+// and unregister their classes.
+//
+// Register: creates every key and sets its values; a ForceRemove key is deleted with its subtree
+// first, a Delete key is only deleted. Unregister: a key not marked NoRemove is deleted with its
+// whole subtree, including subkeys and values the script did not create; inside a NoRemove key the
+// script's named values and subkeys are removed and the key itself stays. Keys already missing are
+// not an error.
+#pragma once
+#include "platform/registry/RgsScript.h"
+
+namespace bn::reg {
+
+class BN_COM_API Registrar {
+public:
+    // %name% in scripts becomes `value`.
+    void addReplacement(std::string name, std::u16string value);
+
+    // S_OK, E_INVALIDARG for a script that does not parse (nothing is changed then; lastError()
+    // says which line and why, and it is also written to stderr), or the registry's failure as
+    // HRESULT_FROM_WIN32.
+    HRESULT registerScript(std::string_view script);
+    HRESULT unregisterScript(std::string_view script);
+    const std::string& lastError() const { return error_; }
+
+    // The absolute path of the loaded module holding `address`: what %MODULE% names.
+    static std::u16string modulePath(const void* address);
+
+private:
+    HRESULT run(std::string_view script, bool install);
+
+    RgsScript::Replacements replacements_;
+    std::string error_;
+};
+
+} // namespace bn::reg

@@ -1,0 +1,118 @@
+#include "platform/win/ShellOpen.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace bn::win {
+
+namespace {
+
+bool isExecutableFile(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// The command's full path, found before forking: after fork only async-signal-safe calls are
+// allowed, and the PATH search of execvp allocates.
+std::string resolveCommand(const std::string& command)
+{
+    if (command.find('/') != std::string::npos)
+        return isExecutableFile(command) ? command : std::string();
+    const char* pathEnv = std::getenv("PATH");
+    std::string_view path = pathEnv && *pathEnv ? pathEnv : "/usr/local/bin:/usr/bin:/bin";
+    while (true) {
+        const size_t colon = path.find(':');
+        std::string_view dir = path.substr(0, colon);
+        if (dir.empty())
+            dir = ".";
+        std::string candidate;
+        candidate.append(dir).append("/").append(command);
+        if (isExecutableFile(candidate))
+            return candidate;
+        if (colon == std::string_view::npos)
+            return {};
+        path.remove_prefix(colon + 1);
+    }
+}
+
+// Runs in the grandchild: nothing but async-signal-safe calls.
+[[noreturn]] void execDetached(const char* program, char* const argv[], int errorPipe)
+{
+    setsid();
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    // Descriptors of this process (a COM channel, open documents) must not live on in the viewer.
+    if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+        for (int fd = 3; fd < 1024; ++fd)
+            if (fd != errorPipe)
+                fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    execve(program, argv, environ);
+    const int err = errno;
+    ssize_t written = write(errorPipe, &err, sizeof err);
+    (void)written;
+    _exit(127);
+}
+
+} // namespace
+
+bool shellOpen(const std::string& target)
+{
+    if (target.empty() || target.find('\0') != std::string::npos)
+        return false;
+    const char* override = std::getenv("BN_SHELL_OPEN");
+    const std::string command = override && *override ? override : "xdg-open";
+    const std::string program = resolveCommand(command);
+    if (program.empty())
+        return false;
+
+    std::string arg0 = command;
+    std::string arg1 = target;
+    char* argv[] = {arg0.data(), arg1.data(), nullptr};
+
+    // The grandchild reports a failed exec through this pipe; a successful exec closes it unseen.
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return false;
+
+    // Fork twice: the child exits at once and is reaped here, the grandchild is adopted by init, so
+    // nothing is left for this process to wait for.
+    const pid_t child = fork();
+    if (child < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
+    if (child == 0) {
+        close(fds[0]);
+        const pid_t grandchild = fork();
+        if (grandchild == 0)
+            execDetached(program.c_str(), argv, fds[1]);
+        _exit(grandchild < 0 ? 1 : 0);
+    }
+    close(fds[1]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    bool started = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    int err = 0;
+    ssize_t n;
+    while ((n = read(fds[0], &err, sizeof err)) < 0 && errno == EINTR) {
+    }
+    close(fds[0]);
+    if (n > 0)
+        started = false;
+    return started;
+}
+
+} // namespace bn::win

@@ -1,0 +1,15 @@
+// Opening a document or address with the desktop's default application.
+#pragma once
+#include "platform/com/Types.h"
+
+#include <string>
+
+namespace bn::win {
+
+// Runs `xdg-open target` (or the command named by BN_SHELL_OPEN) directly, never through a shell, so
+// the target is always exactly one argument whatever characters it holds. The program runs detached
+// in its own session and leaves no zombie behind. True when the program was started; an empty
+// target, one holding NUL, or a command that cannot be found or run gives false.
+BN_COM_API bool shellOpen(const std::string& target);
+
+} // namespace bn::win

@@ -1,0 +1,29 @@
+// Reading XML documents with pugixml: our documents are UTF-16 with a byte-order mark, other files
+// (settings, language files) may be UTF-8. pugixml keeps names and texts as UTF-8; these helpers
+// hand texts out as UTF-16, the form the rest of the system works in.
+//
+// Parsing keeps pugixml's safe defaults: a document type declaration is skipped, never acted on,
+// and only the predefined entities and character references are expanded.
+#pragma once
+#include <pugixml.hpp>
+
+#include <cstddef>
+#include <string>
+
+namespace bn::xml {
+
+// Parses `size` bytes; the encoding is taken from the byte-order mark or the first characters
+// (UTF-16LE/BE or UTF-8). White space between elements is dropped; an element whose only content
+// is blanks keeps them as its text. False when the text is not a well-formed document.
+bool load(pugi::xml_document& doc, const void* data, size_t size);
+// The same for a file; the path is UTF-8.
+bool loadFile(pugi::xml_document& doc, const std::string& path);
+
+// The attribute's value; empty when the node has no such attribute.
+std::u16string attribute(const pugi::xml_node& node, const char* name);
+// The element's text: its text and CDATA content, also that of nested elements, in document order.
+std::u16string text(const pugi::xml_node& node);
+// The node's name as UTF-16.
+std::u16string name(const pugi::xml_node& node);
+
+} // namespace bn::xml

@@ -1,0 +1,109 @@
+#include "platform/zip/ArchiveFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace bn::zip {
+
+ArchiveFile::~ArchiveFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+ArchiveFile* ArchiveFile::openFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return new ArchiveFile(fd, static_cast<size_t>(st.st_size));
+}
+
+zlib_filefunc64_def ArchiveFile::functions()
+{
+    zlib_filefunc64_def f{};
+    f.zopen64_file = &ArchiveFile::open;
+    f.zread_file = &ArchiveFile::read;
+    f.zwrite_file = &ArchiveFile::write;
+    f.ztell64_file = &ArchiveFile::tell;
+    f.zseek64_file = &ArchiveFile::seek;
+    f.zclose_file = &ArchiveFile::closeFile;
+    f.zerror_file = &ArchiveFile::error;
+    f.opaque = nullptr;
+    return f;
+}
+
+voidpf ZCALLBACK ArchiveFile::open(voidpf, const void* name, int mode)
+{
+    if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ)
+        return nullptr;
+    auto* f = static_cast<ArchiveFile*>(const_cast<void*>(name));
+    f->pos_ = 0;
+    f->failed_ = false;
+    return f;
+}
+
+size_t ArchiveFile::readAt(void* buf, size_t size)
+{
+    const size_t left = pos_ < size_ ? size_ - pos_ : 0;
+    const size_t wanted = size < left ? size : left;
+    if (data_) {
+        std::memcpy(buf, data_ + pos_, wanted);
+        return wanted;
+    }
+    size_t got = 0;
+    while (got < wanted) {
+        const ssize_t n = ::pread(fd_, static_cast<char*>(buf) + got, wanted - got, static_cast<off_t>(pos_ + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    return got;
+}
+
+uLong ZCALLBACK ArchiveFile::read(voidpf, voidpf stream, void* buf, uLong size)
+{
+    auto* f = static_cast<ArchiveFile*>(stream);
+    const size_t n = f->readAt(buf, size);
+    f->pos_ += n;
+    if (n != size)
+        f->failed_ = true;
+    return static_cast<uLong>(n);
+}
+
+uLong ZCALLBACK ArchiveFile::write(voidpf, voidpf, const void*, uLong) { return 0; }
+
+ZPOS64_T ZCALLBACK ArchiveFile::tell(voidpf, voidpf stream) { return static_cast<ArchiveFile*>(stream)->pos_; }
+
+long ZCALLBACK ArchiveFile::seek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    auto* f = static_cast<ArchiveFile*>(stream);
+    ZPOS64_T base;
+    switch (origin) {
+    case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
+    case ZLIB_FILEFUNC_SEEK_CUR: base = f->pos_; break;
+    case ZLIB_FILEFUNC_SEEK_END: base = f->size_; break;
+    default: return -1;
+    }
+    const ZPOS64_T target = base + offset;
+    if (target > f->size_)
+        return -1;
+    f->pos_ = static_cast<size_t>(target);
+    return 0;
+}
+
+int ZCALLBACK ArchiveFile::closeFile(voidpf, voidpf) { return 0; }
+
+int ZCALLBACK ArchiveFile::error(voidpf, voidpf stream) { return static_cast<ArchiveFile*>(stream)->failed_ ? 1 : 0; }
+
+} // namespace bn::zip

@@ -1,0 +1,71 @@
+// Reading zip archives: open, find an entry by name without regard to case, extract it into
+// memory. Extraction trusts nothing the archive says: an entry larger than the caller allows is
+// refused before any memory is taken, and the data must inflate to exactly the recorded size and
+// match the recorded CRC-32.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bn::zip {
+
+enum class Error {
+    None,
+    NotOpen,      // no archive is open
+    OpenFailed,   // the file is missing, unreadable or not a zip archive
+    NotFound,     // no entry of that name
+    TooLarge,     // the entry is larger than the caller allows
+    ReadFailed,   // the entry's data cannot be read or inflated (damaged, encrypted, unknown method)
+    SizeMismatch, // the data does not have the recorded size
+    CrcMismatch,  // the data does not match the recorded CRC-32
+    NoMemory,     // the entry does not fit in memory
+};
+
+// A short English reason for logs.
+const char* errorText(Error e);
+
+struct EntryInfo {
+    std::string name; // as stored: bytes of the archive, "/" as separator
+    uint64_t uncompressedSize = 0;
+    uint64_t compressedSize = 0;
+    uint32_t crc = 0;
+    uint16_t method = 0; // 0 stored, 8 deflated
+};
+
+class ArchiveFile;
+
+class ZipReader {
+public:
+    ZipReader();
+    ~ZipReader();
+    ZipReader(const ZipReader&) = delete;
+    ZipReader& operator=(const ZipReader&) = delete;
+
+    // Opens the archive at a UTF-8 path; closes any archive open before.
+    Error open(const std::string& path);
+    // Opens an archive held in memory; the bytes must stay valid until close().
+    Error openMemory(const void* data, size_t size);
+    void close();
+    bool isOpen() const { return file_ != nullptr; }
+
+    // Every entry in the order of the central directory.
+    Error list(std::vector<EntryInfo>& out);
+    // Finds an entry by name, ASCII letters compared without regard to case.
+    Error find(std::string_view name, EntryInfo& info);
+    // Finds and extracts an entry; `out` receives exactly its bytes. Entries whose recorded size
+    // is over `maxSize` are refused with TooLarge.
+    Error extract(std::string_view name, uint64_t maxSize, std::vector<char>& out);
+
+private:
+    Error openSource(ArchiveFile* source);
+    Error current(EntryInfo& info);
+    Error readCurrent(const EntryInfo& info, std::vector<char>& out);
+
+    void* file_ = nullptr; // unzFile
+    std::unique_ptr<ArchiveFile> source_; // the bytes minizip reads, alive while the archive is open
+};
+
+} // namespace bn::zip

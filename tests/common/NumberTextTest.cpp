@@ -1,0 +1,100 @@
+#include "common/TextToDouble.h"
+#include "common/TextToULong.h"
+
+#include <cfloat>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+const LONG kUntouched = 4711;
+std::string show(const char16_t* t)
+{
+    std::string s;
+    for (; t && *t; ++t)
+        s += *t < 0x80 ? char(*t) : '?';
+    return t ? "\"" + s + "\"" : "null";
+}
+} // namespace
+
+TEST(TextToULong, Table)
+{
+    const struct { const char16_t* text; LONG value; bool whole; } cases[] = {
+        {u"42", 42, true},
+        {u"  \t42\t ", 42, true},
+        {u"-17", -17, true},
+        {u"+17", 17, true},
+        {u"0", 0, true},
+        {u" 0 ", 0, true},
+        {u"007", 7, true},
+        {u"12abc", 12, false},      // the leading number stays
+        {u"7 x", 7, false},
+        {u"7\n", 7, false},         // only blanks and tabs may follow
+        {u"\n7", 7, true},          // the C conversion skips further white space in front
+        {u"abc", 0, false},
+        {u"", 0, false},
+        {u"   ", 0, false},
+        {u"-", 0, false},
+        {u"- 5", 0, false},
+        {u"-0", 0, false},          // a zero counts only when the text begins with "0"
+        {u"0x10", 0, false},
+        {u"1e3", 1, false},
+        {u"1.5", 1, false},
+        {u"2147483647", 2147483647, true},
+        {u"-2147483648", INT32_MIN, true},
+        {u"2147483648", INT32_MAX, false},  // beyond 32 bits: clamped, and not the text's number
+        {u"99999999999", INT32_MAX, false},
+        {u"-99999999999", INT32_MIN, false},
+        {u"123456789012345678901234567890", INT32_MAX, false},
+        {u"\uFF11", 0, false},      // full-width digit: not a decimal digit here
+    };
+    for (const auto& c : cases) {
+        LONG v = kUntouched;
+        EXPECT_EQ(TextToULong(c.text, &v), c.whole) << show(c.text);
+        EXPECT_EQ(v, c.value) << show(c.text);
+    }
+    LONG v = kUntouched;
+    EXPECT_FALSE(TextToULong(nullptr, &v));
+    EXPECT_EQ(v, kUntouched);
+}
+
+TEST(TextToDouble, Table)
+{
+    const struct { const char16_t* text; double value; bool whole; } cases[] = {
+        {u" 1.5\t", 1.5, true},
+        {u"1.5", 1.5, true},
+        {u"-2.25", -2.25, true},
+        {u"+.5", 0.5, true},
+        {u"5.", 5.0, true},
+        {u"1e3", 1000.0, true},
+        {u"1E-2", 0.01, true},
+        {u"0.125 ", 0.125, true},
+        {u"0", 0.0, true},
+        {u"0.0", 0.0, true},
+        {u"12abc", 12.0, false},
+        {u"1,5", 1.0, false},       // a full stop is the only decimal separator, whatever the locale
+        {u"1e", 1.0, false},
+        {u"1e+", 1.0, false},
+        {u"2.5e2x", 250.0, false},
+        {u"", 0.0, false},
+        {u"abc", 0.0, false},
+        {u".", 0.0, false},
+        {u"-0", 0.0, false},
+        {u"inf", 0.0, false},
+        {u"nan", 0.0, false},
+        {u"0x1p3", 0.0, false},
+        {u"1e-400", 0.0, false},    // too small: 0, and not "0" in front
+        {u"1e400", DBL_MAX, false}, // too large: clamped to a finite value
+        {u"-1e400", -DBL_MAX, false},
+        {u"99999999999", 99999999999.0, true},
+        {u"0.1e-99999999999999999999", 0.0, true},
+    };
+    for (const auto& c : cases) {
+        double v = 4711.0;
+        EXPECT_EQ(TextToDouble(c.text, &v), c.whole) << show(c.text);
+        EXPECT_DOUBLE_EQ(v, c.value) << show(c.text);
+    }
+    double v = 4711.0;
+    EXPECT_FALSE(TextToDouble(nullptr, &v));
+    EXPECT_EQ(v, 4711.0);
+}

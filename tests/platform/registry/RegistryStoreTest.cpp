@@ -1,0 +1,370 @@
+#include "RegistryFixture.h"
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using bn::reg::Key;
+
+namespace {
+
+std::vector<std::u16string> subkeysOf(HKEY root, const std::u16string& path)
+{
+    Key key;
+    EXPECT_EQ(key.open(root, path), ERROR_SUCCESS);
+    std::vector<std::u16string> names;
+    EXPECT_EQ(key.enumSubkeys(names), ERROR_SUCCESS);
+    return names;
+}
+
+std::vector<std::u16string> valueNamesOf(HKEY root, const std::u16string& path)
+{
+    Key key;
+    EXPECT_EQ(key.open(root, path), ERROR_SUCCESS);
+    std::vector<std::u16string> names;
+    OLECHAR buf[256];
+    for (DWORD i = 0;; ++i) {
+        DWORD cch = 256;
+        const LONG r = RegEnumValue(key.handle(), i, buf, &cch, nullptr, nullptr, nullptr);
+        if (r != ERROR_SUCCESS) {
+            EXPECT_EQ(r, ERROR_NO_MORE_ITEMS);
+            return names;
+        }
+        names.emplace_back(buf, cch);
+    }
+}
+
+std::u16string stringOf(HKEY root, const std::u16string& path, const std::u16string& name)
+{
+    Key key;
+    std::u16string value;
+    if (key.open(root, path) != ERROR_SUCCESS || key.queryString(name, value) != ERROR_SUCCESS) return u"<missing>";
+    return value;
+}
+
+bool keyExists(HKEY root, const std::u16string& path)
+{
+    Key key;
+    return key.open(root, path) == ERROR_SUCCESS;
+}
+
+} // namespace
+
+using RegistryStore = RegistryFixture;
+
+TEST_F(RegistryStore, NamesCompareWithoutCaseAndKeepTheirCase)
+{
+    Key created;
+    DWORD disposition = 0;
+    ASSERT_EQ(created.create(HKEY_CURRENT_USER, u"Software\\Foo", KEY_ALL_ACCESS, &disposition), ERROR_SUCCESS);
+    EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+    ASSERT_EQ(created.setString(u"Value", u"one"), ERROR_SUCCESS);
+    ASSERT_EQ(created.setString(u"VALUE", u"two"), ERROR_SUCCESS); // the same value
+
+    Key again;
+    ASSERT_EQ(again.create(HKEY_CURRENT_USER, u"SOFTWARE\\FOO", KEY_ALL_ACCESS, &disposition), ERROR_SUCCESS);
+    EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+    std::u16string text;
+    EXPECT_EQ(again.queryString(u"value", text), ERROR_SUCCESS);
+    EXPECT_EQ(text, u"two");
+
+    EXPECT_EQ(subkeysOf(HKEY_CURRENT_USER, u"software"), std::vector<std::u16string>{u"Foo"});
+    EXPECT_EQ(valueNamesOf(HKEY_CURRENT_USER, u"Software\\Foo"), std::vector<std::u16string>{u"Value"});
+    const std::string file = readFile(hivePath("HKEY_CURRENT_USER"));
+    EXPECT_NE(file.find("[HKEY_CURRENT_USER\\Software\\Foo]\n\"Value\"=\"two\"\n"), std::string::npos) << file;
+}
+
+TEST_F(RegistryStore, EnumerationIsSortedByUpperCaseNames)
+{
+    Key key;
+    ASSERT_EQ(key.create(HKEY_CURRENT_USER, u"Software\\Order"), ERROR_SUCCESS);
+    // Compared upper-cased, as the original platform does: '_' comes after the letters.
+    for (const char16_t* name : {u"beta", u"_under", u"Alpha", u"gamma", u"ALPHA2", u"\u00e9t\u00e9", u"\u00c9s"}) {
+        Key sub;
+        ASSERT_EQ(sub.create(key.handle(), name), ERROR_SUCCESS);
+        ASSERT_EQ(key.setDword(name, 1), ERROR_SUCCESS);
+    }
+    ASSERT_EQ(key.setString(u"", u"default"), ERROR_SUCCESS);
+    const std::vector<std::u16string> sorted = {u"Alpha", u"ALPHA2", u"beta", u"gamma", u"_under", u"\u00c9s",
+                                                u"\u00e9t\u00e9"};
+    EXPECT_EQ(subkeysOf(HKEY_CURRENT_USER, u"Software\\Order"), sorted);
+    std::vector<std::u16string> values = {u""};
+    values.insert(values.end(), sorted.begin(), sorted.end());
+    EXPECT_EQ(valueNamesOf(HKEY_CURRENT_USER, u"Software\\Order"), values);
+
+    OLECHAR small[3];
+    DWORD cch = 3;
+    EXPECT_EQ(RegEnumKeyEx(key.handle(), 0, small, &cch), ERROR_MORE_DATA);
+    cch = 3;
+    EXPECT_EQ(RegEnumKeyEx(key.handle(), 7, small, &cch), ERROR_NO_MORE_ITEMS);
+}
+
+TEST_F(RegistryStore, ClassesRootMergesUserOverMachine)
+{
+    Key machine, user, userOnly;
+    ASSERT_EQ(machine.create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Classes\\Thing"), ERROR_SUCCESS);
+    ASSERT_EQ(machine.setString(u"", u"machine"), ERROR_SUCCESS);
+    ASSERT_EQ(machine.setString(u"MachineOnly", u"m"), ERROR_SUCCESS);
+    ASSERT_EQ(user.create(HKEY_CURRENT_USER, u"Software\\Classes\\thing"), ERROR_SUCCESS);
+    ASSERT_EQ(user.setString(u"", u"user"), ERROR_SUCCESS);
+    ASSERT_EQ(userOnly.create(HKEY_CURRENT_USER, u"Software\\Classes\\UserOnly"), ERROR_SUCCESS);
+
+    EXPECT_EQ(stringOf(HKEY_CLASSES_ROOT, u"Thing", u""), u"user");
+    EXPECT_EQ(stringOf(HKEY_CLASSES_ROOT, u"Thing", u"MachineOnly"), u"m");
+    const std::vector<std::u16string> merged = subkeysOf(HKEY_CLASSES_ROOT, u"");
+    ASSERT_EQ(merged.size(), 2u);
+    EXPECT_TRUE(merged[0] == u"Thing" || merged[0] == u"thing");
+    EXPECT_EQ(merged[1], u"UserOnly");
+    EXPECT_EQ(valueNamesOf(HKEY_CLASSES_ROOT, u"Thing"), (std::vector<std::u16string>{u"", u"MachineOnly"}));
+
+    // Writes go to the machine's classes unless the key exists only among the user's.
+    Key thing, onlyUser, fresh;
+    ASSERT_EQ(thing.open(HKEY_CLASSES_ROOT, u"Thing", KEY_ALL_ACCESS), ERROR_SUCCESS);
+    ASSERT_EQ(thing.setString(u"Written", u"w"), ERROR_SUCCESS);
+    ASSERT_EQ(onlyUser.open(HKEY_CLASSES_ROOT, u"UserOnly", KEY_ALL_ACCESS), ERROR_SUCCESS);
+    ASSERT_EQ(onlyUser.setString(u"Written", u"w"), ERROR_SUCCESS);
+    ASSERT_EQ(fresh.create(HKEY_CLASSES_ROOT, u"Fresh\\Sub"), ERROR_SUCCESS);
+    EXPECT_EQ(stringOf(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Classes\\Thing", u"Written"), u"w");
+    EXPECT_EQ(stringOf(HKEY_CURRENT_USER, u"Software\\Classes\\Thing", u"Written"), u"<missing>");
+    EXPECT_EQ(stringOf(HKEY_CURRENT_USER, u"Software\\Classes\\UserOnly", u"Written"), u"w");
+    EXPECT_TRUE(keyExists(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Classes\\Fresh\\Sub"));
+
+    // Deleting through the merged view removes the key from both hives.
+    EXPECT_EQ(RegDeleteTree(HKEY_CLASSES_ROOT, u"THING"), ERROR_SUCCESS);
+    EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, u"Thing"));
+    EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Classes\\Thing"));
+    EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, u"Software\\Classes\\Thing"));
+    EXPECT_EQ(thing.setString(u"After", u"x"), ERROR_KEY_DELETED);
+}
+
+TEST_F(RegistryStore, ValuesRoundTripThroughTheFile)
+{
+    const std::vector<BYTE> longBlob(100, 0xAB);
+    const char16_t multi[] = u"one\0two\0";
+    const char16_t expand[] = u"%HOME%/x";
+    const char16_t lines[] = u"two\nlines";
+    const struct Case {
+        const char16_t* name;
+        DWORD type;
+        std::vector<BYTE> data;
+        const char* line; // expected in the file (a prefix of the value's text)
+    } cases[] = {
+        {u"", REG_SZ, {}, "@=\"say \\\"hi\\\" C:\\\\dir\"\n"},
+        {u"@", REG_SZ, {}, "\"@\"=\"\"\n"},
+        {u"Count", REG_DWORD, {10, 0, 0, 0}, "\"Count\"=dword:0000000a\n"},
+        {u"Blob", REG_BINARY, {0x00, 0x01, 0xFE}, "\"Blob\"=hex:00,01,fe\n"},
+        {u"Empty", REG_BINARY, {}, "\"Empty\"=hex:\n"},
+        {u"Long", REG_BINARY, longBlob, "\"Long\"=hex:ab,ab,"},
+        {u"Multi", REG_MULTI_SZ, {}, "\"Multi\"=hex(7):6f,00,6e,00,65,00,00,00,74,00,77,00,6f,00,00,00,00,00\n"},
+        {u"Expand", REG_EXPAND_SZ, {}, "\"Expand\"=hex(2):25,00,48,00"},
+        {u"Lines", REG_SZ, {}, "\"Lines\"=hex(1):74,00,77,00,6f,00,0a,00"},
+        {u"Gr\u00fc\u00dfe \"q\"", REG_SZ, {}, "\"Gr\xC3\xBC\xC3\x9F" "e \\\"q\\\"\"=\"\xE2\x82\xAC\"\n"},
+    };
+    auto bytesOf = [](const char16_t* text, size_t chars) {
+        return std::vector<BYTE>(reinterpret_cast<const BYTE*>(text), reinterpret_cast<const BYTE*>(text + chars));
+    };
+    std::vector<std::vector<BYTE>> data;
+    for (const Case& c : cases) data.push_back(c.data);
+    const char16_t quoted[] = u"say \"hi\" C:\\dir";
+    data[0] = bytesOf(quoted, std::size(quoted));
+    data[1] = bytesOf(u"", 1);
+    data[6] = bytesOf(multi, std::size(multi));
+    data[7] = bytesOf(expand, std::size(expand));
+    data[8] = bytesOf(lines, std::size(lines));
+    data[9] = bytesOf(u"\u20ac", 2);
+
+    Key key;
+    ASSERT_EQ(key.create(HKEY_CURRENT_USER, u"Software\\Values"), ERROR_SUCCESS);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        ASSERT_EQ(RegSetValueEx(key.handle(), cases[i].name, 0, cases[i].type, data[i].data(),
+                                static_cast<DWORD>(data[i].size())),
+                  ERROR_SUCCESS);
+
+    const std::string file = readFile(hivePath("HKEY_CURRENT_USER"));
+    EXPECT_EQ(file.rfind("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software]\n", 0), 0u) << file;
+    for (const Case& c : cases) EXPECT_NE(file.find(c.line), std::string::npos) << c.line << "\nin\n" << file;
+    std::istringstream lineReader(file);
+    for (std::string line; std::getline(lineReader, line);) EXPECT_LE(line.size(), 80u) << line;
+
+    // A copy of the file in another folder is read afresh.
+    const std::string copy = bn::test::makeTempDir("registry-copy");
+    fs::copy_file(hivePath("HKEY_CURRENT_USER"), copy + "/HKEY_CURRENT_USER.reg");
+    useFolder(copy);
+    Key reread;
+    ASSERT_EQ(reread.open(HKEY_CURRENT_USER, u"Software\\Values"), ERROR_SUCCESS);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        DWORD type = 0, cb = 0;
+        ASSERT_EQ(RegQueryValueEx(reread.handle(), cases[i].name, nullptr, &type, nullptr, &cb), ERROR_SUCCESS);
+        std::vector<BYTE> got(cb);
+        if (cb > 1) {
+            DWORD shortCb = 1;
+            EXPECT_EQ(RegQueryValueEx(reread.handle(), cases[i].name, nullptr, &type, got.data(), &shortCb),
+                      ERROR_MORE_DATA);
+            EXPECT_EQ(shortCb, cb);
+        }
+        ASSERT_EQ(RegQueryValueEx(reread.handle(), cases[i].name, nullptr, &type, got.data(), &cb), ERROR_SUCCESS);
+        EXPECT_EQ(type, cases[i].type) << i;
+        EXPECT_EQ(got, data[i]) << i;
+    }
+}
+
+TEST_F(RegistryStore, ReadingCreatesNothing)
+{
+    useFolder(bn::test::makeTempDir("registry-absent") + "/not/there");
+    HKEY key = 0;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\Missing", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CLASSES_ROOT, u"CLSID", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegQueryValueEx(HKEY_LOCAL_MACHINE, u"x", nullptr, nullptr, nullptr, nullptr), ERROR_FILE_NOT_FOUND);
+    OLECHAR name[64];
+    DWORD cch = 64;
+    EXPECT_EQ(RegEnumKeyEx(HKEY_CLASSES_ROOT, 0, name, &cch), ERROR_NO_MORE_ITEMS);
+    EXPECT_EQ(RegDeleteValue(HKEY_CURRENT_USER, u"x"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegDeleteTree(HKEY_CURRENT_USER, u"Software\\Missing"), ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(fs::exists(fs::path(folder).parent_path()));
+
+    // Opening an existing key for writing, or "creating" it again, leaves the file alone.
+    useFolder(bn::test::makeTempDir("registry-existing"));
+    Key made;
+    ASSERT_EQ(made.create(HKEY_CURRENT_USER, u"Software\\Here"), ERROR_SUCCESS);
+    struct stat before {}, after {};
+    ASSERT_EQ(stat(hivePath("HKEY_CURRENT_USER").c_str(), &before), 0);
+    Key again, opened;
+    ASSERT_EQ(again.create(HKEY_CURRENT_USER, u"software\\here"), ERROR_SUCCESS);
+    ASSERT_EQ(opened.open(HKEY_CURRENT_USER, u"Software\\Here", KEY_ALL_ACCESS), ERROR_SUCCESS);
+    ASSERT_EQ(stat(hivePath("HKEY_CURRENT_USER").c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+}
+
+TEST_F(RegistryStore, HandlesAreCheckedIds)
+{
+    EXPECT_EQ(RegCloseKey(12345), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegSetValueEx(0, u"x", 0, REG_DWORD, nullptr, 0), ERROR_INVALID_HANDLE);
+
+    HKEY key = 0;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, u"Software\\Handles", KEY_ALL_ACCESS, &key, nullptr), ERROR_SUCCESS);
+    EXPECT_NE(key, 0u);
+    EXPECT_LT(key, HKEY_CLASSES_ROOT);
+    HKEY readOnly = 0;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\Handles", 0, KEY_READ, &readOnly), ERROR_SUCCESS);
+    EXPECT_NE(readOnly, key);
+    const DWORD one = 1;
+    EXPECT_EQ(RegSetValueEx(readOnly, u"x", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4),
+              ERROR_ACCESS_DENIED);
+
+    HKEY child = 0;
+    ASSERT_EQ(RegCreateKeyEx(key, u"Child", KEY_ALL_ACCESS, &child, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKey(HKEY_CURRENT_USER, u"Software\\Handles"), ERROR_ACCESS_DENIED); // has a subkey
+    EXPECT_EQ(RegDeleteKey(key, u"Child"), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueEx(child, u"x", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), ERROR_KEY_DELETED);
+
+    EXPECT_EQ(RegCloseKey(child), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(child), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegQueryValueEx(child, u"x", nullptr, nullptr, nullptr, nullptr), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegCreateKeyEx(key, u"bad\nname", KEY_ALL_ACCESS, &child, nullptr), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegCloseKey(readOnly), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+}
+
+TEST_F(RegistryStore, TwoProcessesWritingOneHiveLoseNothing)
+{
+    constexpr int kWrites = 150;
+    Key shared;
+    ASSERT_EQ(shared.create(HKEY_CURRENT_USER, u"Software\\Shared"), ERROR_SUCCESS);
+    pid_t children[2];
+    for (int p = 0; p < 2; ++p) {
+        children[p] = fork();
+        ASSERT_GE(children[p], 0);
+        if (children[p] == 0) {
+            int failures = 0;
+            for (int i = 0; i < kWrites; ++i) {
+                Key key;
+                const std::string name = "p" + std::to_string(p) + "_" + std::to_string(i);
+                failures += key.open(HKEY_CURRENT_USER, u"Software\\Shared", KEY_ALL_ACCESS) != ERROR_SUCCESS;
+                failures += key.setDword(std::u16string(name.begin(), name.end()), DWORD(i)) != ERROR_SUCCESS;
+            }
+            _exit(failures > 100 ? 100 : failures);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    for (int p = 0; p < 2; ++p) {
+        for (int i = 0; i < kWrites; ++i) {
+            const std::string name = "p" + std::to_string(p) + "_" + std::to_string(i);
+            DWORD value = 0;
+            EXPECT_EQ(shared.queryDword(std::u16string(name.begin(), name.end()), value), ERROR_SUCCESS) << name;
+            EXPECT_EQ(value, DWORD(i));
+        }
+    }
+}
+
+TEST_F(RegistryStore, DamagedHiveIsReportedAndLeftAsItIs)
+{
+    const std::string damaged = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software]\n"
+                                "\"Good\"=dword:00000001\n\"Bad\"=bogus\n";
+    fs::create_directories(folder);
+    std::ofstream(hivePath("HKEY_CURRENT_USER"), std::ios::binary) << damaged;
+
+    testing::internal::CaptureStderr();
+    HKEY key = 0;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software", 0, KEY_READ, &key), ERROR_BADDB);
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, u"Software\\New", KEY_ALL_ACCESS, &key, nullptr), ERROR_BADDB);
+    const DWORD one = 1;
+    EXPECT_EQ(RegSetValueEx(HKEY_CURRENT_USER, u"x", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4),
+              ERROR_BADDB);
+    // The other hive still works.
+    Key machine;
+    EXPECT_EQ(machine.create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Fine"), ERROR_SUCCESS);
+    const std::string messages = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(readFile(hivePath("HKEY_CURRENT_USER")), damaged);
+    const size_t first = messages.find(hivePath("HKEY_CURRENT_USER"));
+    ASSERT_NE(first, std::string::npos) << messages;
+    EXPECT_NE(messages.find("line 5"), std::string::npos) << messages;
+    EXPECT_EQ(messages.find(hivePath("HKEY_CURRENT_USER"), first + 1), std::string::npos) << "reported once";
+}
+
+TEST_F(RegistryStore, UnwritableFolderDeniesWritesAndKeepsReads)
+{
+    // Outside the test's private root, so another user can reach it: as root, the check runs in a
+    // child that gives up its rights, since root may write anywhere.
+    std::string dir = (fs::temp_directory_path() / "bnregistry-ro-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    useFolder(dir + "/registry");
+    Key key;
+    ASSERT_EQ(key.create(HKEY_CURRENT_USER, u"Software\\Kept"), ERROR_SUCCESS);
+    ASSERT_EQ(key.setDword(u"Value", 7), ERROR_SUCCESS);
+    const std::string before = readFile(hivePath("HKEY_CURRENT_USER"));
+    chmod(dir.c_str(), 0755);
+    chmod(folder.c_str(), 0555);
+    chmod(hivePath("HKEY_CURRENT_USER").c_str(), 0444);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+        Key reader;
+        DWORD value = 0;
+        int failures = 0;
+        failures += reader.open(HKEY_CURRENT_USER, u"Software\\Kept") != ERROR_SUCCESS;
+        failures += reader.queryDword(u"Value", value) != ERROR_SUCCESS || value != 7;
+        Key writer;
+        failures += writer.open(HKEY_CURRENT_USER, u"Software\\Kept", KEY_ALL_ACCESS) != ERROR_SUCCESS;
+        failures += (writer.setDword(u"Value", 8) != ERROR_ACCESS_DENIED) * 10;
+        Key made;
+        failures += (made.create(HKEY_CURRENT_USER, u"Software\\New") != ERROR_ACCESS_DENIED) * 20;
+        _exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readFile(hivePath("HKEY_CURRENT_USER")), before);
+    chmod(folder.c_str(), 0755);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}

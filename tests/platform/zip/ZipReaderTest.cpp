@@ -1,0 +1,171 @@
+#include "platform/zip/ZipReader.h"
+
+#include "Addapters/xml/ZipArchive.h"
+#include "support/TempEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+using bn::zip::EntryInfo;
+using bn::zip::Error;
+using bn::zip::ZipReader;
+
+namespace {
+
+struct Source {
+    const char16_t* name;
+    std::vector<char> data;
+};
+
+std::vector<char> archiveOf(const std::vector<Source>& sources)
+{
+    HZIP hz = ZipCreateOnHandle(nullptr, 64u << 20, ZIP_MEMORY);
+    EXPECT_NE(hz, nullptr);
+    for (const Source& s : sources)
+        EXPECT_EQ(ZipAddEntry(hz, s.name, s.data.data(), uint32_t(s.data.size()), ZIP_MEMORY), ZR_OK);
+    void* block = nullptr;
+    uint32_t length = 0;
+    EXPECT_EQ(ZipGetMemory(hz, &block, &length), ZR_OK);
+    std::vector<char> bytes(static_cast<char*>(block), static_cast<char*>(block) + length);
+    EXPECT_EQ(ZipClose(hz), ZR_OK);
+    return bytes;
+}
+
+std::vector<char> bytesOf(const std::string& s) { return std::vector<char>(s.begin(), s.end()); }
+
+std::string saved(const std::vector<char>& bytes, const std::string& name)
+{
+    const std::string path = bn::test::makeTempDir("zipread") + "/" + name;
+    std::ofstream(path, std::ios::binary).write(bytes.data(), long(bytes.size()));
+    return path;
+}
+
+uint32_t le32(const std::vector<char>& b, size_t at)
+{
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = v << 8 | static_cast<unsigned char>(b[at + size_t(i)]);
+    return v;
+}
+
+void putLe32(std::vector<char>& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + size_t(i)] = static_cast<char>(v >> (8 * i));
+}
+
+// Offsets of the first entry's records in a one-entry archive from our writer.
+size_t centralOffset(const std::vector<char>& b) { return le32(b, b.size() - 22 + 16); }
+
+const std::vector<char> kDocument = bytesOf("<project name=\"x\"/>");
+const std::vector<char> kAttachment = bytesOf(std::string(3000, 'a') + "tail");
+
+} // namespace
+
+TEST(ZipReader, FindsEntriesWithoutRegardToCase)
+{
+    const std::vector<char> bytes = archiveOf({{u"bn_attachments/{AB}", kAttachment}, {u"Document.xml", kDocument}});
+    ZipReader fromFile, fromMemory;
+    ASSERT_EQ(fromFile.open(saved(bytes, "a.bnp")), Error::None);
+    ASSERT_EQ(fromMemory.openMemory(bytes.data(), bytes.size()), Error::None);
+    for (ZipReader* r : {&fromFile, &fromMemory}) {
+        std::vector<EntryInfo> entries;
+        ASSERT_EQ(r->list(entries), Error::None);
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[0].name, "bn_attachments/{AB}");
+        EXPECT_EQ(entries[1].name, "Document.xml");
+        EXPECT_EQ(entries[0].uncompressedSize, kAttachment.size());
+        EXPECT_LT(entries[0].compressedSize, entries[0].uncompressedSize);
+
+        EntryInfo info;
+        ASSERT_EQ(r->find("DOCUMENT.XML", info), Error::None);
+        EXPECT_EQ(info.name, "Document.xml");
+        std::vector<char> out;
+        EXPECT_EQ(r->extract("document.XML", 1000, out), Error::None);
+        EXPECT_EQ(out, kDocument);
+        EXPECT_EQ(r->extract("BN_ATTACHMENTS/{ab}", 1 << 20, out), Error::None);
+        EXPECT_EQ(out, kAttachment);
+
+        out = {'x'};
+        EXPECT_EQ(r->extract("bn_attachments/{CD}", 1 << 20, out), Error::NotFound);
+        EXPECT_TRUE(out.empty());
+        EXPECT_EQ(r->find(std::string(300, 'n'), info), Error::NotFound);
+    }
+    fromFile.close();
+    EntryInfo info;
+    EXPECT_EQ(fromFile.find("Document.xml", info), Error::NotOpen);
+}
+
+TEST(ZipReader, RefusesWhatIsNotAnArchive)
+{
+    const std::vector<char> bytes = archiveOf({{u"Document.xml", kDocument}});
+    ZipReader r;
+    EXPECT_EQ(r.open(bn::test::makeTempDir("zipread") + "/missing.bnp"), Error::OpenFailed);
+    EXPECT_FALSE(r.isOpen());
+    const std::vector<char> truncated(bytes.begin(), bytes.end() - 10);
+    EXPECT_EQ(r.open(saved(truncated, "truncated.bnp")), Error::OpenFailed);
+    EXPECT_EQ(r.openMemory(truncated.data(), truncated.size()), Error::OpenFailed);
+    const std::vector<char> half(bytes.begin(), bytes.begin() + long(bytes.size() / 2));
+    EXPECT_EQ(r.openMemory(half.data(), half.size()), Error::OpenFailed);
+    const std::vector<char> text = bytesOf("<?xml version=\"1.0\"?><project/>");
+    EXPECT_EQ(r.open(saved(text, "plain.bnp")), Error::OpenFailed);
+}
+
+TEST(ZipReader, DamagedDataFailsItsChecks)
+{
+    // "data.zip" is stored, so one flipped byte changes the data and nothing else.
+    const std::vector<char> stored = archiveOf({{u"data.zip", kAttachment}});
+    std::vector<char> flipped = stored;
+    flipped[30 + 8 + 17 + 100] ^= 0x01;
+    ZipReader r;
+    ASSERT_EQ(r.openMemory(flipped.data(), flipped.size()), Error::None);
+    std::vector<char> out;
+    EXPECT_EQ(r.extract("data.zip", 1 << 20, out), Error::CrcMismatch);
+    EXPECT_TRUE(out.empty());
+
+    // A damaged deflate stream cannot be inflated to what the headers promise.
+    const std::vector<char> deflated = archiveOf({{u"data.txt", kAttachment}});
+    std::vector<char> broken = deflated;
+    for (size_t i = 30 + 8 + 17; i < centralOffset(deflated); ++i)
+        broken[i] = static_cast<char>(0xFF);
+    ASSERT_EQ(r.openMemory(broken.data(), broken.size()), Error::None);
+    EXPECT_NE(r.extract("data.txt", 1 << 20, out), Error::None);
+    EXPECT_TRUE(out.empty());
+}
+
+TEST(ZipReader, SizeLimits)
+{
+    const std::vector<char> bytes = archiveOf({{u"Document.xml", kAttachment}});
+    ZipReader r;
+    ASSERT_EQ(r.openMemory(bytes.data(), bytes.size()), Error::None);
+    std::vector<char> out;
+    EXPECT_EQ(r.extract("Document.xml", kAttachment.size() - 1, out), Error::TooLarge);
+    EXPECT_EQ(r.extract("Document.xml", kAttachment.size(), out), Error::None);
+    EXPECT_EQ(out, kAttachment);
+}
+
+TEST(ZipReader, ZipBombIsRefused)
+{
+    const std::vector<char> zeros(50u << 20, '\0');
+    std::vector<char> bomb = archiveOf({{u"Document.xml", zeros}});
+    ASSERT_LT(bomb.size(), 1u << 20);
+    ZipReader r;
+    ASSERT_EQ(r.openMemory(bomb.data(), bomb.size()), Error::None);
+    std::vector<char> out;
+    EXPECT_EQ(r.extract("Document.xml", 1u << 20, out), Error::TooLarge);
+    EXPECT_TRUE(out.empty());
+
+    // The same bomb understating its size in both headers: never inflated past what it claims.
+    const size_t central = centralOffset(bomb);
+    putLe32(bomb, 22, 1000);
+    putLe32(bomb, central + 24, 1000);
+    ASSERT_EQ(r.openMemory(bomb.data(), bomb.size()), Error::None);
+    EntryInfo info;
+    ASSERT_EQ(r.find("Document.xml", info), Error::None);
+    EXPECT_EQ(info.uncompressedSize, 1000u);
+    EXPECT_EQ(r.extract("Document.xml", 1u << 20, out), Error::CrcMismatch);
+    EXPECT_TRUE(out.empty());
+}

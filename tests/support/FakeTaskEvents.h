@@ -1,0 +1,98 @@
+// A recording event sink for the topic model, and fakes of the services the model reaches outside
+// itself (panes, screen, main window, shell). Header-only, for every test area that drives a tree.
+#pragma once
+#include "Brennic/core/CTask.h"
+#include "Brennic/core/IAttachmentOpener.h"
+#include "Brennic/core/IMainWindowRepaint.h"
+#include "Brennic/core/IScreenInfo.h"
+#include "Brennic/core/ITaskEvents.h"
+#include "Brennic/core/ITaskInfoDispatcher.h"
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace bn::test {
+
+// One call the model made on its sink: the member's name, the topic's id (-1 without a topic) and
+// the change code of OnTaskChange (0 otherwise).
+struct TaskEvent {
+    std::string member;
+    LONG taskID = -1;
+    LONG code = 0;
+    bool operator==(const TaskEvent&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const TaskEvent& e)
+{
+    return os << e.member << "(" << e.taskID << (e.code ? ", " + std::to_string(e.code) : std::string()) << ")";
+}
+
+class FakeTaskEvents final : public ITaskEvents {
+public:
+    void OnTaskAdd(CTask* task) override { Record("OnTaskAdd", task); }
+    void OnTasksRefresh() override { Record("OnTasksRefresh", nullptr); }
+    void OnTaskDelete(CTask* task) override { Record("OnTaskDelete", task); }
+    void OnTaskDeletAll() override { Record("OnTaskDeletAll", nullptr); }
+    void OnTaskMove(CTask* task) override { Record("OnTaskMove", task); }
+    void OnTaskChange(CTask* task, TaskChangeCode code) override { Record("OnTaskChange", task, code); }
+    void OnRedraw() override { Record("OnRedraw", nullptr); }
+    void OnApplyLevelStyle(CTask* task) override { Record("OnApplyLevelStyle", task); }
+    void OnFireTaskDelete(CTask* task) override { Record("OnFireTaskDelete", task); }
+    void OnFireTaskNew(CTask* task) override { Record("OnFireTaskNew", task); }
+    void OnFireTaskMove(CTask* task) override { Record("OnFireTaskMove", task); }
+    void OnFireTaskUpdate(CTask* task) override { Record("OnFireTaskUpdate", task); }
+    CTask* GetCurrentTask() override { return current; }
+    void OnShowTask(CTask* task) override { Record("OnShowTask", task); }
+
+    // The events whose member is `member`, in order.
+    std::vector<TaskEvent> Of(const std::string& member) const
+    {
+        std::vector<TaskEvent> out;
+        for (const TaskEvent& e : events)
+            if (e.member == member) out.push_back(e);
+        return out;
+    }
+
+    std::vector<TaskEvent> events;
+    CTask* current = nullptr;  // what GetCurrentTask answers
+
+private:
+    void Record(const char* member, CTask* task, LONG code = 0)
+    {
+        events.push_back({member, task ? task->InternalGetID() : -1, code});
+    }
+};
+
+class FakeTaskInfoDispatcher final : public ITaskInfoDispatcher {
+public:
+    void SetTask(CTask* task, int flag) override { shown.push_back({task, flag}); }
+    std::u16string GetPlainNotes() override { return plainNotes; }
+    void OnTaskLockChanged(CTask* task, bool locked) override { lockChanges.push_back({task, locked}); }
+
+    std::vector<std::pair<CTask*, int>> shown;
+    std::vector<std::pair<CTask*, bool>> lockChanges;
+    std::u16string plainNotes;
+};
+
+class FakeScreen final : public IScreenInfo {
+public:
+    explicit FakeScreen(LONG dpi) : dpi(dpi) {}
+    LONG LogPixelsY() override { return dpi; }
+    LONG dpi;
+};
+
+class FakeMainWindow final : public IMainWindowRepaint {
+public:
+    void InvalidateMainWindow() override { ++invalidated; }
+    int invalidated = 0;
+};
+
+class FakeOpener final : public IAttachmentOpener {
+public:
+    void OpenFile(const std::filesystem::path& file) override { opened.push_back(file); }
+    std::vector<std::filesystem::path> opened;
+};
+
+} // namespace bn::test
