@@ -19,8 +19,14 @@ enum class ParamType : uint8_t {
     Dispatch,
     Record,    // a record passed by value (tagRECT); ParamInfo::recordSize in bytes
     Enum,      // 32-bit signed enumeration
-    Bytes,     // raw byte block (unsigned char*), its length in the parameter ParamInfo::sizeParam names
+    Bytes,     // raw byte block, its length in bytes in the parameter ParamInfo::sizeParam names (see below)
 };
+
+// Byte blocks. [in] Bytes (unsigned char*): ArgValue::ptr points at the caller's block, borrowed for the
+// call; its length is the [in] integer parameter sizeParam. [out] Bytes (unsigned char**): ArgValue::ptr
+// is the caller's BYTE* slot; the callee stores a block allocated with GlobalAlloc there and writes its
+// length through the [out] integer parameter sizeParam; the caller frees the block with GlobalFree. A
+// proxy therefore hands its caller a new GlobalAlloc block holding the bytes that crossed.
 
 enum ParamDir : uint8_t {
     DirNone = 0,    // declared without a direction: behaves as [out] for vtable callers
@@ -60,6 +66,7 @@ struct ParamInfo {
     const IID* iid;       // Unknown/Dispatch: the interface; nullptr otherwise
     uint16_t recordSize;  // Record: size in bytes
     int8_t sizeParam;     // Bytes: index of the parameter that holds the length; -1 otherwise
+    bool optional = false; // [in, optional] VARIANT: a missing argument arrives as VT_ERROR/DISP_E_PARAMNOTFOUND
 };
 
 struct InterfaceInfo;
@@ -71,11 +78,11 @@ using CallThunk = HRESULT (*)(void* target, ArgValue* args);
 struct MethodInfo {
     const char* name;
     MemberKind kind;
-    uint16_t slot;        // vtable slot, counting IUnknown's three
+    uint16_t slot;        // vtable slot, counting IUnknown's three; 0 for a dispinterface member
     DISPID dispid;
     uint8_t paramCount;
     const ParamInfo* params;
-    CallThunk call;
+    CallThunk call;       // nullptr for a dispinterface member (reached through Invoke only)
 };
 
 // Implemented by a proxy: every member of a generated proxy forwards here with its method index.
@@ -86,17 +93,22 @@ struct ProxyCallSink {
 // Builds a proxy object whose vtable is the interface's and whose members call `sink`.
 // The proxy keeps no reference count of its own: `controller` answers IUnknown for it.
 using ProxyFactory = IUnknown* (*)(ProxyCallSink* sink, IUnknown* controller);
+// Destroys a proxy made by the same interface's ProxyFactory; the controller calls it when its own
+// last reference goes (the proxy cannot, having no count of its own).
+using ProxyDestroyer = void (*)(IUnknown* proxy);
 
 struct InterfaceInfo {
     const char* name;
     const IID* iid;
-    const InterfaceInfo* base;   // nullptr for IUnknown-derived roots; IDispatch for dual interfaces
+    const InterfaceInfo* base;   // the described interface this one derives from; nullptr when it derives
+                                 // directly from IUnknown or IDispatch (firstSlot 3 or 7)
     bool dual;                   // derives from IDispatch and carries DISPIDs
     bool dispinterface;          // pure dispinterface: no vtable beyond IDispatch
     uint16_t firstSlot;          // slot of methods[0]
     uint16_t methodCount;
     const MethodInfo* methods;
     ProxyFactory makeProxy;
+    ProxyDestroyer destroyProxy = nullptr;   // set whenever makeProxy is
 };
 
 // Generated code registers every interface it describes at static initialisation.

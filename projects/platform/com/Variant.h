@@ -32,6 +32,9 @@ struct VARIANT {
         INT intVal;
         UINT uintVal;
         int64_t llVal;
+        int8_t cVal;
+        USHORT uiVal;
+        uint64_t ullVal;
         VARIANT* pvarVal;
         void* byref;
     };
@@ -74,7 +77,8 @@ BN_COM_API void VariantInit(VARIANT* v);
 BN_COM_API HRESULT VariantClear(VARIANT* v);
 BN_COM_API HRESULT VariantCopy(VARIANT* dest, const VARIANT* src);
 // Converts between the scalar types, BSTR and the interface types. Text is parsed and written
-// without the process locale ("1.5", "True"/"False" are not localised).
+// without the process locale ("1.5", "True"/"False" are not localised); dates as text take the fixed
+// form of Date.h. The full rules head VariantChangeType.cpp.
 BN_COM_API HRESULT VariantChangeType(VARIANT* dest, const VARIANT* src, USHORT flags, VARTYPE vt);
 
 struct SAFEARRAYBOUND {
@@ -90,3 +94,8 @@ BN_COM_API HRESULT SafeArrayGetUBound(SAFEARRAY* psa, UINT nDim, LONG* plUbound)
 BN_COM_API HRESULT SafeArrayGetElement(SAFEARRAY* psa, const LONG* rgIndices, void* pv); // copies into a VARIANT
 BN_COM_API HRESULT SafeArrayPutElement(SAFEARRAY* psa, const LONG* rgIndices, void* pv); // copies a VARIANT in
 BN_COM_API HRESULT SafeArrayCopy(SAFEARRAY* psa, SAFEARRAY** ppsaOut);
+
+namespace bn::com {
+// Same type and same value: text compared by content (null equals empty), interfaces by pointer.
+BN_COM_API bool variantEqual(const VARIANT& a, const VARIANT& b);
+} // namespace bn::com

@@ -1,0 +1,49 @@
+// The class object of one implementation class, as DllGetClassObject hands it out:
+//
+//   extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv)
+//   {
+//       if (clsid == CLSID_Thing) return bn::com::getClassObject<CThing>(riid, ppv);
+//       return CLASS_E_CLASSNOTAVAILABLE;
+//   }
+//   extern "C" HRESULT DllCanUnloadNow() { return bn::com::Module::canUnloadNow(); }
+//
+// The factory itself does not hold the module: clients that keep it call LockServer, as COM expects.
+// Objects are created with their default constructor; aggregation is not supported.
+#pragma once
+#include "platform/com/Object.h"
+
+namespace bn::com
+{
+
+template <class T> class ClassFactory final : public ObjectRoot<ClassFactory<T>, ModuleLock::None>, public IClassFactory
+{
+    BN_INTERFACE_MAP(ClassFactory, IClassFactory)
+
+    HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override
+    {
+        if (!ppv) return E_POINTER;
+        *ppv = nullptr;
+        if (outer) return CLASS_E_NOAGGREGATION;
+        return createInstance<T>(riid, ppv);
+    }
+
+    HRESULT LockServer(BOOL lock) override
+    {
+        if (lock)
+            Module::lock();
+        else
+            Module::unlock();
+        return S_OK;
+    }
+
+  private:
+    ~ClassFactory() = default;
+};
+
+// Answers `riid` of a new class object for T (normally IClassFactory).
+template <class T> HRESULT getClassObject(REFIID riid, void** ppv)
+{
+    return createInstance<ClassFactory<T>>(riid, ppv);
+}
+
+} // namespace bn::com
