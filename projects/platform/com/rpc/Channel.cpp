@@ -1,0 +1,111 @@
+#include "platform/com/rpc/Channel.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace bn::com::rpc {
+
+namespace {
+// Bytes kept buffered before reading stops: one largest frame and a little more.
+constexpr size_t kMaxBuffered = size_t(kMaxFrameSize) + (64u << 10);
+}
+
+Channel::Channel(int fd) : fd_(fd)
+{
+    const int flags = fcntl(fd_, F_GETFL);
+    if (flags >= 0) fcntl(fd_, F_SETFL, flags | O_NONBLOCK);
+    fcntl(fd_, F_SETFD, FD_CLOEXEC);
+}
+
+Channel::~Channel() { close(); }
+
+void Channel::close()
+{
+    if (fd_ < 0) return;
+    ::shutdown(fd_, SHUT_RDWR);
+    ::close(fd_);
+    fd_ = -1;
+}
+
+bool Channel::send(const Writer& frame)
+{
+    const std::vector<uint8_t>& bytes = frame.bytes();
+    size_t done = 0;
+    while (fd_ >= 0 && done < bytes.size()) {
+        const ssize_t n = ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            done += size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            const bool room = in_.size() - inPos_ < kMaxBuffered;
+            pollfd p{fd_, short(POLLOUT | (room ? POLLIN : 0)), 0};
+            if (::poll(&p, 1, -1) < 0 && errno != EINTR) return false;
+            if (p.revents & POLLIN) readAvailable();
+            if (p.revents & (POLLERR | POLLNVAL)) return false;
+            continue;
+        }
+        return false;
+    }
+    return fd_ >= 0;
+}
+
+bool Channel::readAvailable()
+{
+    if (fd_ < 0) return false;
+    if (inPos_ > 0 && inPos_ == in_.size()) {
+        in_.clear();
+        inPos_ = 0;
+    }
+    uint8_t chunk[64 << 10];
+    while (in_.size() - inPos_ < kMaxBuffered) {
+        const ssize_t n = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n > 0) {
+            in_.insert(in_.end(), chunk, chunk + n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+        return false; // end of stream or a socket error
+    }
+    return true;
+}
+
+bool Channel::waitReadable(int timeoutMs)
+{
+    if (fd_ < 0) return true; // reading will report the closed end
+    pollfd p{fd_, POLLIN, 0};
+    for (;;) {
+        const int r = ::poll(&p, 1, timeoutMs);
+        if (r < 0 && errno == EINTR) continue;
+        return r != 0;
+    }
+}
+
+Channel::Next Channel::next(Reader& frame)
+{
+    const size_t available = in_.size() - inPos_;
+    uint32_t size = 0;
+    if (available < sizeof size) return Next::Incomplete;
+    std::memcpy(&size, in_.data() + inPos_, sizeof size);
+    if (size == 0 || size > kMaxFrameSize) return Next::Bad;
+    if (available - sizeof size < size) return Next::Incomplete;
+    const auto begin = in_.begin() + std::ptrdiff_t(inPos_ + sizeof size);
+    frame = Reader(std::vector<uint8_t>(begin, begin + size));
+    inPos_ += sizeof size + size;
+    // Keep the buffer from growing with every frame: drop what was taken once it is most of it.
+    if (inPos_ == in_.size()) {
+        in_.clear();
+        inPos_ = 0;
+    } else if (inPos_ > (1u << 20) && inPos_ > in_.size() / 2) {
+        in_.erase(in_.begin(), in_.begin() + std::ptrdiff_t(inPos_));
+        inPos_ = 0;
+    }
+    return Next::Frame;
+}
+
+} // namespace bn::com::rpc

@@ -1,0 +1,41 @@
+// One end of a channel: a connected stream socket, non-blocking, with the bytes received but not
+// yet taken as frames. Knows nothing about what the frames mean.
+#pragma once
+#include "platform/com/rpc/Frame.h"
+
+namespace bn::com::rpc {
+
+class Channel {
+public:
+    explicit Channel(int fd); // takes the descriptor over
+    ~Channel();
+    Channel(const Channel&) = delete;
+    Channel& operator=(const Channel&) = delete;
+
+    int fd() const { return fd_; }
+    bool isOpen() const { return fd_ >= 0; }
+    void close();
+
+    // Sends a finished frame whole. While the socket is full it keeps reading, so two ends that
+    // write at once cannot block each other. False when the peer is gone.
+    bool send(const Writer& frame);
+
+    // Moves what the socket holds into the buffer without blocking. False at end of stream or on
+    // an error: the peer is gone.
+    bool readAvailable();
+    // Waits until the socket is readable; timeoutMs < 0 waits without limit. False on timeout.
+    bool waitReadable(int timeoutMs);
+
+    bool hasBuffered() const { return inPos_ < in_.size(); }
+
+    enum class Next { Frame, Incomplete, Bad };
+    // Takes the next whole frame from the buffer. Bad: the size field is out of range.
+    Next next(Reader& frame);
+
+private:
+    int fd_;
+    std::vector<uint8_t> in_;
+    size_t inPos_ = 0;
+};
+
+} // namespace bn::com::rpc

@@ -1,0 +1,455 @@
+#include "platform/com/rpc/Connection.h"
+
+#include "platform/com/rpc/Connections.h"
+#include "platform/com/rpc/LocalServer.h"
+#include "platform/com/rpc/RemoteObject.h"
+
+#include <chrono>
+#include <limits>
+
+namespace bn::com::rpc {
+
+Connection::Connection(int fd, Role role) : channel_(fd), role_(role) {}
+
+Connection::~Connection()
+{
+    // Only reached once nothing refers to the connection: the exports are all that may be left.
+    auto exports = std::move(exports_);
+    for (auto& [id, e] : exports) releaseExport(std::move(e));
+}
+
+// ---- objrefs --------------------------------------------------------------------------------
+
+uint32_t Connection::exportObject(IUnknown* itf, const IID& iid)
+{
+    IUnknown* identity = nullptr;
+    if (FAILED(itf->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity))) || !identity) return 0;
+    uint32_t id = 0;
+    auto known = exportIds_.find(identity);
+    if (known != exportIds_.end()) {
+        id = known->second;
+        identity->Release(); // the entry holds its own reference
+    } else {
+        if (nextExportId_ == 0) { // every id was used once; ids are never given twice
+            identity->Release();
+            return 0;
+        }
+        id = nextExportId_++;
+        Export& e = exports_[id];
+        e.identity = identity;
+        exportIds_[identity] = id;
+    }
+    Export& e = exports_[id];
+    bool hasFace = false;
+    for (const auto& f : e.faces) hasFace = hasFace || f.first == iid;
+    if (!hasFace) {
+        itf->AddRef();
+        e.faces.emplace_back(iid, itf);
+    }
+    ++e.remoteRefs;
+    return id;
+}
+
+HRESULT Connection::writeObjRef(Writer& w, IUnknown* itf, const IID& iid, ExportLog& log)
+{
+    if (!itf) {
+        w.put(ObjRefKind::Null);
+        return S_OK;
+    }
+    if (!isOpen()) return RPC_E_SERVER_UNAVAILABLE;
+    IUnknown* identity = nullptr;
+    if (FAILED(itf->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity))) || !identity)
+        return E_NOINTERFACE;
+    auto imported = importIds_.find(identity);
+    const bool peers = imported != importIds_.end();
+    const uint32_t peerId = peers ? imported->second : 0;
+    identity->Release();
+    if (peers) { // one of the peer's own objects goes home
+        w.put(ObjRefKind::Receiver);
+        w.put(peerId);
+        return S_OK;
+    }
+    const uint32_t id = exportObject(itf, iid);
+    if (id == 0) return E_OUTOFMEMORY;
+    log.push_back(id);
+    w.put(ObjRefKind::Sender);
+    w.put(id);
+    return S_OK;
+}
+
+RemoteObject* Connection::importObject(uint32_t id)
+{
+    auto it = imports_.find(id);
+    if (it != imports_.end()) {
+        it->second->AddRef();
+        it->second->addRemoteRef();
+        return it->second;
+    }
+    auto* object = new RemoteObject(shared_from_this(), id);
+    imports_[id] = object;
+    importIds_[object] = id;
+    return object;
+}
+
+HRESULT Connection::readObjRef(Reader& r, const IID& iid, IUnknown** out)
+{
+    *out = nullptr;
+    ObjRefKind kind{};
+    if (!r.get(kind)) return RPC_E_INVALID_DATA;
+    if (kind == ObjRefKind::Null) return S_OK;
+    uint32_t id = 0;
+    if (!r.get(id) || id == 0) return RPC_E_INVALID_DATA;
+    if (kind == ObjRefKind::Sender) {
+        RemoteObject* object = importObject(id);
+        const HRESULT hr = object->face(iid, out);
+        object->Release(); // a proxy that could not be made gives its reference back at once
+        return hr;
+    }
+    if (kind == ObjRefKind::Receiver) {
+        HRESULT hr = S_OK;
+        *out = exportedFace(id, iid, hr);
+        return hr;
+    }
+    return RPC_E_INVALID_DATA;
+}
+
+IUnknown* Connection::exportedFace(uint32_t objectId, const IID& iid, HRESULT& hr)
+{
+    auto it = exports_.find(objectId);
+    if (it == exports_.end()) {
+        hr = RPC_E_DISCONNECTED;
+        return nullptr;
+    }
+    Export& e = it->second;
+    IUnknown* face = nullptr;
+    if (iid == IID_IUnknown) face = e.identity;
+    for (const auto& f : e.faces)
+        if (!face && f.first == iid) face = f.second;
+    if (face) {
+        face->AddRef();
+        hr = S_OK;
+        return face;
+    }
+    // Asked for the first time: the object's own QueryInterface decides, and the answer is kept
+    // for the calls that follow. QueryInterface may re-enter, so the entry is looked up again.
+    IUnknown* identity = e.identity;
+    identity->AddRef();
+    hr = identity->QueryInterface(iid, reinterpret_cast<void**>(&face));
+    identity->Release();
+    if (FAILED(hr) || !face) {
+        if (SUCCEEDED(hr)) hr = E_NOINTERFACE;
+        return nullptr;
+    }
+    it = exports_.find(objectId);
+    if (it != exports_.end()) {
+        face->AddRef();
+        it->second.faces.emplace_back(iid, face);
+    }
+    return face;
+}
+
+void Connection::rollback(const ExportLog& log)
+{
+    for (uint32_t id : log) {
+        auto it = exports_.find(id);
+        if (it == exports_.end() || it->second.remoteRefs == 0) continue;
+        if (--it->second.remoteRefs == 0) {
+            Export e = std::move(it->second);
+            exports_.erase(it);
+            exportIds_.erase(e.identity);
+            releaseExport(std::move(e));
+        }
+    }
+}
+
+void Connection::releaseExport(Export&& e)
+{
+    for (auto& f : e.faces) f.second->Release();
+    if (e.identity) e.identity->Release();
+}
+
+void Connection::forgetImport(uint32_t id, uint64_t remoteRefs)
+{
+    auto it = imports_.find(id);
+    if (it != imports_.end()) {
+        importIds_.erase(it->second);
+        imports_.erase(it);
+    }
+    while (isOpen() && remoteRefs > 0) {
+        const auto count = static_cast<uint32_t>(
+            remoteRefs < std::numeric_limits<uint32_t>::max() ? remoteRefs : std::numeric_limits<uint32_t>::max());
+        remoteRefs -= count;
+        Writer w(FrameType::Release);
+        w.put(id);
+        w.put(count);
+        w.finish();
+        if (!channel_.send(w)) close(false);
+    }
+    closeIfIdle();
+}
+
+bool Connection::disconnect(IUnknown* identity)
+{
+    auto known = exportIds_.find(identity);
+    if (known == exportIds_.end()) return false;
+    auto it = exports_.find(known->second);
+    exportIds_.erase(known);
+    if (it != exports_.end()) {
+        Export e = std::move(it->second);
+        exports_.erase(it);
+        releaseExport(std::move(e));
+    }
+    afterServerChange();
+    closeIfIdle();
+    return true;
+}
+
+// ---- calls ----------------------------------------------------------------------------------
+
+Writer Connection::beginCall(uint32_t objectId, const IID& iid, uint16_t slot, uint32_t& callId)
+{
+    if (nextCallId_ == 0) nextCallId_ = 1;
+    callId = nextCallId_++;
+    Writer w(FrameType::Call);
+    w.put(callId);
+    w.put(objectId);
+    w.putGuid(iid);
+    w.put(slot);
+    return w;
+}
+
+HRESULT Connection::transact(Writer& frame, uint32_t callId, const ExportLog& log, Reader& reply)
+{
+    const std::shared_ptr<Connection> self = shared_from_this();
+    HRESULT hr = S_OK;
+    if (!isOpen())
+        hr = RPC_E_SERVER_UNAVAILABLE;
+    else if (pending_.size() >= size_t(kMaxCallDepth))
+        hr = RPC_E_CALL_REJECTED;
+    else if (!frame.finish())
+        hr = E_OUTOFMEMORY;
+    if (FAILED(hr)) {
+        rollback(log);
+        return hr;
+    }
+    pending_.push_back(Pending{callId, false, Reader()});
+    const size_t depth = pending_.size();
+    if (!channel_.send(frame)) close(false);
+    while (isOpen() && !pending_[depth - 1].done) pump();
+    Pending mine = std::move(pending_[depth - 1]);
+    pending_.pop_back();
+    flushDeferred(depth);
+    // Frames that came with the reply are already out of the socket. An outer wait or the
+    // service loop that dispatched this call goes on with them; otherwise the event loop must.
+    if (pending_.empty() && isOpen() && channel_.hasBuffered()) connections::serviceSoon(channel_.fd());
+    if (!mine.done) return RPC_E_SERVER_UNAVAILABLE;
+    reply = std::move(mine.reply);
+    return S_OK;
+}
+
+bool Connection::pump()
+{
+    for (;;) {
+        if (!isOpen()) return false;
+        Reader frame;
+        switch (channel_.next(frame)) {
+        case Channel::Next::Frame: dispatch(frame); return true;
+        case Channel::Next::Bad: protocolError(); return false;
+        case Channel::Next::Incomplete: break;
+        }
+        if (eof_) {
+            close(false);
+            return false;
+        }
+        channel_.waitReadable(-1);
+        if (!channel_.readAvailable()) eof_ = true;
+    }
+}
+
+void Connection::service()
+{
+    const std::shared_ptr<Connection> self = shared_from_this();
+    if (!isOpen()) return;
+    if (!channel_.readAvailable()) eof_ = true;
+    while (isOpen()) {
+        Reader frame;
+        const Channel::Next next = channel_.next(frame);
+        if (next == Channel::Next::Frame) {
+            dispatch(frame);
+            continue;
+        }
+        if (next == Channel::Next::Bad)
+            protocolError();
+        else if (eof_)
+            close(false);
+        break;
+    }
+}
+
+void Connection::dispatch(Reader& frame)
+{
+    switch (frame.type()) {
+    case FrameType::Call: serveCall(frame); return;
+    case FrameType::Reply: {
+        uint32_t callId = 0;
+        // Calls nest strictly: a reply can only answer the innermost call still waiting.
+        if (!frame.get(callId) || pending_.empty() || pending_.back().done || pending_.back().callId != callId) {
+            protocolError();
+            return;
+        }
+        pending_.back().reply = std::move(frame);
+        pending_.back().done = true;
+        return;
+    }
+    case FrameType::Release: onRelease(frame); return;
+    case FrameType::Bye:
+        if (frame.atEnd())
+            close(false);
+        else
+            protocolError();
+        return;
+    case FrameType::Hello:
+        if (role_ == Role::Server)
+            serveHello(frame);
+        else
+            protocolError();
+        return;
+    default: protocolError(); return;
+    }
+}
+
+// ---- releases -------------------------------------------------------------------------------
+
+void Connection::onRelease(Reader& frame)
+{
+    uint32_t id = 0, count = 0;
+    if (!frame.get(id) || !frame.get(count) || !frame.atEnd() || count == 0) {
+        protocolError();
+        return;
+    }
+    // A release that arrives while this side waits for a reply is held until that reply is in:
+    // code up the stack may still use the object through a pointer it did not count.
+    if (!pending_.empty()) {
+        deferred_.push_back(Deferred{id, count, pending_.size()});
+        return;
+    }
+    applyRelease(id, count);
+}
+
+void Connection::flushDeferred(size_t depth)
+{
+    std::vector<Deferred> due;
+    for (auto it = deferred_.begin(); it != deferred_.end();) {
+        if (it->depth >= depth) {
+            due.push_back(*it);
+            it = deferred_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const Deferred& d : due) applyRelease(d.id, d.count);
+}
+
+void Connection::applyRelease(uint32_t id, uint32_t count)
+{
+    auto it = exports_.find(id);
+    if (it == exports_.end()) return; // disconnected meanwhile
+    if (count > it->second.remoteRefs) { // more than the peer was ever given
+        protocolError();
+        return;
+    }
+    it->second.remoteRefs -= count;
+    if (it->second.remoteRefs == 0) {
+        Export e = std::move(it->second);
+        exports_.erase(it);
+        exportIds_.erase(e.identity);
+        releaseExport(std::move(e));
+    }
+    afterServerChange();
+    closeIfIdle();
+}
+
+// ---- closing --------------------------------------------------------------------------------
+
+void Connection::protocolError() { close(false); }
+
+void Connection::close(bool sayBye)
+{
+    if (!isOpen()) return;
+    const std::shared_ptr<Connection> self = shared_from_this();
+    if (sayBye) {
+        Writer w(FrameType::Bye);
+        w.finish();
+        channel_.send(w);
+    }
+    connections::remove(channel_.fd());
+    channel_.close();
+    // Run the peer's references down. Proxies for its objects stay until released; their calls
+    // fail from now on.
+    auto exports = std::move(exports_);
+    exports_.clear();
+    exportIds_.clear();
+    deferred_.clear();
+    for (auto& [id, e] : exports) releaseExport(std::move(e));
+    afterServerChange();
+}
+
+void Connection::closeIfIdle()
+{
+    if (role_ == Role::Client && isOpen() && exports_.empty() && imports_.empty() && pending_.empty())
+        close(true);
+}
+
+void Connection::afterServerChange()
+{
+    if (role_ == Role::Server && (created_ || !isOpen())) connections::serverMayExit();
+}
+
+// ---- start ----------------------------------------------------------------------------------
+
+HRESULT Connection::handshake(REFCLSID clsid, REFIID iid, int timeoutMs, void** ppv)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    Writer hello(FrameType::Hello);
+    hello.put(kHelloMagic);
+    hello.put(kWireVersion);
+    hello.putGuid(clsid);
+    hello.putGuid(iid);
+    hello.finish();
+    if (!channel_.send(hello)) return CO_E_SERVER_EXEC_FAILURE;
+    for (;;) {
+        Reader frame;
+        const Channel::Next next = channel_.next(frame);
+        if (next == Channel::Next::Bad) break;
+        if (next == Channel::Next::Frame) {
+            HRESULT hr = E_FAIL;
+            if (frame.type() != FrameType::Created || !frame.get(hr)) break;
+            if (FAILED(hr)) {
+                if (!frame.atEnd()) break;
+                close(true);
+                return hr;
+            }
+            IUnknown* object = nullptr;
+            hr = readObjRef(frame, iid, &object);
+            if (SUCCEEDED(hr) && (!object || !frame.atEnd())) hr = RPC_E_INVALID_DATA;
+            if (FAILED(hr)) {
+                if (object) object->Release();
+                if (hr == RPC_E_INVALID_DATA) break;
+                close(true); // say, for one, that this process has no proxy for the interface
+                return hr;
+            }
+            *ppv = object;
+            if (channel_.hasBuffered()) connections::serviceSoon(channel_.fd());
+            return S_OK;
+        }
+        if (eof_) break;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) break;
+        if (channel_.waitReadable(int(left)) && !channel_.readAvailable()) eof_ = true;
+    }
+    close(false);
+    return CO_E_SERVER_EXEC_FAILURE;
+}
+
+} // namespace bn::com::rpc

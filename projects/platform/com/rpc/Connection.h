@@ -1,0 +1,123 @@
+// One channel between two processes and the objects that cross it: the objects this side exports
+// (with the number of references the peer holds on each) and the proxies it holds for the peer's
+// objects. Calls are synchronous and strictly nested: while a side waits for its reply it serves
+// the calls that arrive, and releases that arrive meanwhile wait until the reply is in.
+//
+// Everything runs on the one thread that owns the objects; nothing here locks.
+#pragma once
+#include "platform/com/Unknown.h"
+#include "platform/com/rpc/Channel.h"
+
+#include <map>
+#include <memory>
+#include <sys/types.h>
+#include <vector>
+
+namespace bn::com::rpc {
+
+class RemoteObject;
+
+// Export ids added while a frame is built, taken back when the frame is not sent.
+using ExportLog = std::vector<uint32_t>;
+
+constexpr int kMaxCallDepth = 32; // calls waiting at once on one channel (nested callbacks)
+
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+    enum class Role { Client, Server };
+
+    Connection(int fd, Role role);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    Role role() const { return role_; }
+    bool isOpen() const { return channel_.isOpen(); }
+    int fd() const { return channel_.fd(); }
+    pid_t peerPid() const { return peerPid_; }
+    void setPeerPid(pid_t pid) { peerPid_ = pid; }
+
+    // Objrefs. writeObjRef exports `itf` (an interface pointer of `iid`) or names the peer's own
+    // object when `itf` is one of its proxies. readObjRef gives interface `iid` of what the objref
+    // names, with one reference: S_OK (null for a null objref), RPC_E_INVALID_DATA for a
+    // malformed objref, RPC_E_DISCONNECTED for an object of ours that is no longer exported.
+    HRESULT writeObjRef(Writer& w, IUnknown* itf, const IID& iid, ExportLog& log);
+    HRESULT readObjRef(Reader& r, const IID& iid, IUnknown** out);
+    // Takes back the references a frame that was never sent would have given.
+    void rollback(const ExportLog& log);
+
+    // A call to the peer's object. The frame is a Call frame started by beginCall, `log` the
+    // exports its arguments made (taken back when it is not sent); on S_OK `reply` stands after
+    // the call id of the reply. Failures: RPC_E_SERVER_UNAVAILABLE when the peer is gone or the
+    // channel closed, RPC_E_CALL_REJECTED when too many calls are nested.
+    Writer beginCall(uint32_t objectId, const IID& iid, uint16_t slot, uint32_t& callId);
+    HRESULT transact(Writer& frame, uint32_t callId, const ExportLog& log, Reader& reply);
+
+    // Client start: sends Hello and waits at most timeoutMs for Created.
+    HRESULT handshake(REFCLSID clsid, REFIID iid, int timeoutMs, void** ppv);
+
+    // Handles whatever has arrived, without blocking (the event loop calls it).
+    void service();
+    // The channel broke its rules: close it and run everything down.
+    void protocolError();
+    // Closes the channel (saying Bye first when asked) and runs the peer's references down.
+    void close(bool sayBye);
+
+    // Called by a proxy manager when its last local reference goes.
+    void forgetImport(uint32_t id, uint64_t remoteRefs);
+    // Drops the export of this object identity, whatever the peer still holds.
+    bool disconnect(IUnknown* identity);
+    // Whether `identity` is the proxy manager of one of the peer's objects.
+    bool imports(IUnknown* identity) const { return importIds_.count(identity) != 0; }
+
+private:
+    struct Export {
+        IUnknown* identity = nullptr;                  // one reference
+        std::vector<std::pair<IID, IUnknown*>> faces;  // one reference each
+        uint64_t remoteRefs = 0;
+    };
+    struct Pending {
+        uint32_t callId;
+        bool done = false;
+        Reader reply;
+    };
+
+    bool pump();                 // handles one frame, waiting for it; false when closed
+    void dispatch(Reader& frame);
+    void onRelease(Reader& frame);
+    void applyRelease(uint32_t id, uint32_t count);
+    void flushDeferred(size_t depth);
+    void releaseExport(Export&& e);
+    void serveHello(Reader& frame);
+    void serveCall(Reader& frame);
+    void serveQueryInterface(Reader& frame, uint32_t callId, uint32_t objectId);
+    void serveDispatch(Reader& frame, uint32_t callId, uint32_t objectId, const IID& iid, uint16_t slot);
+    // False (and the exports taken back) when the reply is too large to send.
+    bool sendReply(Writer& reply, const ExportLog& log);
+    // Interface `iid` of an exported object, with one reference; nullptr with hr set otherwise.
+    IUnknown* exportedFace(uint32_t objectId, const IID& iid, HRESULT& hr);
+    uint32_t exportObject(IUnknown* itf, const IID& iid);
+    RemoteObject* importObject(uint32_t id);
+    void closeIfIdle();
+    void afterServerChange();
+
+    Channel channel_;
+    Role role_;
+    pid_t peerPid_ = 0;
+    bool eof_ = false;
+    bool created_ = false;          // server: Hello answered
+    std::map<uint32_t, Export> exports_;
+    std::map<IUnknown*, uint32_t> exportIds_;   // identity -> id
+    std::map<uint32_t, RemoteObject*> imports_; // proxy managers, not counted
+    std::map<IUnknown*, uint32_t> importIds_;
+    std::vector<Pending> pending_;             // innermost call last
+    struct Deferred {
+        uint32_t id, count;
+        size_t depth; // calls waiting when it arrived
+    };
+    std::vector<Deferred> deferred_; // releases waiting for a reply
+    uint32_t nextExportId_ = 1;
+    uint32_t nextCallId_ = 1;
+};
+
+} // namespace bn::com::rpc

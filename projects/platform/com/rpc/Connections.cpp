@@ -1,0 +1,80 @@
+#include "platform/com/rpc/Connections.h"
+
+#include "platform/com/rpc/EventLoop.h"
+#include "platform/com/rpc/LocalServer.h"
+
+#include <map>
+
+namespace bn::com::rpc {
+
+namespace {
+EventLoop* g_loop = nullptr;
+bool g_userControl = false;
+
+std::map<int, std::shared_ptr<Connection>>& table()
+{
+    static std::map<int, std::shared_ptr<Connection>> t;
+    return t;
+}
+} // namespace
+
+namespace connections {
+
+void add(const std::shared_ptr<Connection>& c)
+{
+    table()[c->fd()] = c;
+    if (g_loop) g_loop->watchChannel(c->fd());
+}
+
+void remove(int fd)
+{
+    auto it = table().find(fd);
+    if (it == table().end()) return;
+    if (g_loop) g_loop->unwatchChannel(fd);
+    const std::shared_ptr<Connection> keep = std::move(it->second); // may be the last owner
+    table().erase(it);
+}
+
+std::vector<std::shared_ptr<Connection>> all()
+{
+    std::vector<std::shared_ptr<Connection>> list;
+    for (const auto& [fd, c] : table()) list.push_back(c);
+    return list;
+}
+
+void serviceSoon(int fd)
+{
+    if (g_loop) g_loop->serviceSoon(fd);
+}
+
+void serverMayExit()
+{
+    if (g_loop) g_loop->serverMayExit();
+}
+
+} // namespace connections
+
+void setEventLoop(EventLoop* loop)
+{
+    if (g_loop)
+        for (const auto& [fd, c] : table()) g_loop->unwatchChannel(fd);
+    g_loop = loop;
+    if (g_loop)
+        for (const auto& [fd, c] : table()) {
+            g_loop->watchChannel(fd);
+            g_loop->serviceSoon(fd); // frames may wait in the channel's buffer already
+        }
+}
+
+void serviceChannel(int fd)
+{
+    auto it = table().find(fd);
+    if (it == table().end()) return;
+    const std::shared_ptr<Connection> c = it->second; // the table may drop it while it serves
+    c->service();
+}
+
+void setUserControl(bool on) { g_userControl = on; }
+bool userControl() { return g_userControl; }
+
+} // namespace bn::com::rpc

@@ -1,0 +1,19 @@
+// The process's open channels, and the event loop that watches them.
+#pragma once
+#include "platform/com/rpc/Connection.h"
+
+#include <memory>
+#include <vector>
+
+namespace bn::com::rpc::connections {
+
+// Keeps the connection while its channel is open and has the event loop watch it.
+void add(const std::shared_ptr<Connection>& c);
+void remove(int fd);
+std::vector<std::shared_ptr<Connection>> all();
+// Frames are buffered that nothing is serving: the event loop serves them soon.
+void serviceSoon(int fd);
+// A local server's client released something or went away: asks the event loop whether to end.
+void serverMayExit();
+
+} // namespace bn::com::rpc::connections

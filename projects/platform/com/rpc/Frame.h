@@ -1,0 +1,127 @@
+// The wire between a client and a local server: length-prefixed frames on a stream socket.
+//
+//   u32 size      bytes that follow (type and payload), 1..kMaxFrameSize
+//   u8  type      FrameType
+//   ...           payload, native byte order (both ends are processes of the same machine)
+//
+// Payloads:
+//   Hello    u32 magic, u16 version, GUID clsid, GUID iid        client -> server, once
+//   Created  i32 hr, objref (only when hr succeeded)            server -> client, answers Hello
+//   Call     u32 call id, u32 object id, GUID iid, u16 slot, arguments
+//   Reply    u32 call id, i32 hr, results
+//
+// A Call names the interface it was made through and the member's vtable slot. Slot 0 of IUnknown
+// is QueryInterface (argument: the GUID; reply: hr only); slots 5 and 6 of an IDispatch-based
+// interface are GetIDsOfNames and Invoke (DispatchCalls.h); every other slot is a member of the
+// interface's generated description, its arguments and results as Marshal.h lays them out.
+//   Release  u32 object id, u32 count                           no answer
+//   Bye      (empty)                                             the sender closes the channel
+//
+// An objref is u8 kind (ObjRefKind), then u32 object id unless the kind is Null. Nothing read here
+// is trusted: every read is bounds-checked and a failed read leaves the reader failed for good.
+#pragma once
+#include "platform/com/Types.h"
+
+#include <cstring>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace bn::com::rpc {
+
+enum class FrameType : uint8_t { Hello = 1, Created = 2, Call = 3, Reply = 4, Release = 5, Bye = 6 };
+
+enum class ObjRefKind : uint8_t {
+    Null = 0,
+    Sender = 1,    // an object of the sending process: the receiver holds a proxy for it
+    Receiver = 2,  // a proxy handed back to the process that owns the object
+};
+
+constexpr uint32_t kHelloMagic = 0x50524E42; // "BNRP"
+constexpr uint16_t kWireVersion = 1;
+// Large enough for an attachment's content (at most 200 MiB) with its call around it.
+constexpr uint32_t kMaxFrameSize = (256u << 20) + (1u << 20);
+constexpr uint32_t kNullLength = 0xFFFFFFFFu; // a BSTR or byte block that is a null pointer
+
+// Builds one frame. The size field is filled in by finish().
+class Writer {
+public:
+    explicit Writer(FrameType type)
+    {
+        put<uint32_t>(0);
+        put<uint8_t>(static_cast<uint8_t>(type));
+    }
+
+    template <class T> void put(T value)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        const size_t at = bytes_.size();
+        bytes_.resize(at + sizeof(T));
+        std::memcpy(bytes_.data() + at, &value, sizeof(T));
+    }
+    void putBytes(const void* data, size_t size)
+    {
+        const auto* p = static_cast<const uint8_t*>(data);
+        bytes_.insert(bytes_.end(), p, p + size);
+    }
+    void putGuid(const GUID& g) { put(g); }
+
+    size_t size() const { return bytes_.size(); }
+    // False when the frame is too large to send.
+    bool finish()
+    {
+        const size_t payload = bytes_.size() - sizeof(uint32_t);
+        if (payload > kMaxFrameSize) return false;
+        const auto size = static_cast<uint32_t>(payload);
+        std::memcpy(bytes_.data(), &size, sizeof size);
+        return true;
+    }
+    const std::vector<uint8_t>& bytes() const { return bytes_; }
+
+private:
+    std::vector<uint8_t> bytes_;
+};
+
+// Reads one received frame (type byte and payload, without the size field).
+class Reader {
+public:
+    Reader() = default;
+    explicit Reader(std::vector<uint8_t> frame) : bytes_(std::move(frame)), ok_(!bytes_.empty()) {}
+
+    FrameType type() const { return bytes_.empty() ? FrameType{} : static_cast<FrameType>(bytes_[0]); }
+
+    template <class T> bool get(T& value)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        if (!ok_ || bytes_.size() - pos_ < sizeof(T)) return fail();
+        std::memcpy(&value, bytes_.data() + pos_, sizeof(T));
+        pos_ += sizeof(T);
+        return true;
+    }
+    bool getGuid(GUID& g) { return get(g); }
+    // A view of the next `size` bytes, valid while the reader lives.
+    bool getBytes(size_t size, const uint8_t*& data)
+    {
+        if (!ok_ || bytes_.size() - pos_ < size) return fail();
+        data = bytes_.data() + pos_;
+        pos_ += size;
+        return true;
+    }
+    size_t remaining() const { return ok_ ? bytes_.size() - pos_ : 0; }
+    bool ok() const { return ok_; }
+    // True when everything was read and nothing is left over.
+    bool atEnd() const { return ok_ && pos_ == bytes_.size(); }
+    bool fail()
+    {
+        ok_ = false;
+        return false;
+    }
+
+private:
+    std::vector<uint8_t> bytes_;
+    size_t pos_ = 1; // after the type byte
+    bool ok_ = false;
+};
+
+} // namespace bn::com::rpc

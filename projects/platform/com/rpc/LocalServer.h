@@ -1,0 +1,42 @@
+// Out-of-process automation: the server side of a local server and what clients may ask about it.
+//
+// A program started with -Embedding registers its class objects; the channel to its one client
+// comes in BN_COM_CHANNEL_FD:
+//
+//   DWORD cookie = 0;
+//   if (FAILED(CoRegisterClassObject(CLSID_Thing, factory, CLSCTX_LOCAL_SERVER, REGCLS_SINGLEUSE, &cookie)))
+//       return 1;   // started without a channel: end at once
+//   ... run the event loop (see EventLoop.h); it ends when the client is done and no window is open
+//
+// Clients reach local servers through CoCreateInstance/CoGetClassObject with CLSCTX_LOCAL_SERVER.
+#pragma once
+#include "platform/com/Unknown.h"
+
+#include <chrono>
+#include <sys/types.h>
+
+constexpr HRESULT RPC_E_CALL_REJECTED = static_cast<HRESULT>(0x80010001u); // nested calls too deep
+
+// Takes the channel from the environment (removing the variable), checks it is a stream socket of
+// this user and serves `unk`'s class to the client's one creation. Only CLSCTX_LOCAL_SERVER with
+// REGCLS_SINGLEUSE is served; CO_E_SERVER_EXEC_FAILURE when the process has no valid channel.
+BN_COM_API HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* unk, DWORD clsctx, DWORD flags, DWORD* cookie);
+BN_COM_API HRESULT CoRevokeClassObject(DWORD cookie);
+// Drops every reference that other processes hold on the object; their later calls fail with
+// RPC_E_DISCONNECTED.
+BN_COM_API HRESULT CoDisconnectObject(IUnknown* unk, DWORD reserved);
+
+namespace bn::com::rpc {
+
+// Whether the user controls the server process (it has a window): a local server whose objects
+// are all released ends only while this is off.
+BN_COM_API void setUserControl(bool on);
+BN_COM_API bool userControl();
+
+// How long a client waits for a started server to answer (default 30 s).
+BN_COM_API void setServerStartTimeout(std::chrono::milliseconds timeout);
+
+// The process that serves a proxy, 0 when `unk` is not a proxy for another process.
+BN_COM_API pid_t serverProcessId(IUnknown* unk);
+
+} // namespace bn::com::rpc

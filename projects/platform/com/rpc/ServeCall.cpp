@@ -1,0 +1,198 @@
+// The serving half of Connection: the client's Hello, and calls to exported objects.
+#include "platform/com/rpc/ClassObjects.h"
+#include "platform/com/rpc/Connection.h"
+#include "platform/com/rpc/DispatchCalls.h"
+#include "platform/com/rpc/Marshal.h"
+
+namespace bn::com::rpc {
+
+namespace {
+
+// The member at vtable slot `slot` of the interface or of one of its bases below IDispatch.
+const MethodInfo* findMethod(const InterfaceInfo* info, uint16_t slot)
+{
+    for (int depth = 0; info && depth < 16; ++depth, info = info->base) {
+        if (*info->iid == IID_IDispatch || *info->iid == IID_IUnknown) break;
+        for (uint16_t i = 0; i < info->methodCount; ++i)
+            if (info->methods[i].slot == slot) return &info->methods[i];
+    }
+    return nullptr;
+}
+
+Writer errorReply(uint32_t callId, HRESULT hr)
+{
+    Writer w(FrameType::Reply);
+    w.put(callId);
+    w.put(hr);
+    w.put<uint8_t>(0); // no [out] values
+    return w;
+}
+
+} // namespace
+
+bool Connection::sendReply(Writer& reply, const ExportLog& log)
+{
+    if (!isOpen()) {
+        rollback(log);
+        return true;
+    }
+    if (!reply.finish()) {
+        rollback(log);
+        return false;
+    }
+    if (!channel_.send(reply)) close(false);
+    return true;
+}
+
+void Connection::serveHello(Reader& frame)
+{
+    uint32_t magic = 0;
+    uint16_t version = 0;
+    GUID clsid{}, iid{};
+    if (!frame.get(magic) || !frame.get(version) || !frame.getGuid(clsid) || !frame.getGuid(iid) || !frame.atEnd() ||
+        magic != kHelloMagic || version != kWireVersion) {
+        protocolError();
+        return;
+    }
+    const std::shared_ptr<Connection> self = shared_from_this();
+    ExportLog log;
+    Writer created(FrameType::Created);
+    if (created_) { // one channel, one creation
+        created.put(E_ACCESSDENIED);
+        sendReply(created, log);
+        return;
+    }
+    created_ = true;
+    IUnknown* object = nullptr;
+    HRESULT hr = classobjects::createInstance(clsid, iid, &object);
+    if (SUCCEEDED(hr) && !object) hr = E_UNEXPECTED;
+    if (SUCCEEDED(hr)) {
+        created.put(hr);
+        hr = writeObjRef(created, object, iid, log);
+        object->Release();
+    }
+    if (FAILED(hr)) {
+        rollback(log);
+        log.clear();
+        created = Writer(FrameType::Created);
+        created.put(hr);
+    }
+    sendReply(created, log);
+    afterServerChange();
+}
+
+void Connection::serveCall(Reader& frame)
+{
+    uint32_t callId = 0, objectId = 0;
+    GUID iid{};
+    uint16_t slot = 0;
+    if (!frame.get(callId) || !frame.get(objectId) || !frame.getGuid(iid) || !frame.get(slot)) {
+        protocolError();
+        return;
+    }
+    const std::shared_ptr<Connection> self = shared_from_this();
+    if (iid == IID_IUnknown) {
+        if (slot == 0)
+            serveQueryInterface(frame, callId, objectId);
+        else
+            protocolError();
+        return;
+    }
+    if (slot == kSlotGetIDsOfNames || slot == kSlotInvoke) {
+        serveDispatch(frame, callId, objectId, iid, slot);
+        return;
+    }
+    const InterfaceInfo* info = findInterfaceInfo(iid);
+    if (!info) { // this process cannot even read the arguments
+        Writer reply = errorReply(callId, E_NOINTERFACE);
+        sendReply(reply, {});
+        return;
+    }
+    const MethodInfo* method = findMethod(info, slot);
+    if (!method || !method->call) {
+        protocolError();
+        return;
+    }
+
+    Marshaller marshaller(*this);
+    std::vector<ArgSlot> slots;
+    std::vector<ArgValue> args;
+    HRESULT hr = marshaller.readIn(frame, *method, slots, args);
+    if (hr == RPC_E_INVALID_DATA || (SUCCEEDED(hr) && !frame.atEnd())) {
+        Marshaller::freeSlots(*method, slots);
+        protocolError();
+        return;
+    }
+    // The stub's own reference keeps the target alive for the call, whatever the peer releases
+    // or this process disconnects meanwhile.
+    IUnknown* target = nullptr;
+    if (SUCCEEDED(hr)) target = exportedFace(objectId, iid, hr);
+    if (target) {
+        try {
+            hr = method->call(target, args.data());
+        } catch (...) { // exceptions never cross an interface
+            hr = E_UNEXPECTED;
+        }
+        target->Release();
+    }
+
+    Writer reply(FrameType::Reply);
+    reply.put(callId);
+    reply.put(hr);
+    reply.put<uint8_t>(1);
+    ExportLog log;
+    const HRESULT written = isOpen() ? marshaller.writeOut(reply, *method, slots, log) : S_OK;
+    if (FAILED(written) || !sendReply(reply, log)) {
+        if (FAILED(written)) rollback(log);
+        Writer error = errorReply(callId, FAILED(written) ? written : E_OUTOFMEMORY);
+        sendReply(error, {});
+    }
+    Marshaller::freeSlots(*method, slots);
+}
+
+void Connection::serveQueryInterface(Reader& frame, uint32_t callId, uint32_t objectId)
+{
+    GUID riid{};
+    if (!frame.getGuid(riid) || !frame.atEnd()) {
+        protocolError();
+        return;
+    }
+    HRESULT hr = S_OK;
+    if (IUnknown* face = exportedFace(objectId, riid, hr)) face->Release(); // the entry keeps it
+    Writer reply(FrameType::Reply);
+    reply.put(callId);
+    reply.put(hr);
+    sendReply(reply, {});
+}
+
+void Connection::serveDispatch(Reader& frame, uint32_t callId, uint32_t objectId, const IID& iid, uint16_t slot)
+{
+    if (!isDispatchInterface(iid)) {
+        protocolError();
+        return;
+    }
+    HRESULT unavailable = S_OK;
+    IUnknown* target = exportedFace(objectId, iid, unavailable);
+    // The interface derives from IDispatch, so its pointer is one.
+    auto* dispatch = static_cast<IDispatch*>(target);
+    Writer reply(FrameType::Reply);
+    reply.put(callId);
+    ExportLog log;
+    const HRESULT hr = slot == kSlotInvoke
+                           ? serveInvoke(*this, frame, dispatch, unavailable, callId, reply, log)
+                           : serveGetIDsOfNames(*this, frame, dispatch, unavailable, reply);
+    if (target) target->Release();
+    if (hr == RPC_E_INVALID_DATA) {
+        rollback(log);
+        protocolError();
+        return;
+    }
+    if (!sendReply(reply, log)) {
+        Writer error(FrameType::Reply); // a failure without values
+        error.put(callId);
+        error.put(E_OUTOFMEMORY);
+        sendReply(error, {});
+    }
+}
+
+} // namespace bn::com::rpc
