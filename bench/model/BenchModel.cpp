@@ -1,0 +1,140 @@
+// The topic model at the size of a large map: 30,000 topics built through ITaskTree, walked through
+// ITaskList and ITask, then deleted, with an event sink attached as the view attaches one.
+#include "Brennic/core/CTask.h"
+#include "Brennic/core/CTaskTree.h"
+#include "platform/com/ComBstr.h"
+#include "platform/com/ComPtr.h"
+
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+using bn::com::CComBSTR;
+using bn::com::CComPtr;
+
+namespace {
+
+class CountingSink final : public ITaskEvents {
+public:
+    void OnTaskAdd(CTask*) override { ++calls; }
+    void OnTasksRefresh() override { ++calls; }
+    void OnTaskDelete(CTask*) override { ++calls; }
+    void OnTaskDeletAll() override { ++calls; }
+    void OnTaskMove(CTask*) override { ++calls; }
+    void OnTaskChange(CTask*, TaskChangeCode) override { ++calls; }
+    void OnRedraw() override { ++calls; }
+    void OnApplyLevelStyle(CTask*) override { ++calls; }
+    void OnFireTaskDelete(CTask*) override { ++calls; }
+    void OnFireTaskNew(CTask*) override { ++calls; }
+    void OnFireTaskMove(CTask*) override { ++calls; }
+    void OnFireTaskUpdate(CTask*) override { ++calls; }
+    CTask* GetCurrentTask() override { return nullptr; }
+    void OnShowTask(CTask*) override { ++calls; }
+    long calls = 0;
+};
+
+// 30 topics at the root, 9 below each, 110 below each of those: 30 + 270 + 29,700 = 30,000.
+constexpr int kRoots = 30, kChildren = 9, kGrandchildren = 110;
+constexpr int kTopics = kRoots + kRoots * kChildren + kRoots * kChildren * kGrandchildren;
+
+LONG Walk(ITaskList* list, size_t& nameLength)
+{
+    LONG count = 0, visited = 0;
+    list->get_Count(&count);
+    for (LONG i = 0; i < count; ++i) {
+        CComPtr<ITask> task;
+        list->get_Tasks(i, &task);
+        CComBSTR name;
+        task->get_Name(&name);
+        nameLength += name.Length();
+        LONG id = 0;
+        task->get_ID(&id);
+        CComPtr<ITaskList> subtasks;
+        task->get_Subtasks(&subtasks);
+        visited += 1 + Walk(subtasks, nameLength);
+    }
+    return visited;
+}
+
+double NsPerTopic(std::chrono::steady_clock::duration elapsed)
+{
+    return double(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()) / kTopics;
+}
+
+struct Timings {
+    std::chrono::steady_clock::duration build, walk, remove;
+};
+
+// One cycle on a fresh tree; false when the tree did not hold what was built.
+bool Cycle(Timings& t, long& events)
+{
+    CComPtr<CTaskTree> tree;
+    if (FAILED(bn::com::createObject(&tree))) return false;
+    CountingSink sink;
+    tree->SetEventSink(&sink);
+    const CComBSTR name(u"Topic caption");
+
+    auto start = std::chrono::steady_clock::now();
+    std::vector<LONG> roots;
+    for (int r = 0; r < kRoots; ++r) {
+        CComPtr<ITask> root;
+        tree->AddTask(0, -1, name, &root);
+        LONG rootID = 0;
+        root->get_ID(&rootID);
+        roots.push_back(rootID);
+        for (int c = 0; c < kChildren; ++c) {
+            CComPtr<ITask> child;
+            tree->AddTask(rootID, -1, name, &child);
+            LONG childID = 0;
+            child->get_ID(&childID);
+            for (int g = 0; g < kGrandchildren; ++g) {
+                CComPtr<ITask> grandchild;
+                tree->AddTask(childID, -1, name, &grandchild);
+            }
+        }
+    }
+    t.build = std::chrono::steady_clock::now() - start;
+    LONG count = 0;
+    tree->get_CountTasks(&count);
+
+    start = std::chrono::steady_clock::now();
+    CComPtr<ITaskList> rootList;
+    tree->get_RootTasks(&rootList);
+    size_t nameLength = 0;
+    const LONG visited = Walk(rootList, nameLength);
+    t.walk = std::chrono::steady_clock::now() - start;
+
+    start = std::chrono::steady_clock::now();
+    for (LONG id : roots)
+        tree->DeleteTask(id);
+    t.remove = std::chrono::steady_clock::now() - start;
+    LONG left = -1;
+    tree->get_CountTasks(&left);
+    events = sink.calls;
+    return count == kTopics && visited == kTopics && left == 0 && nameLength > 0;
+}
+
+} // namespace
+
+int main()
+{
+    // The first cycle also pays for the process's first use of the memory; the best of five is shown.
+    constexpr int kCycles = 5;
+    Timings best{};
+    long events = 0;
+    for (int i = 0; i < kCycles; ++i) {
+        Timings t{};
+        if (!Cycle(t, events)) {
+            std::fprintf(stderr, "the tree did not hold the %d topics built\n", kTopics);
+            return 1;
+        }
+        if (i == 0 || t.build < best.build) best.build = t.build;
+        if (i == 0 || t.walk < best.walk) best.walk = t.walk;
+        if (i == 0 || t.remove < best.remove) best.remove = t.remove;
+    }
+    std::printf("%d topics, %ld events per cycle, best of %d cycles\n", kTopics, events, kCycles);
+    std::printf("build:  %8.1f ns per topic\n", NsPerTopic(best.build));
+    std::printf("walk:   %8.1f ns per topic\n", NsPerTopic(best.walk));
+    std::printf("delete: %8.1f ns per topic\n", NsPerTopic(best.remove));
+    return 0;
+}

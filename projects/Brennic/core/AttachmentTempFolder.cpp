@@ -1,0 +1,47 @@
+#include "Brennic/core/AttachmentTempFolder.h"
+
+#include "platform/com/Bstr.h"
+#include "platform/win/Folders.h"
+
+#include <system_error>
+
+std::filesystem::path GetAttachmentTempFolder()
+{
+    return CreatePathLevels(bn::win::localAppDataFolder(), u"Corvane/Brennic Pro/temp/");
+}
+
+std::filesystem::path CreatePathLevels(const std::filesystem::path& path, std::u16string_view relative)
+{
+    std::filesystem::path result = path;
+    size_t start = 0;
+    while (start <= relative.size()) {
+        size_t end = relative.find_first_of(u"\\/", start);
+        if (end == std::u16string_view::npos) end = relative.size();
+        const std::u16string_view piece = relative.substr(start, end - start);
+        start = end + 1;
+        if (piece.empty()) continue;
+        const std::filesystem::path probe = result / bn::com::utf16ToUtf8(piece);
+        std::error_code ec;
+        const std::filesystem::file_status status = std::filesystem::status(probe, ec);
+        if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) break;
+        if (!std::filesystem::exists(status)) {
+            std::filesystem::create_directory(probe, ec);
+            if (!std::filesystem::is_directory(probe, ec)) break;
+        }
+        result = probe;
+    }
+    return result;
+}
+
+std::filesystem::path MakeUniqueName(const std::filesystem::path& folder, const std::filesystem::path& name)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(folder / name, ec)) return name;
+    const std::string stem = name.stem().string(), extension = name.extension().string();
+    constexpr int MaxTries = 100000;
+    for (int n = 2; n < MaxTries; ++n) {
+        std::filesystem::path candidate = stem + " (" + std::to_string(n) + ")" + extension;
+        if (!std::filesystem::exists(folder / candidate, ec)) return candidate;
+    }
+    return {};
+}

@@ -1,0 +1,201 @@
+#include "Brennic/core/CAttachment.h"
+
+#include "Brennic/core/AttachmentTempFolder.h"
+#include "Brennic/core/IAttachmentOpener.h"
+#include "Brennic/core/ModelText.h"
+#include "platform/com/Date.h"
+#include "platform/win/Folders.h"
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+std::filesystem::path PathOf(BSTR text)
+{
+    return std::filesystem::path(bn::com::utf16ToUtf8(bn::com::bstrView(text)));
+}
+
+} // namespace
+
+HRESULT CAttachment::finalConstruct()
+{
+    if (FAILED(StoreText(m_bsPath, nullptr, NullText::AsEmpty)) ||
+        FAILED(StoreText(m_bsTempName, nullptr, NullText::AsEmpty)))
+        return E_OUTOFMEMORY;
+    return S_OK;
+}
+
+CAttachment::~CAttachment()
+{
+    GlobalFree(m_hData);
+}
+
+void CAttachment::SetData(HGLOBAL data, size_t size)
+{
+    GlobalFree(m_hData);
+    m_hData = data;
+    m_nSize = data ? LONG(size) : 0;
+    m_bTempStale = true;
+}
+
+std::u16string_view CAttachment::FileNamePart() const
+{
+    const std::u16string_view path = m_bsPath.view();
+    const size_t slash = path.find_last_of(u"\\/");
+    return slash == std::u16string_view::npos ? path : path.substr(slash + 1);
+}
+
+HRESULT CAttachment::get_FileName(BSTR* ppFileName)
+{
+    if (!ppFileName) return E_POINTER;
+    const std::u16string_view name = FileNamePart();
+    *ppFileName = SysAllocStringLen(name.data(), UINT(name.size()));
+    return *ppFileName ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT CAttachment::put_FileName(BSTR newVal)
+{
+    if (FAILED(StoreText(m_bsPath, newVal, NullText::Keep))) return E_OUTOFMEMORY;
+    // A new name gets its own temp copy at the next Open.
+    return StoreText(m_bsTempName, nullptr, NullText::AsEmpty);
+}
+
+HRESULT CAttachment::get_TimeModified(DATE* pTimeModified)
+{
+    if (!pTimeModified) return E_POINTER;
+    *pTimeModified = m_dtModified;
+    return S_OK;
+}
+
+HRESULT CAttachment::put_TimeModified(DATE newVal)
+{
+    m_dtModified = newVal;
+    return S_OK;
+}
+
+HRESULT CAttachment::FileSize(LONG* pFileSize)
+{
+    if (!pFileSize) return E_POINTER;
+    *pFileSize = m_nSize;
+    return S_OK;
+}
+
+bool CAttachment::WriteTo(const std::filesystem::path& file) const
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    if (m_nSize > 0) out.write(static_cast<const char*>(m_hData), m_nSize);
+    out.close();
+    return bool(out);
+}
+
+HRESULT CAttachment::Open()
+{
+    try {
+        const std::filesystem::path folder = GetAttachmentTempFolder();
+        if (m_bsTempName.Length() == 0) {
+            // The name comes from the document: only a plain file name may reach the folder.
+            const std::string name = bn::win::plainFileName(bn::com::utf16ToUtf8(FileNamePart()));
+            const std::filesystem::path unique = MakeUniqueName(folder, name);
+            if (unique.empty()) return E_FAIL;
+            m_bsTempName = bn::com::CComBSTR(unique.string());
+            if (!m_bsTempName) return E_OUTOFMEMORY;
+            m_bTempStale = false;
+        }
+        const std::filesystem::path file = folder / m_bsTempName.toUtf8();
+        std::error_code ec;
+        if (m_bTempStale || (!std::filesystem::exists(file, ec) && m_nSize > 0)) {
+            if (WriteTo(file)) m_bTempStale = false;
+        }
+        ModelHook<IAttachmentOpener>::Get().OpenFile(file);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    return S_OK;
+}
+
+HRESULT CAttachment::Reload()
+{
+    try {
+        const std::filesystem::path path = PathOf(m_bsPath);
+        std::error_code ec;
+        if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return E_INVALIDARG;
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return E_ACCESSDENIED;
+        const std::uintmax_t length = std::filesystem::file_size(path, ec);
+        if (ec) return E_ACCESSDENIED;
+        if (length > MaxFileSize) return E_FAIL;
+        HGLOBAL data = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, size_t(length));
+        if (!data) {
+            SetData(nullptr, 0);
+            return E_FAIL;
+        }
+        if (length > 0 && !in.read(static_cast<char*>(data), std::streamsize(length))) {
+            GlobalFree(data);  // the bytes held so far stay
+            return E_ACCESSDENIED;
+        }
+        SetData(data, size_t(length));
+        if (m_dtModified == 0) {
+            const auto written = std::filesystem::last_write_time(path, ec);
+            if (!ec) {
+                const auto time = std::chrono::file_clock::to_sys(written);
+                m_dtModified = bn::com::dateFromTimePoint(
+                    std::chrono::time_point_cast<std::chrono::system_clock::duration>(time), bn::com::DateZone::Local);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    return S_OK;
+}
+
+HRESULT CAttachment::AttachMemBuffer(BYTE* pBuffer, UINT nBufferSize)
+{
+    if (!pBuffer && nBufferSize > 0) return E_POINTER;
+    HGLOBAL data = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, nBufferSize);
+    if (!data || nBufferSize > 0x7FFFFFFFu) {
+        GlobalFree(data);
+        SetData(nullptr, 0);
+        return E_FAIL;
+    }
+    if (nBufferSize > 0) std::memcpy(data, pBuffer, nBufferSize);
+    SetData(data, nBufferSize);
+    return S_OK;
+}
+
+HRESULT CAttachment::GetMemBuffer(BYTE** pBuffer, UINT* nBufferSize)
+{
+    if (!pBuffer || !nBufferSize) return E_POINTER;
+    *nBufferSize = UINT(m_nSize);
+    *pBuffer = nullptr;
+    HGLOBAL copy = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, size_t(m_nSize));
+    if (!copy) return E_FAIL;
+    if (m_nSize > 0) std::memcpy(copy, m_hData, size_t(m_nSize));
+    *pBuffer = static_cast<BYTE*>(copy);
+    return S_OK;
+}
+
+HRESULT CAttachment::SaveAs(BSTR pPath)
+{
+    if (m_nSize == 0) return E_FAIL;
+    try {
+        return WriteTo(PathOf(pPath)) ? S_OK : E_ACCESSDENIED;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+HRESULT CAttachment::CopyTo(CAttachment* other) const
+{
+    if (FAILED(StoreText(other->m_bsPath, m_bsPath, NullText::Keep))) return E_OUTOFMEMORY;
+    HGLOBAL data = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, size_t(m_nSize));
+    if (!data) return E_OUTOFMEMORY;
+    if (m_nSize > 0) std::memcpy(data, m_hData, size_t(m_nSize));
+    other->SetData(m_hData ? data : nullptr, size_t(m_nSize));
+    if (!m_hData) GlobalFree(data);
+    other->m_dtModified = m_dtModified;
+    return S_OK;
+}

@@ -1,0 +1,288 @@
+// CTask: construction, place in the tree, lock, undo and the flags. Properties are in
+// CTaskProperties.cpp, font, colours and ink bitmaps in CTaskFont.cpp.
+#include "Brennic/core/CTask.h"
+
+#include "Brennic/core/CAttachments.h"
+#include "Brennic/core/CMMAttachments.h"
+#include "Brennic/core/CTaskAttributes.h"
+#include "Brennic/core/CTaskList.h"
+#include "Brennic/core/CTaskNote.h"
+#include "Brennic/core/CTaskTree.h"
+#include "Brennic/core/ITaskInfoDispatcher.h"
+#include "Brennic/core/ModelBool.h"
+#include "Brennic/core/ModelText.h"
+
+#include <memory>
+
+using bn::com::createObject;
+
+CTask::CTask() = default;
+
+HRESULT CTask::finalConstruct()
+{
+    HRESULT hr = createObject(&m_pAttachments);
+    if (SUCCEEDED(hr)) hr = createObject(&m_pMMAttachments);
+    if (SUCCEEDED(hr)) hr = createObject(&m_pSubtasks, static_cast<CTaskTree*>(nullptr), this);
+    if (SUCCEEDED(hr)) hr = createObject(&m_pNote, this);
+    if (SUCCEEDED(hr)) hr = createObject(&m_pAttributes);
+    if (FAILED(hr)) return hr;
+    // The texts start empty rather than null.
+    for (bn::com::CComBSTR* text : {std::addressof(m_bsPassword), std::addressof(m_bsHyperlink),
+                                    std::addressof(m_bsHyperlinkName), std::addressof(m_bsHyperlinkArgs),
+                                    std::addressof(m_bsTabletData), std::addressof(m_bsResources),
+                                    std::addressof(m_bsCategories), std::addressof(m_bsName)}) {
+        if (FAILED(StoreText(*text, nullptr, NullText::AsEmpty))) return E_OUTOFMEMORY;
+    }
+    return S_OK;
+}
+
+CTask::~CTask()
+{
+    // Whoever still holds the note, the subtask list or a child must not reach this topic again.
+    if (m_pNote) m_pNote->InternalSetOwner(nullptr);
+    if (m_pSubtasks) {
+        for (LONG i = 0; i < m_pSubtasks->Count(); ++i) {
+            CTask* child = m_pSubtasks->At(i);
+            if (child->m_pParent == this) child->m_pParent = nullptr;
+        }
+        m_pSubtasks->InternalSetOwner(nullptr);
+        m_pSubtasks->InternalSetTaskTree(nullptr);
+    }
+}
+
+HRESULT CTask::Initialize(CTaskTree* tree, CTask* parent, BSTR name)
+{
+    InternalSetTaskTree(tree);
+    InternalSetParentTask(parent);
+    return StoreText(m_bsName, name, NullText::AsEmpty);
+}
+
+CTaskTree* CTask::InternalGetTaskTree() const
+{
+    return m_pSubtasks ? m_pSubtasks->InternalGetTaskTree() : nullptr;
+}
+
+void CTask::InternalSetTaskTree(CTaskTree* tree)
+{
+    if (m_pSubtasks) m_pSubtasks->InternalSetTaskTree(tree);
+}
+
+void CTask::InternalDetach()
+{
+    m_pSubtasks->InternalDeleteAllTasks();
+    if (CTaskTree* tree = InternalGetTaskTree()) tree->UnregisterTask(this);
+    m_pParent = nullptr;
+    InternalSetTaskTree(nullptr);
+}
+
+CTaskList* CTask::InternalGetParentList() const
+{
+    if (m_pParent) return m_pParent->m_pSubtasks;
+    CTaskTree* tree = InternalGetTaskTree();
+    return tree ? tree->GetRootList() : nullptr;
+}
+
+LONG CTask::InternalGetIndex() const
+{
+    const CTaskList* list = InternalGetParentList();
+    return list ? list->IndexOf(this) : -1;
+}
+
+bool CTask::InternalHasSubtasks() const
+{
+    return m_pSubtasks->Count() != 0;
+}
+
+ITaskEvents* CTask::GetEventSink() const
+{
+    const CTaskTree* tree = InternalGetTaskTree();
+    return tree && tree->IsAttached(this) ? tree->GetEventSink() : nullptr;
+}
+
+void CTask::Notify(TaskChangeCode code) const
+{
+    if (ITaskEvents* sink = GetEventSink()) sink->OnTaskChange(const_cast<CTask*>(this), code);
+}
+
+HRESULT CTask::get_ID(LONG* pTaskID)
+{
+    if (!pTaskID) return E_POINTER;
+    *pTaskID = m_nID;
+    return S_OK;
+}
+
+HRESULT CTask::get_Index(LONG* piIndex)
+{
+    if (!piIndex) return E_POINTER;
+    if (m_nID == -1) return E_FAIL;
+    const LONG index = InternalGetIndex();
+    if (index < 0) return E_FAIL;
+    *piIndex = index;
+    return S_OK;
+}
+
+HRESULT CTask::put_Index(LONG newVal)
+{
+    if (m_nID == -1) return E_FAIL;
+    CTaskList* list = InternalGetParentList();
+    return list ? list->InternalSetTaskIndex(this, newVal) : E_FAIL;
+}
+
+HRESULT CTask::get_ParentTask(ITask** ppTask)
+{
+    if (!ppTask) return E_POINTER;
+    *ppTask = m_pParent;
+    if (!m_pParent) return S_FALSE;
+    m_pParent->AddRef();
+    return S_OK;
+}
+
+HRESULT CTask::get_ParentTasks(ITaskList** ppTasks)
+{
+    if (!ppTasks) return E_POINTER;
+    CTaskList* list = InternalGetParentList();
+    *ppTasks = list;
+    if (!list) return E_FAIL;  // in no tree: no list holds the topic
+    list->AddRef();
+    return S_OK;
+}
+
+HRESULT CTask::get_HasSubtasks(VARIANT_BOOL* pvbHasSubtasks)
+{
+    if (!pvbHasSubtasks) return E_POINTER;
+    *pvbHasSubtasks = ToVariantBool(InternalHasSubtasks());
+    return S_OK;
+}
+
+HRESULT CTask::get_Subtasks(ITaskList** ppTasks)
+{
+    if (!ppTasks) return E_POINTER;
+    *ppTasks = nullptr;
+    if (m_nID == -1) return E_FAIL;
+    *ppTasks = m_pSubtasks;
+    m_pSubtasks->AddRef();
+    return S_OK;
+}
+
+HRESULT CTask::get_TaskTree(ITaskTree** ppTaskTree)
+{
+    if (!ppTaskTree) return E_POINTER;
+    *ppTaskTree = nullptr;
+    CTaskTree* tree = InternalGetTaskTree();
+    if (m_nID == -1 || !tree) return E_FAIL;
+    *ppTaskTree = tree;
+    tree->AddRef();
+    return S_OK;
+}
+
+HRESULT CTask::get_IsTaskSelected(VARIANT_BOOL* pvbTaskSelected)
+{
+    if (!pvbTaskSelected) return E_POINTER;
+    *pvbTaskSelected = ToVariantBool(m_bSelected);
+    return S_OK;
+}
+
+HRESULT CTask::get_Attributes(ITaskAttributes** ppAttributes)
+{
+    if (!ppAttributes) return E_POINTER;
+    *ppAttributes = m_pAttributes;
+    m_pAttributes->AddRef();
+    return S_OK;
+}
+
+HRESULT CTask::get_Note(ITaskNote** ppTaskNote)
+{
+    if (!ppTaskNote) return E_POINTER;
+    *ppTaskNote = m_pNote;
+    m_pNote->AddRef();
+    return S_OK;
+}
+
+HRESULT CTask::get_Attachments(IAttachments** ppAttachmetns)
+{
+    if (!ppAttachmetns) return E_POINTER;
+    *ppAttachmetns = m_pAttachments;
+    m_pAttachments->AddRef();
+    return S_OK;
+}
+
+HRESULT CTask::get_MMAttachments(IMMAttachments** ppMMAttachments)
+{
+    if (!ppMMAttachments) return E_POINTER;
+    *ppMMAttachments = m_pMMAttachments;
+    m_pMMAttachments->AddRef();
+    return S_OK;
+}
+
+HRESULT CTask::GetLockInfo(VARIANT_BOOL* pvbIsLocked, VARIANT_BOOL* pvbIsNotesLocked, BSTR* pbsPassword)
+{
+    if (pvbIsLocked) *pvbIsLocked = ToVariantBool(m_bLocked);
+    if (pvbIsNotesLocked) *pvbIsNotesLocked = ToVariantBool(m_bNotesLocked);
+    return pbsPassword ? CopyText(m_bsPassword, pbsPassword) : S_OK;
+}
+
+HRESULT CTask::SetLockInfo(VARIANT_BOOL vbIsLocked, VARIANT_BOOL vbIsNotesLocked, BSTR bsPassword)
+{
+    if (FAILED(StoreText(m_bsPassword, bsPassword, NullText::AsEmpty))) return E_OUTOFMEMORY;
+    m_bLocked = IsTrue(vbIsLocked);
+    m_bNotesLocked = IsTrue(vbIsNotesLocked);
+    ModelHook<ITaskInfoDispatcher>::Get().OnTaskLockChanged(this, m_bLocked);
+    return S_OK;
+}
+
+HRESULT CTask::SaveChanges(BNAction action)
+{
+    if (CTaskTree* tree = InternalGetTaskTree()) tree->AddUndo(this, action);
+    return S_OK;
+}
+
+HRESULT CTask::RefreshTask()
+{
+    Notify(TaskChangeRefresh);
+    return S_OK;
+}
+
+HRESULT CTask::get_ModifyMask(UINT* nModifyMask)
+{
+    if (!nModifyMask) return E_POINTER;
+    *nModifyMask = m_nModifyMask;
+    return S_OK;
+}
+
+HRESULT CTask::put_ModifyMask(UINT newVal)
+{
+    m_nModifyMask = newVal;
+    return S_OK;
+}
+
+HRESULT CTask::AddModifyMask(UINT nModifyMask)
+{
+    m_nModifyMask |= nModifyMask;
+    return S_OK;
+}
+
+HRESULT CTask::get_IsExpanded(VARIANT_BOOL* vbExpanded)
+{
+    if (!vbExpanded) return E_POINTER;
+    *vbExpanded = ToVariantBool(!m_bCollapsed);
+    return S_OK;
+}
+
+HRESULT CTask::put_IsExpanded(VARIANT_BOOL newVal)
+{
+    m_bCollapsed = !IsTrue(newVal);
+    return S_OK;
+}
+
+HRESULT CTask::get_IsNotesModified(VARIANT_BOOL* vbIsNotesModified)
+{
+    if (!vbIsNotesModified) return E_POINTER;
+    *vbIsNotesModified = ToVariantBool(m_bNotesModified);
+    return S_OK;
+}
+
+HRESULT CTask::put_IsNotesModified(VARIANT_BOOL newVal)
+{
+    m_bNotesModified = IsTrue(newVal);
+    return S_OK;
+}

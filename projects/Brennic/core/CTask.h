@@ -1,0 +1,224 @@
+// One topic of a map: the in-memory record of every property of the topic and its automation
+// object (ITask) at once. Topics are made by task lists and by the undo list only.
+//
+// Ownership: the topic holds one reference to its subtask list, note, attributes, attachment list
+// and host-map attachment list, and owns its font and ink bitmaps. It does not own its parent. The
+// tree pointer lives in the subtask list. A topic is attached while its tree's id map holds it
+// under its ID; only an attached topic reports changes to the tree's event sink.
+#pragma once
+#include "Brennic/core/Colorref.h"
+#include "Brennic/core/IInkBitmap.h"
+#include "Brennic/core/ITaskEvents.h"
+#include "Brennic/core/TaskFont.h"
+#include "platform/com/ComBstr.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/DispatchImpl.h"
+#include "platform/com/Object.h"
+#include "typelib/Brennic.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CTaskTree;
+class CTaskList;
+class CTaskNote;
+class CTaskAttributes;
+class CAttachments;
+class CMMAttachments;
+
+class CTask final : public bn::com::ObjectRoot<CTask>, public bn::com::IDispatchImpl<ITask> {
+    BN_INTERFACE_MAP(CTask, ITask)
+
+public:
+    // A word of the caption that the spelling check marked.
+    struct SpellMark {
+        LONG start = 0;
+        LONG length = 0;
+    };
+    // State the topic tree control keeps on the topic for its rows.
+    struct Layout {
+        tagRECT rowRect{};
+        tagRECT hitRect{};
+        LONG depth = 0;
+        LONG captionLineHeight = 0;
+        LONG childrenConnectorY = 0;
+        std::u16string numbering;
+        std::vector<SpellMark> spellMarks;
+    };
+
+    static constexpr LONG DefaultRowHeight = 20;
+    static constexpr LONG MinInkRowHeight = 25;
+
+    CTask();
+    HRESULT finalConstruct();
+
+    // ITask
+    HRESULT get_ID(LONG* pTaskID) override;
+    HRESULT get_Index(LONG* piIndex) override;
+    HRESULT put_Index(LONG newVal) override;
+    HRESULT get_ParentTask(ITask** ppTask) override;
+    HRESULT get_ParentTasks(ITaskList** ppTasks) override;
+    HRESULT get_HasSubtasks(VARIANT_BOOL* pvbHasSubtasks) override;
+    HRESULT get_Subtasks(ITaskList** ppTasks) override;
+    HRESULT get_TaskTree(ITaskTree** ppTaskTree) override;
+    HRESULT get_Name(BSTR* pbsName) override;
+    HRESULT put_Name(BSTR newVal) override;
+    HRESULT get_Priority(BNPriority* pPriority) override;
+    HRESULT put_Priority(BNPriority newVal) override;
+    HRESULT get_StartDate(DATE* pDate) override;
+    HRESULT put_StartDate(DATE newVal) override;
+    HRESULT get_EndDate(DATE* pDate) override;
+    HRESULT put_EndDate(DATE newVal) override;
+    HRESULT get_Duration(double* pDuration) override;
+    HRESULT put_Duration(double newVal) override;
+    HRESULT get_DurationUnit(BNDurationUnit* pUnit) override;
+    HRESULT put_DurationUnit(BNDurationUnit newVal) override;
+    HRESULT get_PercentComplete(LONG* pnPercentComplete) override;
+    HRESULT put_PercentComplete(LONG newVal) override;
+    HRESULT get_Resources(BSTR* pbsResources) override;
+    HRESULT put_Resources(BSTR newVal) override;
+    HRESULT get_Categories(BSTR* pbsCategories) override;
+    HRESULT put_Categories(BSTR newVal) override;
+    HRESULT get_IsTabletTask(VARIANT_BOOL* pvbIsTabletTask) override;
+    HRESULT put_IsTabletTask(VARIANT_BOOL newVal) override;
+    HRESULT get_TabletData(BSTR* pbsTabletData) override;
+    HRESULT put_TabletData(BSTR newVal) override;
+    HRESULT get_PenWidth(LONG* pnPenWidth) override;
+    HRESULT put_PenWidth(LONG newVal) override;
+    HRESULT get_IsTaskSelected(VARIANT_BOOL* pvbTaskSelected) override;
+    HRESULT get_Attributes(ITaskAttributes** ppAttributes) override;
+    HRESULT get_Note(ITaskNote** ppTaskNote) override;
+    HRESULT GetLockInfo(VARIANT_BOOL* pvbIsLocked, VARIANT_BOOL* pvbIsNotesLocked, BSTR* pbsPassword) override;
+    HRESULT SetLockInfo(VARIANT_BOOL vbIsLocked, VARIANT_BOOL vbIsNotesLocked, BSTR bsPassword) override;
+    HRESULT SaveChanges(BNAction action) override;
+    HRESULT GetHyperlink(BSTR* pbsHyperLink, BSTR* pbsHyperLinkName, BSTR* pbsHyperLinkArgs) override;
+    HRESULT SetHyperlink(BSTR bsHyperLink, BSTR bsHyperLinkName, BSTR bsHyperLinkArgs) override;
+    HRESULT SetDefaultColors() override;
+    HRESULT get_TabletBitmapHandle(LONG* pnTabletBitmapHandle) override;
+    HRESULT get_StretchedTabletBitmapHandle(LONG nWidth, LONG nHeight, LONG* pnTabletBitmapHandle) override;
+    HRESULT get_StrikeOut(VARIANT_BOOL* vbStrikeOut) override;
+    HRESULT put_StrikeOut(VARIANT_BOOL newVal) override;
+    HRESULT SetFont(BSTR bsFontName, LONG nHeight, LONG nBackColor, LONG nForeColor, VARIANT_BOOL vbBold,
+                    VARIANT_BOOL vbItalic, VARIANT_BOOL vbUnderline) override;
+    HRESULT SetFontConverted(BSTR bsFontName, LONG nHeight, LONG nBackColor, LONG nForeColor, VARIANT_BOOL vbBold,
+                             VARIANT_BOOL vbItalic, VARIANT_BOOL vbUnderline, BYTE nAlpha) override;
+    HRESULT GetFont(BSTR* pbsFontName, LONG* pnHeight, LONG* pnBackColor, LONG* pnForeColor, VARIANT_BOOL* pvbBold,
+                    VARIANT_BOOL* pvbItalic, VARIANT_BOOL* pvbUnderline) override;
+    HRESULT GetFontConverted(BSTR* pbsFontName, LONG* pnHeight, LONG* pnBackColor, LONG* pnForeColor,
+                             VARIANT_BOOL* pvbBold, VARIANT_BOOL* pvbItalic, VARIANT_BOOL* pvbUnderline,
+                             BYTE* pnAlpha) override;
+    HRESULT RefreshTask() override;
+    HRESULT get_ModifyMask(UINT* nModifyMask) override;
+    HRESULT put_ModifyMask(UINT newVal) override;
+    HRESULT AddModifyMask(UINT nModifyMask) override;
+    HRESULT get_Attachments(IAttachments** ppAttachmetns) override;
+    HRESULT get_MMAttachments(IMMAttachments** ppMMAttachments) override;
+    HRESULT get_Transparency(INT* nTransparency) override;
+    HRESULT put_Transparency(INT newVal) override;
+    HRESULT get_BackColorWithAlpha(LONG* nBackColor) override;
+    HRESULT get_FillColor(LONG* nFillColor) override;
+    HRESULT put_FillColor(LONG newVal) override;
+    HRESULT get_IsExpanded(VARIANT_BOOL* vbExpanded) override;
+    HRESULT put_IsExpanded(VARIANT_BOOL newVal) override;
+    HRESULT get_IsNotesModified(VARIANT_BOOL* vbIsNotesModified) override;
+    HRESULT put_IsNotesModified(VARIANT_BOOL newVal) override;
+
+    // Binds a new topic: tree, parent and caption (null as empty).
+    HRESULT Initialize(CTaskTree* tree, CTask* parent, BSTR name);
+    void InternalSetParentTask(CTask* parent) { m_pParent = parent; }
+    CTask* InternalGetParentTask() const { return m_pParent; }
+    CTaskTree* InternalGetTaskTree() const;
+    void InternalSetTaskTree(CTaskTree* tree);
+    // Takes the topic and its whole subtree out of the tree's id map. The ID keeps its value; the
+    // parent and tree pointers are cleared, as nothing keeps those alive for a topic out of the tree.
+    void InternalDetach();
+    // Position in the list that holds the topic, -1 when that list does not hold it.
+    LONG InternalGetIndex() const;
+    // The parent's subtask list, or the tree's root list for a topic without parent; null without a
+    // tree. No reference is added.
+    CTaskList* InternalGetParentList() const;
+    bool InternalHasSubtasks() const;
+    CTaskList* InternalGetSubtasks() const { return m_pSubtasks; }
+    // The tree's event sink while the topic is attached, else null.
+    ITaskEvents* GetEventSink() const;
+    LONG InternalGetID() const { return m_nID; }
+    void InternalSetID(LONG id) { m_nID = id; }
+
+    CTaskNote* InternalGetNote() const { return m_pNote; }
+    CTaskAttributes* InternalGetAttributes() const { return m_pAttributes; }
+    CAttachments* InternalGetAttachments() const { return m_pAttachments; }
+    CMMAttachments* InternalGetMMAttachments() const { return m_pMMAttachments; }
+
+    // Replaces the font by a copy of `font`; unless the caption is ink the row height follows it.
+    void InternalSetFont(const TaskFont& font);
+    const TaskFont* InternalGetFont() const { return m_font ? &*m_font : nullptr; }
+    // Takes a newly rendered ink caption and sets the row height for it.
+    void InternalSetTabletBitmap(std::unique_ptr<IInkBitmap> bitmap, LONG height);
+    void InternalSetForeColor(COLORREF colour);
+    void InternalSetBackColor(COLORREF colour);
+    COLORREF InternalGetForeColor() const { return m_crFore; }
+    COLORREF InternalGetBackColor() const { return m_crBack; }
+    BYTE InternalGetAlpha() const { return m_nAlpha; }
+    void InternalSetAlpha(BYTE alpha) { m_nAlpha = alpha; }
+    bool IsLocked() const { return m_bLocked; }
+    bool IsNotesLocked() const { return m_bNotesLocked; }
+    bool IsCollapsed() const { return m_bCollapsed; }
+
+    // Written by the tree control.
+    LONG GetRowHeight() const { return m_nRowHeight; }
+    void SetRowHeight(LONG height) { m_nRowHeight = height; }
+    void SetSelected(bool selected) { m_bSelected = selected; }
+    bool IsSelected() const { return m_bSelected; }
+    Layout& GetLayout() { return m_layout; }
+    const Layout& GetLayout() const { return m_layout; }
+    // Edits made in the panes and not yet committed by the tree control.
+    bool m_bPendingNotes = false;
+    bool m_bPendingResources = false;
+    bool m_bPendingCategories = false;
+
+private:
+    friend class CTaskTree;  // copies the fields for undo
+
+    ~CTask();
+    void Notify(TaskChangeCode code) const;
+
+    UINT m_nModifyMask = 0;
+    bn::com::CComPtr<CAttachments> m_pAttachments;
+    bn::com::CComPtr<CMMAttachments> m_pMMAttachments;
+    bn::com::CComPtr<CTaskList> m_pSubtasks;
+    CTask* m_pParent = nullptr;
+    BYTE m_nAlpha = 255;
+    COLORREF m_crFore = 0;
+    COLORREF m_crBack = 0xFFFFFF;
+    LONG m_nPenWidth = 2;
+    bool m_bSelected = false;
+    bool m_bLocked = false;
+    bool m_bNotesLocked = false;
+    bn::com::CComBSTR m_bsPassword;
+    bool m_bCollapsed = false;
+    bn::com::CComPtr<CTaskNote> m_pNote;
+    bn::com::CComPtr<CTaskAttributes> m_pAttributes;
+    bn::com::CComBSTR m_bsHyperlink;
+    bn::com::CComBSTR m_bsHyperlinkName;
+    bn::com::CComBSTR m_bsHyperlinkArgs;
+    VARIANT_BOOL m_vbIsTabletTask = 0;  // stored as given
+    bn::com::CComBSTR m_bsTabletData;
+    std::unique_ptr<IInkBitmap> m_pInkBitmap;
+    std::unique_ptr<IInkBitmap> m_pStretchedBitmap;
+    bool m_bNotesModified = false;
+    LONG m_nRowHeight = DefaultRowHeight;
+    std::optional<TaskFont> m_font;
+    LONG m_nID = -1;
+    LONG m_nPriority = prNone;
+    DATE m_dtStart = 0;
+    DATE m_dtEnd = 0;
+    LONG m_nPercentComplete = -1;
+    double m_dDuration = 0;
+    LONG m_nDurationUnit = duDay;
+    bn::com::CComBSTR m_bsResources;
+    bn::com::CComBSTR m_bsCategories;
+    bn::com::CComBSTR m_bsName;
+    Layout m_layout;
+};

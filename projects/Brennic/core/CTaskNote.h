@@ -1,0 +1,73 @@
+// The note of a topic: rich text (RTF), handwritten ink with its rendered bitmap, and a vector
+// drawing carried across the interface as base64 text. Every topic owns one note; the note points
+// back at its topic without a reference (the topic clears it when it goes).
+#pragma once
+#include "Brennic/core/Colorref.h"
+#include "Brennic/core/IInkBitmap.h"
+#include "Brennic/core/INoteDrawing.h"
+#include "Brennic/core/ITaskEvents.h"
+#include "platform/com/ComBstr.h"
+#include "platform/com/DispatchImpl.h"
+#include "platform/com/Object.h"
+#include "typelib/Brennic.h"
+
+#include <memory>
+
+class CTask;
+
+class CTaskNote final : public bn::com::ObjectRoot<CTaskNote>, public bn::com::IDispatchImpl<ITaskNote> {
+    BN_INTERFACE_MAP(CTaskNote, ITaskNote)
+
+public:
+    // Ink data of up to this many characters holds no strokes.
+    static constexpr UINT MaxEmptyInkLength = 22;
+
+    explicit CTaskNote(CTask* owner) : m_pOwner(owner) {}
+    HRESULT finalConstruct();
+
+    // ITaskNote
+    HRESULT get_NotesRtfColor(LONG* nRtfColor) override;
+    HRESULT put_NotesRtfColor(LONG newVal) override;
+    HRESULT get_TabletDataNotes(BSTR* pbsTabletData) override;
+    HRESULT put_TabletDataNotes(BSTR newVal) override;
+    HRESULT get_Notes(BSTR* pbsNotes) override;
+    HRESULT get_PlainNotes(BSTR* pbsNotes) override;
+    HRESULT put_Notes(BSTR newVal) override;
+    HRESULT get_TabletNotesBitmapHandle(LONG* pnTabletBitmapHandle) override;
+    HRESULT get_StretchedTabletNotesBitmapHandle(LONG nWidth, LONG nHeight, LONG* pnTabletBitmapHandle) override;
+    HRESULT get_TabletNotesBitmapDC(LONG* pnBitmapDC) override;
+    HRESULT GetTabletInfoNotes(LONG* pnPenWidth, LONG* pnPenColor, LONG* pnFillColor) override;
+    HRESULT SetTabletInfoNotes(LONG nPenWidth, LONG nPenColor, LONG nFillColor) override;
+    HRESULT SetDefaultColorsNotes() override;
+    HRESULT GetVectorGraphicsData(BSTR* pbsValue) override;
+    HRESULT SetVectorGraphicsData(BSTR bsValue) override;
+    HRESULT get_FillColor(LONG* pnFillColor) override;
+    HRESULT put_FillColor(LONG newVal) override;
+
+    // No ink strokes and no drawing objects; the rich text is not looked at.
+    bool IsEmpty() const;
+    // Replaces the drawing objects of `other` by copies of this note's.
+    void CopyDrawingTo(CTaskNote* other) const;
+    // Takes a newly rendered ink bitmap (with its DC), deleting the previous one.
+    void SetTabletNotesBitmap(std::unique_ptr<IInkBitmap> bitmap);
+    INoteDrawing& Drawing() const { return *m_pDrawing; }
+    CTask* InternalGetOwner() const { return m_pOwner; }
+    void InternalSetOwner(CTask* owner) { m_pOwner = owner; }
+
+private:
+    friend class CTaskTree;  // copies the fields for undo
+
+    ~CTaskNote() = default;
+    void Notify(TaskChangeCode code) const;
+
+    COLORREF m_crPen = 0;
+    COLORREF m_crFill = 0xFFFFFF;
+    LONG m_nPenWidth = 2;
+    COLORREF m_crNotesRtf = 0xFFFFFF;
+    bn::com::CComBSTR m_bsTabletDataNotes;
+    CTask* m_pOwner;
+    std::unique_ptr<INoteDrawing> m_pDrawing;
+    std::unique_ptr<IInkBitmap> m_pInkBitmap;
+    std::unique_ptr<IInkBitmap> m_pStretchedBitmap;
+    bn::com::CComBSTR m_bsNotes;  // null until notes are set
+};

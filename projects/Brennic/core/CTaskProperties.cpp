@@ -1,0 +1,223 @@
+// CTask: the properties of a topic. A setter that receives the value already held changes nothing;
+// otherwise it stores the value, marks what changed in the modify mask and reports the change.
+#include "Brennic/core/CParams.h"
+#include "Brennic/core/CTask.h"
+#include "Brennic/core/Globals.h"
+#include "Brennic/core/ModelBool.h"
+#include "Brennic/core/ModelText.h"
+
+#include <cstdlib>
+
+HRESULT CTask::get_Name(BSTR* pbsName)
+{
+    return CopyText(m_bsName, pbsName);
+}
+
+HRESULT CTask::put_Name(BSTR newVal)
+{
+    if (SameText(m_bsName, newVal)) return S_OK;
+    if (FAILED(StoreText(m_bsName, newVal, NullText::AsEmpty))) return E_OUTOFMEMORY;
+    AddModifyMask(BNUpdateCaption);
+    Notify(TaskChangeName);
+    return S_OK;
+}
+
+HRESULT CTask::get_Priority(BNPriority* pPriority)
+{
+    if (!pPriority) return E_POINTER;
+    *pPriority = BNPriority(m_nPriority);
+    return S_OK;
+}
+
+HRESULT CTask::put_Priority(BNPriority newVal)
+{
+    if (newVal < prNone || newVal > pr9) return E_INVALIDARG;
+    if (newVal == m_nPriority) return S_OK;
+    AddModifyMask(BNUpdateTask);
+    m_nPriority = newVal;
+    Notify(TaskChangePriority);
+    return S_OK;
+}
+
+HRESULT CTask::get_StartDate(DATE* pDate)
+{
+    if (!pDate) return E_POINTER;
+    *pDate = m_dtStart;
+    return S_OK;
+}
+
+HRESULT CTask::put_StartDate(DATE newVal)
+{
+    if (newVal == m_dtStart) return S_OK;
+    m_dtStart = newVal;
+    Notify(TaskChangeStartDate);
+    AddModifyMask(BNUpdateTask);
+    return S_OK;
+}
+
+HRESULT CTask::get_EndDate(DATE* pDate)
+{
+    if (!pDate) return E_POINTER;
+    *pDate = m_dtEnd;
+    return S_OK;
+}
+
+HRESULT CTask::put_EndDate(DATE newVal)
+{
+    if (newVal == m_dtEnd) return S_OK;
+    m_dtEnd = newVal;
+    Notify(TaskChangeEndDate);
+    AddModifyMask(BNUpdateTask);
+    return S_OK;
+}
+
+HRESULT CTask::get_Duration(double* pDuration)
+{
+    if (!pDuration) return E_POINTER;
+    *pDuration = m_dDuration;
+    return S_OK;
+}
+
+HRESULT CTask::put_Duration(double newVal)
+{
+    if (newVal < 0) return E_INVALIDARG;
+    if (newVal == m_dDuration) return S_OK;
+    m_dDuration = newVal;
+    Notify(TaskChangeDuration);
+    AddModifyMask(BNUpdateTask);
+    return S_OK;
+}
+
+HRESULT CTask::get_DurationUnit(BNDurationUnit* pUnit)
+{
+    if (!pUnit) return E_POINTER;
+    *pUnit = BNDurationUnit(m_nDurationUnit);
+    return S_OK;
+}
+
+HRESULT CTask::put_DurationUnit(BNDurationUnit newVal)
+{
+    // Weeks are declared but not supported by the model.
+    if (newVal != duHour && newVal != duDay) return E_INVALIDARG;
+    if (newVal == m_nDurationUnit) return S_OK;
+    m_nDurationUnit = newVal;
+    Notify(TaskChangeDurationUnit);
+    AddModifyMask(BNUpdateTask);
+    return S_OK;
+}
+
+HRESULT CTask::get_PercentComplete(LONG* pnPercentComplete)
+{
+    if (!pnPercentComplete) return E_POINTER;
+    *pnPercentComplete = m_nPercentComplete;
+    return S_OK;
+}
+
+HRESULT CTask::put_PercentComplete(LONG newVal)
+{
+    // Compared before a negative value becomes -1 (not set), so -7 counts as a change again and
+    // again; values above 100 are kept.
+    if (newVal == m_nPercentComplete) return S_OK;
+    m_nPercentComplete = newVal < 0 ? -1 : newVal;
+    Notify(TaskChangePercentComplete);
+    AddModifyMask(BNUpdateTask);
+    return S_OK;
+}
+
+HRESULT CTask::get_Resources(BSTR* pbsResources)
+{
+    return CopyText(m_bsResources, pbsResources);
+}
+
+HRESULT CTask::put_Resources(BSTR newVal)
+{
+    if (SameText(m_bsResources, newVal)) return S_OK;
+    if (FAILED(StoreText(m_bsResources, newVal, NullText::Keep))) return E_OUTOFMEMORY;
+    Notify(TaskChangeResources);
+    AddModifyMask(BNUpdateTask);
+    return S_OK;
+}
+
+HRESULT CTask::get_Categories(BSTR* pbsCategories)
+{
+    return CopyText(m_bsCategories, pbsCategories);
+}
+
+HRESULT CTask::put_Categories(BSTR newVal)
+{
+    if (SameText(m_bsCategories, newVal)) return S_OK;
+    if (FAILED(StoreText(m_bsCategories, newVal, NullText::Keep))) return E_OUTOFMEMORY;
+    Notify(TaskChangeCategories);
+    AddModifyMask(BNUpdateTask);
+    return S_OK;
+}
+
+HRESULT CTask::get_IsTabletTask(VARIANT_BOOL* pvbIsTabletTask)
+{
+    if (!pvbIsTabletTask) return E_POINTER;
+    *pvbIsTabletTask = m_vbIsTabletTask;
+    return S_OK;
+}
+
+HRESULT CTask::put_IsTabletTask(VARIANT_BOOL newVal)
+{
+    if (newVal == m_vbIsTabletTask) return S_OK;
+    m_vbIsTabletTask = newVal;  // kept as given: only VARIANT_TRUE counts as an ink caption for the mask
+    AddModifyMask(IsTrue(newVal) ? BNUpdateTabletCaption : BNUpdateCaption);
+    if (newVal == 0 && m_font) m_nRowHeight = std::abs(m_font->height) + 9;
+    return S_OK;
+}
+
+HRESULT CTask::get_TabletData(BSTR* pbsTabletData)
+{
+    if (!pbsTabletData) return S_OK;
+    return CopyText(m_bsTabletData, pbsTabletData);
+}
+
+HRESULT CTask::put_TabletData(BSTR newVal)
+{
+    if (FAILED(StoreText(m_bsTabletData, newVal, NullText::Keep))) return E_OUTOFMEMORY;
+    Notify(TaskChangeTabletData);
+    AddModifyMask(BNUpdateTabletCaption);
+    return S_OK;
+}
+
+HRESULT CTask::get_PenWidth(LONG* pnPenWidth)
+{
+    if (!pnPenWidth) return E_POINTER;
+    *pnPenWidth = m_nPenWidth;
+    return S_OK;
+}
+
+HRESULT CTask::put_PenWidth(LONG newVal)
+{
+    m_nPenWidth = newVal;
+    return S_OK;
+}
+
+HRESULT CTask::GetHyperlink(BSTR* pbsHyperLink, BSTR* pbsHyperLinkName, BSTR* pbsHyperLinkArgs)
+{
+    HRESULT hr = S_OK;
+    if (pbsHyperLink && FAILED(CopyText(m_bsHyperlink, pbsHyperLink))) hr = E_OUTOFMEMORY;
+    if (pbsHyperLinkName && FAILED(CopyText(m_bsHyperlinkName, pbsHyperLinkName))) hr = E_OUTOFMEMORY;
+    if (pbsHyperLinkArgs && FAILED(CopyText(m_bsHyperlinkArgs, pbsHyperLinkArgs))) hr = E_OUTOFMEMORY;
+    return hr;
+}
+
+HRESULT CTask::SetHyperlink(BSTR bsHyperLink, BSTR bsHyperLinkName, BSTR bsHyperLinkArgs)
+{
+    AddModifyMask(BNUpdateHyperlink);
+    if (FAILED(StoreText(m_bsHyperlink, bsHyperLink, NullText::AsEmpty)) ||
+        FAILED(StoreText(m_bsHyperlinkName, bsHyperLinkName, NullText::AsEmpty)) ||
+        FAILED(StoreText(m_bsHyperlinkArgs, bsHyperLinkArgs, NullText::AsEmpty)))
+        return E_OUTOFMEMORY;
+    return S_OK;
+}
+
+HRESULT CTask::SetDefaultColors()
+{
+    m_crFore = 0;
+    // Without a settings object (tools) the pen keeps its width.
+    if (g_pParams) m_nPenWidth = g_pParams->CaptionPenWidth;
+    return S_OK;
+}

@@ -1,0 +1,219 @@
+// CTaskTree: the root list, the id map and ITaskTree. The undo list is in CTaskTreeUndo.cpp.
+#include "Brennic/core/CTaskTree.h"
+
+#include "Brennic/core/CTask.h"
+#include "Brennic/core/CTaskList.h"
+#include "Brennic/core/ModelBool.h"
+#include "platform/win/Rand.h"
+
+#include <ctime>
+
+CTaskTree::CTaskTree() = default;
+
+HRESULT CTaskTree::finalConstruct()
+{
+    bn::win::srand(unsigned(std::time(nullptr)));
+    return bn::com::createObject(&m_pRootList, this, static_cast<CTask*>(nullptr));
+}
+
+CTaskTree::~CTaskTree()
+{
+    ClearUndo();
+    // Topics that callers still hold must not reach this tree once it is gone.
+    if (m_pRootList) {
+        m_pRootList->InternalDeleteAllTasks();
+        m_pRootList->InternalSetTaskTree(nullptr);
+    }
+    m_idMap.clear();
+}
+
+LONG CTaskTree::NewTaskID()
+{
+    if (m_nIdsInRange >= MaxTaskID) return -1;
+    // Draws until a free id comes up. When the map is nearly full that can take long, so after many
+    // draws the lowest free id is taken instead; the count above says that there is one.
+    constexpr int MaxDraws = 1 << 20;
+    for (int draw = 0; draw < MaxDraws; ++draw) {
+        const LONG id = bn::win::rand();
+        if (id != RootParentID && !m_idMap.contains(id)) return id;
+    }
+    for (LONG id = 1; id <= MaxTaskID; ++id)
+        if (!m_idMap.contains(id)) return id;
+    return -1;
+}
+
+void CTaskTree::Register(LONG id, CTask* task)
+{
+    m_idMap.emplace(id, task);
+    if (id >= 1 && id <= MaxTaskID) ++m_nIdsInRange;
+}
+
+LONG CTaskTree::OnAddTask(CTask* task)
+{
+    const LONG id = NewTaskID();
+    if (id == -1) return -1;
+    try {
+        Register(id, task);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    return id;
+}
+
+bool CTaskTree::OnAddTask(LONG id, CTask* task)
+{
+    // 0 counts as taken: it names the root list wherever a parent id is passed.
+    if (id == RootParentID || m_idMap.contains(id)) return false;
+    try {
+        Register(id, task);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+void CTaskTree::UnregisterTask(const CTask* task)
+{
+    const LONG id = task->InternalGetID();
+    const auto it = m_idMap.find(id);
+    if (it == m_idMap.end() || it->second != task) return;
+    m_idMap.erase(it);
+    if (id >= 1 && id <= MaxTaskID) --m_nIdsInRange;
+}
+
+CTask* CTaskTree::FindTask(LONG id) const
+{
+    const auto it = m_idMap.find(id);
+    return it == m_idMap.end() ? nullptr : static_cast<CTask*>(it->second);
+}
+
+bool CTaskTree::IsAttached(const CTask* task) const
+{
+    return task && task->InternalGetID() != -1 && FindTask(task->InternalGetID()) == task;
+}
+
+CTaskList* CTaskTree::ListOfParent(LONG parentID) const
+{
+    if (parentID == RootParentID) return m_pRootList;
+    CTask* parent = FindTask(parentID);
+    return parent ? parent->InternalGetSubtasks() : nullptr;
+}
+
+HRESULT CTaskTree::get_RootTasks(ITaskList** ppTasks)
+{
+    if (!ppTasks) return E_POINTER;
+    *ppTasks = m_pRootList;
+    m_pRootList->AddRef();
+    return S_OK;
+}
+
+HRESULT CTaskTree::get_CountTasks(LONG* pnCount)
+{
+    if (!pnCount) return E_POINTER;
+    *pnCount = LONG(m_idMap.size());
+    return S_OK;
+}
+
+HRESULT CTaskTree::get_SelectedItem(ITask** ppTask)
+{
+    if (!ppTask) return E_POINTER;
+    CTask* current = m_pEventSink ? m_pEventSink->GetCurrentTask() : nullptr;
+    *ppTask = current;
+    if (!current) return S_FALSE;
+    current->AddRef();
+    return S_OK;
+}
+
+HRESULT CTaskTree::GetTask(LONG TaskID, ITask** ppTask)
+{
+    if (!ppTask) return E_POINTER;
+    CTask* task = FindTask(TaskID);
+    *ppTask = task;
+    if (!task) return E_INVALIDARG;
+    task->AddRef();
+    return S_OK;
+}
+
+HRESULT CTaskTree::AddTask(LONG ParentTaskID, LONG iIndex, BSTR bsName, ITask** ppNewTask)
+{
+    return AddTaskWithID(ParentTaskID, -1, iIndex, bsName, ppNewTask);
+}
+
+HRESULT CTaskTree::AddTaskWithID(LONG ParentTaskID, LONG TaskID, LONG iIndex, BSTR bsName, ITask** ppNewTask)
+{
+    CTaskList* list = ListOfParent(ParentTaskID);
+    if (!list) {
+        if (ppNewTask) *ppNewTask = nullptr;
+        return E_INVALIDARG;
+    }
+    return list->AddWithID(TaskID, iIndex, bsName, ppNewTask);
+}
+
+HRESULT CTaskTree::SilentAddTaskWithID(LONG ParentTaskID, LONG TaskID, LONG iIndex, BSTR bsName,
+                                       ITask** ppNewTask)
+{
+    CTaskList* list = ListOfParent(ParentTaskID);
+    if (!list) {
+        if (ppNewTask) *ppNewTask = nullptr;
+        return E_INVALIDARG;
+    }
+    return list->SilentAddWithID(TaskID, iIndex, bsName, ppNewTask);
+}
+
+HRESULT CTaskTree::DeleteTask(LONG TaskID)
+{
+    bn::com::CComPtr<CTask> task = FindTask(TaskID);
+    if (!task) return E_INVALIDARG;
+    const HRESULT hr = task->InternalGetParentList()->InternalDeleteTask(task);
+    if (m_pEventSink) m_pEventSink->OnRedraw();
+    return hr;
+}
+
+HRESULT CTaskTree::MoveTask(LONG TaskID, LONG NewParentTaskID, LONG iNewIndex)
+{
+    CTask* task = FindTask(TaskID);
+    if (!task) return E_INVALIDARG;
+    CTask* parent = nullptr;
+    if (NewParentTaskID != RootParentID) {
+        parent = FindTask(NewParentTaskID);
+        if (!parent) return E_INVALIDARG;
+    }
+    return InternalMoveTask(task, parent, iNewIndex);
+}
+
+HRESULT CTaskTree::InternalMoveTask(CTask* task, CTask* newParent, LONG index)
+{
+    if (!IsAttached(task) || (newParent && !IsAttached(newParent))) return E_INVALIDARG;
+    // A topic cannot go below itself: the subtree would leave the tree as a cycle.
+    for (const CTask* p = newParent; p; p = p->InternalGetParentTask())
+        if (p == task) return E_INVALIDARG;
+    CTaskList* target = newParent ? newParent->InternalGetSubtasks() : static_cast<CTaskList*>(m_pRootList);
+    try {
+        return target->InternalMoveTask(task->InternalGetParentList(), task, index);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+HRESULT CTaskTree::DeleteAllTasks()
+{
+    if (m_pEventSink) m_pEventSink->OnTaskDeletAll();
+    m_pRootList->InternalDeleteAllTasks();
+    if (m_pEventSink) m_pEventSink->OnRedraw();
+    return S_OK;
+}
+
+HRESULT CTaskTree::TaskIDExists(LONG TaskID, VARIANT_BOOL* pvbExists)
+{
+    if (!pvbExists) return E_POINTER;
+    *pvbExists = ToVariantBool(m_idMap.contains(TaskID));
+    return S_OK;
+}
+
+HRESULT CTaskTree::Reset()
+{
+    DeleteAllTasks();
+    return S_OK;
+}

@@ -1,0 +1,100 @@
+// The topic tree of the open document: the root list, the id map that gives every topic of the tree
+// a unique id, the undo list, and the one event sink through which the model reports changes.
+//
+// Ids are drawn from the process-wide MSVC-compatible generator, so they lie in 1..32767; 0 is
+// never handed out, as a parent id of 0 means the root list. Ids asked for explicitly are kept when
+// free, whatever their value.
+#pragma once
+#include "Brennic/core/ITaskEvents.h"
+#include "Brennic/core/UndoRecord.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/DispatchImpl.h"
+#include "platform/com/Object.h"
+#include "typelib/Brennic.h"
+
+#include <deque>
+#include <unordered_map>
+#include <vector>
+
+class CTask;
+class CTaskList;
+
+class CTaskTree final : public bn::com::ObjectRoot<CTaskTree>, public bn::com::IDispatchImpl<ITaskTree> {
+    BN_INTERFACE_MAP(CTaskTree, ITaskTree)
+
+public:
+    static constexpr LONG RootParentID = 0;
+    static constexpr LONG MaxTaskID = 0x7FFF;
+    static constexpr size_t MaxUndoRecords = 21;
+
+    CTaskTree();
+    HRESULT finalConstruct();
+
+    // ITaskTree
+    HRESULT get_RootTasks(ITaskList** ppTasks) override;
+    HRESULT get_CountTasks(LONG* pnCount) override;
+    HRESULT get_SelectedItem(ITask** ppTask) override;
+    HRESULT GetTask(LONG TaskID, ITask** ppTask) override;
+    HRESULT AddTask(LONG ParentTaskID, LONG iIndex, BSTR bsName, ITask** ppNewTask) override;
+    HRESULT DeleteTask(LONG TaskID) override;
+    HRESULT MoveTask(LONG TaskID, LONG NewParentTaskID, LONG iNewIndex) override;
+    HRESULT DeleteAllTasks() override;
+    HRESULT TaskIDExists(LONG TaskID, VARIANT_BOOL* pvbExists) override;
+    HRESULT Reset() override;
+    HRESULT AddTaskWithID(LONG ParentTaskID, LONG TaskID, LONG iIndex, BSTR bsName, ITask** ppNewTask) override;
+    HRESULT SilentAddTaskWithID(LONG ParentTaskID, LONG TaskID, LONG iIndex, BSTR bsName, ITask** ppNewTask) override;
+
+    // A free id in 1..MaxTaskID, drawn from rand(); -1 when every one is taken.
+    LONG NewTaskID();
+    // Registers `task` under a new id and returns the id (the topic's ID field is not set); -1 when
+    // no id is free or memory runs out.
+    LONG OnAddTask(CTask* task);
+    // Registers `task` under `id` when that id is free (0 never is); returns whether it did.
+    bool OnAddTask(LONG id, CTask* task);
+    // Removes the topic's entry from the id map, when the entry is this topic.
+    void UnregisterTask(const CTask* task);
+    CTask* FindTask(LONG id) const;
+    // Whether `task` is registered in this tree under its ID.
+    bool IsAttached(const CTask* task) const;
+    ITaskEvents* GetEventSink() const { return m_pEventSink; }
+    // The view's sink (not owned); null skips every notification.
+    void SetEventSink(ITaskEvents* sink) { m_pEventSink = sink; }
+    CTaskList* GetRootList() const { return m_pRootList; }
+
+    // Moves an attached topic under an attached parent (null: the root list). A parent inside the
+    // topic's own subtree is refused with E_INVALIDARG.
+    HRESULT InternalMoveTask(CTask* task, CTask* newParent, LONG index);
+
+    // The undo list.
+    void AddUndo(CTask* task, BNAction action);
+    void Undo();
+    void ClearUndo();
+    size_t UndoCount() const { return m_undo.size(); }
+    const std::deque<UndoRecord>& UndoRecords() const { return m_undo; }
+    // Copies the property fields of one topic into another (no notification, no modify mask).
+    HRESULT CopyTaskFields(CTask* from, CTask* to);
+    // The deep copy of a DeleteTopic step: fields, attributes, attachments and the subtree.
+    HRESULT CopySubtree(CTask* from, CTask* to);
+    // Registers a returning subtree under new ids, then reports each topic as new, parents first.
+    HRESULT RenumberSubtree(CTask* task);
+
+private:
+    ~CTaskTree();
+    // The list of a parent id: the root list for 0, else the subtasks of that topic; null when the
+    // id is unknown.
+    CTaskList* ListOfParent(LONG parentID) const;
+    void Register(LONG id, CTask* task);
+    HRESULT UndoStep(const UndoRecord& record);
+    HRESULT UndoDelete(const UndoRecord& record);
+    // Registers every topic of `subtree` under a new id; on failure none stays registered.
+    HRESULT RegisterSubtree(const std::vector<CTask*>& subtree);
+    void UnregisterSubtree(const std::vector<CTask*>& subtree, size_t count);
+    // Asks the view to show `task` when it is in the tree; a topic out of the tree is never shown.
+    void ShowIfAttached(CTask* task);
+
+    bn::com::CComPtr<CTaskList> m_pRootList;
+    std::deque<UndoRecord> m_undo;  // oldest first
+    std::unordered_map<LONG, bn::com::CComPtr<CTask>> m_idMap;
+    LONG m_nIdsInRange = 0;  // entries of the id map in 1..MaxTaskID
+    ITaskEvents* m_pEventSink = nullptr;
+};

@@ -1,0 +1,292 @@
+// CTaskTree: the undo list. A command records a step on the topic it is about to change; Undo reverts
+// the newest step. The copies kept for DeleteTopic steps are hidden: they have no ids, are in no id
+// map and are never reported to the view until an undo brings them back.
+#include "Brennic/core/CAttachments.h"
+#include "Brennic/core/CMMAttachments.h"
+#include "Brennic/core/CTask.h"
+#include "Brennic/core/CTaskAttributes.h"
+#include "Brennic/core/CTaskList.h"
+#include "Brennic/core/CTaskNote.h"
+#include "Brennic/core/CTaskTree.h"
+#include "Brennic/core/ModelText.h"
+
+#include <vector>
+
+using bn::com::CComPtr;
+
+namespace {
+
+// Thrown inside AddUndo and Undo when a copy fails, so that the list is emptied as for any failure.
+struct UndoFailure {};
+
+void Check(HRESULT hr)
+{
+    if (FAILED(hr)) throw UndoFailure{};
+}
+
+// The topic and its descendants, parents before children.
+void CollectSubtree(CTask* task, std::vector<CTask*>& out)
+{
+    out.push_back(task);
+    CTaskList* children = task->InternalGetSubtasks();
+    for (LONG i = 0; i < children->Count(); ++i)
+        CollectSubtree(children->At(i), out);
+}
+
+} // namespace
+
+void CTaskTree::ClearUndo()
+{
+    // Taken out first: releasing the records may free topics.
+    std::deque<UndoRecord> records;
+    records.swap(m_undo);
+}
+
+void CTaskTree::AddUndo(CTask* task, BNAction action)
+{
+    try {
+        CComPtr<CTask> snapshot;
+        Check(bn::com::createObject(&snapshot));
+        if (m_undo.size() >= MaxUndoRecords) m_undo.pop_front();
+
+        UndoRecord record;
+        record.liveTopic = task;
+        CTask* show = m_pEventSink ? m_pEventSink->GetCurrentTask() : nullptr;
+        // A new topic was made current by the command: after the undo its parent is shown.
+        if (action == AddTopic && show && show->InternalGetParentTask()) show = show->InternalGetParentTask();
+        record.topicToShow = show;
+        switch (action) {
+        case MoveTopic:
+            record.index = std::max<LONG>(task->InternalGetIndex(), 0);
+            record.parent = task->InternalGetParentTask();
+            break;
+        case DeleteTopic:
+            record.index = std::max<LONG>(task->InternalGetIndex(), 0);
+            record.parent = task->InternalGetParentTask();
+            Check(CopySubtree(task, snapshot));
+            break;
+        case ChangeTopic:
+            Check(CopyTaskFields(task, snapshot));
+            break;
+        default:
+            break;
+        }
+        record.snapshot = snapshot;
+        record.action = action;
+        m_undo.push_back(std::move(record));
+    } catch (...) {
+        ClearUndo();
+    }
+}
+
+void CTaskTree::Undo()
+{
+    if (m_undo.empty()) return;
+    const UndoRecord record = std::move(m_undo.back());
+    m_undo.pop_back();
+    try {
+        // A step whose topics left the tree since fails here and leaves the rest of the list alone.
+        UndoStep(record);
+    } catch (...) {
+        ClearUndo();
+    }
+}
+
+void CTaskTree::ShowIfAttached(CTask* task)
+{
+    if (m_pEventSink && IsAttached(task)) m_pEventSink->OnShowTask(task);
+}
+
+HRESULT CTaskTree::UndoStep(const UndoRecord& record)
+{
+    CTask* live = record.liveTopic;
+    switch (record.action) {
+    case AddTopic: {
+        // By identity, not by id: a topic deleted since may have left its id to another one.
+        if (!IsAttached(live)) return E_INVALIDARG;
+        if (m_pEventSink) m_pEventSink->OnFireTaskDelete(live);
+        const HRESULT hr = DeleteTask(live->InternalGetID());
+        ShowIfAttached(record.topicToShow);
+        return hr;
+    }
+    case MoveTopic: {
+        const HRESULT hr = InternalMoveTask(live, record.parent, record.index);
+        if (FAILED(hr)) return hr;
+        if (m_pEventSink) {
+            m_pEventSink->OnFireTaskMove(live);
+            m_pEventSink->OnApplyLevelStyle(live);
+            std::vector<CComPtr<CTask>> children;
+            CTaskList* subtasks = live->InternalGetSubtasks();
+            for (LONG i = 0; i < subtasks->Count(); ++i)
+                children.emplace_back(subtasks->At(i));
+            for (CTask* child : children)
+                m_pEventSink->OnApplyLevelStyle(child);
+        }
+        ShowIfAttached(record.topicToShow);
+        return hr;
+    }
+    case ChangeTopic:
+        Check(CopyTaskFields(record.snapshot, live));
+        if (m_pEventSink && IsAttached(live)) m_pEventSink->OnFireTaskUpdate(live);
+        ShowIfAttached(record.topicToShow);
+        return S_OK;
+    case DeleteTopic:
+        return UndoDelete(record);
+    default:
+        return S_OK;
+    }
+}
+
+HRESULT CTaskTree::RegisterSubtree(const std::vector<CTask*>& subtree)
+{
+    for (size_t registered = 0; registered < subtree.size(); ++registered) {
+        CTask* task = subtree[registered];
+        const LONG id = OnAddTask(task);
+        if (id == -1) {
+            UnregisterSubtree(subtree, registered);
+            return E_OUTOFMEMORY;
+        }
+        task->InternalSetID(id);
+        task->InternalSetTaskTree(this);
+    }
+    return S_OK;
+}
+
+void CTaskTree::UnregisterSubtree(const std::vector<CTask*>& subtree, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        UnregisterTask(subtree[i]);
+        subtree[i]->InternalSetID(-1);
+        subtree[i]->InternalSetTaskTree(nullptr);
+    }
+}
+
+HRESULT CTaskTree::UndoDelete(const UndoRecord& record)
+{
+    CTask* parent = record.parent;
+    // The parent left the tree without a step to bring it back: there is nowhere to return to.
+    if (parent && !IsAttached(parent)) return E_INVALIDARG;
+    CTaskList* list = parent ? parent->InternalGetSubtasks() : static_cast<CTaskList*>(m_pRootList);
+    CTask* copy = record.snapshot;
+    if (copy->InternalGetID() != -1) return E_INVALIDARG;
+
+    std::vector<CTask*> subtree;
+    CollectSubtree(copy, subtree);
+    if (LONG(subtree.size()) > MaxTaskID - m_nIdsInRange) return E_OUTOFMEMORY;  // not enough free ids
+
+    // Ids first, then the place in the list, and only then a word to the view, so whoever is told
+    // finds the whole subtree in the tree.
+    Check(RegisterSubtree(subtree));
+    try {
+        list->InternalInsertDetached(copy, record.index);
+    } catch (...) {
+        UnregisterSubtree(subtree, subtree.size());
+        throw;
+    }
+    if (m_pEventSink) {
+        for (CTask* task : subtree)
+            m_pEventSink->OnFireTaskNew(task);
+    }
+    ShowIfAttached(copy);
+    return S_OK;
+}
+
+HRESULT CTaskTree::RenumberSubtree(CTask* task)
+{
+    std::vector<CTask*> subtree;
+    try {
+        CollectSubtree(task, subtree);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    const HRESULT hr = RegisterSubtree(subtree);
+    if (FAILED(hr)) return hr;
+    if (m_pEventSink) {
+        for (CTask* t : subtree)
+            m_pEventSink->OnFireTaskNew(t);
+    }
+    return S_OK;
+}
+
+HRESULT CTaskTree::CopyTaskFields(CTask* from, CTask* to)
+{
+    CTaskNote* fromNote = from->m_pNote;
+    CTaskNote* toNote = to->m_pNote;
+    HRESULT hr = S_OK;
+    const auto text = [&hr](bn::com::CComBSTR& target, const bn::com::CComBSTR& source) {
+        if (FAILED(StoreText(target, source, NullText::Keep))) hr = E_OUTOFMEMORY;
+    };
+    text(to->m_bsHyperlink, from->m_bsHyperlink);
+    text(to->m_bsHyperlinkArgs, from->m_bsHyperlinkArgs);
+    text(to->m_bsHyperlinkName, from->m_bsHyperlinkName);
+    text(to->m_bsName, from->m_bsName);
+    text(toNote->m_bsNotes, fromNote->m_bsNotes);
+    text(to->m_bsTabletData, from->m_bsTabletData);
+    text(toNote->m_bsTabletDataNotes, fromNote->m_bsTabletDataNotes);
+    to->m_bLocked = from->m_bLocked;
+    to->m_bNotesLocked = from->m_bNotesLocked;
+    text(to->m_bsCategories, from->m_bsCategories);
+    to->m_dtEnd = from->m_dtEnd;
+    to->m_dDuration = from->m_dDuration;
+    to->m_nRowHeight = from->m_nRowHeight;
+    to->m_nDurationUnit = from->m_nDurationUnit;
+    to->m_nAlpha = from->m_nAlpha;
+    to->m_crBack = from->m_crBack;
+    toNote->m_crFill = fromNote->m_crFill;
+    to->m_nPenWidth = from->m_nPenWidth;
+    toNote->m_nPenWidth = fromNote->m_nPenWidth;
+    to->m_nPercentComplete = from->m_nPercentComplete;
+    to->m_crFore = from->m_crFore;
+    toNote->m_crPen = fromNote->m_crPen;
+    to->m_nPriority = from->m_nPriority;
+    text(to->m_bsResources, from->m_bsResources);
+    text(to->m_bsPassword, from->m_bsPassword);
+    to->m_dtStart = from->m_dtStart;
+    to->m_vbIsTabletTask = from->m_vbIsTabletTask;
+    if (FAILED(hr)) return hr;
+    try {
+        fromNote->CopyDrawingTo(toNote);
+        // A topic that had no font gets none back, so undoing a font change removes the font.
+        if (const TaskFont* font = from->InternalGetFont())
+            to->InternalSetFont(*font);
+        else
+            to->m_font.reset();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    return S_OK;
+}
+
+HRESULT CTaskTree::CopySubtree(CTask* from, CTask* to)
+{
+    HRESULT hr = CopyTaskFields(from, to);
+    // What a deleted topic carries beyond its fields comes back with it too.
+    if (SUCCEEDED(hr)) hr = from->m_pAttributes->CopyTo(to->m_pAttributes);
+    if (SUCCEEDED(hr)) hr = from->m_pAttachments->CopyTo(to->m_pAttachments);
+    if (SUCCEEDED(hr)) hr = from->m_pMMAttachments->CopyTo(to->m_pMMAttachments);
+    if (FAILED(hr)) return hr;
+    to->m_pNote->m_crNotesRtf = from->m_pNote->m_crNotesRtf;
+    to->m_bCollapsed = from->m_bCollapsed;
+
+    // Older steps about this topic act on the copy that an undo of this step brings back.
+    for (UndoRecord& record : m_undo) {
+        if (record.liveTopic == from) record.liveTopic = to;
+        if (record.parent == from) record.parent = to;
+        if (record.topicToShow == from) record.topicToShow = to;
+    }
+
+    CTaskList* children = from->InternalGetSubtasks();
+    for (LONG i = 0; i < children->Count(); ++i) {
+        CComPtr<CTask> child;
+        hr = bn::com::createObject(&child);
+        if (FAILED(hr)) return hr;
+        try {
+            to->InternalGetSubtasks()->InternalInsertDetached(child, CTaskList::AppendIndex);
+        } catch (const std::bad_alloc&) {
+            return E_OUTOFMEMORY;
+        }
+        hr = CopySubtree(children->At(i), child);
+        if (FAILED(hr)) return hr;
+    }
+    return S_OK;
+}

@@ -1,0 +1,56 @@
+// The defaults that answer while the program has not installed its own services.
+#include "Brennic/core/IAttachmentOpener.h"
+#include "Brennic/core/IMainWindowRepaint.h"
+#include "Brennic/core/IScreenInfo.h"
+#include "Brennic/core/ITaskInfoDispatcher.h"
+#include "platform/win/ShellOpen.h"
+
+namespace {
+
+class NoPanes final : public ITaskInfoDispatcher {
+public:
+    void SetTask(CTask*, int) override {}
+    std::u16string GetPlainNotes() override { return {}; }
+    void OnTaskLockChanged(CTask*, bool) override {}
+};
+
+class FixedScreen final : public IScreenInfo {
+public:
+    LONG LogPixelsY() override { return 96; }
+};
+
+class NoMainWindow final : public IMainWindowRepaint {
+public:
+    void InvalidateMainWindow() override {}
+};
+
+class ShellOpener final : public IAttachmentOpener {
+public:
+    void OpenFile(const std::filesystem::path& file) override { bn::win::shellOpen(file.string()); }
+};
+
+} // namespace
+
+template <> ITaskInfoDispatcher& ModelHook<ITaskInfoDispatcher>::Default()
+{
+    static NoPanes panes;
+    return panes;
+}
+
+template <> IScreenInfo& ModelHook<IScreenInfo>::Default()
+{
+    static FixedScreen screen;
+    return screen;
+}
+
+template <> IMainWindowRepaint& ModelHook<IMainWindowRepaint>::Default()
+{
+    static NoMainWindow window;
+    return window;
+}
+
+template <> IAttachmentOpener& ModelHook<IAttachmentOpener>::Default()
+{
+    static ShellOpener opener;
+    return opener;
+}

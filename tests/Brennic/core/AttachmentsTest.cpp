@@ -1,0 +1,235 @@
+// Attached files: the list, loading from disk, saving, and the temp copies opened for viewing.
+#include "Brennic/core/CAttachment.h"
+#include "Brennic/core/CAttachments.h"
+#include "platform/com/ComPtr.h"
+#include "support/FakeTaskEvents.h"
+#include "support/TempEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+using bn::com::CComBSTR;
+using bn::com::CComPtr;
+using namespace bn::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& file, const std::string& bytes)
+{
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+class AttachmentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // A data folder of its own, so the temp folder starts empty for every test.
+        data = makeTempDir("attachments");
+        const char* previous = std::getenv("XDG_DATA_HOME");
+        previousData = previous ? previous : "";
+        setenv("XDG_DATA_HOME", data.c_str(), 1);
+        ASSERT_EQ(S_OK, bn::com::createObject(&list));
+    }
+    void TearDown() override { setenv("XDG_DATA_HOME", previousData.c_str(), 1); }
+
+    CComPtr<CAttachment> AddAttachment(const char16_t* path, const std::string& bytes)
+    {
+        CComPtr<IAttachment> item;
+        EXPECT_EQ(S_OK, list->Add(&item));
+        item->put_FileName(CComBSTR(path));
+        if (!bytes.empty())
+            item->AttachMemBuffer(reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())), UINT(bytes.size()));
+        return static_cast<CAttachment*>(static_cast<IAttachment*>(item));
+    }
+    fs::path TempFolder() const { return fs::path(data) / "Corvane" / "Brennic Pro" / "temp"; }
+
+    std::string data, previousData;
+    CComPtr<CAttachments> list;
+    FakeOpener opener;
+    ScopedModelHook<IAttachmentOpener> hook{&opener};
+};
+
+} // namespace
+
+TEST_F(AttachmentTest, TheListKeepsItsOrder)
+{
+    AddAttachment(u"a", "");
+    AddAttachment(u"b", "");
+    AddAttachment(u"c", "");
+    EXPECT_EQ(S_OK, list->Remove(0));
+    LONG count = 0;
+    list->Count(&count);
+    ASSERT_EQ(2, count);
+    CComPtr<IAttachment> item;
+    ASSERT_EQ(S_OK, list->Item(1, &item));
+    CComBSTR name;
+    item->get_FileName(&name);
+    EXPECT_EQ(u"c", name.view());
+    item.Release();
+    EXPECT_EQ(E_INVALIDARG, list->Item(2, &item));
+    EXPECT_EQ(E_INVALIDARG, list->Item(-1, &item));
+    EXPECT_EQ(E_INVALIDARG, list->Remove(2));
+}
+
+TEST_F(AttachmentTest, FileNameIsTheLastPartOfThePath)
+{
+    const std::pair<const char16_t*, std::u16string> cases[] = {
+        {u"c:\\docs\\plan.txt", u"plan.txt"}, {u"/home/ann/plan.txt", u"plan.txt"}, {u"plan", u"plan"}, {u"dir/", u""}};
+    for (const auto& [path, expected] : cases) {
+        CComPtr<CAttachment> a = AddAttachment(path, "");
+        CComBSTR name;
+        ASSERT_EQ(S_OK, a->get_FileName(&name));
+        EXPECT_EQ(expected, name.view());
+    }
+    EXPECT_EQ(E_POINTER, AddAttachment(u"x", "")->get_FileName(nullptr));
+}
+
+TEST_F(AttachmentTest, ReloadReadsTheFileAndItsTime)
+{
+    const fs::path file = fs::path(data) / "source.bin";
+    WriteFile(file, "hello");
+    CComPtr<CAttachment> a = AddAttachment(u"", "");
+    a->put_FileName(CComBSTR(file.string()));
+
+    ASSERT_EQ(S_OK, a->Reload());
+
+    LONG size = 0;
+    a->FileSize(&size);
+    EXPECT_EQ(5, size);
+    BYTE* bytes = nullptr;
+    UINT count = 0;
+    ASSERT_EQ(S_OK, a->GetMemBuffer(&bytes, &count));
+    EXPECT_EQ("hello", std::string(reinterpret_cast<char*>(bytes), count));
+    GlobalFree(bytes);
+    DATE time = 0;
+    a->get_TimeModified(&time);
+    EXPECT_GT(time, 40000.0);  // some day after 2009
+    // A time set before is kept.
+    a->put_TimeModified(123.5);
+    a->Reload();
+    a->get_TimeModified(&time);
+    EXPECT_EQ(123.5, time);
+}
+
+TEST_F(AttachmentTest, ReloadRefusesMissingAndOversizedFiles)
+{
+    CComPtr<CAttachment> a = AddAttachment(u"", "kept");
+    a->put_FileName(CComBSTR((fs::path(data) / "missing").string()));
+    EXPECT_EQ(E_INVALIDARG, a->Reload());
+    a->put_FileName(CComBSTR(data));  // a folder is no file
+    EXPECT_EQ(E_INVALIDARG, a->Reload());
+
+    const fs::path big = fs::path(data) / "big.bin";
+    WriteFile(big, "");
+    fs::resize_file(big, CAttachment::MaxFileSize + 1);  // sparse: no disk is used
+    a->put_FileName(CComBSTR(big.string()));
+    EXPECT_EQ(E_FAIL, a->Reload());
+    LONG size = 0;
+    a->FileSize(&size);
+    EXPECT_EQ(4, size);  // the attachment is unchanged
+}
+
+TEST_F(AttachmentTest, SaveAsWritesTheBytes)
+{
+    CComPtr<CAttachment> empty = AddAttachment(u"e.txt", "");
+    EXPECT_EQ(E_FAIL, empty->SaveAs(CComBSTR((fs::path(data) / "e.txt").string())));
+    CComPtr<CAttachment> a = AddAttachment(u"a.txt", "content");
+    const fs::path target = fs::path(data) / "out.txt";
+    WriteFile(target, "older and longer");
+    EXPECT_EQ(S_OK, a->SaveAs(CComBSTR(target.string())));
+    EXPECT_EQ("content", ReadFile(target));
+    EXPECT_EQ(E_ACCESSDENIED, a->SaveAs(CComBSTR((fs::path(data) / "no" / "such" / "folder.txt").string())));
+}
+
+TEST_F(AttachmentTest, MemoryBuffersAreCopies)
+{
+    CComPtr<CAttachment> a = AddAttachment(u"a", "");
+    BYTE source[] = {1, 2, 3};
+    ASSERT_EQ(S_OK, a->AttachMemBuffer(source, 3));
+    source[0] = 9;
+    BYTE* copy = nullptr;
+    UINT size = 0;
+    ASSERT_EQ(S_OK, a->GetMemBuffer(&copy, &size));
+    ASSERT_EQ(3u, size);
+    EXPECT_EQ(1, copy[0]);
+    copy[1] = 7;
+    GlobalFree(copy);
+    ASSERT_EQ(S_OK, a->GetMemBuffer(&copy, &size));
+    EXPECT_EQ(2, copy[1]);
+    GlobalFree(copy);
+}
+
+TEST_F(AttachmentTest, OpenWritesOneTempCopyPerAttachment)
+{
+    CComPtr<CAttachment> first = AddAttachment(u"c:\\one\\plan.txt", "first");
+    CComPtr<CAttachment> second = AddAttachment(u"/two/plan.txt", "second");
+
+    ASSERT_EQ(S_OK, first->Open());
+    ASSERT_EQ(S_OK, second->Open());
+    ASSERT_EQ(S_OK, first->Open());
+
+    ASSERT_EQ(3u, opener.opened.size());
+    EXPECT_EQ(TempFolder() / "plan.txt", opener.opened[0]);
+    EXPECT_EQ(TempFolder() / "plan (2).txt", opener.opened[1]);
+    EXPECT_EQ(opener.opened[0], opener.opened[2]);
+    EXPECT_EQ("first", ReadFile(opener.opened[0]));
+    EXPECT_EQ("second", ReadFile(opener.opened[1]));
+
+    // A new name makes a new copy under a fresh name.
+    first->put_FileName(CComBSTR(u"c:\\one\\plan.txt"));
+    first->Open();
+    EXPECT_EQ(TempFolder() / "plan (3).txt", opener.opened.back());
+}
+
+TEST_F(AttachmentTest, OpenAfterReloadWritesTheCopyAfresh)
+{
+    const fs::path source = fs::path(data) / "notes.txt";
+    WriteFile(source, "version 1");
+    CComPtr<CAttachment> a = AddAttachment(u"", "");
+    a->put_FileName(CComBSTR(source.string()));
+    a->Reload();
+    a->Open();
+    WriteFile(source, "version 2");
+    a->Reload();
+    a->Open();
+    ASSERT_EQ(2u, opener.opened.size());
+    EXPECT_EQ(opener.opened[0], opener.opened[1]);
+    EXPECT_EQ("version 2", ReadFile(opener.opened[1]));
+}
+
+TEST_F(AttachmentTest, TheCopyStaysInsideTheTempFolder)
+{
+    for (const char16_t* name : {u"c:\\docs\\..", u"/docs/.", u"a\\..\\..\\..\\x.txt"}) {
+        CComPtr<CAttachment> a = AddAttachment(name, "data");
+        ASSERT_EQ(S_OK, a->Open());
+        EXPECT_EQ(TempFolder(), opener.opened.back().parent_path()) << opener.opened.back();
+        EXPECT_EQ("data", ReadFile(opener.opened.back()));
+    }
+}
+
+TEST_F(AttachmentTest, AnEmptyAttachmentIsOpenedWithoutWritingIt)
+{
+    CComPtr<CAttachment> a = AddAttachment(u"empty.txt", "");
+    ASSERT_EQ(S_OK, a->Open());
+    ASSERT_EQ(1u, opener.opened.size());
+    EXPECT_FALSE(fs::exists(opener.opened[0]));
+}
+
+TEST_F(AttachmentTest, AFileInTheWayStopsTheTempFolderAboveIt)
+{
+    fs::create_directories(fs::path(data) / "Corvane" / "Brennic Pro");
+    WriteFile(fs::path(data) / "Corvane" / "Brennic Pro" / "temp", "a file, not a folder");
+    CComPtr<CAttachment> a = AddAttachment(u"x.txt", "x");
+    ASSERT_EQ(S_OK, a->Open());
+    EXPECT_EQ(fs::path(data) / "Corvane" / "Brennic Pro" / "x.txt", opener.opened.back());
+}
