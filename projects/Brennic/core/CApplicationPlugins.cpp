@@ -1,0 +1,100 @@
+// Finding, loading and unloading the document adapters and add-ins listed in the registry. Each
+// subkey of the discovery key is a ProgID; its values are not read.
+#include "Brennic/core/CApplication.h"
+
+#include "Brennic/core/IApplicationDialogs.h"
+#include "platform/com/Activation.h"
+#include "platform/com/rpc/LocalServer.h"
+#include "platform/registry/Key.h"
+
+using bn::com::CComPtr;
+
+namespace
+{
+
+// String-table texts, shown as they stand (they are not translation keys).
+constexpr char16_t kCaption[] = u"Brennic_C";
+constexpr char16_t kFailedToOpenRegKey[] = u"Failed to open reg key";
+constexpr char16_t kFailedToLoadAdapter[] = u"Failed to load adapter";
+constexpr char16_t kFailedToLoadAddIn[] = u"Failed to load addin";
+
+constexpr char16_t kAdaptersKey[] = u"SOFTWARE\\BN\\Brennic\\Adapters";
+constexpr char16_t kAddInsKey[] = u"SOFTWARE\\BN\\Brennic\\Addins";
+
+void ShowError(const char16_t* text)
+{
+    ModelHook<IApplicationDialogs>::Get().ShowErrorMessage(text, kCaption);
+}
+
+// Creates, in process, each plug-in listed under `key` in the registry's order and connects it;
+// `loaded` receives those whose creation and connection succeeded. A plug-in that fails is reported
+// with `failedText` and skipped.
+template <class Itf, class Connect>
+HRESULT LoadPlugins(const char16_t* key, const char16_t* failedText, std::vector<CComPtr<Itf>>& loaded, Connect connect)
+{
+    bn::reg::Key plugins;
+    std::vector<std::u16string> progIds;
+    if (plugins.open(HKEY_LOCAL_MACHINE, key, KEY_READ) != ERROR_SUCCESS) {
+        ShowError(kFailedToOpenRegKey);
+        return E_FAIL;
+    }
+    plugins.enumSubkeys(progIds); // the names up to where enumeration stops
+    plugins.close();
+    for (const std::u16string& progId : progIds) {
+        CLSID clsid{};
+        CComPtr<Itf> plugin;
+        HRESULT hr = CLSIDFromProgID(progId.c_str(), &clsid);
+        if (SUCCEEDED(hr))
+            hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, BN_UUIDOF(Itf),
+                                  reinterpret_cast<void**>(&plugin.p));
+        if (SUCCEEDED(hr) && !plugin) hr = E_NOINTERFACE;
+        if (SUCCEEDED(hr)) hr = connect(plugin.p);
+        if (FAILED(hr)) {
+            ShowError(failedText);
+            continue;
+        }
+        loaded.push_back(plugin);
+    }
+    return S_OK;
+}
+
+} // namespace
+
+HRESULT CApplication::LoadAdapters()
+{
+    return LoadPlugins<IBNAdapter>(kAdaptersKey, kFailedToLoadAdapter, m_adapters,
+                                   [this](IBNAdapter* adapter) { return adapter->Connect(Self()); });
+}
+
+HRESULT CApplication::LoadAddIns()
+{
+    return LoadPlugins<IBNAddOn>(kAddInsKey, kFailedToLoadAddIn, m_addIns,
+                                 [this](IBNAddOn* addIn) { return addIn->OnConnect(Self()); });
+}
+
+void CApplication::UnloadAdapters()
+{
+    CComPtr<IDocumentData> keep(Self());
+    for (size_t i = 0; i < m_adapters.size(); ++i)
+        CComPtr<IBNAdapter>(m_adapters[i])->Disconnect();
+    // Released outside the member: a release may reach back into this object.
+    std::vector<CComPtr<IBNAdapter>> adapters = std::move(m_adapters);
+    m_adapters.clear();
+}
+
+void CApplication::UnloadAddIns()
+{
+    CComPtr<IDocumentData> keep(Self());
+    for (size_t i = 0; i < m_addIns.size(); ++i)
+        CComPtr<IBNAddOn>(m_addIns[i])->OnDisconnect();
+    std::vector<CComPtr<IBNAddOn>> addIns = std::move(m_addIns);
+    m_addIns.clear();
+}
+
+void CApplication::UnloadAll()
+{
+    CComPtr<IDocumentData> keep(Self());
+    UnloadAdapters();
+    UnloadAddIns();
+    CoDisconnectObject(Self(), 0);
+}

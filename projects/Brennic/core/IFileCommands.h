@@ -1,0 +1,16 @@
+// What the automation object needs of the main view's file commands.
+#pragma once
+#include <string_view>
+
+class IFileCommands
+{
+  public:
+    // Opens the document through the adapter of its extension; the file commands show their own
+    // messages (missing file, no adapter).
+    virtual void OpenDocument(std::u16string_view path) = 0;
+    // Asks to save the changes of the open document; false when the user cancelled.
+    virtual bool PromptSaveChanges() = 0;
+
+  protected:
+    ~IFileCommands() = default;
+};

@@ -1,0 +1,37 @@
+// What the automation object needs of the topic tree control. The control implements it and is
+// handed to CApplication::SetDocument when the main view creates it (null when it is destroyed).
+#pragma once
+#include "Brennic/core/Colorref.h"
+
+#include <string_view>
+
+class CTaskTree;
+struct IBNDrawColumnHandler;
+struct IMMAttachmentEvents;
+
+class ITreeControl
+{
+  public:
+    // The task tree of the open document; the control keeps it for as long as it lives.
+    virtual CTaskTree* GetTaskTree() = 0;
+    // Repaints and shows the current topic in the panes again.
+    virtual void RefreshCurrentTaskPanes() = 0;
+    // Appends a column; `handler` may be null, `cookie` (may be null) receives the column's cookie.
+    virtual void AddTreeColumn(std::u16string_view caption, LONG width, bool isTree, COLORREF colour,
+                               IBNDrawColumnHandler* handler, DWORD* cookie) = 0;
+    // Removes the column of the cookie; an unknown cookie does nothing.
+    virtual void RemoveTreeColumn(DWORD cookie) = 0;
+    // Expands the topic's ancestors and selects it; an unknown id does nothing.
+    virtual void ShowTask(LONG taskID) = 0;
+    // While set, rows are neither rebuilt nor painted.
+    virtual void SetRedrawDisabled(bool disabled) = 0;
+    // Rebuilds every row from the task tree and repaints.
+    virtual void RefreshTree() = 0;
+    // Attachments come from the host's map (synchronisation) instead of the topics.
+    virtual void SetMMAttachmentMode(bool on) = 0;
+    // Keeps the host adapter's attachment events (one reference; null drops them).
+    virtual void SetMMAttachmentEvents(IMMAttachmentEvents* events) = 0;
+
+  protected:
+    ~ITreeControl() = default;
+};

@@ -1,0 +1,63 @@
+// The program's command line: its switches and the document it names.
+#include "Brennic/app/CommandLine.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+CommandLine Parse(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "Brennic");
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    return CommandLine::Parse(int(argv.size()), argv.data());
+}
+
+TEST(CommandLine, SwitchesAfterADashOrASlashInAnyCase)
+{
+    struct Case {
+        std::vector<std::string> args;
+        bool reg, unreg, automation;
+    };
+    const Case cases[] = {
+        {{"-RegServer"}, true, false, false},
+        {{"/regserver"}, true, false, false},
+        {{"-REGISTER"}, true, false, false},
+        {{"/UnregServer"}, false, true, false},
+        {{"-unregister"}, false, true, false},
+        {{"-Embedding"}, false, false, true},
+        {{"/automation"}, false, false, true},
+        {{"-p", "-pt", "/dde", "-P", "-DDE", "-other"}, false, false, false}, // known or not: ignored
+        {{"RegServer", "Embedding"}, false, false, false},                    // no prefix: no switch
+        {{"/maps/Embedding"}, false, false, false},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = Parse(c.args);
+        SCOPED_TRACE(c.args.front());
+        EXPECT_EQ(line.registerServer, c.reg);
+        EXPECT_EQ(line.unregisterServer, c.unreg);
+        EXPECT_EQ(line.automation, c.automation);
+    }
+}
+
+TEST(CommandLine, TheDocumentIsTheFirstTokenOfTheRawCommandLine)
+{
+    const std::pair<std::vector<std::string>, std::u16string> cases[] = {
+        {{}, u""},
+        {{"/maps/plan.bnp"}, u"/maps/plan.bnp"},
+        {{"/maps/my plan.bnp", "second"}, u"/maps/my plan.bnp"}, // one argument: quoted in the raw line
+        {{"/maps/plan.bnp", "more"}, u"/maps/plan.bnp"},
+        {{"qstart"}, u"qstart"},
+    };
+    for (const auto& [args, path] : cases)
+        EXPECT_EQ(Parse(args).DocumentPath(), path);
+    EXPECT_TRUE(Parse({"QStart"}).IsQuickStart());
+    EXPECT_FALSE(Parse({"qstart"}).IsQuickStart());
+    EXPECT_FALSE(Parse({"QStart", "x"}).IsQuickStart());
+}
+
+} // namespace

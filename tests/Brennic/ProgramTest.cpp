@@ -1,0 +1,160 @@
+// The Brennic program as a process: registration switches and their exit statuses, starts that end
+// at once, and an automation client that creates the application object as a local server.
+#include "platform/com/ComBstr.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/rpc/LocalServer.h"
+#include "platform/registry/Key.h"
+#include "support/Processes.h"
+#include "support/TempEnv.h"
+#include "typelib/Brennic.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using bn::com::CComPtr;
+using bn::reg::Key;
+
+namespace bn::test
+{
+namespace
+{
+
+const std::u16string kClsidKey = u"CLSID\\{EBD7EC34-5401-43C5-B78D-C7C801D4734A}";
+const std::u16string kAppId = u"{ACE22CBD-EFEB-4F27-8C83-85A2F16C0C4D}";
+
+std::string Program()
+{
+    return binDir() + "/Brennic";
+}
+
+std::u16string ValueOf(HKEY root, const std::u16string& path, const std::u16string& name = u"")
+{
+    Key key;
+    std::u16string value;
+    if (key.open(root, path) != ERROR_SUCCESS || key.queryString(name, value) != ERROR_SUCCESS) return u"<missing>";
+    return value;
+}
+
+bool Exists(HKEY root, const std::u16string& path)
+{
+    Key key;
+    return key.open(root, path) == ERROR_SUCCESS;
+}
+
+class ProgramTest : public ::testing::Test
+{
+  protected:
+    static void SetUpTestSuite() { becomeSubreaper(); }
+    void SetUp() override { setenv("BN_REGISTRY_DIR", makeTempDir("registry").c_str(), 1); }
+    void TearDown() override { killAndReapChildren(); }
+};
+
+TEST_F(ProgramTest, RegistersAndUnregistersTheServerWithEitherSwitchAndPrefix)
+{
+    const std::u16string module = bn::com::utf8ToUtf16(std::filesystem::canonical(Program()).string());
+    for (const auto& [reg, unreg] :
+         {std::pair{"-RegServer", "-UnregServer"}, {"/register", "/unregister"}, {"/REGSERVER", "-Unregserver"}}) {
+        SCOPED_TRACE(reg);
+        const ProcessRun registered = runProcess(Program(), {reg, "-p"});
+        EXPECT_TRUE(registered.exitedWith(0)) << registered.output;
+        EXPECT_EQ(ValueOf(HKEY_CLASSES_ROOT, u"Brennic_C.BNApplication.1\\CLSID"), kClsidKey.substr(6));
+        EXPECT_EQ(ValueOf(HKEY_CLASSES_ROOT, u"Brennic_C.BNApplication\\CurVer"), u"Brennic_C.BNApplication.1");
+        EXPECT_EQ(ValueOf(HKEY_CLASSES_ROOT, kClsidKey + u"\\LocalServer32"), module);
+        EXPECT_EQ(ValueOf(HKEY_CLASSES_ROOT, kClsidKey, u"AppID"), kAppId);
+        EXPECT_EQ(ValueOf(HKEY_CLASSES_ROOT, kClsidKey + u"\\TypeLib"), u"{A39C4A02-B95F-444b-908E-99561CF0F3DE}");
+        EXPECT_EQ(ValueOf(HKEY_CLASSES_ROOT, u"AppID\\" + kAppId), u"Brennic_C");
+        EXPECT_EQ(ValueOf(HKEY_CLASSES_ROOT, u"AppID\\Brennic_C.EXE", u"AppID"), kAppId);
+        EXPECT_TRUE(Exists(HKEY_CLASSES_ROOT, u"TypeLib\\{A39C4A02-B95F-444B-908E-99561CF0F3DE}\\1.0"));
+        EXPECT_TRUE(Exists(HKEY_LOCAL_MACHINE, u"SOFTWARE\\BN\\Brennic\\AddIns"));
+        EXPECT_TRUE(Exists(HKEY_LOCAL_MACHINE, u"SOFTWARE\\BN\\Brennic\\Settings"));
+
+        const ProcessRun unregistered = runProcess(Program(), {unreg});
+        EXPECT_TRUE(unregistered.exitedWith(0)) << unregistered.output;
+        const std::u16string removed[] = {u"Brennic_C.BNApplication.1",
+                                          u"Brennic_C.BNApplication",
+                                          kClsidKey,
+                                          u"AppID\\" + kAppId,
+                                          u"AppID\\Brennic_C.EXE",
+                                          u"TypeLib\\{A39C4A02-B95F-444B-908E-99561CF0F3DE}"};
+        for (const std::u16string& gone : removed)
+            EXPECT_FALSE(Exists(HKEY_CLASSES_ROOT, gone)) << bn::com::utf16ToUtf8(gone);
+        EXPECT_TRUE(Exists(HKEY_LOCAL_MACHINE, u"SOFTWARE\\BN\\Brennic\\AddIns")); // kept
+        EXPECT_TRUE(Exists(HKEY_LOCAL_MACHINE, u"SOFTWARE\\BN\\Brennic\\Settings"));
+    }
+}
+
+TEST_F(ProgramTest, StartsThatCannotGoOnEndWithAFailureAndAMessage)
+{
+    // A registry that cannot be written: its folder would have to be made inside a file.
+    const std::string file = makeTempDir("blocked") + "/file";
+    std::ofstream(file) << "x";
+    setenv("BN_REGISTRY_DIR", (file + "/registry").c_str(), 1);
+    const ProcessRun blocked = runProcess(Program(), {"-RegServer"});
+    EXPECT_TRUE(blocked.failed()) << blocked.output;
+    EXPECT_NE(blocked.output.find("registry"), std::string::npos) << blocked.output;
+    SetUp();
+
+    // Started for automation without a client, and a desktop start (no main window yet).
+    for (const char* start : {"-Embedding", ""}) {
+        SCOPED_TRACE(start);
+        const ProcessRun run =
+            runProcess(Program(), *start ? std::vector<std::string>{start} : std::vector<std::string>{});
+        EXPECT_TRUE(run.failed()) << run.output;
+        EXPECT_NE(run.output.find("Brennic: "), std::string::npos) << run.output;
+    }
+}
+
+// A client creates the application object by its ProgID: the server process serves it without a
+// window and ends by itself, with status 0, once the client has let go.
+TEST_F(ProgramTest, ServesTheApplicationObjectToAClientAndEndsWhenItLetsGo)
+{
+    ASSERT_TRUE(runProcess(Program(), {"-RegServer"}).exitedWith(0));
+    CLSID clsid{};
+    ASSERT_EQ(S_OK, CLSIDFromProgID(u"Brennic_C.BNApplication", &clsid));
+    EXPECT_EQ(clsid, CLSID_BNApplication);
+
+    CComPtr<IBNApplication> application;
+    ASSERT_EQ(S_OK, CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IBNApplication,
+                                     reinterpret_cast<void**>(&application.p)));
+    const pid_t server = bn::com::rpc::serverProcessId(application);
+    ASSERT_GT(server, 0);
+    EXPECT_NE(server, getpid());
+
+    CComPtr<IDocumentData> data;
+    ASSERT_EQ(S_OK, application.QueryInterface(&data.p));
+    CComPtr<IDocumentProperties> properties;
+    EXPECT_EQ(S_OK, data->get_Properties(&properties));
+    ASSERT_TRUE(properties);
+    bn::com::CComBSTR name;
+    EXPECT_EQ(S_OK, properties->get_Name(&name));
+    EXPECT_EQ(name.view(), u"");
+    CComPtr<ITaskTree> tree;
+    EXPECT_EQ(E_UNEXPECTED, data->get_TaskTree(&tree)); // no window, no tree
+
+    properties = nullptr;
+    data = nullptr;
+    application = nullptr;
+    const std::optional<int> status = waitForExit(server);
+    ASSERT_TRUE(status) << "the server did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+}
+
+TEST_F(ProgramTest, AClientsOpenFailsWithoutAWindowAndQuitEndsTheServer)
+{
+    ASSERT_TRUE(runProcess(Program(), {"-RegServer"}).exitedWith(0));
+    CComPtr<IBNApplication> application;
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_BNApplication, nullptr, CLSCTX_LOCAL_SERVER, IID_IBNApplication,
+                                     reinterpret_cast<void**>(&application.p)));
+    const pid_t server = bn::com::rpc::serverProcessId(application);
+    EXPECT_EQ(E_FAIL, application->Open());
+    EXPECT_EQ(S_OK, application->Quit()); // without a window: the server ends although we still hold it
+    const std::optional<int> status = waitForExit(server);
+    ASSERT_TRUE(status) << "the server did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    EXPECT_NE(S_OK, application->ShowWindow());
+}
+
+} // namespace
+} // namespace bn::test

@@ -1,0 +1,111 @@
+// IBNApplication::Connect with fake adapters: synchronisation, send-to and the ways it fails.
+#include "ApplicationFixture.h"
+
+#include "platform/com/ComVariant.h"
+
+namespace bn::test
+{
+namespace
+{
+
+using Log = std::vector<std::string>;
+constexpr char16_t kHostId[] = u"MindManager.Application.6";
+
+class ConnectTest : public ApplicationTest
+{
+  protected:
+    HRESULT Connect(LONG hwndHost)
+    {
+        startFakeLog();
+        return app->Connect(nullptr, bn::com::CComBSTR(kHostId), hwndHost, bn::com::CComVariant());
+    }
+};
+
+TEST_F(ConnectTest, SynchronisationKeepsTheFirstAdapterThatAnswersExactlyTrue)
+{
+    LoadAdapters({{u"BNTest.A", "name=A;host=0"},
+                  {u"BNTest.B", "name=B;supports=1"},
+                  {u"BNTest.C", "name=C;supportsHr=0x80004005"},
+                  {u"BNTest.D", "name=D;mm=1"},
+                  {u"BNTest.E", "name=E"}});
+    EXPECT_EQ(S_OK, Connect(0));
+    EXPECT_EQ(fakeLog(), (Log{"dialogs.DocumentStyle -> OK", "host.CreateMainWindow(automation)", "progress.Create",
+                              "tree.SetMMAttachmentMode(1)", "A.QI(IHostAppSupport)", "B.QI(IHostAppSupport)",
+                              "B.SupportsHostApp(MindManager.Application.6)", "C.QI(IHostAppSupport)",
+                              "C.SupportsHostApp(MindManager.Application.6)", "D.QI(IHostAppSupport)",
+                              "D.SupportsHostApp(MindManager.Application.6)", "D.QI(IMMAttachmentEvents)",
+                              "tree.SetMMAttachmentEvents(sink)", "D.ConnectToHostApp(MindManager.Application.6, 0)",
+                              "frame.SetStandAloneLayout(0)"}));
+    EXPECT_EQ(app->GetConnectedAdapter(), app->GetAdapters()[3]);
+    EXPECT_NE(app->GetMMAttachmentEvents(), nullptr);
+    EXPECT_EQ(host.mode, HostSynchronised);
+    EXPECT_EQ(host.modeText, u"sSyncWithMM"); // no translator: the key itself
+    EXPECT_TRUE(app->IsSyncMode());
+    EXPECT_FALSE(app->IsStandAlone());
+    VARIANT_BOOL syncMode = VARIANT_FALSE;
+    app->GetDocProperties().get_SyncMode(&syncMode);
+    EXPECT_EQ(syncMode, VARIANT_TRUE);
+    EXPECT_TRUE(bn::com::rpc::userControl());
+}
+
+TEST_F(ConnectTest, SendToConnectsAndDisconnectsTheAdapterWithinTheCall)
+{
+    LoadAdapters({{u"BNTest.A", "name=A;mm=1"}});
+    EXPECT_EQ(S_OK, Connect(1234));
+    EXPECT_EQ(fakeLog(), (Log{"host.CreateMainWindow(automation)", "progress.Create", "tree.SetMMAttachmentMode(0)",
+                              "A.QI(IHostAppSupport)", "A.SupportsHostApp(MindManager.Application.6)",
+                              "A.ConnectToHostApp(MindManager.Application.6, -1)", "A.DisconnectFromHostApp",
+                              "frame.SetStandAloneLayout(1)"}));
+    EXPECT_EQ(app->GetConnectedAdapter(), nullptr);
+    EXPECT_EQ(app->GetHostWindow(), 1234);
+    EXPECT_EQ(host.mode, HostSentTo);
+    EXPECT_EQ(host.modeText, u"sSentFromMM");
+    EXPECT_FALSE(app->IsSyncMode());
+}
+
+TEST_F(ConnectTest, FailuresLeaveNoAdapterConnected)
+{
+    struct Case {
+        const char* what;
+        std::string adapter;
+        HRESULT result;
+    };
+    const Case cases[] = {
+        {"no adapter accepts", "name=A;supports=0", E_FAIL},
+        {"the adapter refuses the host", "name=A;connectHost=0x80070005", E_ACCESSDENIED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown(); // a fresh object and registry for each case
+        SetUp();
+        LoadAdapters({{u"BNTest.A", c.adapter}});
+        EXPECT_EQ(c.result, Connect(0));
+        EXPECT_EQ(app->GetConnectedAdapter(), nullptr);
+        EXPECT_EQ(fakeLog({"frame."}), Log{}); // the layout stays as it was
+    }
+}
+
+TEST_F(ConnectTest, ACancelledDocumentModeFailsBeforeAnyWindow)
+{
+    dialogs.documentStyleOk = false;
+    LoadAdapters({{u"BNTest.A", "name=A"}});
+    EXPECT_EQ(E_FAIL, Connect(0));
+    EXPECT_EQ(fakeLog(), Log{"dialogs.DocumentStyle -> Cancel"});
+    EXPECT_EQ(host.mode, HostSynchronised); // the values set before the dialog stay
+    EXPECT_FALSE(bn::com::rpc::userControl());
+}
+
+TEST_F(ConnectTest, WithoutAWindowOpenAndConnectFailCleanly)
+{
+    host.windowOk = false;
+    LoadAdapters({{u"BNTest.A", "name=A"}});
+    EXPECT_EQ(E_FAIL, Connect(99));
+    EXPECT_EQ(fakeLog(), Log{"host.CreateMainWindow(automation) failed"});
+    startFakeLog();
+    EXPECT_EQ(E_FAIL, app->Open());
+    EXPECT_FALSE(bn::com::rpc::userControl()); // the process still ends with its client
+    EXPECT_EQ(app->GetMainWnd(), nullptr);
+}
+
+} // namespace
+} // namespace bn::test
