@@ -1,0 +1,301 @@
+// bench_docs [TOPICS] [RUNS]: builds a map (30,000 topics by default) with notes, attributes and fonts,
+// saves it through the registered BNXmlAdapter.so as .bnp and .bn, opens both again, and prints
+// time and peak memory of each step next to two baselines measured on the same Document.xml:
+//   open baseline: inflate the entry and parse it with pugixml, nothing else;
+//   save baseline: serialise the parsed document with the XML writer and deflate it, nothing else.
+//   bare save baseline: the serialisation alone, as a ".bn" is not deflated.
+// Each step runs RUNS times (3 by default): memory is taken from the first run, which starts from a
+// trimmed heap, and time from the fastest. The goal is open and save within 3x of their baseline.
+#include "bndoc/HeadlessDocumentData.h"
+
+#include "platform/com/Activation.h"
+#include "platform/com/ComBstr.h"
+#include "platform/xml/XmlWriter.h"
+#include "platform/zip/ZipReader.h"
+
+#include <pugixml.hpp>
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <malloc.h>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using bn::com::CComBSTR;
+using bn::com::CComPtr;
+
+namespace
+{
+
+// Kilobytes of a line of /proc/self/status ("VmHWM:", "VmRSS:").
+long statusKb(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t length = std::strlen(field);
+    while (std::getline(status, line))
+        if (line.compare(0, length, field) == 0) return std::strtol(line.c_str() + length, nullptr, 10);
+    return -1;
+}
+
+// Lets the peak resident size start again from the current one.
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+struct Measure {
+    double ms = 0;
+    long peakKb = 0;   // highest resident size during the step
+    long growthKb = 0; // how far above the size at its start
+};
+
+// One run of a step. `fromTrimmedHeap`: memory freed by earlier steps first goes back to the system,
+// so the peak and growth show what this step needs by itself.
+Measure measure(const std::function<void()>& step, bool fromTrimmedHeap = true)
+{
+    if (fromTrimmedHeap) malloc_trim(0);
+    resetPeak();
+    const long startKb = statusKb("VmRSS:");
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    const auto end = std::chrono::steady_clock::now();
+    Measure m;
+    m.ms = std::chrono::duration<double, std::milli>(end - start).count();
+    m.peakKb = statusKb("VmHWM:");
+    m.growthKb = m.peakKb - startKb;
+    return m;
+}
+
+// `runs` runs of a step: the first from a trimmed heap gives the memory figures, the fastest run the
+// time, as a running program meets the step with its heap already grown.
+Measure best(int runs, const std::function<void()>& step)
+{
+    Measure result = measure(step);
+    for (int i = 1; i < runs; ++i)
+        result.ms = std::min(result.ms, measure(step, false).ms);
+    return result;
+}
+
+[[noreturn]] void die(const std::string& what)
+{
+    std::fprintf(stderr, "bench_docs: %s\n", what.c_str());
+    std::exit(1);
+}
+
+void check(HRESULT hr, const char* what)
+{
+    if (FAILED(hr)) die(std::string(what) + " failed");
+}
+
+// The map: 50 top-level topics with 20 subtopics each, and the rest spread below those.
+void buildMap(HeadlessDocumentData* host, int topics)
+{
+    CComPtr<ITaskList> roots;
+    host->Tree()->get_RootTasks(&roots);
+    const std::u16string note =
+        u"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 A note of a topic, long enough to be "
+        u"typical: the plan, what was agreed, who does what and by when.\\par Second line.\\par}";
+    int made = 0;
+    auto fill = [&](ITask* task, int n) {
+        task->put_Priority(BNPriority(n % 10));
+        task->put_StartDate(38718 + n % 400 + 0.5);
+        task->put_EndDate(38720 + n % 400);
+        task->put_Duration(n % 17 * 0.5);
+        task->put_PercentComplete(n % 101);
+        task->put_Resources(CComBSTR(u"Ann, Bob"));
+        task->SetFontConverted(CComBSTR(u"Arial"), 10, 0xFFFFFF, n % 0xFFFFFF, VARIANT_FALSE, VARIANT_FALSE,
+                               VARIANT_FALSE, 255);
+        CComPtr<ITaskNote> taskNote;
+        task->get_Note(&taskNote);
+        taskNote->put_Notes(CComBSTR(note));
+        CComPtr<ITaskAttributes> attributes;
+        task->get_Attributes(&attributes);
+        attributes->SetAttribute(CComBSTR(u"Alarm"), CComBSTR(n % 2 ? u"1" : u"0"));
+        attributes->SetAttribute(CComBSTR(u"Owner"), CComBSTR(u"Team " + std::u16string(1, char16_t(u'A' + n % 26))));
+        attributes->SetAttribute(CComBSTR(u"Code"), CComBSTR(u"X-" + std::u16string(1, char16_t(u'0' + n % 10))));
+    };
+    auto add = [&](ITaskList* list, ITask** out) {
+        const std::u16string name = u"Topic " + bn::com::utf8ToUtf16(std::to_string(made));
+        check(list->Add(-1, CComBSTR(name), out), "adding a topic");
+        fill(*out, made++);
+    };
+    std::vector<CComPtr<ITaskList>> parents;
+    for (int r = 0; r < 50 && made < topics; ++r) {
+        CComPtr<ITask> root;
+        add(roots, &root);
+        CComPtr<ITaskList> children;
+        root->get_Subtasks(&children);
+        for (int c = 0; c < 20 && made < topics; ++c) {
+            CComPtr<ITask> child;
+            add(children, &child);
+            CComPtr<ITaskList> grandchildren;
+            child->get_Subtasks(&grandchildren);
+            parents.push_back(grandchildren);
+        }
+    }
+    for (size_t i = 0; made < topics; i = (i + 1) % parents.size()) {
+        CComPtr<ITask> leaf;
+        add(parents[i], &leaf);
+    }
+    host->Tree()->ClearUndo();
+}
+
+// Rewrites a parsed document with the XML writer: the same elements, attributes and texts.
+void serialise(const pugi::xml_node& node, bn::xml::XmlWriter& writer)
+{
+    writer.startElement(bn::com::utf8ToUtf16(node.name()));
+    for (const pugi::xml_attribute a : node.attributes())
+        writer.attribute(bn::com::utf8ToUtf16(a.name()), bn::com::utf8ToUtf16(a.value()));
+    for (const pugi::xml_node child : node.children()) {
+        if (child.type() == pugi::node_element)
+            serialise(child, writer);
+        else if (child.type() == pugi::node_pcdata)
+            writer.characters(bn::com::utf8ToUtf16(child.value()));
+    }
+    writer.endElement();
+}
+
+size_t deflateRaw(const std::vector<char>& in)
+{
+    z_stream z{};
+    if (deflateInit2(&z, 8, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) die("deflateInit2");
+    std::vector<unsigned char> out(deflateBound(&z, uLong(in.size())));
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z.avail_in = uInt(in.size());
+    z.next_out = out.data();
+    z.avail_out = uInt(out.size());
+    if (deflate(&z, Z_FINISH) != Z_STREAM_END) die("deflate");
+    const size_t written = z.total_out;
+    deflateEnd(&z);
+    return written;
+}
+
+void print(const char* step, const Measure& m, const Measure* baseline)
+{
+    std::printf("%-34s %9.1f ms %9.1f MB peak %9.1f MB growth", step, m.ms, m.peakKb / 1024.0, m.growthKb / 1024.0);
+    if (baseline) {
+        const double ratio = m.ms / baseline->ms;
+        std::printf("   %5.2fx baseline (%s)", ratio, ratio <= 3.0 ? "within 3x" : "OVER 3x");
+    }
+    std::printf("\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int topics = argc > 1 ? std::atoi(argv[1]) : 30000;
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
+    if (topics <= 0 || runs <= 0) die("usage: bench_docs [TOPICS] [RUNS]");
+    char tmpl[] = "/tmp/bench_docs-XXXXXX";
+    if (!mkdtemp(tmpl)) die("cannot create a temporary folder");
+    const fs::path dir(tmpl);
+    // A registry of its own, with the adapter registered as bnregsvr would.
+    setenv("BN_REGISTRY_DIR", (dir / "registry").c_str(), 1);
+    const fs::path component = fs::read_symlink("/proc/self/exe").parent_path() / "BNXmlAdapter.so";
+    void* module = dlopen(component.c_str(), RTLD_NOW);
+    if (!module) die(dlerror());
+    const auto registerServer = reinterpret_cast<PFN_DllRegisterServer>(dlsym(module, "DllRegisterServer"));
+    CoInitialize(nullptr);
+    check(registerServer ? registerServer() : E_FAIL, "registering BNXmlAdapter.so");
+
+    const std::string bnp = (dir / "map.bnp").string(), bn = (dir / "map.bn").string();
+    Measure build, saveBnp, saveBn, openBnp, openBn;
+    {
+        CComPtr<HeadlessDocumentData> host;
+        check(bn::com::createObject(&host), "creating the host");
+        CComPtr<IBNAdapter> adapter;
+        check(adapter.CoCreateInstance(u"BNXmlAdapter.XmlAdapter.1", nullptr, CLSCTX_INPROC_SERVER),
+              "creating the adapter");
+        adapter->Connect(host);
+        build = measure([&] { buildMap(host, topics); });
+        saveBnp = best(runs, [&] { check(adapter->FileSaveAs(CComBSTR(bnp)), "saving .bnp"); });
+        saveBn = best(runs, [&] { check(adapter->FileSaveAs(CComBSTR(bn)), "saving .bn"); });
+        adapter->Disconnect();
+    }
+    auto openOnce = [&](const std::string& path, bool fromTrimmedHeap) {
+        CComPtr<HeadlessDocumentData> host;
+        check(bn::com::createObject(&host), "creating the host");
+        CComPtr<IBNAdapter> adapter;
+        check(adapter.CoCreateInstance(u"BNXmlAdapter.XmlAdapter.1", nullptr, CLSCTX_INPROC_SERVER),
+              "creating the adapter");
+        adapter->Connect(host);
+        Measure m = measure([&] { check(adapter->FileOpen(0, CComBSTR(path), nullptr), "opening"); }, fromTrimmedHeap);
+        LONG count = 0;
+        host->Tree()->get_CountTasks(&count);
+        if (count != topics) die("the document read back has " + std::to_string(count) + " topics");
+        adapter->Disconnect();
+        return m;
+    };
+    auto open = [&](const std::string& path) {
+        Measure result = openOnce(path, true);
+        for (int i = 1; i < runs; ++i)
+            result.ms = std::min(result.ms, openOnce(path, false).ms);
+        return result;
+    };
+    openBnp = open(bnp);
+    openBn = open(bn);
+
+    // The baselines, on the Document.xml just written.
+    std::vector<char> entry;
+    {
+        bn::zip::ZipReader zip;
+        if (zip.open(bnp) != bn::zip::Error::None ||
+            zip.extract("Document.xml", uint64_t(1) << 30, entry) != bn::zip::Error::None)
+            die("cannot read Document.xml back");
+    }
+    const size_t documentBytes = entry.size();
+    entry.clear();
+    entry.shrink_to_fit();
+    pugi::xml_document parsed;
+    const Measure openBaseline = best(runs, [&] {
+        bn::zip::ZipReader zip;
+        std::vector<char> bytes;
+        if (zip.open(bnp) != bn::zip::Error::None ||
+            zip.extract("Document.xml", uint64_t(1) << 30, bytes) != bn::zip::Error::None)
+            die("cannot read Document.xml");
+        if (!parsed.load_buffer_inplace(bytes.data() + 2, bytes.size() - 2,
+                                        pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf16_le))
+            die("cannot parse Document.xml");
+    });
+    size_t deflated = 0;
+    const Measure saveBaseline = best(runs, [&] {
+        bn::xml::XmlWriter writer;
+        writer.startDocument();
+        serialise(parsed.document_element(), writer);
+        writer.endDocument();
+        deflated = deflateRaw(writer.bytes());
+    });
+    const Measure serialiseBaseline = best(runs, [&] {
+        bn::xml::XmlWriter writer;
+        writer.startDocument();
+        serialise(parsed.document_element(), writer);
+        writer.endDocument();
+    });
+
+    std::printf("map of %d topics; Document.xml %.1f MB, deflated %.1f MB; .bnp %.1f MB, .bn %.1f MB\n", topics,
+                documentBytes / 1048576.0, deflated / 1048576.0, fs::file_size(bnp) / 1048576.0,
+                fs::file_size(bn) / 1048576.0);
+    print("build the map (model calls)", build, nullptr);
+    print("baseline open: inflate + parse", openBaseline, nullptr);
+    print("baseline save: serialise + deflate", saveBaseline, nullptr);
+    print("baseline bare save: serialise", serialiseBaseline, nullptr);
+    print("save .bnp", saveBnp, &saveBaseline);
+    print("save .bn", saveBn, &serialiseBaseline);
+    print("open .bnp", openBnp, &openBaseline);
+    print("open .bn", openBn, &openBaseline);
+
+    CoUninitialize();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return 0;
+}

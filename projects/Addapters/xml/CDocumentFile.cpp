@@ -1,0 +1,110 @@
+#include "Addapters/xml/CDocumentFile.h"
+
+#include "platform/com/Bstr.h"
+#include "platform/xml/Dom.h"
+
+#include <cstring>
+
+namespace
+{
+
+// As the DOM helpers parse: blank-only notes and descriptions are text.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+
+} // namespace
+
+std::string_view CDocumentFile::BaseName(const pugi::xml_node& node)
+{
+    const char* name = node.name();
+    const char* colon = std::strrchr(name, ':');
+    return colon ? std::string_view(colon + 1) : std::string_view(name);
+}
+
+bool CDocumentFile::IsZipContainer(std::u16string_view path)
+{
+    if (path.size() < 3) return false;
+    std::u16string_view last = path.substr(path.size() - 3);
+    char16_t lower[3];
+    for (size_t i = 0; i < 3; ++i)
+        lower[i] = (last[i] >= u'A' && last[i] <= u'Z') ? char16_t(last[i] - u'A' + u'a') : last[i];
+    return std::u16string_view(lower, 3) == u"bnp";
+}
+
+std::u16string CDocumentFile::AttachmentEntryName(std::u16string_view storedName)
+{
+    std::u16string name(AttachmentFolder);
+    name += storedName;
+    return name;
+}
+
+bool CDocumentFile::Open(std::u16string_view path)
+{
+    Close();
+    const std::string narrow = bn::com::utf16ToUtf8(path);
+    if (narrow.empty()) return false;
+    m_bZipped = IsZipContainer(path);
+    const bool read = m_bZipped ? OpenArchive(narrow) : bn::xml::loadFile(m_document, narrow);
+    if (!read) Close();
+    return read;
+}
+
+bool CDocumentFile::OpenArchive(const std::string& path)
+{
+    if (m_archive.open(path) != bn::zip::Error::None) return false;
+    std::vector<char> bytes;
+    if (m_archive.extract(bn::com::utf16ToUtf8(DocumentEntry), MaxDocumentSize, bytes) != bn::zip::Error::None)
+        return false;
+    // The entry begins with the byte-order mark; the text after it is UTF-16LE. Parsing in place
+    // spares a copy of the whole text: the parser converts it into a buffer of its own, so the
+    // bytes are not needed afterwards.
+    if (bytes.size() < 2) return false;
+    const pugi::xml_parse_result parsed =
+        m_document.load_buffer_inplace(bytes.data() + 2, bytes.size() - 2, kParseOptions, pugi::encoding_utf16_le);
+    if (!parsed) return false;
+    std::vector<char>().swap(bytes);
+    return CheckAttachments();
+}
+
+bool CDocumentFile::CheckAttachments()
+{
+    // Every "attachments" element, at any depth, names its entries in the "file_name" of its
+    // children. The walk is iterative: a hostile document may nest deeply.
+    struct Walker : pugi::xml_tree_walker {
+        explicit Walker(CDocumentFile& file) : file(file) {}
+        bool for_each(pugi::xml_node& node) override
+        {
+            if (node.type() != pugi::node_element || BaseName(node) != "attachments") return true;
+            for (const pugi::xml_node child : node.children()) {
+                if (child.type() != pugi::node_element) continue;
+                const std::u16string stored = bn::com::utf8ToUtf16(child.attribute("file_name").value());
+                if (file.ReadAttachment(stored, scratch) == Entry::Bad) return false;
+            }
+            return true;
+        }
+        CDocumentFile& file;
+        std::vector<char> scratch;
+    } walker(*this);
+    return m_document.traverse(walker);
+}
+
+void CDocumentFile::Close()
+{
+    m_archive.close();
+    m_document.reset();
+    m_bZipped = false;
+}
+
+CDocumentFile::Entry CDocumentFile::ReadAttachment(std::u16string_view storedName, std::vector<char>& bytes)
+{
+    bytes.clear();
+    if (!m_bZipped || !m_archive.isOpen()) return Entry::Missing;
+    const std::string entry = bn::com::utf16ToUtf8(AttachmentEntryName(storedName));
+    switch (m_archive.extract(entry, MaxAttachmentSize, bytes)) {
+    case bn::zip::Error::None:
+        return Entry::Found;
+    case bn::zip::Error::NotFound:
+        return Entry::Missing;
+    default:
+        return Entry::Bad;
+    }
+}

@@ -1,0 +1,264 @@
+#include "Addapters/xml/CDocumentReader.h"
+
+#include "Addapters/xml/CDocumentFile.h"
+#include "Addapters/xml/DateText.h"
+#include "common/GetNodeAttribute.h"
+#include "common/TextToBool.h"
+#include "common/TextToDouble.h"
+#include "common/TextToULong.h"
+#include "platform/com/ComPtr.h"
+#include "platform/xml/Dom.h"
+
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+using bn::com::CComBSTR;
+using bn::com::CComPtr;
+
+namespace
+{
+
+constexpr LONG kNewTaskID = -1;
+constexpr LONG kAppend = -1;
+constexpr LONG kDefaultRtfColor = 16777215; // white
+
+bool isElement(const pugi::xml_node& node)
+{
+    return node.type() == pugi::node_element;
+}
+
+CComBSTR attributeText(const pugi::xml_node& element, std::u16string_view name)
+{
+    return GetNodeAttribute(element, name);
+}
+
+// The leading number of the attribute's text; 0 when there is none.
+LONG attributeLong(const pugi::xml_node& element, std::u16string_view name)
+{
+    LONG value = 0;
+    TextToULong(attributeText(element, name), &value);
+    return value;
+}
+
+DATE attributeDate(const pugi::xml_node& element, std::u16string_view name)
+{
+    DATE date = 0;
+    TextToDate(attributeText(element, name).view(), &date);
+    return date;
+}
+
+// The four font flags are true only as exactly "True" or "1".
+VARIANT_BOOL fontFlag(const pugi::xml_node& element, std::u16string_view name)
+{
+    const CComBSTR text = attributeText(element, name);
+    return text.view() == u"True" || text.view() == u"1" ? VARIANT_TRUE : VARIANT_FALSE;
+}
+
+VARIANT_BOOL attributeBool(const pugi::xml_node& element, std::u16string_view name)
+{
+    VARIANT_BOOL value = VARIANT_FALSE;
+    TextToBool(attributeText(element, name), &value);
+    return value;
+}
+
+CComBSTR elementText(const pugi::xml_node& element)
+{
+    return CComBSTR(bn::xml::text(element));
+}
+
+} // namespace
+
+CDocumentReader::CDocumentReader(IDocumentData* host, CDocumentFile& file, VARIANT_BOOL syncMode)
+    : m_pHost(host), m_file(file), m_vbSyncMode(syncMode)
+{
+}
+
+LONG CDocumentReader::CountTaskElements(pugi::xml_node parent)
+{
+    struct Counter : pugi::xml_tree_walker {
+        bool for_each(pugi::xml_node& node) override
+        {
+            if (isElement(node) && CDocumentFile::BaseName(node) == "task") ++count;
+            return true;
+        }
+        LONG count = 0;
+    } counter;
+    parent.traverse(counter); // iterative, whatever the depth
+    return counter.count;
+}
+
+HRESULT CDocumentReader::Read(ITaskList* target)
+{
+    for (pugi::xml_node node = m_file.Document().first_child(); node; node = node.next_sibling()) {
+        if (!isElement(node) || std::strcmp(node.name(), "project") != 0) continue;
+        CComPtr<ITaskTree> tree;
+        HRESULT hr = m_pHost->get_TaskTree(&tree);
+        if (FAILED(hr)) return hr;
+        if (!tree) return E_POINTER;
+        CComPtr<ITaskList> list(target);
+        if (!list && (FAILED(hr = tree->get_RootTasks(&list)) || !list)) return FAILED(hr) ? hr : E_POINTER;
+        ReadProject(node, list);
+    }
+    return S_OK;
+}
+
+void CDocumentReader::ReadProject(pugi::xml_node project, ITaskList* target)
+{
+    for (pugi::xml_node child = project.first_child(); child; child = child.next_sibling()) {
+        if (!isElement(child)) continue;
+        if (std::strcmp(child.name(), "description") == 0) {
+            CComPtr<IDocumentProperties> properties;
+            if (SUCCEEDED(m_pHost->get_Properties(&properties)) && properties)
+                properties->put_Description(elementText(child));
+        } else if (std::strcmp(child.name(), "tasks") == 0) {
+            ReadProperties(child);
+            const LONG total = CountTaskElements(child);
+            m_pHost->ShowProgress(0);
+            m_pHost->ShowProgress(total);
+            for (pugi::xml_node element = child.first_child(); element; element = element.next_sibling())
+                if (isElement(element)) ReadTask(element, target);
+            m_pHost->HideProgress();
+        }
+    }
+}
+
+void CDocumentReader::ReadProperties(pugi::xml_node tasks)
+{
+    CComPtr<IDocumentProperties> properties;
+    if (FAILED(m_pHost->get_Properties(&properties)) || !properties) return;
+    properties->put_Name(attributeText(tasks, u"name"));
+    properties->put_Subject(attributeText(tasks, u"subject"));
+    properties->put_Author(attributeText(tasks, u"author"));
+    properties->put_Company(attributeText(tasks, u"company"));
+    properties->put_Category(attributeText(tasks, u"category"));
+    properties->put_Manager(attributeText(tasks, u"manager"));
+    properties->put_Keywords(attributeText(tasks, u"keywords"));
+    VARIANT_BOOL syncMode = VARIANT_FALSE;
+    if (SUCCEEDED(properties->get_SyncMode(&syncMode))) m_vbSyncMode = syncMode;
+}
+
+void CDocumentReader::ReadTask(pugi::xml_node element, ITaskList* list)
+{
+    // The stored id is not used: every topic read gets a new one from the model.
+    CComPtr<ITask> task;
+    if (FAILED(list->AddWithID(kNewTaskID, kAppend, attributeText(element, u"name"), &task)) || !task)
+        return; // the element and everything below it are skipped
+    task->SaveChanges(AddTopic);
+    ApplyTaskAttributes(element, task);
+
+    CComPtr<ITaskList> subtasks;
+    task->get_Subtasks(&subtasks);
+    m_pHost->ProgressNextTask();
+
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (!isElement(child)) continue;
+        const std::string_view name = CDocumentFile::BaseName(child);
+        if (name == "notes")
+            ReadNotes(child, task);
+        else if (name == "attributes")
+            ReadAttributesElements(child, task);
+        else if (name == "attachments") {
+            if (m_vbSyncMode != VARIANT_TRUE && m_file.IsZipped()) ReadAttachments(child, task);
+        } else if (name == "task" && subtasks)
+            ReadTask(child, subtasks);
+    }
+    task->RefreshTask();
+}
+
+void CDocumentReader::ApplyTaskAttributes(pugi::xml_node e, ITask* task)
+{
+    CComBSTR expandedText = attributeText(e, u"is_expanded");
+    if (expandedText.Length() == 0) expandedText = u"true";
+    VARIANT_BOOL expanded = VARIANT_FALSE;
+    TextToBool(expandedText, &expanded);
+
+    double duration = 0;
+    TextToDouble(attributeText(e, u"duration"), &duration);
+    const LONG unit = attributeLong(e, u"duration-unit");
+    const DATE start = attributeDate(e, u"start");
+    const DATE end = attributeDate(e, u"end");
+    const LONG priority = attributeLong(e, u"priority");
+    const LONG complete = attributeLong(e, u"complete");
+    const VARIANT_BOOL isTablet = attributeBool(e, u"IsTablet");
+    const VARIANT_BOOL locked = attributeBool(e, u"tasklocked");
+    const VARIANT_BOOL notesLocked = attributeBool(e, u"tasknoteslocked");
+    const CComBSTR alphaText = attributeText(e, u"FontAlpha");
+    LONG alpha = 255;
+    if (alphaText.Length() > 0) {
+        alpha = 0;
+        TextToULong(alphaText, &alpha);
+    }
+
+    task->put_IsExpanded(expanded);
+    task->put_Duration(duration);
+    task->put_DurationUnit(BNDurationUnit(unit));
+    task->put_StartDate(start);
+    task->put_EndDate(end);
+    task->put_Priority(BNPriority(priority));
+    task->put_PercentComplete(complete);
+    task->put_IsTabletTask(isTablet);
+    if (isTablet == VARIANT_TRUE) task->put_TabletData(attributeText(e, u"TabletData"));
+    task->SetLockInfo(locked, notesLocked, attributeText(e, u"lockPassword"));
+    task->SetHyperlink(attributeText(e, u"Hyperlink"), attributeText(e, u"HyperlinkName"),
+                       attributeText(e, u"HyperlinkArgs"));
+    task->put_PenWidth(attributeLong(e, u"penwidth"));
+    CComPtr<ITaskNote> note;
+    if (SUCCEEDED(task->get_Note(&note)) && note) {
+        note->put_TabletDataNotes(attributeText(e, u"TabletDataNote"));
+        note->SetTabletInfoNotes(attributeLong(e, u"TabletPenWidth"), attributeLong(e, u"TabletTextColor"),
+                                 attributeLong(e, u"TabletFillColor"));
+    }
+    task->put_Resources(attributeText(e, u"Resources"));
+    task->put_Categories(attributeText(e, u"Categories"));
+    task->SetFontConverted(attributeText(e, u"FontName"), attributeLong(e, u"FontHeight"),
+                           attributeLong(e, u"BackColor"), attributeLong(e, u"ForeColor"), fontFlag(e, u"Bold"),
+                           fontFlag(e, u"Italic"), fontFlag(e, u"Underline"), BYTE(alpha & 0xFF));
+    // After the font: setting a font starts it without strike-out, and a topic without a font
+    // cannot take one.
+    task->put_StrikeOut(fontFlag(e, u"StrikeOut"));
+}
+
+void CDocumentReader::ReadNotes(pugi::xml_node element, ITask* task)
+{
+    CComPtr<ITaskNote> note;
+    if (FAILED(task->get_Note(&note)) || !note) return;
+    note->put_Notes(elementText(element));
+    const CComBSTR colorText = attributeText(element, u"notes_rtf_color");
+    LONG color = kDefaultRtfColor;
+    if (colorText.Length() > 0) {
+        color = 0;
+        TextToULong(colorText, &color);
+    }
+    note->put_NotesRtfColor(color);
+    note->SetVectorGraphicsData(attributeText(element, u"vector_data"));
+}
+
+void CDocumentReader::ReadAttributesElements(pugi::xml_node element, ITask* task)
+{
+    CComPtr<ITaskAttributes> attributes;
+    if (SUCCEEDED(task->get_Attributes(&attributes)) && attributes)
+        attributes->SetAttribute(attributeText(element, u"name"), attributeText(element, u"value"));
+}
+
+void CDocumentReader::ReadAttachments(pugi::xml_node element, ITask* task)
+{
+    CComPtr<IAttachments> attachments;
+    if (FAILED(task->get_Attachments(&attachments)) || !attachments) return;
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (!isElement(child)) continue;
+        CComPtr<IAttachment> attachment;
+        if (FAILED(attachments->Add(&attachment)) || !attachment) continue;
+        attachment->put_FileName(attributeText(child, u"attachment_name"));
+        attachment->put_TimeModified(attributeDate(child, u"attachment_time_modified"));
+        ReadAttachmentData(attributeText(child, u"file_name"), attachment);
+    }
+}
+
+void CDocumentReader::ReadAttachmentData(BSTR storedName, IAttachment* attachment)
+{
+    std::vector<char> bytes;
+    if (m_file.ReadAttachment(bn::com::bstrView(storedName), bytes) != CDocumentFile::Entry::Found || bytes.empty())
+        return;
+    attachment->AttachMemBuffer(reinterpret_cast<BYTE*>(bytes.data()), static_cast<UINT>(bytes.size()));
+}

@@ -1,0 +1,138 @@
+#include "Addapters/xml/DateText.h"
+
+#include "platform/com/Date.h"
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+namespace
+{
+
+std::u16string widen(const char* ascii, int length)
+{
+    if (length <= 0) return {};
+    return std::u16string(ascii, ascii + length);
+}
+
+// Reads 1 to maxDigits decimal digits at `pos`; advances past them.
+std::optional<int> readNumber(std::u16string_view text, size_t& pos, size_t maxDigits)
+{
+    int value = 0;
+    size_t digits = 0;
+    while (pos < text.size() && digits < maxDigits && text[pos] >= u'0' && text[pos] <= u'9') {
+        value = value * 10 + (text[pos] - u'0');
+        ++pos;
+        ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    return value;
+}
+
+bool expect(std::u16string_view text, size_t& pos, char16_t c)
+{
+    if (pos >= text.size() || text[pos] != c) return false;
+    ++pos;
+    return true;
+}
+
+std::u16string_view trimBlanks(std::u16string_view text)
+{
+    while (!text.empty() && (text.front() == u' ' || text.front() == u'\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == u' ' || text.back() == u'\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// "d/m/yyyy" or "d/m/yyyy.N".
+std::optional<DATE> readTopicDate(std::u16string_view text)
+{
+    size_t pos = 0;
+    const auto day = readNumber(text, pos, 2);
+    if (!day || !expect(text, pos, u'/')) return std::nullopt;
+    const auto month = readNumber(text, pos, 2);
+    if (!month || !expect(text, pos, u'/')) return std::nullopt;
+    const auto year = readNumber(text, pos, 4);
+    if (!year) return std::nullopt;
+    int eighths = 0;
+    if (pos < text.size()) {
+        if (!expect(text, pos, u'.')) return std::nullopt;
+        const auto n = readNumber(text, pos, 1);
+        if (!n || *n > 8) return std::nullopt;
+        eighths = *n;
+    }
+    if (pos != text.size()) return std::nullopt;
+    bn::com::DateParts parts;
+    parts.year = *year;
+    parts.month = *month;
+    parts.day = *day;
+    const std::optional<DATE> midnight = bn::com::dateFromParts(parts);
+    if (!midnight) return std::nullopt;
+    if (eighths == 8) return *midnight + 1.0; // the end of the day is the next midnight
+    parts.hour = 3 * eighths;
+    return bn::com::dateFromParts(parts);
+}
+
+// "dd.mm.yyyy hh:mm".
+std::optional<DATE> readAttachmentTime(std::u16string_view text)
+{
+    size_t pos = 0;
+    bn::com::DateParts parts;
+    const auto day = readNumber(text, pos, 2);
+    if (!day || !expect(text, pos, u'.')) return std::nullopt;
+    const auto month = readNumber(text, pos, 2);
+    if (!month || !expect(text, pos, u'.')) return std::nullopt;
+    const auto year = readNumber(text, pos, 4);
+    if (!year || !expect(text, pos, u' ')) return std::nullopt;
+    const auto hour = readNumber(text, pos, 2);
+    if (!hour || !expect(text, pos, u':')) return std::nullopt;
+    const auto minute = readNumber(text, pos, 2);
+    if (!minute || pos != text.size()) return std::nullopt;
+    parts.year = *year;
+    parts.month = *month;
+    parts.day = *day;
+    parts.hour = *hour;
+    parts.minute = *minute;
+    return bn::com::dateFromParts(parts);
+}
+
+} // namespace
+
+std::u16string DateToText(DATE date)
+{
+    if (!std::isfinite(date)) return {};
+    // The day is the whole part; the time of day is the distance from it, also before 1899-12-30
+    // where the whole part counts backwards and the fraction still runs forwards.
+    const double whole = std::trunc(date);
+    const double timeOfDay = std::fabs(date - whole);
+    const std::optional<bn::com::DateParts> parts = bn::com::dateToParts(whole);
+    if (!parts) return {};
+    const unsigned eighths = static_cast<unsigned>(timeOfDay * 8 + 0.5);
+    char buffer[40];
+    const int length = eighths == 0 ? std::snprintf(buffer, sizeof buffer, "%u/%u/%u", unsigned(parts->day),
+                                                    unsigned(parts->month), unsigned(parts->year))
+                                    : std::snprintf(buffer, sizeof buffer, "%u/%u/%u.%u", unsigned(parts->day),
+                                                    unsigned(parts->month), unsigned(parts->year), eighths);
+    return widen(buffer, length);
+}
+
+std::u16string AttachmentTimeToText(DATE date)
+{
+    const std::optional<bn::com::DateParts> parts = bn::com::dateToParts(date);
+    if (!parts) return {};
+    char buffer[40];
+    const int length = std::snprintf(buffer, sizeof buffer, "%02d.%02d.%04d %02d:%02d", parts->day, parts->month,
+                                     parts->year, parts->hour, parts->minute);
+    return widen(buffer, length);
+}
+
+bool TextToDate(std::u16string_view text, DATE* date)
+{
+    text = trimBlanks(text);
+    std::optional<DATE> value = readTopicDate(text);
+    if (!value) value = readAttachmentTime(text);
+    if (!value || !date) return false;
+    *date = *value;
+    return true;
+}

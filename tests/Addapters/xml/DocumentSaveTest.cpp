@@ -1,0 +1,160 @@
+// Saving never destroys the previous file: a save that fails on the way leaves the old document as
+// it was, no temporary file behind, and reports the failure with its text.
+#include "AdapterFixture.h"
+
+#include "Addapters/xml/CDocumentStream.h"
+
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using bn::com::CComBSTR;
+
+namespace bn::test
+{
+namespace
+{
+
+std::vector<std::string> filesIn(const std::string& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Files cannot grow past `limit` bytes while this lives; writes beyond fail instead of killing the
+// process.
+class FileSizeLimit
+{
+  public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+  private:
+    rlimit m_saved{};
+    void (*m_handler)(int);
+};
+
+class DocumentSave : public AdapterTest
+{
+  protected:
+    void SetUp() override
+    {
+        AdapterTest::SetUp();
+        std::string big(20000, 'x');
+        writeText(PathOf("big.bin"), big);
+        Build(R"({"tasks": [{"name": "old"}]})");
+    }
+
+    // A larger map than the old one, with an attachment.
+    void MakeLargerMap()
+    {
+        Clear();
+        std::string tasks;
+        for (int i = 0; i < 200; ++i)
+            tasks += std::string(i ? "," : "") + R"({"name": "new topic )" + std::to_string(i) +
+                     R"(", "note": {"rtf": "some text"}})";
+        Build(R"({"tasks": [{"name": "files", "attachments": [{"name": "big.bin", "file": "big.bin"}]},)" + tasks +
+              "]}");
+    }
+};
+
+TEST_F(DocumentSave, FailedWriteKeepsThePreviousFile)
+{
+    for (const char* name : {"map.bnp", "map.bn"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(S_OK, Save(PathOf(name)));
+        const std::vector<char> old = readBytes(PathOf(name));
+        const std::vector<std::string> files = filesIn(dir);
+        MakeLargerMap();
+        adapter->TaskNew(1);
+        HRESULT hr;
+        {
+            FileSizeLimit limit(old.size() + 100);
+            hr = Save(PathOf(name));
+        }
+        EXPECT_EQ(E_FAIL, hr);
+        EXPECT_EQ("Failed to save document.", TakeErrorText());
+        EXPECT_EQ(old, readBytes(PathOf(name)));
+        EXPECT_EQ(files, filesIn(dir)) << "no temporary file stays";
+        VARIANT_BOOL modified = VARIANT_FALSE;
+        adapter->get_IsModified(&modified);
+        EXPECT_EQ(VARIANT_TRUE, modified) << "a failed save changes no state";
+        EXPECT_NE(std::string::npos, DumpOfFile(PathOf(name)).find("\"old\""));
+        Clear();
+        Build(R"({"tasks": [{"name": "old"}]})");
+    }
+}
+
+TEST_F(DocumentSave, TargetsThatCannotBeCreated)
+{
+    fs::create_directory(PathOf("folder.bn"));
+    for (const std::string& target : {PathOf("missing/map.bnp"), PathOf("folder.bn"), std::string()}) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(E_FAIL, Save(target));
+        EXPECT_EQ("Failed to open specified file.", TakeErrorText());
+    }
+    EXPECT_EQ((std::vector<std::string>{"big.bin", "folder.bn"}), filesIn(dir));
+    EXPECT_TRUE(fs::is_empty(PathOf("folder.bn")));
+}
+
+TEST_F(DocumentSave, ReplacingKeepsModeAndLinks)
+{
+    writeText(PathOf("old.bn"), std::string(100000, 'z'));
+    ::chmod(PathOf("old.bn").c_str(), 0640);
+    ASSERT_EQ(S_OK, Save(PathOf("old.bn")));
+    struct stat info {
+    };
+    ASSERT_EQ(0, ::stat(PathOf("old.bn").c_str(), &info));
+    EXPECT_EQ(0640u, info.st_mode & 07777);
+    EXPECT_LT(info.st_size, 100000) << "replaced completely";
+    EXPECT_NE(std::string::npos, DumpOfFile(PathOf("old.bn")).find("\"old\""));
+
+    // Through a link the file it points to is replaced and the link stays.
+    fs::create_directory(PathOf("real"));
+    writeText(PathOf("real/map.bnp"), "previous");
+    fs::create_symlink(PathOf("real/map.bnp"), PathOf("link.bnp"));
+    ASSERT_EQ(S_OK, Save(PathOf("link.bnp")));
+    EXPECT_TRUE(fs::is_symlink(PathOf("link.bnp")));
+    EXPECT_NE(std::string::npos, DumpOfFile(PathOf("real/map.bnp")).find("\"old\""));
+    EXPECT_EQ((std::vector<std::string>{"map.bnp"}), filesIn(PathOf("real")));
+}
+
+TEST_F(DocumentSave, StreamCommitsOrLeavesNothing)
+{
+    const std::u16string target = bn::com::utf8ToUtf16(PathOf("stream.bnp"));
+    {
+        CDocumentStream stream;
+        ASSERT_EQ(S_OK, stream.Open(target, true));
+        EXPECT_TRUE(fs::exists(stream.TemporaryPath()));
+        EXPECT_EQ(S_OK, stream.Write("\xFF\xFE<\0/\0>\0", 8));
+        EXPECT_EQ(S_OK, stream.AddZipEntryFromMemory(u"bn_attachments/empty", "", 0)) << "an empty entry adds nothing";
+    } // not committed: discarded
+    EXPECT_EQ((std::vector<std::string>{"big.bin"}), filesIn(dir));
+
+    CDocumentStream stream;
+    ASSERT_EQ(S_OK, stream.Open(target, true));
+    EXPECT_EQ(S_OK, stream.Write("\xFF\xFE<\0p\0/\0>\0", 10));
+    EXPECT_EQ(S_OK, stream.Commit());
+    EXPECT_EQ((std::vector<std::string>{"big.bin", "stream.bnp"}), filesIn(dir));
+    EXPECT_EQ(E_UNEXPECTED, stream.Commit()) << "a stream commits once";
+    EXPECT_EQ("{\n  \"properties\": {\n", DumpOfFile(PathOf("stream.bnp")).substr(0, 20));
+}
+
+} // namespace
+} // namespace bn::test

@@ -1,0 +1,196 @@
+// bndoc end to end: it registers nothing itself, so the test registers BNXmlAdapter.so with
+// bnregsvr into its own registry, then builds, dumps and converts documents through it.
+#include "support/RunProgram.h"
+#include "support/TempEnv.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace bn::test
+{
+namespace
+{
+
+void writeText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+QJsonObject parse(const std::string& text)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+    EXPECT_TRUE(document.isObject()) << error.errorString().toStdString() << "\n" << text;
+    return document.object();
+}
+
+constexpr const char* kMap = R"({
+  "properties": {"name": "Plan", "description": "Two\nlines", "author": "Zoë", "keywords": "k"},
+  "tasks": [
+    {"name": "Launch 🚀", "priority": 2, "start": 38718.5, "end": 38720, "duration": 1.5, "durationUnit": 0,
+     "complete": 50, "resources": "Ann", "categories": "Work", "expanded": false,
+     "font": {"name": "Arial", "height": 12, "back": 255, "fore": 0, "bold": true, "alpha": 128},
+     "strikeOut": true, "hyperlink": {"link": "https://example.org", "name": "site", "args": ""},
+     "locked": true, "notesLocked": true, "password": "hunter2",
+     "note": {"rtf": "{\\rtf1 note}", "rtfColor": 65280},
+     "attributes": [["Alarm", "1"], ["Owner", "Ann\tB"]],
+     "attachments": [{"name": "plan.txt", "time": 38718.25, "file": "files/plan.txt"}],
+     "subtasks": [{"name": "Step 1"}, {"name": "Step 2", "priority": 1}]},
+    {"name": "Later"}
+  ]
+})";
+
+class Bndoc : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        dir = makeTempDir("bndoc");
+        const char* current = std::getenv("BN_REGISTRY_DIR");
+        savedRegistry = current ? current : "";
+        setenv("BN_REGISTRY_DIR", (dir + "/registry").c_str(), 1);
+        const ProgramResult r = runProgram("bnregsvr", {binDir() + "/BNXmlAdapter.so"});
+        ASSERT_EQ(0, r.status) << r.err;
+        std::filesystem::create_directory(dir + "/files");
+        writeText(dir + "/files/plan.txt", "the plan\r\n");
+        writeText(dir + "/map.json", kMap);
+    }
+    void TearDown() override { setenv("BN_REGISTRY_DIR", savedRegistry.c_str(), 1); }
+
+    ProgramResult bndoc(const std::vector<std::string>& args) { return runProgram("bndoc", args); }
+
+    std::string dir, savedRegistry;
+};
+
+TEST_F(Bndoc, BuildDumpAndConvert)
+{
+    ProgramResult r = bndoc({"build", dir + "/map.json", dir + "/map.bnp"});
+    ASSERT_EQ(0, r.status) << r.err;
+    r = bndoc({"dump", dir + "/map.bnp"});
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(std::string::npos, r.out.find("hunter2")) << "the password is never printed";
+    const QJsonObject dumped = parse(r.out);
+
+    const QJsonObject properties = dumped["properties"].toObject();
+    EXPECT_EQ("Plan", properties["name"].toString());
+    EXPECT_EQ("Two\nlines", properties["description"].toString());
+    EXPECT_EQ(QString::fromUtf8("Zoë"), properties["author"].toString());
+    EXPECT_EQ("", properties["subject"].toString());
+
+    const QJsonArray tasks = dumped["tasks"].toArray();
+    ASSERT_EQ(2, tasks.size());
+    const QJsonObject launch = tasks[0].toObject();
+    EXPECT_EQ(QString::fromUtf8("Launch 🚀"), launch["name"].toString());
+    EXPECT_EQ(2, launch["priority"].toInt());
+    EXPECT_EQ(38718.5, launch["start"].toDouble());
+    EXPECT_EQ(38720, launch["end"].toDouble());
+    EXPECT_EQ(1.5, launch["duration"].toDouble());
+    EXPECT_EQ(0, launch["durationUnit"].toInt());
+    EXPECT_EQ(50, launch["complete"].toInt());
+    EXPECT_FALSE(launch["expanded"].toBool());
+    EXPECT_TRUE(launch["strikeOut"].toBool());
+    EXPECT_TRUE(launch["locked"].toBool());
+    EXPECT_TRUE(launch["notesLocked"].toBool());
+    EXPECT_EQ(128, launch["transparency"].toInt());
+    const QJsonObject font = launch["font"].toObject();
+    EXPECT_EQ("Arial", font["name"].toString());
+    EXPECT_EQ(12, font["height"].toInt());
+    EXPECT_TRUE(font["bold"].toBool());
+    EXPECT_EQ(255, font["back"].toInt());
+    EXPECT_EQ("https://example.org", launch["hyperlink"].toObject()["link"].toString());
+    EXPECT_EQ(65280, launch["note"].toObject()["rtfColor"].toInt());
+    EXPECT_EQ("{\\rtf1 note}", launch["note"].toObject()["rtf"].toString());
+    const QJsonArray attributes = launch["attributes"].toArray();
+    ASSERT_EQ(2, attributes.size());
+    EXPECT_EQ("Owner", attributes[1].toArray()[0].toString());
+    EXPECT_EQ("Ann\tB", attributes[1].toArray()[1].toString());
+    const QJsonArray attachments = launch["attachments"].toArray();
+    ASSERT_EQ(1, attachments.size());
+    const QJsonObject attachment = attachments[0].toObject();
+    EXPECT_EQ("plan.txt", attachment["name"].toString());
+    EXPECT_EQ(38718.25, attachment["time"].toDouble());
+    EXPECT_EQ(10, attachment["size"].toInt());
+    EXPECT_EQ(QCryptographicHash::hash("the plan\r\n", QCryptographicHash::Sha256).toHex(),
+              attachment["sha256"].toString().toLatin1());
+    const QJsonArray steps = launch["subtasks"].toArray();
+    ASSERT_EQ(2, steps.size());
+    EXPECT_EQ("Step 2", steps[1].toObject()["name"].toString());
+    EXPECT_EQ(1, steps[1].toObject()["priority"].toInt());
+    EXPECT_TRUE(tasks[1].toObject()["font"].isNull()) << "a topic without a font";
+
+    // Converting to a bare document keeps everything but the attachment bytes.
+    r = bndoc({"convert", dir + "/map.bnp", dir + "/map.bn"});
+    ASSERT_EQ(0, r.status) << r.err;
+    const ProgramResult bare = bndoc({"dump", dir + "/map.bn"});
+    ASSERT_EQ(0, bare.status) << bare.err;
+    QJsonObject expected = dumped;
+    QJsonArray expectedTasks = expected["tasks"].toArray();
+    QJsonObject first = expectedTasks[0].toObject();
+    first["attachments"] = QJsonArray();
+    expectedTasks[0] = first;
+    expected["tasks"] = expectedTasks;
+    EXPECT_EQ(expected, parse(bare.out));
+
+    // And back: the dump of a dump's document is the same dump.
+    r = bndoc({"convert", dir + "/map.bn", dir + "/again.bnp"});
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(bare.out, bndoc({"dump", dir + "/again.bnp"}).out);
+}
+
+TEST_F(Bndoc, ExitStatuses)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* message; // on stderr
+    };
+    writeText(dir + "/broken.json", "{\"tasks\": [");
+    writeText(dir + "/typed.json", R"({"tasks": [{"name": 5}]})");
+    writeText(dir + "/damaged.bnp", "PK\x03\x04 not really");
+    const Case cases[] = {
+        {{}, 2, "usage"},
+        {{"dump"}, 2, "usage"},
+        {{"dump", "a", "b"}, 2, "usage"},
+        {{"show", dir + "/map.bnp"}, 2, "usage"},
+        {{"build", dir + "/map.json"}, 2, "usage"},
+        {{"dump", dir + "/missing.bnp"}, 1, "cannot open"},
+        {{"dump", dir + "/damaged.bnp"}, 1, "cannot open"},
+        {{"dump", dir + "/map.json"}, 1, "no document adapter"},
+        {{"dump", dir + "/noextension"}, 1, "no document adapter"},
+        {{"build", dir + "/broken.json", dir + "/x.bnp"}, 1, "not JSON"},
+        {{"build", dir + "/typed.json", dir + "/x.bnp"}, 1, "tasks[0].name: expected a string"},
+        {{"build", dir + "/missing.json", dir + "/x.bnp"}, 1, "cannot read"},
+        {{"build", dir + "/map.json", dir + "/nofolder/x.bnp"}, 1, "Failed to open specified file."},
+        {{"build", dir + "/map.json", dir + "/x.doc"}, 1, "no document adapter"},
+        {{"convert", dir + "/damaged.bnp", dir + "/x.bn"}, 1, "cannot open"},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args)
+            line += a + " ";
+        SCOPED_TRACE(line);
+        const ProgramResult r = bndoc(c.args);
+        EXPECT_EQ(c.status, r.status);
+        EXPECT_NE(std::string::npos, r.err.find(c.message)) << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir + "/x.bnp"));
+}
+
+TEST_F(Bndoc, FindsAdaptersOnlyThroughTheRegistry)
+{
+    ASSERT_EQ(0, runProgram("bnregsvr", {"-u", binDir() + "/BNXmlAdapter.so"}).status);
+    const ProgramResult r = bndoc({"build", dir + "/map.json", dir + "/map.bnp"});
+    EXPECT_EQ(1, r.status);
+    EXPECT_NE(std::string::npos, r.err.find("no document adapter")) << r.err;
+}
+
+} // namespace
+} // namespace bn::test

@@ -1,0 +1,161 @@
+// bndoc: the native documents as the main program sees them, through the registered adapters.
+//
+//   bndoc dump FILE          prints the document as JSON
+//   bndoc build JSON OUT     builds the JSON's document and saves it through the adapter of OUT
+//   bndoc convert IN OUT     opens IN and saves it as OUT
+//
+// Exit status: 0 on success, 1 when opening or saving fails (the reason on stderr), 2 for a wrong
+// command line.
+#include "bndoc/DocumentAdapters.h"
+#include "bndoc/DocumentJson.h"
+#include "bndoc/HeadlessDocumentData.h"
+
+#include "platform/com/Activation.h"
+#include "platform/com/ComBstr.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+using bn::com::CComBSTR;
+using bn::com::CComPtr;
+
+namespace
+{
+
+int usage()
+{
+    std::fprintf(stderr, "usage: bndoc dump FILE\n"
+                         "       bndoc build JSON OUT\n"
+                         "       bndoc convert IN OUT\n"
+                         "Opens and saves documents through the document adapters registered under\n"
+                         "HKLM\\SOFTWARE\\BN\\Brennic\\Adapters. Attachment files named in JSON are read\n"
+                         "relative to the JSON file's folder.\n");
+    return 2;
+}
+
+int fail(const std::string& message)
+{
+    std::fprintf(stderr, "bndoc: %s\n", message.c_str());
+    return 1;
+}
+
+std::string hex(HRESULT hr)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
+    return text;
+}
+
+// The description of the calling thread's error information, taken away from it; empty when none.
+std::string takeErrorText()
+{
+    CComPtr<IErrorInfo> info;
+    if (GetErrorInfo(0, &info) != S_OK || !info) return {};
+    CComBSTR description;
+    info->GetDescription(&description);
+    return description.toUtf8();
+}
+
+class Session
+{
+  public:
+    Session()
+    {
+        CoInitialize(nullptr);
+        m_ok = SUCCEEDED(bn::com::createObject(&m_host));
+        if (m_ok) {
+            std::vector<std::string> problems;
+            m_adapters.Load(m_host, problems);
+            for (const std::string& problem : problems)
+                std::fprintf(stderr, "bndoc: adapter %s\n", problem.c_str());
+        }
+    }
+    ~Session()
+    {
+        m_adapters.Unload();
+        m_host = nullptr;
+        CoUninitialize();
+    }
+
+    bool Ok() const { return m_ok; }
+    HeadlessDocumentData* Host() const { return m_host; }
+
+    int Open(const char* path)
+    {
+        const std::u16string file = bn::com::utf8ToUtf16(path);
+        LONG type = 0;
+        IBNAdapter* adapter = m_adapters.Find(file, &type);
+        if (!adapter) return fail(std::string("no document adapter reads ") + path);
+        m_host->DisableRedraw();
+        const HRESULT hr = adapter->FileOpen(type, CComBSTR(file), nullptr);
+        m_host->EnableRedraw();
+        if (FAILED(hr)) {
+            const std::string reason = takeErrorText();
+            return fail(std::string("cannot open ") + path + ": " + (reason.empty() ? hex(hr) : reason));
+        }
+        return 0;
+    }
+
+    int Save(const char* path)
+    {
+        const std::u16string file = bn::com::utf8ToUtf16(path);
+        IBNAdapter* adapter = m_adapters.Find(file, nullptr);
+        if (!adapter) return fail(std::string("no document adapter writes ") + path);
+        adapter->Connect(m_host);
+        const HRESULT hr = adapter->FileSaveAs(CComBSTR(file));
+        if (FAILED(hr)) {
+            const std::string reason = takeErrorText();
+            return fail(std::string("cannot save ") + path + ": " + (reason.empty() ? hex(hr) : reason));
+        }
+        return 0;
+    }
+
+  private:
+    bool m_ok = false;
+    CComPtr<HeadlessDocumentData> m_host;
+    DocumentAdapters m_adapters;
+};
+
+int dump(const char* file)
+{
+    Session session;
+    if (!session.Ok()) return fail("cannot create the document host");
+    if (const int status = session.Open(file)) return status;
+    const std::string json = DocumentToJson(session.Host());
+    std::fwrite(json.data(), 1, json.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int build(const char* jsonFile, const char* out)
+{
+    std::ifstream input(jsonFile, std::ios::binary);
+    if (!input) return fail(std::string("cannot read ") + jsonFile);
+    std::ostringstream text;
+    text << input.rdbuf();
+    Session session;
+    if (!session.Ok()) return fail("cannot create the document host");
+    std::string error;
+    const std::filesystem::path folder = std::filesystem::path(jsonFile).parent_path();
+    if (!DocumentFromJson(text.str(), session.Host(), folder, error)) return fail(std::string(jsonFile) + ": " + error);
+    return session.Save(out);
+}
+
+int convert(const char* in, const char* out)
+{
+    Session session;
+    if (!session.Ok()) return fail("cannot create the document host");
+    if (const int status = session.Open(in)) return status;
+    return session.Save(out);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "dump") == 0) return dump(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "build") == 0) return build(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "convert") == 0) return convert(argv[2], argv[3]);
+    return usage();
+}
