@@ -88,6 +88,11 @@ bool CBrennic_CApp::InitInstance(int& argc, char** argv, int& status)
     }
 
     m_bAutomation = commandLine.automation;
+    if (!m_bAutomation && !HasDisplay()) {
+        // Qt would abort inside QApplication; say what is missing instead.
+        Report("there is no display to show the main window on (DISPLAY or WAYLAND_DISPLAY is not set)");
+        return false;
+    }
     if (!m_bAutomation || HasDisplay())
         m_qtApp = std::make_unique<QApplication>(argc, argv);
     else
