@@ -3,9 +3,9 @@
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/rpc/LocalServer.h"
-#include "platform/registry/Key.h"
 #include "support/Processes.h"
 #include "support/TempEnv.h"
+#include "support/TempRegistry.h"
 #include "typelib/Brennic.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,6 @@
 #include <fstream>
 
 using bn::com::CComPtr;
-using bn::reg::Key;
 
 namespace bn::test
 {
@@ -29,25 +28,10 @@ std::string Program()
     return binDir() + "/Brennic";
 }
 
-std::u16string ValueOf(HKEY root, const std::u16string& path, const std::u16string& name = u"")
-{
-    Key key;
-    std::u16string value;
-    if (key.open(root, path) != ERROR_SUCCESS || key.queryString(name, value) != ERROR_SUCCESS) return u"<missing>";
-    return value;
-}
-
-bool Exists(HKEY root, const std::u16string& path)
-{
-    Key key;
-    return key.open(root, path) == ERROR_SUCCESS;
-}
-
-class ProgramTest : public ::testing::Test
+class ProgramTest : public RegistryTest
 {
   protected:
     static void SetUpTestSuite() { becomeSubreaper(); }
-    void SetUp() override { setenv("BN_REGISTRY_DIR", makeTempDir("registry").c_str(), 1); }
     void TearDown() override { killAndReapChildren(); }
 };
 
@@ -58,20 +42,20 @@ TEST_F(ProgramTest, RegistersAndUnregistersTheServerWithEitherSwitchAndPrefix)
          {std::pair{"-RegServer", "-UnregServer"}, {"/register", "/unregister"}, {"/REGSERVER", "-Unregserver"}}) {
         SCOPED_TRACE(reg);
         const ProcessRun registered = runProcess(Program(), {reg, "-p"});
-        EXPECT_TRUE(registered.exitedWith(0)) << registered.output;
-        EXPECT_EQ(ValueOf(HKEY_CLASSES_ROOT, u"Brennic_C.BNApplication.1\\CLSID"), kClsidKey.substr(6));
-        EXPECT_EQ(ValueOf(HKEY_CLASSES_ROOT, u"Brennic_C.BNApplication\\CurVer"), u"Brennic_C.BNApplication.1");
-        EXPECT_EQ(ValueOf(HKEY_CLASSES_ROOT, kClsidKey + u"\\LocalServer32"), module);
-        EXPECT_EQ(ValueOf(HKEY_CLASSES_ROOT, kClsidKey, u"AppID"), kAppId);
-        EXPECT_EQ(ValueOf(HKEY_CLASSES_ROOT, kClsidKey + u"\\TypeLib"), u"{A39C4A02-B95F-444b-908E-99561CF0F3DE}");
-        EXPECT_EQ(ValueOf(HKEY_CLASSES_ROOT, u"AppID\\" + kAppId), u"Brennic_C");
-        EXPECT_EQ(ValueOf(HKEY_CLASSES_ROOT, u"AppID\\Brennic_C.EXE", u"AppID"), kAppId);
-        EXPECT_TRUE(Exists(HKEY_CLASSES_ROOT, u"TypeLib\\{A39C4A02-B95F-444B-908E-99561CF0F3DE}\\1.0"));
-        EXPECT_TRUE(Exists(HKEY_LOCAL_MACHINE, u"SOFTWARE\\BN\\Brennic\\AddIns"));
-        EXPECT_TRUE(Exists(HKEY_LOCAL_MACHINE, u"SOFTWARE\\BN\\Brennic\\Settings"));
+        EXPECT_EQ(0, registered.status) << registered.err;
+        EXPECT_EQ(valueOf(HKEY_CLASSES_ROOT, u"Brennic_C.BNApplication.1\\CLSID"), kClsidKey.substr(6));
+        EXPECT_EQ(valueOf(HKEY_CLASSES_ROOT, u"Brennic_C.BNApplication\\CurVer"), u"Brennic_C.BNApplication.1");
+        EXPECT_EQ(valueOf(HKEY_CLASSES_ROOT, kClsidKey + u"\\LocalServer32"), module);
+        EXPECT_EQ(valueOf(HKEY_CLASSES_ROOT, kClsidKey, u"AppID"), kAppId);
+        EXPECT_EQ(valueOf(HKEY_CLASSES_ROOT, kClsidKey + u"\\TypeLib"), u"{A39C4A02-B95F-444b-908E-99561CF0F3DE}");
+        EXPECT_EQ(valueOf(HKEY_CLASSES_ROOT, u"AppID\\" + kAppId), u"Brennic_C");
+        EXPECT_EQ(valueOf(HKEY_CLASSES_ROOT, u"AppID\\Brennic_C.EXE", u"AppID"), kAppId);
+        EXPECT_TRUE(keyExists(HKEY_CLASSES_ROOT, u"TypeLib\\{A39C4A02-B95F-444B-908E-99561CF0F3DE}\\1.0"));
+        EXPECT_TRUE(keyExists(HKEY_LOCAL_MACHINE, u"SOFTWARE\\BN\\Brennic\\AddIns"));
+        EXPECT_TRUE(keyExists(HKEY_LOCAL_MACHINE, u"SOFTWARE\\BN\\Brennic\\Settings"));
 
         const ProcessRun unregistered = runProcess(Program(), {unreg});
-        EXPECT_TRUE(unregistered.exitedWith(0)) << unregistered.output;
+        EXPECT_EQ(0, unregistered.status) << unregistered.err;
         const std::u16string removed[] = {u"Brennic_C.BNApplication.1",
                                           u"Brennic_C.BNApplication",
                                           kClsidKey,
@@ -79,9 +63,9 @@ TEST_F(ProgramTest, RegistersAndUnregistersTheServerWithEitherSwitchAndPrefix)
                                           u"AppID\\Brennic_C.EXE",
                                           u"TypeLib\\{A39C4A02-B95F-444B-908E-99561CF0F3DE}"};
         for (const std::u16string& gone : removed)
-            EXPECT_FALSE(Exists(HKEY_CLASSES_ROOT, gone)) << bn::com::utf16ToUtf8(gone);
-        EXPECT_TRUE(Exists(HKEY_LOCAL_MACHINE, u"SOFTWARE\\BN\\Brennic\\AddIns")); // kept
-        EXPECT_TRUE(Exists(HKEY_LOCAL_MACHINE, u"SOFTWARE\\BN\\Brennic\\Settings"));
+            EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, gone)) << bn::com::utf16ToUtf8(gone);
+        EXPECT_TRUE(keyExists(HKEY_LOCAL_MACHINE, u"SOFTWARE\\BN\\Brennic\\AddIns")); // kept
+        EXPECT_TRUE(keyExists(HKEY_LOCAL_MACHINE, u"SOFTWARE\\BN\\Brennic\\Settings"));
     }
 }
 
@@ -90,19 +74,19 @@ TEST_F(ProgramTest, StartsThatCannotGoOnEndWithAFailureAndAMessage)
     // A registry that cannot be written: its folder would have to be made inside a file.
     const std::string file = makeTempDir("blocked") + "/file";
     std::ofstream(file) << "x";
-    setenv("BN_REGISTRY_DIR", (file + "/registry").c_str(), 1);
+    registry.use(file + "/registry");
     const ProcessRun blocked = runProcess(Program(), {"-RegServer"});
-    EXPECT_TRUE(blocked.failed()) << blocked.output;
-    EXPECT_NE(blocked.output.find("registry"), std::string::npos) << blocked.output;
-    SetUp();
+    EXPECT_GT(blocked.status, 0) << blocked.err;
+    EXPECT_NE(blocked.err.find("registry"), std::string::npos) << blocked.err;
+    registry.renew();
 
     // Started for automation without a client, and a desktop start (no main window yet).
     for (const char* start : {"-Embedding", ""}) {
         SCOPED_TRACE(start);
         const ProcessRun run =
             runProcess(Program(), *start ? std::vector<std::string>{start} : std::vector<std::string>{});
-        EXPECT_TRUE(run.failed()) << run.output;
-        EXPECT_NE(run.output.find("Brennic: "), std::string::npos) << run.output;
+        EXPECT_GT(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find("Brennic: "), std::string::npos) << run.err;
     }
 }
 
@@ -110,7 +94,7 @@ TEST_F(ProgramTest, StartsThatCannotGoOnEndWithAFailureAndAMessage)
 // window and ends by itself, with status 0, once the client has let go.
 TEST_F(ProgramTest, ServesTheApplicationObjectToAClientAndEndsWhenItLetsGo)
 {
-    ASSERT_TRUE(runProcess(Program(), {"-RegServer"}).exitedWith(0));
+    ASSERT_EQ(0, runProcess(Program(), {"-RegServer"}).status);
     CLSID clsid{};
     ASSERT_EQ(S_OK, CLSIDFromProgID(u"Brennic_C.BNApplication", &clsid));
     EXPECT_EQ(clsid, CLSID_BNApplication);
@@ -138,12 +122,12 @@ TEST_F(ProgramTest, ServesTheApplicationObjectToAClientAndEndsWhenItLetsGo)
     application = nullptr;
     const std::optional<int> status = waitForExit(server);
     ASSERT_TRUE(status) << "the server did not end";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    EXPECT_TRUE(exitedWith(status, 0)) << *status;
 }
 
 TEST_F(ProgramTest, AClientsOpenFailsWithoutAWindowAndQuitEndsTheServer)
 {
-    ASSERT_TRUE(runProcess(Program(), {"-RegServer"}).exitedWith(0));
+    ASSERT_EQ(0, runProcess(Program(), {"-RegServer"}).status);
     CComPtr<IBNApplication> application;
     ASSERT_EQ(S_OK, CoCreateInstance(CLSID_BNApplication, nullptr, CLSCTX_LOCAL_SERVER, IID_IBNApplication,
                                      reinterpret_cast<void**>(&application.p)));
@@ -152,7 +136,7 @@ TEST_F(ProgramTest, AClientsOpenFailsWithoutAWindowAndQuitEndsTheServer)
     EXPECT_EQ(S_OK, application->Quit()); // without a window: the server ends although we still hold it
     const std::optional<int> status = waitForExit(server);
     ASSERT_TRUE(status) << "the server did not end";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    EXPECT_TRUE(exitedWith(status, 0)) << *status;
     EXPECT_NE(S_OK, application->ShowWindow());
 }
 

@@ -15,4 +15,6 @@ std::string makeTempDir(const std::string& hint);
 std::string binDir();
 // tests/data in the source tree.
 std::string testDataDir();
+// The whole content of a file; empty when it cannot be read.
+std::string readFile(const std::string& path);
 } // namespace bn::test

@@ -1,7 +1,8 @@
 // bndoc end to end: it registers nothing itself, so the test registers BNXmlAdapter.so with
 // bnregsvr into its own registry, then builds, dumps and converts documents through it.
-#include "support/RunProgram.h"
+#include "support/Processes.h"
 #include "support/TempEnv.h"
+#include "support/TempRegistry.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -10,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -48,31 +48,27 @@ constexpr const char* kMap = R"({
   ]
 })";
 
-class Bndoc : public ::testing::Test
+class Bndoc : public RegistryTest
 {
   protected:
     void SetUp() override
     {
         dir = makeTempDir("bndoc");
-        const char* current = std::getenv("BN_REGISTRY_DIR");
-        savedRegistry = current ? current : "";
-        setenv("BN_REGISTRY_DIR", (dir + "/registry").c_str(), 1);
-        const ProgramResult r = runProgram("bnregsvr", {binDir() + "/BNXmlAdapter.so"});
+        const ProcessRun r = runProgram("bnregsvr", {binDir() + "/BNXmlAdapter.so"});
         ASSERT_EQ(0, r.status) << r.err;
         std::filesystem::create_directory(dir + "/files");
         writeText(dir + "/files/plan.txt", "the plan\r\n");
         writeText(dir + "/map.json", kMap);
     }
-    void TearDown() override { setenv("BN_REGISTRY_DIR", savedRegistry.c_str(), 1); }
 
-    ProgramResult bndoc(const std::vector<std::string>& args) { return runProgram("bndoc", args); }
+    ProcessRun bndoc(const std::vector<std::string>& args) { return runProgram("bndoc", args); }
 
-    std::string dir, savedRegistry;
+    std::string dir;
 };
 
 TEST_F(Bndoc, BuildDumpAndConvert)
 {
-    ProgramResult r = bndoc({"build", dir + "/map.json", dir + "/map.bnp"});
+    ProcessRun r = bndoc({"build", dir + "/map.json", dir + "/map.bnp"});
     ASSERT_EQ(0, r.status) << r.err;
     r = bndoc({"dump", dir + "/map.bnp"});
     ASSERT_EQ(0, r.status) << r.err;
@@ -129,7 +125,7 @@ TEST_F(Bndoc, BuildDumpAndConvert)
     // Converting to a bare document keeps everything but the attachment bytes.
     r = bndoc({"convert", dir + "/map.bnp", dir + "/map.bn"});
     ASSERT_EQ(0, r.status) << r.err;
-    const ProgramResult bare = bndoc({"dump", dir + "/map.bn"});
+    const ProcessRun bare = bndoc({"dump", dir + "/map.bn"});
     ASSERT_EQ(0, bare.status) << bare.err;
     QJsonObject expected = dumped;
     QJsonArray expectedTasks = expected["tasks"].toArray();
@@ -155,6 +151,20 @@ TEST_F(Bndoc, ExitStatuses)
     writeText(dir + "/broken.json", "{\"tasks\": [");
     writeText(dir + "/typed.json", R"({"tasks": [{"name": 5}]})");
     writeText(dir + "/damaged.bnp", "PK\x03\x04 not really");
+    // Topics nested far deeper than any map: as JSON to build and as a document to dump.
+    constexpr int deep = 100000;
+    std::string deepJson = "{\"tasks\": ", deepXml = "<project><tasks>";
+    for (int i = 0; i < deep; ++i) {
+        deepJson += "[{\"name\": \"t\", \"subtasks\": ";
+        deepXml += "<task name=\"t\">";
+    }
+    deepJson += "[]";
+    for (int i = 0; i < deep; ++i) {
+        deepJson += "}]";
+        deepXml += "</task>";
+    }
+    writeText(dir + "/deep.json", deepJson + "}");
+    writeText(dir + "/deep.bn", deepXml + "</tasks></project>");
     const Case cases[] = {
         {{}, 2, "usage"},
         {{"dump"}, 2, "usage"},
@@ -167,6 +177,8 @@ TEST_F(Bndoc, ExitStatuses)
         {{"dump", dir + "/noextension"}, 1, "no document adapter"},
         {{"build", dir + "/broken.json", dir + "/x.bnp"}, 1, "not JSON"},
         {{"build", dir + "/typed.json", dir + "/x.bnp"}, 1, "tasks[0].name: expected a string"},
+        {{"build", dir + "/deep.json", dir + "/x.bnp"}, 1, "too deeply nested"},
+        {{"dump", dir + "/deep.bn"}, 1, "cannot open"},
         {{"build", dir + "/missing.json", dir + "/x.bnp"}, 1, "cannot read"},
         {{"build", dir + "/map.json", dir + "/nofolder/x.bnp"}, 1, "Failed to open specified file."},
         {{"build", dir + "/map.json", dir + "/x.doc"}, 1, "no document adapter"},
@@ -177,7 +189,7 @@ TEST_F(Bndoc, ExitStatuses)
         for (const std::string& a : c.args)
             line += a + " ";
         SCOPED_TRACE(line);
-        const ProgramResult r = bndoc(c.args);
+        const ProcessRun r = bndoc(c.args);
         EXPECT_EQ(c.status, r.status);
         EXPECT_NE(std::string::npos, r.err.find(c.message)) << r.err;
     }
@@ -187,7 +199,7 @@ TEST_F(Bndoc, ExitStatuses)
 TEST_F(Bndoc, FindsAdaptersOnlyThroughTheRegistry)
 {
     ASSERT_EQ(0, runProgram("bnregsvr", {"-u", binDir() + "/BNXmlAdapter.so"}).status);
-    const ProgramResult r = bndoc({"build", dir + "/map.json", dir + "/map.bnp"});
+    const ProcessRun r = bndoc({"build", dir + "/map.json", dir + "/map.bnp"});
     EXPECT_EQ(1, r.status);
     EXPECT_NE(std::string::npos, r.err.find("no document adapter")) << r.err;
 }

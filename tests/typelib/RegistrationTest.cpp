@@ -4,39 +4,22 @@
 #include "platform/com/Bstr.h"
 #include "platform/registry/Key.h"
 #include "platform/registry/Registrar.h"
-#include "support/TempEnv.h"
+#include "support/TempRegistry.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 using bn::reg::Key;
+using bn::test::keyExists;
+using bn::test::valueOf;
 
 namespace {
 
 std::string readScript(const char* name)
 {
-    std::ifstream in(std::string(BN_BRENNIC_RES_DIR) + "/" + name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_FALSE(text.str().empty()) << name;
-    return text.str();
-}
-
-std::u16string valueOf(HKEY root, const std::u16string& path, const std::u16string& name = u"")
-{
-    Key key;
-    std::u16string value;
-    if (key.open(root, path) != ERROR_SUCCESS || key.queryString(name, value) != ERROR_SUCCESS) return u"<missing>";
-    return value;
-}
-
-bool exists(HKEY root, const std::u16string& path)
-{
-    Key key;
-    return key.open(root, path) == ERROR_SUCCESS;
+    const std::string text = bn::test::readFile(std::string(BN_BRENNIC_RES_DIR) + "/" + name);
+    EXPECT_FALSE(text.empty()) << name;
+    return text;
 }
 
 // Subkey names as stored, sorted, to compare their exact case.
@@ -54,13 +37,11 @@ const std::u16string kAppId = u"{ACE22CBD-EFEB-4F27-8C83-85A2F16C0C4D}";
 const std::u16string kLibrary = u"TypeLib\\{A39C4A02-B95F-444B-908E-99561CF0F3DE}\\1.0";
 const std::u16string kModule = u"/opt/brennic/Brennic";
 
-class Registration : public testing::Test {
+class Registration : public bn::test::RegistryTest {
 protected:
     void SetUp() override
     {
-        setenv("BN_REGISTRY_DIR", bn::test::makeTempDir("registry").c_str(), 1);
-        registrar.addReplacement("MODULE", kModule);
-        registrar.addReplacement("MODULEDIR", u"/opt/brennic");
+        registrar.setModule(kModule); // %MODULEDIR% is /opt/brennic
         registrar.addReplacement("APPID", kAppId);
     }
 
@@ -133,11 +114,11 @@ TEST_F(Registration, UnregisteringKeepsTheSharedKeys)
           u"AppID\\" + kAppId, std::u16string(u"AppID\\Brennic_C.EXE"),
           std::u16string(u"TypeLib\\{A39C4A02-B95F-444B-908E-99561CF0F3DE}"),
           std::u16string(u"Interface\\{C455E720-7566-47B6-97EA-727042EAEFF3}")})
-        EXPECT_FALSE(exists(HKEY_CLASSES_ROOT, gone)) << bn::com::utf16ToUtf8(gone);
-    EXPECT_TRUE(exists(HKEY_CLASSES_ROOT, u"AppID"));
-    EXPECT_TRUE(exists(HKEY_CLASSES_ROOT, u"CLSID\\{00000000-1111-2222-3333-444444444444}"));
-    EXPECT_TRUE(exists(HKEY_LOCAL_MACHINE, u"SOFTWARE\\BN\\Brennic\\AddIns\\Belltower"));
-    EXPECT_TRUE(exists(HKEY_LOCAL_MACHINE, u"SOFTWARE\\BN\\Brennic\\Settings"));
+        EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, gone)) << bn::com::utf16ToUtf8(gone);
+    EXPECT_TRUE(keyExists(HKEY_CLASSES_ROOT, u"AppID"));
+    EXPECT_TRUE(keyExists(HKEY_CLASSES_ROOT, u"CLSID\\{00000000-1111-2222-3333-444444444444}"));
+    EXPECT_TRUE(keyExists(HKEY_LOCAL_MACHINE, u"SOFTWARE\\BN\\Brennic\\AddIns\\Belltower"));
+    EXPECT_TRUE(keyExists(HKEY_LOCAL_MACHINE, u"SOFTWARE\\BN\\Brennic\\Settings"));
 
     // Registering again after an unregister gives the same keys.
     runAll(true);

@@ -160,6 +160,8 @@ class Builder
         if (auto v = r.Array("attributes")) Attributes(*v, task, r.Path("attributes"));
         if (auto v = r.Array("attachments")) Attachments(*v, task, r.Path("attachments"));
         if (!m_error.empty()) return false;
+        // One call per level. That stays within the stack: the JSON parser refuses text nested more
+        // than 1024 containers deep (two per topic), and the model adds no topic deeper than MaxTaskDepth.
         if (auto v = r.Array("subtasks")) {
             CComPtr<ITaskList> subtasks;
             if (FAILED(task->get_Subtasks(&subtasks)) || !subtasks)

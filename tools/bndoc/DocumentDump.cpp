@@ -242,7 +242,7 @@ void writeTask(JsonWriter& json, ITask* task)
     json.Key("subtasks");
     CComPtr<ITaskList> subtasks;
     task->get_Subtasks(&subtasks);
-    writeTasks(json, subtasks);
+    writeTasks(json, subtasks); // one call per level: the model holds no topic deeper than MaxTaskDepth
     json.EndObject();
 }
 

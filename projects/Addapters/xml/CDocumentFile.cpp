@@ -1,5 +1,6 @@
 #include "Addapters/xml/CDocumentFile.h"
 
+#include "common/MaxTaskDepth.h"
 #include "platform/com/Bstr.h"
 #include "platform/xml/Dom.h"
 
@@ -10,6 +11,14 @@ namespace
 
 // As the DOM helpers parse: blank-only notes and descriptions are text.
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+
+// Whether the reader makes a topic of the element: every child element of `tasks` and every `task`
+// below one. Any `task` element counts, wherever it is, so the count never falls short.
+bool isTopicElement(const pugi::xml_node& node)
+{
+    return node.type() == pugi::node_element &&
+           (CDocumentFile::BaseName(node) == "task" || std::strcmp(node.parent().name(), "tasks") == 0);
+}
 
 } // namespace
 
@@ -43,7 +52,7 @@ bool CDocumentFile::Open(std::u16string_view path)
     const std::string narrow = bn::com::utf16ToUtf8(path);
     if (narrow.empty()) return false;
     m_bZipped = IsZipContainer(path);
-    const bool read = m_bZipped ? OpenArchive(narrow) : bn::xml::loadFile(m_document, narrow);
+    const bool read = m_bZipped ? OpenArchive(narrow) : bn::xml::loadFile(m_document, narrow) && CheckNesting();
     if (!read) Close();
     return read;
 }
@@ -62,7 +71,32 @@ bool CDocumentFile::OpenArchive(const std::string& path)
         m_document.load_buffer_inplace(bytes.data() + 2, bytes.size() - 2, kParseOptions, pugi::encoding_utf16_le);
     if (!parsed) return false;
     std::vector<char>().swap(bytes);
-    return CheckAttachments();
+    return CheckNesting() && CheckAttachments();
+}
+
+bool CDocumentFile::CheckNesting() const
+{
+    // Iterative, as the document may nest far deeper than the stack allows: down to the first
+    // child, else on to the next sibling of the node or of its nearest ancestor that has one.
+    int depth = 0;
+    pugi::xml_node node = m_document.first_child();
+    while (node) {
+        if (isTopicElement(node) && ++depth > MaxTaskDepth) return false;
+        if (const pugi::xml_node child = node.first_child()) {
+            node = child;
+            continue;
+        }
+        for (;;) {
+            if (isTopicElement(node)) --depth;
+            if (const pugi::xml_node next = node.next_sibling()) {
+                node = next;
+                break;
+            }
+            node = node.parent();
+            if (node.type() == pugi::node_document) return true;
+        }
+    }
+    return true;
 }
 
 bool CDocumentFile::CheckAttachments()

@@ -5,6 +5,7 @@
 // Nothing read from an archive is trusted: every entry must stay within its size limit and inflate
 // to exactly its recorded size and CRC-32. Opening checks "Document.xml" and every attachment entry
 // the document names before anything is handed out, so a damaged archive is refused as a whole.
+// A document whose topics nest deeper than the model takes them is refused the same way.
 // The adapter, the template list and the alarm notifier all read documents through this class.
 #pragma once
 #include "platform/zip/ZipReader.h"
@@ -37,7 +38,8 @@ class CDocumentFile
 
     // Reads the document at `path` (UTF-16). False when it cannot be read as a document: a bare
     // file that does not parse; an archive that cannot be opened, lacks "Document.xml", holds a
-    // damaged or oversized entry the document needs, or whose XML does not parse.
+    // damaged or oversized entry the document needs, or whose XML does not parse; a document whose
+    // topics nest deeper than MaxTaskDepth.
     bool Open(std::u16string_view path);
     void Close();
 
@@ -51,6 +53,7 @@ class CDocumentFile
 
   private:
     bool OpenArchive(const std::string& path);
+    bool CheckNesting() const;
     bool CheckAttachments();
 
     pugi::xml_document m_document;

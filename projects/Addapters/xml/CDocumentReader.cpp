@@ -140,6 +140,8 @@ void CDocumentReader::ReadProperties(pugi::xml_node tasks)
 
 void CDocumentReader::ReadTask(pugi::xml_node element, ITaskList* list)
 {
+    // One call per level: CDocumentFile refuses documents whose topics nest deeper than the model
+    // takes them.
     // The stored id is not used: every topic read gets a new one from the model.
     CComPtr<ITask> task;
     if (FAILED(list->AddWithID(kNewTaskID, kAppend, attributeText(element, u"name"), &task)) || !task)

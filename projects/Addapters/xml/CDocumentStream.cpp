@@ -2,6 +2,7 @@
 
 #include "Addapters/xml/CDocumentFile.h"
 #include "platform/com/Bstr.h"
+#include "platform/win/FileIo.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -94,18 +95,6 @@ HRESULT CDocumentStream::Fail(HRESULT hr)
     return hr;
 }
 
-bool CDocumentStream::WriteAll(const char* bytes, size_t count)
-{
-    while (count > 0) {
-        const ssize_t n = ::write(m_fd, bytes, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes += n;
-        count -= size_t(n);
-    }
-    return true;
-}
-
 HRESULT CDocumentStream::Write(const void* bytes, size_t count)
 {
     if (m_fd < 0) return E_UNEXPECTED;
@@ -122,7 +111,7 @@ HRESULT CDocumentStream::Write(const void* bytes, size_t count)
         }
         return S_OK;
     }
-    return WriteAll(p, count) ? S_OK : Fail(E_FAIL);
+    return bn::win::writeAll(m_fd, p, count) ? S_OK : Fail(E_FAIL);
 }
 
 HRESULT CDocumentStream::AddZipEntryFromMemory(std::u16string_view name, const void* bytes, size_t size)

@@ -45,7 +45,6 @@ class CDocumentStream
 
   private:
     HRESULT Fail(HRESULT hr);
-    bool WriteAll(const char* bytes, size_t count);
     HRESULT FinishArchive();
 
     int m_fd = -1;

@@ -6,8 +6,8 @@
 #include "Addapters/xml/ValueText.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/Guid.h"
+#include "platform/win/FileIo.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
@@ -38,18 +38,6 @@ class ReadFile
   private:
     int m_fd;
 };
-
-bool readAll(int fd, char* out, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::read(fd, out, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        out += n;
-        size -= size_t(n);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -163,6 +151,7 @@ HRESULT CDocumentWriter::WriteTask(ITaskList* list, bool selectedOnly)
         CComPtr<ITaskList> subtasks;
         if (FAILED(hr = task->get_Subtasks(&subtasks))) return hr;
         if (!subtasks) return E_POINTER;
+        // One call per level: the model holds no topic deeper than MaxTaskDepth.
         if (FAILED(hr = WriteTask(subtasks, selectedOnly && !written))) return hr;
         if (written && (FAILED(hr = EndElement()) || FAILED(hr = Flush(false)))) return hr;
     }
@@ -388,6 +377,6 @@ HRESULT CDocumentWriter::StoreAttachmentFile(BSTR path, std::u16string& storedNa
     } catch (const std::bad_alloc&) {
         return E_FAIL;
     }
-    if (!readAll(input.fd(), bytes.data(), bytes.size())) return E_ACCESSDENIED;
+    if (!bn::win::readAll(input.fd(), bytes.data(), bytes.size())) return E_ACCESSDENIED;
     return StoreEntry(bytes.data(), bytes.size(), storedName);
 }

@@ -1,6 +1,7 @@
 #include "Addapters/xml/DateText.h"
 
 #include "platform/com/Date.h"
+#include "platform/com/TrimBlanks.h"
 
 #include <cmath>
 #include <cstdio>
@@ -34,15 +35,6 @@ bool expect(std::u16string_view text, size_t& pos, char16_t c)
     if (pos >= text.size() || text[pos] != c) return false;
     ++pos;
     return true;
-}
-
-std::u16string_view trimBlanks(std::u16string_view text)
-{
-    while (!text.empty() && (text.front() == u' ' || text.front() == u'\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == u' ' || text.back() == u'\t'))
-        text.remove_suffix(1);
-    return text;
 }
 
 // "d/m/yyyy" or "d/m/yyyy.N".
@@ -129,7 +121,7 @@ std::u16string AttachmentTimeToText(DATE date)
 
 bool TextToDate(std::u16string_view text, DATE* date)
 {
-    text = trimBlanks(text);
+    text = bn::com::trimBlanks(text);
     std::optional<DATE> value = readTopicDate(text);
     if (!value) value = readAttachmentTime(text);
     if (!value || !date) return false;

@@ -1,6 +1,7 @@
 #include "Addapters/xml/ZipOutput.h"
 
-#include <cerrno>
+#include "platform/win/FileIo.h"
+
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -81,17 +82,7 @@ bool ZipOutput::write(const void* data, size_t size)
     }
     if (fd_ < 0)
         return failWith(ZR_NOTINITED);
-    const auto* p = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd_, p, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return failWith(ZR_WRITE);
-        p += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
+    return bn::win::writeAll(fd_, data, size) || failWith(ZR_WRITE);
 }
 
 bool ZipOutput::seek(uint64_t position)

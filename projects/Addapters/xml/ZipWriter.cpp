@@ -66,44 +66,54 @@ bool hasStoredSuffix(std::string_view name)
     return std::find(std::begin(kSuffixes), std::end(kSuffixes), suffix) != std::end(kSuffixes);
 }
 
-// The first 30 bytes of a local header; written once before the data and again with final values.
-Record localHeader(const ZipEntry& e)
+// What a data descriptor holds, and the local and central headers in the same order.
+void checkFields(Record& r, const ZipEntry& e)
 {
-    Record r;
-    r.u32(kLocalSignature);
+    r.u32(e.crc);
+    r.u32(e.compressedSize);
+    r.u32(e.uncompressedSize);
+}
+
+// The fields that the local and the central header share, in the same order.
+void sharedFields(Record& r, const ZipEntry& e, uint32_t extraSize)
+{
     r.u16(e.versionNeeded);
     r.u16(e.flags);
     r.u16(e.method);
     r.u16(e.dosTime);
     r.u16(e.dosDate);
-    r.u32(e.crc);
-    r.u32(e.compressedSize);
-    r.u32(e.uncompressedSize);
+    checkFields(r, e);
     r.u16(static_cast<uint32_t>(e.name.size()));
-    r.u16(kLocalExtraSize);
+    r.u16(extraSize);
+}
+
+// The first 30 bytes of a local header; written once before the data and again with final values.
+Record localHeader(const ZipEntry& e)
+{
+    Record r;
+    r.u32(kLocalSignature);
+    sharedFields(r, e, kLocalExtraSize);
     return r;
 }
 
-// Extended timestamp extra fields: all three times locally, the modification time centrally.
-Record localExtra(const ZipTimes& t)
+// An extended timestamp extra field: all three times locally, the modification time centrally.
+Record timestampExtra(const ZipTimes& t, bool allTimes)
 {
     Record r;
     r.append("UT", 2);
-    r.u16(13);
-    r.append("\x07", 1);
+    r.u16(allTimes ? 13 : 5);
+    r.append("\x07", 1); // flags: all three times are set, though the central copy holds only the first
     r.u32(t.modified);
-    r.u32(t.accessed);
-    r.u32(t.created);
+    if (allTimes) {
+        r.u32(t.accessed);
+        r.u32(t.created);
+    }
     return r;
 }
 
 std::array<unsigned char, kCentralExtraSize> centralExtra(const ZipTimes& t)
 {
-    Record r;
-    r.append("UT", 2);
-    r.u16(5);
-    r.append("\x07", 1);
-    r.u32(t.modified);
+    const Record r = timestampExtra(t, false);
     std::array<unsigned char, kCentralExtraSize> a{};
     std::copy(r.data(), r.data() + r.size(), a.begin());
     return a;
@@ -114,16 +124,7 @@ Record centralHeader(const ZipEntry& e)
     Record r;
     r.u32(kCentralSignature);
     r.u16(e.versionMadeBy);
-    r.u16(e.versionNeeded);
-    r.u16(e.flags);
-    r.u16(e.method);
-    r.u16(e.dosTime);
-    r.u16(e.dosDate);
-    r.u32(e.crc);
-    r.u32(e.compressedSize);
-    r.u32(e.uncompressedSize);
-    r.u16(static_cast<uint32_t>(e.name.size()));
-    r.u16(kCentralExtraSize);
+    sharedFields(r, e, kCentralExtraSize);
     r.u16(0); // comment length
     r.u16(0); // disk number start
     r.u16(e.internalAttributes);
@@ -132,6 +133,12 @@ Record centralHeader(const ZipEntry& e)
     r.append(e.name.data(), e.name.size());
     r.append(e.centralExtra.data(), e.centralExtra.size());
     return r;
+}
+
+// A file name argument as a local path; false when it names none.
+bool localPath(const void* name, std::string& path)
+{
+    return ZipNarrow(static_cast<const char16_t*>(name), std::string::npos, path) && !path.empty();
 }
 
 } // namespace
@@ -147,7 +154,7 @@ ZRESULT ZipWriter::create(const void* target, uint32_t size, uint32_t kind)
         return out_.openHandle(*static_cast<const int*>(target));
     case ZIP_FILENAME: {
         std::string path;
-        if (!target || !ZipNarrow(static_cast<const char16_t*>(target), std::string::npos, path) || path.empty())
+        if (!target || !localPath(target, path))
             return ZR_NOFILE;
         return out_.openFile(path.c_str());
     }
@@ -178,7 +185,7 @@ ZRESULT ZipWriter::openInput(ZipInput& in, const void* source, uint32_t size, ui
         std::string path;
         if (!source)
             return ZR_ARGS;
-        if (!ZipNarrow(static_cast<const char16_t*>(source), std::string::npos, path) || path.empty())
+        if (!localPath(source, path))
             return ZR_NOFILE;
         return in.openFile(path.c_str());
     }
@@ -287,7 +294,7 @@ ZRESULT ZipWriter::add(std::string name, const void* source, uint32_t size, uint
 
     Record header = localHeader(e);
     header.append(e.name.data(), e.name.size());
-    const Record extra = localExtra(in.times());
+    const Record extra = timestampExtra(in.times(), true);
     header.append(extra.data(), extra.size());
     if (!put(header.data(), header.size()))
         return ZR_WRITE;
@@ -322,9 +329,7 @@ ZRESULT ZipWriter::add(std::string name, const void* source, uint32_t size, uint
             return ZR_NOCHANGE;
         Record descriptor;
         descriptor.u32(kDescriptorSignature);
-        descriptor.u32(e.crc);
-        descriptor.u32(e.compressedSize);
-        descriptor.u32(e.uncompressedSize);
+        checkFields(descriptor, e);
         if (!put(descriptor.data(), descriptor.size()))
             return ZR_WRITE;
     }

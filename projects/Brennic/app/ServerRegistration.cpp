@@ -4,8 +4,6 @@
 #include "platform/registry/Registrar.h"
 #include "typelib/Brennic.h"
 
-#include <filesystem>
-
 namespace
 {
 
@@ -14,8 +12,7 @@ constexpr char16_t kAppId[] = u"{ACE22CBD-EFEB-4F27-8C83-85A2F16C0C4D}";
 HRESULT Run(const std::u16string& module, bool install)
 {
     bn::reg::Registrar registrar;
-    registrar.addReplacement("MODULE", module);
-    registrar.addReplacement("MODULEDIR", std::filesystem::path(module).parent_path().u16string());
+    registrar.setModule(module);
     registrar.addReplacement("APPID", kAppId);
     for (const char* script :
          {g_szBrennicScript, g_szBNApplicationScript, bn::typelib::Brennic::registrationScript()}) {

@@ -145,6 +145,10 @@ class CApplication final : public bn::com::ObjectRoot<CApplication>,
     // Calls `call` on every event sink in ascending cookie order. A sink may add or remove sinks
     // during its call: the walk goes on from the next cookie above the one just called.
     template <class Call> void ForEachSink(Call call);
+    // One event to the connected adapter (unless `toAdapter` is null), then to every sink, with this
+    // object kept alive meanwhile.
+    void FireTaskEvent(LONG taskID, HRESULT (IBNAdapter::*toAdapter)(LONG), HRESULT (IBNEvents::*toSinks)(LONG));
+    void FireFileEvent(std::u16string_view fileName, HRESULT (IBNEvents::*toSinks)(BSTR));
 
     ITreeControl* m_pTreeCtrl = nullptr; // not owned
     bool m_bModified = false;

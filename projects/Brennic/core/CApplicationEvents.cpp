@@ -46,32 +46,43 @@ template <class Call> void CApplication::ForEachSink(Call call)
     }
 }
 
-void CApplication::FireTaskNew(LONG taskID)
+void CApplication::FireTaskEvent(LONG taskID, HRESULT (IBNAdapter::*toAdapter)(LONG),
+                                 HRESULT (IBNEvents::*toSinks)(LONG))
 {
     CComPtr<IDocumentData> keep(Self());
-    if (CComPtr<IBNAdapter> adapter = m_pConnectedAdapter) adapter->TaskNew(taskID);
-    ForEachSink([taskID](IBNEvents* sink) { sink->OnTaskNew(taskID); });
+    if (CComPtr<IBNAdapter> adapter = m_pConnectedAdapter; adapter && toAdapter) (adapter->*toAdapter)(taskID);
+    ForEachSink([taskID, toSinks](IBNEvents* sink) { (sink->*toSinks)(taskID); });
+}
+
+void CApplication::FireFileEvent(std::u16string_view fileName, HRESULT (IBNEvents::*toSinks)(BSTR))
+{
+    CComPtr<IDocumentData> keep(Self());
+    ForEachSink([fileName, toSinks](IBNEvents* sink) {
+        bn::com::CComBSTR name(fileName);
+        if (!name) throw std::bad_alloc();
+        (sink->*toSinks)(name);
+    });
+}
+
+void CApplication::FireTaskNew(LONG taskID)
+{
+    FireTaskEvent(taskID, &IBNAdapter::TaskNew, &IBNEvents::OnTaskNew);
 }
 
 void CApplication::FireTaskMove(LONG taskID)
 {
-    CComPtr<IDocumentData> keep(Self());
-    if (CComPtr<IBNAdapter> adapter = m_pConnectedAdapter) adapter->TaskMove(taskID);
-    ForEachSink([taskID](IBNEvents* sink) { sink->OnTaskMove(taskID); });
+    FireTaskEvent(taskID, &IBNAdapter::TaskMove, &IBNEvents::OnTaskMove);
 }
 
 void CApplication::FireTaskDelete(LONG taskID)
 {
-    CComPtr<IDocumentData> keep(Self());
-    if (CComPtr<IBNAdapter> adapter = m_pConnectedAdapter) adapter->TaskDelete(taskID);
-    ForEachSink([taskID](IBNEvents* sink) { sink->OnTaskDelete(taskID); });
+    FireTaskEvent(taskID, &IBNAdapter::TaskDelete, &IBNEvents::OnTaskDelete);
 }
 
 void CApplication::FireTaskUpdate(LONG taskID)
 {
     CComPtr<IDocumentData> keep(Self());
-    if (CComPtr<IBNAdapter> adapter = m_pConnectedAdapter) adapter->TaskUpdate(taskID);
-    ForEachSink([taskID](IBNEvents* sink) { sink->OnTaskUpdate(taskID); });
+    FireTaskEvent(taskID, &IBNAdapter::TaskUpdate, &IBNEvents::OnTaskUpdate);
     // Everyone has seen what changed since the last update: start collecting afresh.
     if (CComPtr<CTaskTree> tree = TaskTree()) {
         CComPtr<ITask> task;
@@ -81,26 +92,15 @@ void CApplication::FireTaskUpdate(LONG taskID)
 
 void CApplication::FireBeginTaskEdit(LONG taskID)
 {
-    CComPtr<IDocumentData> keep(Self());
-    ForEachSink([taskID](IBNEvents* sink) { sink->OnBeginTaskEdit(taskID); });
+    FireTaskEvent(taskID, nullptr, &IBNEvents::OnBeginTaskEdit);
 }
 
 void CApplication::FireFileOpen(std::u16string_view fileName)
 {
-    CComPtr<IDocumentData> keep(Self());
-    ForEachSink([fileName](IBNEvents* sink) {
-        bn::com::CComBSTR name(fileName);
-        if (!name) throw std::bad_alloc();
-        sink->OnFileOpen(name);
-    });
+    FireFileEvent(fileName, &IBNEvents::OnFileOpen);
 }
 
 void CApplication::FireFileClose(std::u16string_view fileName)
 {
-    CComPtr<IDocumentData> keep(Self());
-    ForEachSink([fileName](IBNEvents* sink) {
-        bn::com::CComBSTR name(fileName);
-        if (!name) throw std::bad_alloc();
-        sink->OnFileClose(name);
-    });
+    FireFileEvent(fileName, &IBNEvents::OnFileClose);
 }

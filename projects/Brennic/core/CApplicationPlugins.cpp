@@ -58,6 +58,16 @@ HRESULT LoadPlugins(const char16_t* key, const char16_t* failedText, std::vector
     return S_OK;
 }
 
+// Disconnects every loaded plug-in, then releases them all outside `loaded`: a release may reach
+// back into the application.
+template <class Itf> void UnloadPlugins(std::vector<CComPtr<Itf>>& loaded, HRESULT (Itf::*disconnect)())
+{
+    for (size_t i = 0; i < loaded.size(); ++i)
+        (CComPtr<Itf>(loaded[i])->*disconnect)();
+    std::vector<CComPtr<Itf>> released = std::move(loaded);
+    loaded.clear();
+}
+
 } // namespace
 
 HRESULT CApplication::LoadAdapters()
@@ -75,20 +85,13 @@ HRESULT CApplication::LoadAddIns()
 void CApplication::UnloadAdapters()
 {
     CComPtr<IDocumentData> keep(Self());
-    for (size_t i = 0; i < m_adapters.size(); ++i)
-        CComPtr<IBNAdapter>(m_adapters[i])->Disconnect();
-    // Released outside the member: a release may reach back into this object.
-    std::vector<CComPtr<IBNAdapter>> adapters = std::move(m_adapters);
-    m_adapters.clear();
+    UnloadPlugins(m_adapters, &IBNAdapter::Disconnect);
 }
 
 void CApplication::UnloadAddIns()
 {
     CComPtr<IDocumentData> keep(Self());
-    for (size_t i = 0; i < m_addIns.size(); ++i)
-        CComPtr<IBNAddOn>(m_addIns[i])->OnDisconnect();
-    std::vector<CComPtr<IBNAddOn>> addIns = std::move(m_addIns);
-    m_addIns.clear();
+    UnloadPlugins(m_addIns, &IBNAddOn::OnDisconnect);
 }
 
 void CApplication::UnloadAll()

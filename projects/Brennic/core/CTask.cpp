@@ -12,7 +12,10 @@
 #include "Brennic/core/ModelBool.h"
 #include "Brennic/core/ModelText.h"
 
+#include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using bn::com::createObject;
 
@@ -91,6 +94,30 @@ LONG CTask::InternalGetIndex() const
 bool CTask::InternalHasSubtasks() const
 {
     return m_pSubtasks->Count() != 0;
+}
+
+int CTask::InternalGetDepth() const
+{
+    int depth = 1;
+    for (const CTask* p = m_pParent; p; p = p->m_pParent)
+        ++depth;
+    return depth;
+}
+
+int CTask::InternalGetSubtreeHeight() const
+{
+    // Iterative: it is what decides whether a subtree may go deeper.
+    int height = 0;
+    std::vector<std::pair<const CTask*, int>> pending{{this, 1}};
+    while (!pending.empty()) {
+        const auto [task, level] = pending.back();
+        pending.pop_back();
+        height = std::max(height, level);
+        const CTaskList* children = task->m_pSubtasks;
+        for (LONG i = 0; i < children->Count(); ++i)
+            pending.emplace_back(children->At(i), level + 1);
+    }
+    return height;
 }
 
 ITaskEvents* CTask::GetEventSink() const

@@ -140,6 +140,10 @@ public:
     // tree. No reference is added.
     CTaskList* InternalGetParentList() const;
     bool InternalHasSubtasks() const;
+    // 1 for a topic without parent, one more for each parent above it.
+    int InternalGetDepth() const;
+    // The levels of the topic's subtree, the topic's own included: 1 without subtopics.
+    int InternalGetSubtreeHeight() const;
     CTaskList* InternalGetSubtasks() const { return m_pSubtasks; }
     // The tree's event sink while the topic is attached, else null.
     ITaskEvents* GetEventSink() const;

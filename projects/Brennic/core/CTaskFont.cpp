@@ -178,17 +178,8 @@ HRESULT CTask::get_TabletBitmapHandle(LONG* pnTabletBitmapHandle)
 
 HRESULT CTask::get_StretchedTabletBitmapHandle(LONG nWidth, LONG nHeight, LONG* pnTabletBitmapHandle)
 {
-    if (!pnTabletBitmapHandle) return E_POINTER;
-    *pnTabletBitmapHandle = 0;
-    m_pStretchedBitmap.reset();
-    try {
-        m_pStretchedBitmap = StretchToFit(m_pInkBitmap.get(), nWidth, nHeight);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
     // A topic without a rendered ink caption has nothing to stretch: 0.
-    if (m_pStretchedBitmap) *pnTabletBitmapHandle = m_pStretchedBitmap->BitmapHandle();
-    return S_OK;
+    return StretchedBitmapHandle(m_pInkBitmap.get(), nWidth, nHeight, m_pStretchedBitmap, pnTabletBitmapHandle);
 }
 
 void CTask::InternalSetTabletBitmap(std::unique_ptr<IInkBitmap> bitmap, LONG height)

@@ -2,6 +2,7 @@
 
 #include "Brennic/core/CTask.h"
 #include "Brennic/core/CTaskTree.h"
+#include "common/MaxTaskDepth.h"
 
 #include <algorithm>
 
@@ -51,6 +52,7 @@ HRESULT CTaskList::AddTask(LONG taskID, LONG index, BSTR name, ITask** ppNewTask
     if (!ppNewTask) return E_POINTER;
     *ppNewTask = nullptr;
     if (index != AppendIndex && (index < 0 || index > Count())) return E_INVALIDARG;
+    if (m_pOwner && m_pOwner->InternalGetDepth() >= MaxTaskDepth) return E_FAIL;
 
     CComPtr<CTask> task;
     HRESULT hr = bn::com::createObject(&task);

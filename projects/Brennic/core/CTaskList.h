@@ -48,6 +48,7 @@ public:
 
 private:
     ~CTaskList();
+    // Fails with E_FAIL when the list is out of the tree or its owner is at MaxTaskDepth.
     HRESULT AddTask(LONG taskID, LONG index, BSTR name, ITask** ppNewTask, bool notify);
     // Takes the topic at `from` out and puts it back so that it ends at `to` (the count: last).
     void Rotate(size_t from, size_t to);

@@ -84,16 +84,7 @@ HRESULT CTaskNote::get_TabletNotesBitmapHandle(LONG* pnTabletBitmapHandle)
 
 HRESULT CTaskNote::get_StretchedTabletNotesBitmapHandle(LONG nWidth, LONG nHeight, LONG* pnTabletBitmapHandle)
 {
-    if (!pnTabletBitmapHandle) return E_POINTER;
-    *pnTabletBitmapHandle = 0;
-    m_pStretchedBitmap.reset();
-    try {
-        m_pStretchedBitmap = StretchToFit(m_pInkBitmap.get(), nWidth, nHeight);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-    if (m_pStretchedBitmap) *pnTabletBitmapHandle = m_pStretchedBitmap->BitmapHandle();
-    return S_OK;
+    return StretchedBitmapHandle(m_pInkBitmap.get(), nWidth, nHeight, m_pStretchedBitmap, pnTabletBitmapHandle);
 }
 
 HRESULT CTaskNote::get_TabletNotesBitmapDC(LONG* pnBitmapDC)

@@ -4,6 +4,7 @@
 #include "Brennic/core/CTask.h"
 #include "Brennic/core/CTaskList.h"
 #include "Brennic/core/ModelBool.h"
+#include "common/MaxTaskDepth.h"
 #include "platform/win/Rand.h"
 
 #include <ctime>
@@ -185,10 +186,12 @@ HRESULT CTaskTree::InternalMoveTask(CTask* task, CTask* newParent, LONG index)
 {
     if (!IsAttached(task) || (newParent && !IsAttached(newParent))) return E_INVALIDARG;
     // A topic cannot go below itself: the subtree would leave the tree as a cycle.
-    for (const CTask* p = newParent; p; p = p->InternalGetParentTask())
+    int parentDepth = 0;
+    for (const CTask* p = newParent; p; p = p->InternalGetParentTask(), ++parentDepth)
         if (p == task) return E_INVALIDARG;
     CTaskList* target = newParent ? newParent->InternalGetSubtasks() : static_cast<CTaskList*>(m_pRootList);
     try {
+        if (parentDepth + task->InternalGetSubtreeHeight() > MaxTaskDepth) return E_INVALIDARG;
         return target->InternalMoveTask(task->InternalGetParentList(), task, index);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;

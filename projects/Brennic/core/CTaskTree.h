@@ -4,6 +4,10 @@
 // Ids are drawn from the process-wide MSVC-compatible generator, so they lie in 1..32767; 0 is
 // never handed out, as a parent id of 0 means the root list. Ids asked for explicitly are kept when
 // free, whatever their value.
+//
+// Topics nest at most MaxTaskDepth levels deep: adding, moving and undoing refuse to go deeper. The
+// walks over a subtree (detaching, copying for undo, the releases when a topic goes) recurse once per
+// level, and so do the writers and views that walk the tree; the bound keeps them all within the stack.
 #pragma once
 #include "Brennic/core/ITaskEvents.h"
 #include "Brennic/core/UndoRecord.h"
@@ -62,7 +66,8 @@ public:
     CTaskList* GetRootList() const { return m_pRootList; }
 
     // Moves an attached topic under an attached parent (null: the root list). A parent inside the
-    // topic's own subtree is refused with E_INVALIDARG.
+    // topic's own subtree, or one so deep that the subtree would go below MaxTaskDepth, is refused
+    // with E_INVALIDARG.
     HRESULT InternalMoveTask(CTask* task, CTask* newParent, LONG index);
 
     // The undo list.

@@ -9,6 +9,7 @@
 #include "Brennic/core/CTaskNote.h"
 #include "Brennic/core/CTaskTree.h"
 #include "Brennic/core/ModelText.h"
+#include "common/MaxTaskDepth.h"
 
 #include <vector>
 
@@ -169,6 +170,8 @@ HRESULT CTaskTree::UndoDelete(const UndoRecord& record)
     CTaskList* list = parent ? parent->InternalGetSubtasks() : static_cast<CTaskList*>(m_pRootList);
     CTask* copy = record.snapshot;
     if (copy->InternalGetID() != -1) return E_INVALIDARG;
+    // The parent may have moved deeper since: the subtree must still fit below the deepest level.
+    if ((parent ? parent->InternalGetDepth() : 0) + copy->InternalGetSubtreeHeight() > MaxTaskDepth) return E_FAIL;
 
     std::vector<CTask*> subtree;
     CollectSubtree(copy, subtree);

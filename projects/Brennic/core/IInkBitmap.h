@@ -20,3 +20,9 @@ public:
 // The bitmap reduced to fit into width x height, proportions kept and never enlarged; null when
 // there is nothing to stretch.
 std::unique_ptr<IInkBitmap> StretchToFit(const IInkBitmap* bitmap, LONG width, LONG height);
+
+// What the stretched-bitmap getters of topics and notes answer: the handle of `bitmap` fitted into
+// width x height, 0 when there is nothing to stretch. The stretched bitmap lives in `stretched`,
+// owned by the topic or note, until the next call.
+HRESULT StretchedBitmapHandle(const IInkBitmap* bitmap, LONG width, LONG height,
+                              std::unique_ptr<IInkBitmap>& stretched, LONG* handle);

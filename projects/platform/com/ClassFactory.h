@@ -1,11 +1,5 @@
-// The class object of one implementation class, as DllGetClassObject hands it out:
-//
-//   extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv)
-//   {
-//       if (clsid == CLSID_Thing) return bn::com::getClassObject<CThing>(riid, ppv);
-//       return CLASS_E_CLASSNOTAVAILABLE;
-//   }
-//   extern "C" HRESULT DllCanUnloadNow() { return bn::com::Module::canUnloadNow(); }
+// The class object of one implementation class, as DllGetClassObject hands it out
+// (platform/registry/InprocServer.h defines a component's exports around it).
 //
 // The factory itself does not hold the module: clients that keep it call LockServer, as COM expects.
 // Objects are created with their default constructor; aggregation is not supported.

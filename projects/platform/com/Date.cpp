@@ -1,4 +1,5 @@
 #include "platform/com/Date.h"
+#include "platform/com/TrimBlanks.h"
 
 #include <charconv>
 #include <cmath>
@@ -236,10 +237,7 @@ std::optional<std::string> formatDate(DATE date)
 
 std::optional<DATE> parseDate(std::string_view text)
 {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
+    text = trimBlanks(text);
     DateParts p;
     if (text.size() >= 3 && text[2] == ':') {
         if (!readTime(text, p)) return std::nullopt;

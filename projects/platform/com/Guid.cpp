@@ -80,6 +80,20 @@ std::u16string_view terminated(LPCOLESTR text)
     return std::u16string_view(text, len);
 }
 
+// A null text means "none" (GUID_NULL), as automation treats it; text that is no GUID gives `bad`.
+HRESULT guidFromString(LPCOLESTR text, GUID* out, HRESULT bad)
+{
+    if (!out) return E_POINTER;
+    if (!text) {
+        *out = GUID_NULL;
+        return S_OK;
+    }
+    const auto g = parse(terminated(text));
+    if (!g) return bad;
+    *out = *g;
+    return S_OK;
+}
+
 } // namespace
 
 int StringFromGUID2(REFGUID guid, LPOLESTR out, int cchMax)
@@ -92,28 +106,12 @@ int StringFromGUID2(REFGUID guid, LPOLESTR out, int cchMax)
 
 HRESULT CLSIDFromString(LPCOLESTR text, CLSID* out)
 {
-    if (!out) return E_POINTER;
-    if (!text) {
-        *out = GUID_NULL; // a null text means "no class", as automation treats it
-        return S_OK;
-    }
-    const auto g = parse(terminated(text));
-    if (!g) return CO_E_CLASSSTRING;
-    *out = *g;
-    return S_OK;
+    return guidFromString(text, out, CO_E_CLASSSTRING);
 }
 
 HRESULT IIDFromString(LPCOLESTR text, IID* out)
 {
-    if (!out) return E_POINTER;
-    if (!text) {
-        *out = GUID_NULL;
-        return S_OK;
-    }
-    const auto g = parse(terminated(text));
-    if (!g) return E_INVALIDARG;
-    *out = *g;
-    return S_OK;
+    return guidFromString(text, out, E_INVALIDARG);
 }
 
 HRESULT CoCreateGuid(GUID* out)

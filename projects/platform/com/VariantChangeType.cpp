@@ -10,12 +10,14 @@
 // - VT_ERROR converts only to and from 32-bit integers.
 #include "platform/com/Bstr.h"
 #include "platform/com/Date.h"
+#include "platform/com/TrimBlanks.h"
 #include "platform/com/Variant.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace
@@ -41,13 +43,40 @@ Number realNumber(double v)
     return {Number::Real, 0, 0, v};
 }
 
-std::u16string_view trimmed(std::u16string_view t)
+// Calls `f` with the member of `v` that holds an integer of type `vt` (a reference when `v` is
+// writable); false, without a call, for any other type.
+template <class V, class F> bool withIntegerMember(V& v, VARTYPE vt, F&& f)
 {
-    while (!t.empty() && (t.front() == u' ' || t.front() == u'\t'))
-        t.remove_prefix(1);
-    while (!t.empty() && (t.back() == u' ' || t.back() == u'\t'))
-        t.remove_suffix(1);
-    return t;
+    switch (vt) {
+    case VT_I1:
+        f(v.cVal);
+        return true;
+    case VT_I2:
+        f(v.iVal);
+        return true;
+    case VT_I4:
+    case VT_INT:
+        f(v.lVal);
+        return true;
+    case VT_I8:
+        f(v.llVal);
+        return true;
+    case VT_UI1:
+        f(v.bVal);
+        return true;
+    case VT_UI2:
+        f(v.uiVal);
+        return true;
+    case VT_UI4:
+    case VT_UINT:
+        f(v.ulVal);
+        return true;
+    case VT_UI8:
+        f(v.ullVal);
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool equalsIgnoringCase(std::u16string_view text, std::string_view word)
@@ -65,7 +94,7 @@ bool equalsIgnoringCase(std::u16string_view text, std::string_view word)
 HRESULT parseNumber(std::u16string_view text, Number& out)
 {
     constexpr HRESULT bad = DISP_E_TYPEMISMATCH;
-    text = trimmed(text);
+    text = bn::com::trimBlanks(text);
     if (text.empty() || text.size() > 400) return bad;
     std::string ascii;
     size_t i = 0, mantissaDigits = 0;
@@ -189,35 +218,16 @@ bool isZero(const Number& n)
 // The numeric value of a scalar source; text is read as a number.
 HRESULT readNumber(const VARIANT& v, Number& n)
 {
+    const bool integer = withIntegerMember(v, v.vt, [&n](auto value) {
+        if constexpr (std::is_signed_v<decltype(value)>)
+            n = signedNumber(value);
+        else
+            n = unsignedNumber(value);
+    });
+    if (integer) return S_OK;
     switch (v.vt) {
     case VT_EMPTY:
         n = signedNumber(0);
-        return S_OK;
-    case VT_I1:
-        n = signedNumber(v.cVal);
-        return S_OK;
-    case VT_I2:
-        n = signedNumber(v.iVal);
-        return S_OK;
-    case VT_I4:
-    case VT_INT:
-        n = signedNumber(v.lVal);
-        return S_OK;
-    case VT_I8:
-        n = signedNumber(v.llVal);
-        return S_OK;
-    case VT_UI1:
-        n = unsignedNumber(v.bVal);
-        return S_OK;
-    case VT_UI2:
-        n = unsignedNumber(v.uiVal);
-        return S_OK;
-    case VT_UI4:
-    case VT_UINT:
-        n = unsignedNumber(v.ulVal);
-        return S_OK;
-    case VT_UI8:
-        n = unsignedNumber(v.ullVal);
         return S_OK;
     case VT_R4:
         n = realNumber(v.fltVal);
@@ -257,35 +267,11 @@ template <class F> HRESULT realText(F value, int precision, std::string& out)
 
 HRESULT toText(const VARIANT& v, std::string& out)
 {
+    // Unary plus: the 8-bit members are written as numbers, not as characters.
+    if (withIntegerMember(v, v.vt, [&out](auto value) { out = numberText(+value); })) return S_OK;
     switch (v.vt) {
     case VT_EMPTY:
         out.clear();
-        return S_OK;
-    case VT_I1:
-        out = numberText(int(v.cVal));
-        return S_OK;
-    case VT_I2:
-        out = numberText(v.iVal);
-        return S_OK;
-    case VT_I4:
-    case VT_INT:
-        out = numberText(v.lVal);
-        return S_OK;
-    case VT_I8:
-        out = numberText(v.llVal);
-        return S_OK;
-    case VT_UI1:
-        out = numberText(unsigned(v.bVal));
-        return S_OK;
-    case VT_UI2:
-        out = numberText(v.uiVal);
-        return S_OK;
-    case VT_UI4:
-    case VT_UINT:
-        out = numberText(v.ulVal);
-        return S_OK;
-    case VT_UI8:
-        out = numberText(v.ullVal);
         return S_OK;
     case VT_R4:
         return realText(v.fltVal, 7, out);
@@ -355,7 +341,7 @@ HRESULT coerceScalar(VARIANT& out, const VARIANT& src, VARTYPE vt)
         return S_OK;
     }
     if (src.vt == VT_BSTR && vt == VT_BOOL) {
-        const std::u16string_view text = trimmed(bn::com::bstrView(src.bstrVal));
+        const std::u16string_view text = bn::com::trimBlanks(bn::com::bstrView(src.bstrVal));
         if (equalsIgnoringCase(text, "true") || equalsIgnoringCase(text, "false")) {
             out.vt = VT_BOOL;
             out.boolVal = equalsIgnoringCase(text, "true") ? VARIANT_TRUE : VARIANT_FALSE;
@@ -375,33 +361,12 @@ HRESULT coerceScalar(VARIANT& out, const VARIANT& src, VARTYPE vt)
     Number n;
     HRESULT hr = readNumber(src, n);
     if (FAILED(hr)) return hr;
+    if (withIntegerMember(out, vt, [&](auto& member) { hr = toInteger(n, member); })) {
+        if (FAILED(hr)) return hr;
+        out.vt = vt;
+        return S_OK;
+    }
     switch (vt) {
-    case VT_I1:
-        hr = toInteger(n, out.cVal);
-        break;
-    case VT_I2:
-        hr = toInteger(n, out.iVal);
-        break;
-    case VT_I4:
-    case VT_INT:
-        hr = toInteger(n, out.lVal);
-        break;
-    case VT_I8:
-        hr = toInteger(n, out.llVal);
-        break;
-    case VT_UI1:
-        hr = toInteger(n, out.bVal);
-        break;
-    case VT_UI2:
-        hr = toInteger(n, out.uiVal);
-        break;
-    case VT_UI4:
-    case VT_UINT:
-        hr = toInteger(n, out.ulVal);
-        break;
-    case VT_UI8:
-        hr = toInteger(n, out.ullVal);
-        break;
     case VT_R4: {
         const double d = toDouble(n);
         if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max()) return DISP_E_OVERFLOW;
@@ -421,7 +386,6 @@ HRESULT coerceScalar(VARIANT& out, const VARIANT& src, VARTYPE vt)
     default:
         return DISP_E_BADVARTYPE;
     }
-    if (FAILED(hr)) return hr;
     out.vt = vt;
     return S_OK;
 }

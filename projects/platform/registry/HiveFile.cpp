@@ -2,6 +2,7 @@
 
 #include "platform/registry/FolderLock.h"
 #include "platform/registry/HiveText.h"
+#include "platform/win/FileIo.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -25,20 +26,6 @@ bool readAll(int fd, std::string& out)
         }
         out.append(buf, static_cast<size_t>(n));
     }
-}
-
-bool writeAll(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 } // namespace
@@ -120,7 +107,7 @@ LONG HiveFile::save()
     if (fd < 0) return writeError(errno);
     fchmod(fd, exists ? (st.st_mode & 07777) : 0600);
     const std::string text = HiveText::format(root_, rootName_);
-    if (!writeAll(fd, text) || fsync(fd) != 0 || rename(temp.c_str(), file.c_str()) != 0) {
+    if (!bn::win::writeAll(fd, text.data(), text.size()) || fsync(fd) != 0 || rename(temp.c_str(), file.c_str()) != 0) {
         const LONG result = writeError(errno);
         unlink(temp.c_str());
         close(fd);

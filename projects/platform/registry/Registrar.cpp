@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <filesystem>
 
 namespace bn::reg {
 
@@ -63,9 +64,37 @@ void Registrar::addReplacement(std::string name, std::u16string value)
     replacements_[std::move(name)] = std::move(value);
 }
 
+void Registrar::setModule(const std::u16string& path)
+{
+    addReplacement("MODULE", path);
+    addReplacement("MODULEDIR", std::filesystem::path(path).parent_path().u16string());
+}
+
 HRESULT Registrar::registerScript(std::string_view script) { return run(script, true); }
 
 HRESULT Registrar::unregisterScript(std::string_view script) { return run(script, false); }
+
+HRESULT Registrar::registerScripts(std::initializer_list<std::string_view> scripts)
+{
+    for (const std::string_view script : scripts)
+        if (const HRESULT hr = run(script, true); FAILED(hr)) return hr;
+    return S_OK;
+}
+
+HRESULT Registrar::unregisterScripts(std::initializer_list<std::string_view> scripts)
+{
+    HRESULT first = S_OK;
+    std::string firstError;
+    for (const std::string_view script : scripts) {
+        const HRESULT hr = run(script, false);
+        if (FAILED(hr) && SUCCEEDED(first)) {
+            first = hr;
+            firstError = error_;
+        }
+    }
+    error_ = std::move(firstError);
+    return first;
+}
 
 HRESULT Registrar::run(std::string_view script, bool installing)
 {

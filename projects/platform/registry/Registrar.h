@@ -9,12 +9,16 @@
 #pragma once
 #include "platform/registry/RgsScript.h"
 
+#include <initializer_list>
+
 namespace bn::reg {
 
 class BN_COM_API Registrar {
 public:
     // %name% in scripts becomes `value`.
     void addReplacement(std::string name, std::u16string value);
+    // %MODULE% becomes `path`, a module's full path, and %MODULEDIR% its folder.
+    void setModule(const std::u16string& path);
 
     // S_OK, E_INVALIDARG for a script that does not parse (nothing is changed then; lastError()
     // says which line and why, and it is also written to stderr), or the registry's failure as
@@ -22,6 +26,13 @@ public:
     HRESULT registerScript(std::string_view script);
     HRESULT unregisterScript(std::string_view script);
     const std::string& lastError() const { return error_; }
+
+    // Registers `scripts` in order and stops at the first that fails: its failure; the scripts
+    // before it stay applied.
+    HRESULT registerScripts(std::initializer_list<std::string_view> scripts);
+    // Unregisters every one of `scripts` in order, going on after a failure so that all is removed
+    // that can be: the first failure (lastError() says why).
+    HRESULT unregisterScripts(std::initializer_list<std::string_view> scripts);
 
     // The absolute path of the loaded module holding `address`: what %MODULE% names.
     static std::u16string modulePath(const void* address);

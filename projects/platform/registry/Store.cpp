@@ -232,16 +232,22 @@ LONG Store::close(HKEY key)
     return handles_.erase(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
-LONG Store::queryValue(HKEY handle, std::u16string_view name, Value& value)
+LONG Store::readKey(HKEY handle, REGSAM access, std::vector<const Node*>& nodes)
 {
-    std::lock_guard lock(mutex_);
     followFolder();
     OpenKey key;
     if (const LONG r = resolve(handle, key)) return r;
-    if (!(key.sam & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-    std::vector<const Node*> nodes;
+    if (!(key.sam & access)) return ERROR_ACCESS_DENIED;
     if (const LONG r = readPlaces(placesOf(key.root, key.path), nodes)) return r;
     if (!key.path.empty() && !anyNode(nodes)) return ERROR_KEY_DELETED;
+    return ERROR_SUCCESS;
+}
+
+LONG Store::queryValue(HKEY handle, std::u16string_view name, Value& value)
+{
+    std::lock_guard lock(mutex_);
+    std::vector<const Node*> nodes;
+    if (const LONG r = readKey(handle, KEY_QUERY_VALUE, nodes)) return r;
     for (const Node* n : nodes) {
         if (const Value* v = n ? n->value(name) : nullptr) {
             value = *v;
@@ -284,13 +290,8 @@ LONG Store::setValue(HKEY handle, std::u16string_view name, Value value)
 LONG Store::enumKey(HKEY handle, DWORD index, std::u16string& name)
 {
     std::lock_guard lock(mutex_);
-    followFolder();
-    OpenKey key;
-    if (const LONG r = resolve(handle, key)) return r;
-    if (!(key.sam & KEY_ENUMERATE_SUB_KEYS)) return ERROR_ACCESS_DENIED;
     std::vector<const Node*> nodes;
-    if (const LONG r = readPlaces(placesOf(key.root, key.path), nodes)) return r;
-    if (!key.path.empty() && !anyNode(nodes)) return ERROR_KEY_DELETED;
+    if (const LONG r = readKey(handle, KEY_ENUMERATE_SUB_KEYS, nodes)) return r;
     std::map<std::u16string_view, bool, NameLess> merged;
     for (const Node* n : nodes)
         if (n)
@@ -303,13 +304,8 @@ LONG Store::enumKey(HKEY handle, DWORD index, std::u16string& name)
 LONG Store::enumValue(HKEY handle, DWORD index, std::u16string& name, Value& value)
 {
     std::lock_guard lock(mutex_);
-    followFolder();
-    OpenKey key;
-    if (const LONG r = resolve(handle, key)) return r;
-    if (!(key.sam & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
     std::vector<const Node*> nodes;
-    if (const LONG r = readPlaces(placesOf(key.root, key.path), nodes)) return r;
-    if (!key.path.empty() && !anyNode(nodes)) return ERROR_KEY_DELETED;
+    if (const LONG r = readKey(handle, KEY_QUERY_VALUE, nodes)) return r;
     std::map<std::u16string_view, const Value*, NameLess> merged; // the user's value wins
     for (const Node* n : nodes)
         if (n)

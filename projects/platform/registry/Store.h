@@ -47,6 +47,9 @@ private:
     LONG resolve(HKEY key, OpenKey& out) const;
     static Places placesOf(HKEY root, const std::vector<std::u16string>& path);
     LONG readPlaces(const Places& places, std::vector<const Node*>& nodes);
+    // The nodes of an open key that grants `access`, as readPlaces gives them; the caller holds
+    // the lock.
+    LONG readKey(HKEY handle, REGSAM access, std::vector<const Node*>& nodes);
     LONG write(const std::function<LONG(Write&)>& change);
     HKEY addHandle(OpenKey key);
 

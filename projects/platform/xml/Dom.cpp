@@ -9,13 +9,22 @@ namespace {
 // parse_ws_pcdata_single: notes or a description that are only blanks are text, not layout.
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
 
+// Iterative, as a document read from outside may nest elements far deeper than the stack allows:
+// into an element's children, else on to the next sibling of the node or of its nearest ancestor
+// below `node` that has one.
 void appendText(const pugi::xml_node& node, std::string& out)
 {
-    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+    pugi::xml_node c = node.first_child();
+    while (c) {
         if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
             out += c.value();
-        else if (c.type() == pugi::node_element)
-            appendText(c, out);
+        else if (c.type() == pugi::node_element && c.first_child()) {
+            c = c.first_child();
+            continue;
+        }
+        while (!c.next_sibling() && c.parent() != node)
+            c = c.parent();
+        c = c.next_sibling();
     }
 }
 

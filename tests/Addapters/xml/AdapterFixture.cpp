@@ -2,11 +2,10 @@
 
 #include "bndoc/DocumentJson.h"
 #include "platform/com/Activation.h"
-#include "support/RunProgram.h"
+#include "support/Processes.h"
 #include "support/TempEnv.h"
 
 #include <fstream>
-#include <sstream>
 
 namespace bn::test
 {
@@ -14,19 +13,11 @@ namespace bn::test
 void registerXmlAdapter()
 {
     static const bool registered = [] {
-        const ProgramResult r = runProgram("bnregsvr", {binDir() + "/BNXmlAdapter.so"});
+        const ProcessRun r = runProgram("bnregsvr", {binDir() + "/BNXmlAdapter.so"});
         EXPECT_EQ(r.status, 0) << r.err;
         return r.status == 0;
     }();
     ASSERT_TRUE(registered);
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 std::vector<char> readBytes(const std::string& path)

@@ -5,6 +5,7 @@
 #include "bndoc/HeadlessDocumentData.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComPtr.h"
+#include "support/TempEnv.h"
 #include "typelib/Brennic.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,6 @@ constexpr const char16_t* kXmlAdapterProgId = u"BNXmlAdapter.XmlAdapter.1";
 // Registers the component once per test process.
 void registerXmlAdapter();
 
-std::string readFile(const std::string& path);
 std::vector<char> readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::vector<char>& bytes);
 void writeText(const std::string& path, const std::string& text);

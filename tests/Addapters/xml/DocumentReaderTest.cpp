@@ -2,8 +2,10 @@
 // odd attribute texts, unknown elements, and the containers' corner cases.
 #include "AdapterFixture.h"
 
+#include "Addapters/xml/CDocumentFile.h"
 #include "Addapters/xml/ZipArchive.h"
 #include "Brennic/core/CTask.h"
+#include "common/MaxTaskDepth.h"
 
 #include <functional>
 
@@ -305,6 +307,63 @@ TEST_F(DocumentReader, DocumentEntryMustBeginWithItsByteOrderMark)
     LONG total = 0;
     host->Tree()->get_CountTasks(&total);
     EXPECT_EQ(0, total);
+}
+
+TEST_F(DocumentReader, TopicsNestedDeeperThanTheModelTakesAreRefused)
+{
+    // `levels` topics, each the only child of the one above, the first named `first`.
+    const auto nested = [](int levels, const std::string& first) {
+        std::string tasks = "<" + first + " name=\"t\">";
+        for (int i = 1; i < levels; ++i)
+            tasks += "<task name=\"t\"><notes>n</notes>";
+        for (int i = 1; i < levels; ++i)
+            tasks += "</task>";
+        return documentWith(tasks + "</" + first + ">");
+    };
+    struct Case {
+        int levels;
+        const char* file;
+        std::string first;
+        bool opens;
+    };
+    const Case cases[] = {
+        {MaxTaskDepth, "deep.xml", "task", true},
+        {MaxTaskDepth + 1, "deep.xml", "task", false},
+        {MaxTaskDepth, "deep.bnp", "task", true},
+        {MaxTaskDepth + 1, "deep.bnp", "task", false},
+        {MaxTaskDepth + 1, "deep.xml", "topic", false}, // the reader makes a topic of any child of tasks
+        {100000, "deep.xml", "task", false},
+        {100000, "deep.bnp", "task", false},
+    };
+    Build(R"({"properties": {"name": "kept"}, "tasks": [{"name": "kept"}]})");
+    const std::string before = Dump();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.levels) + " levels in " + c.file + " from " + c.first);
+        const std::string xml = nested(c.levels, c.first);
+        if (CDocumentFile::IsZipContainer(bn::com::utf8ToUtf16(c.file)))
+            writeArchive(PathOf(c.file), {{u"Document.xml", utf16(xml)}});
+        else
+            writeText(PathOf(c.file), xml);
+        if (!c.opens) {
+            EXPECT_EQ(E_FAIL, Open(PathOf(c.file)));
+            EXPECT_TRUE(before == Dump()) << "nothing is added"; // not printed: the map may be huge
+            EXPECT_EQ("", TakeErrorText());
+            continue;
+        }
+        Clear();
+        ASSERT_EQ(S_OK, Open(PathOf(c.file)));
+        CComPtr<ITask> deepest(Root(0));
+        for (int level = 1; level < c.levels; ++level) {
+            CComPtr<ITaskList> subtasks;
+            CComPtr<ITask> child;
+            ASSERT_EQ(S_OK, deepest->get_Subtasks(&subtasks));
+            ASSERT_EQ(S_OK, subtasks->get_Tasks(0, &child)) << "level " << level + 1;
+            deepest = child;
+        }
+        EXPECT_EQ(MaxTaskDepth, static_cast<CTask*>(static_cast<ITask*>(deepest))->InternalGetDepth());
+        Clear();
+        Build(R"({"properties": {"name": "kept"}, "tasks": [{"name": "kept"}]})");
+    }
 }
 
 TEST_F(DocumentReader, SyncModeTakesAttachmentsFromTheHostFiles)

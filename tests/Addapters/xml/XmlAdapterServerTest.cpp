@@ -5,8 +5,9 @@
 #include "platform/com/Activation.h"
 #include "platform/com/Guid.h"
 #include "platform/registry/Key.h"
-#include "support/RunProgram.h"
+#include "support/Processes.h"
 #include "support/TempEnv.h"
+#include "support/TempRegistry.h"
 
 #include <dlfcn.h>
 #include <filesystem>
@@ -29,38 +30,12 @@ std::string componentPath()
     return std::filesystem::canonical(binDir() + "/BNXmlAdapter.so").string();
 }
 
-bool exists(HKEY root, const std::u16string& path)
-{
-    Key key;
-    return key.open(root, path) == ERROR_SUCCESS;
-}
-
-std::u16string value(HKEY root, const std::u16string& path, const std::u16string& name = u"")
-{
-    Key key;
-    std::u16string text;
-    if (key.open(root, path) != ERROR_SUCCESS || key.queryString(name, text) != ERROR_SUCCESS) return u"<missing>";
-    return text;
-}
-
 // Registration in a registry of its own, so unregistering leaves the other tests' registry alone.
-class XmlAdapterServer : public ::testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        const char* current = std::getenv("BN_REGISTRY_DIR");
-        saved = current ? current : "";
-        setenv("BN_REGISTRY_DIR", makeTempDir("server-registry").c_str(), 1);
-    }
-    void TearDown() override { setenv("BN_REGISTRY_DIR", saved.c_str(), 1); }
-
-    std::string saved;
-};
+using XmlAdapterServer = RegistryTest;
 
 TEST_F(XmlAdapterServer, RegistrationWritesTheClassAndTheDiscoveryKey)
 {
-    const ProgramResult r = runProgram("bnregsvr", {componentPath()});
+    const ProcessRun r = runProgram("bnregsvr", {componentPath()});
     ASSERT_EQ(0, r.status) << r.err;
 
     Key adapters;
@@ -77,19 +52,19 @@ TEST_F(XmlAdapterServer, RegistrationWritesTheClassAndTheDiscoveryKey)
     EXPECT_NE(ERROR_SUCCESS, discovery.queryString(u"", none)) << "the key carries no values";
 
     const std::u16string classKey = u"CLSID\\" + kClsid;
-    EXPECT_EQ(u"XmlAdapter Class", value(HKEY_CLASSES_ROOT, classKey));
-    EXPECT_EQ(bn::com::utf8ToUtf16(componentPath()), value(HKEY_CLASSES_ROOT, classKey + u"\\InprocServer32"));
-    EXPECT_EQ(u"Apartment", value(HKEY_CLASSES_ROOT, classKey + u"\\InprocServer32", u"ThreadingModel"));
-    EXPECT_EQ(kAppId, value(HKEY_CLASSES_ROOT, classKey, u"AppID"));
-    EXPECT_EQ(u"BNXmlAdapter.XmlAdapter.1", value(HKEY_CLASSES_ROOT, classKey + u"\\ProgID"));
-    EXPECT_EQ(u"BNXmlAdapter.XmlAdapter", value(HKEY_CLASSES_ROOT, classKey + u"\\VersionIndependentProgID"));
-    EXPECT_EQ(kLibId, value(HKEY_CLASSES_ROOT, classKey + u"\\TypeLib"));
-    EXPECT_TRUE(exists(HKEY_CLASSES_ROOT, classKey + u"\\Programmable"));
-    EXPECT_EQ(kClsid, value(HKEY_CLASSES_ROOT, u"BNXmlAdapter.XmlAdapter.1\\CLSID"));
-    EXPECT_EQ(u"BNXmlAdapter.XmlAdapter.1", value(HKEY_CLASSES_ROOT, u"BNXmlAdapter.XmlAdapter\\CurVer"));
-    EXPECT_EQ(u"BNXmlAdapter", value(HKEY_CLASSES_ROOT, u"AppID\\" + kAppId));
-    EXPECT_EQ(kAppId, value(HKEY_CLASSES_ROOT, u"AppID\\BNXmlAdapter.DLL", u"AppID"));
-    EXPECT_EQ(u"BNXmlAdapter 1.0 Type Library", value(HKEY_CLASSES_ROOT, u"TypeLib\\" + kLibId + u"\\1.0"));
+    EXPECT_EQ(u"XmlAdapter Class", valueOf(HKEY_CLASSES_ROOT, classKey));
+    EXPECT_EQ(bn::com::utf8ToUtf16(componentPath()), valueOf(HKEY_CLASSES_ROOT, classKey + u"\\InprocServer32"));
+    EXPECT_EQ(u"Apartment", valueOf(HKEY_CLASSES_ROOT, classKey + u"\\InprocServer32", u"ThreadingModel"));
+    EXPECT_EQ(kAppId, valueOf(HKEY_CLASSES_ROOT, classKey, u"AppID"));
+    EXPECT_EQ(u"BNXmlAdapter.XmlAdapter.1", valueOf(HKEY_CLASSES_ROOT, classKey + u"\\ProgID"));
+    EXPECT_EQ(u"BNXmlAdapter.XmlAdapter", valueOf(HKEY_CLASSES_ROOT, classKey + u"\\VersionIndependentProgID"));
+    EXPECT_EQ(kLibId, valueOf(HKEY_CLASSES_ROOT, classKey + u"\\TypeLib"));
+    EXPECT_TRUE(keyExists(HKEY_CLASSES_ROOT, classKey + u"\\Programmable"));
+    EXPECT_EQ(kClsid, valueOf(HKEY_CLASSES_ROOT, u"BNXmlAdapter.XmlAdapter.1\\CLSID"));
+    EXPECT_EQ(u"BNXmlAdapter.XmlAdapter.1", valueOf(HKEY_CLASSES_ROOT, u"BNXmlAdapter.XmlAdapter\\CurVer"));
+    EXPECT_EQ(u"BNXmlAdapter", valueOf(HKEY_CLASSES_ROOT, u"AppID\\" + kAppId));
+    EXPECT_EQ(kAppId, valueOf(HKEY_CLASSES_ROOT, u"AppID\\BNXmlAdapter.DLL", u"AppID"));
+    EXPECT_EQ(u"BNXmlAdapter 1.0 Type Library", valueOf(HKEY_CLASSES_ROOT, u"TypeLib\\" + kLibId + u"\\1.0"));
 
     CLSID clsid{};
     ASSERT_EQ(S_OK, CLSIDFromProgID(u"BNXmlAdapter.XmlAdapter", &clsid));
@@ -99,17 +74,17 @@ TEST_F(XmlAdapterServer, RegistrationWritesTheClassAndTheDiscoveryKey)
 TEST_F(XmlAdapterServer, UnregistrationKeepsOnlyTheSharedKeys)
 {
     ASSERT_EQ(0, runProgram("bnregsvr", {componentPath()}).status);
-    const ProgramResult r = runProgram("bnregsvr", {"-u", componentPath()});
+    const ProcessRun r = runProgram("bnregsvr", {"-u", componentPath()});
     ASSERT_EQ(0, r.status) << r.err;
 
-    EXPECT_TRUE(exists(HKEY_LOCAL_MACHINE, kAdapters));
-    EXPECT_FALSE(exists(HKEY_LOCAL_MACHINE, kAdapters + u"\\BNXmlAdapter.XmlAdapter.1"));
-    EXPECT_TRUE(exists(HKEY_CLASSES_ROOT, u"CLSID"));
-    EXPECT_TRUE(exists(HKEY_CLASSES_ROOT, u"AppID"));
+    EXPECT_TRUE(keyExists(HKEY_LOCAL_MACHINE, kAdapters));
+    EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, kAdapters + u"\\BNXmlAdapter.XmlAdapter.1"));
+    EXPECT_TRUE(keyExists(HKEY_CLASSES_ROOT, u"CLSID"));
+    EXPECT_TRUE(keyExists(HKEY_CLASSES_ROOT, u"AppID"));
     for (const std::u16string& gone :
          {u"CLSID\\" + kClsid, std::u16string(u"BNXmlAdapter.XmlAdapter.1"), std::u16string(u"BNXmlAdapter.XmlAdapter"),
           u"AppID\\" + kAppId, std::u16string(u"AppID\\BNXmlAdapter.DLL"), u"TypeLib\\" + kLibId})
-        EXPECT_FALSE(exists(HKEY_CLASSES_ROOT, gone)) << bn::com::utf16ToUtf8(gone);
+        EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, gone)) << bn::com::utf16ToUtf8(gone);
 }
 
 TEST_F(XmlAdapterServer, ClassObjectAndUnloading)

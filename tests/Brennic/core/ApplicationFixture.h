@@ -14,6 +14,7 @@
 #include "platform/com/rpc/LocalServer.h"
 #include "support/FakePlugins.h"
 #include "support/FakeTaskEvents.h"
+#include "support/TempRegistry.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -184,12 +185,11 @@ class FakeApplicationHost final : public IApplicationHost
     FakeTreeControl tree;
 };
 
-class ApplicationTest : public ::testing::Test
+class ApplicationTest : public RegistryTest
 {
   protected:
     void SetUp() override
     {
-        setenv("BN_REGISTRY_DIR", makeTempDir("registry").c_str(), 1);
         startFakeLog();
         bn::com::rpc::setUserControl(false);
         ASSERT_EQ(S_OK, bn::com::createObject(&app));

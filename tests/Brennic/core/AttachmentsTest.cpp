@@ -9,7 +9,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 
 using bn::com::CComBSTR;
 using bn::com::CComPtr;
@@ -17,12 +16,6 @@ using namespace bn::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void WriteFile(const fs::path& file, const std::string& bytes)
 {
@@ -147,7 +140,7 @@ TEST_F(AttachmentTest, SaveAsWritesTheBytes)
     const fs::path target = fs::path(data) / "out.txt";
     WriteFile(target, "older and longer");
     EXPECT_EQ(S_OK, a->SaveAs(CComBSTR(target.string())));
-    EXPECT_EQ("content", ReadFile(target));
+    EXPECT_EQ("content", readFile(target));
     EXPECT_EQ(E_ACCESSDENIED, a->SaveAs(CComBSTR((fs::path(data) / "no" / "such" / "folder.txt").string())));
 }
 
@@ -182,8 +175,8 @@ TEST_F(AttachmentTest, OpenWritesOneTempCopyPerAttachment)
     EXPECT_EQ(TempFolder() / "plan.txt", opener.opened[0]);
     EXPECT_EQ(TempFolder() / "plan (2).txt", opener.opened[1]);
     EXPECT_EQ(opener.opened[0], opener.opened[2]);
-    EXPECT_EQ("first", ReadFile(opener.opened[0]));
-    EXPECT_EQ("second", ReadFile(opener.opened[1]));
+    EXPECT_EQ("first", readFile(opener.opened[0]));
+    EXPECT_EQ("second", readFile(opener.opened[1]));
 
     // A new name makes a new copy under a fresh name.
     first->put_FileName(CComBSTR(u"c:\\one\\plan.txt"));
@@ -204,7 +197,7 @@ TEST_F(AttachmentTest, OpenAfterReloadWritesTheCopyAfresh)
     a->Open();
     ASSERT_EQ(2u, opener.opened.size());
     EXPECT_EQ(opener.opened[0], opener.opened[1]);
-    EXPECT_EQ("version 2", ReadFile(opener.opened[1]));
+    EXPECT_EQ("version 2", readFile(opener.opened[1]));
 }
 
 TEST_F(AttachmentTest, TheCopyStaysInsideTheTempFolder)
@@ -213,7 +206,7 @@ TEST_F(AttachmentTest, TheCopyStaysInsideTheTempFolder)
         CComPtr<CAttachment> a = AddAttachment(name, "data");
         ASSERT_EQ(S_OK, a->Open());
         EXPECT_EQ(TempFolder(), opener.opened.back().parent_path()) << opener.opened.back();
-        EXPECT_EQ("data", ReadFile(opener.opened.back()));
+        EXPECT_EQ("data", readFile(opener.opened.back()));
     }
 }
 

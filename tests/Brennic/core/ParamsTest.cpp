@@ -10,20 +10,12 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
-#include <sstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using bn::test::readFile;
 
 namespace {
-
-std::string readFile(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void writeFile(const fs::path& file, const std::string& text)
 {

@@ -1,19 +1,18 @@
-#include "RegistryFixture.h"
-
 #include "platform/com/Activation.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Guid.h"
 #include "platform/registry/LocalActivation.h"
+#include "support/Processes.h"
+#include "support/TempRegistry.h"
 #include "support/TestCounter.h"
 
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
+#include <fstream>
 
 using bn::reg::Key;
+using bn::test::keyExists;
+using bn::test::ProcessRun;
+using bn::test::runProgram;
 
 namespace {
 
@@ -21,28 +20,6 @@ const std::string& componentPath()
 {
     static const std::string path = bn::test::binDir() + "/" + bn::test::kTestComponentFile;
     return path;
-}
-
-// Runs bnregsvr from the program folder with `args`, without a shell; its output lands in `output`.
-int runRegsvr(std::vector<std::string> args, std::string& output)
-{
-    const std::string outFile = bn::test::makeTempDir("regsvr-out") + "/output.txt";
-    args.insert(args.begin(), bn::test::binDir() + "/bnregsvr");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    output = RegistryFixture::readFile(outFile);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // How many counters the component has alive, or -1 when it is not loaded.
@@ -56,22 +33,15 @@ LONG objectsAlive()
     return count;
 }
 
-bool keyExists(HKEY root, const std::u16string& path)
-{
-    Key key;
-    return key.open(root, path) == ERROR_SUCCESS;
-}
-
 const std::u16string kClassKey = u"CLSID\\" + bn::com::guidToString(CLSID_TestCounter);
 
-class Activation : public RegistryFixture {
+class Activation : public bn::test::RegistryTest {
 protected:
     void SetUp() override
     {
-        RegistryFixture::SetUp();
         CoInitialize(nullptr);
-        std::string output;
-        ASSERT_EQ(runRegsvr({componentPath()}, output), 0) << output;
+        const ProcessRun registered = runProgram("bnregsvr", {componentPath()});
+        ASSERT_EQ(registered.status, 0) << registered.err;
     }
     void TearDown() override { CoUninitialize(); }
 };
@@ -226,9 +196,9 @@ TEST_F(Activation, LocalServersGoThroughTheInstalledActivator)
 
 TEST_F(Activation, RegsvrUnregistersAndReportsFailures)
 {
-    std::string output;
     ASSERT_TRUE(keyExists(HKEY_CLASSES_ROOT, kClassKey + u"\\InprocServer32"));
-    ASSERT_EQ(runRegsvr({"-u", componentPath()}, output), 0) << output;
+    const ProcessRun removed = runProgram("bnregsvr", {"-u", componentPath()});
+    ASSERT_EQ(removed.status, 0) << removed.err;
     EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, kClassKey));
     EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, bn::test::kTestCounterProgId));
     EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, bn::test::kTestCounterIndependentProgId));
@@ -236,17 +206,20 @@ TEST_F(Activation, RegsvrUnregistersAndReportsFailures)
     void* object = nullptr;
     EXPECT_EQ(CoCreateInstance(CLSID_TestCounter, nullptr, CLSCTX_ALL, IID_IUnknown, &object), REGDB_E_CLASSNOTREG);
 
-    const std::string missing = folder + "/no such.so";
-    EXPECT_NE(runRegsvr({missing}, output), 0);
-    EXPECT_NE(output.find(missing), std::string::npos) << output;
-    EXPECT_NE(output.find("0x8007007E"), std::string::npos) << output;
+    const std::string missing = registry.folder() + "/no such.so";
+    const ProcessRun notFound = runProgram("bnregsvr", {missing});
+    EXPECT_GT(notFound.status, 0);
+    EXPECT_NE(notFound.err.find(missing), std::string::npos) << notFound.err;
+    EXPECT_NE(notFound.err.find("0x8007007E"), std::string::npos) << notFound.err;
 
     const std::string noEntry = bn::test::binDir() + "/libbncom.so";
-    EXPECT_NE(runRegsvr({"-u", noEntry}, output), 0);
-    EXPECT_NE(output.find(noEntry), std::string::npos) << output;
-    EXPECT_NE(output.find("DllUnregisterServer"), std::string::npos) << output;
-    EXPECT_NE(output.find("0x8007007F"), std::string::npos) << output;
+    const ProcessRun notServer = runProgram("bnregsvr", {"-u", noEntry});
+    EXPECT_GT(notServer.status, 0);
+    EXPECT_NE(notServer.err.find(noEntry), std::string::npos) << notServer.err;
+    EXPECT_NE(notServer.err.find("DllUnregisterServer"), std::string::npos) << notServer.err;
+    EXPECT_NE(notServer.err.find("0x8007007F"), std::string::npos) << notServer.err;
 
-    EXPECT_NE(runRegsvr({}, output), 0);
-    EXPECT_NE(output.find("usage"), std::string::npos) << output;
+    const ProcessRun usage = runProgram("bnregsvr", {});
+    EXPECT_GT(usage.status, 0);
+    EXPECT_NE(usage.err.find("usage"), std::string::npos) << usage.err;
 }

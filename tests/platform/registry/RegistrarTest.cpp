@@ -1,4 +1,4 @@
-#include "RegistryFixture.h"
+#include "support/TempRegistry.h"
 
 #include "platform/registry/Registrar.h"
 
@@ -6,6 +6,8 @@
 
 using bn::reg::Key;
 using bn::reg::Registrar;
+using bn::test::keyExists;
+using bn::test::valueOf;
 
 namespace {
 
@@ -30,14 +32,6 @@ constexpr const char* kScript = R"(HKCU
 HKEY_LOCAL_MACHINE { NoRemove SOFTWARE { Machine = s 'it''s here' } }
 )";
 
-std::u16string stringOf(HKEY root, const std::u16string& path, const std::u16string& name)
-{
-    Key key;
-    std::u16string value;
-    if (key.open(root, path) != ERROR_SUCCESS || key.queryString(name, value) != ERROR_SUCCESS) return u"<missing>";
-    return value;
-}
-
 DWORD dwordOf(HKEY root, const std::u16string& path, const std::u16string& name)
 {
     Key key;
@@ -46,15 +40,9 @@ DWORD dwordOf(HKEY root, const std::u16string& path, const std::u16string& name)
     return value;
 }
 
-bool keyExists(HKEY root, const std::u16string& path)
-{
-    Key key;
-    return key.open(root, path) == ERROR_SUCCESS;
-}
-
 } // namespace
 
-using RegistrarRun = RegistryFixture;
+using RegistrarRun = bn::test::RegistryTest;
 
 TEST_F(RegistrarRun, RegistersAndUnregistersAScript)
 {
@@ -72,15 +60,15 @@ TEST_F(RegistrarRun, RegistersAndUnregistersAScript)
     ASSERT_EQ(registrar.registerScript(kScript), S_OK) << registrar.lastError();
 
     const std::u16string apps = u"Software\\Brennic Applications";
-    EXPECT_EQ(stringOf(HKEY_CURRENT_USER, apps, u""), u"Apps at %100");
+    EXPECT_EQ(valueOf(HKEY_CURRENT_USER, apps, u""), u"Apps at %100");
     EXPECT_EQ(dwordOf(HKEY_CURRENT_USER, apps, u"Count"), 10u);
     EXPECT_EQ(dwordOf(HKEY_CURRENT_USER, apps, u"Mask"), 0xFF00u);
-    EXPECT_EQ(stringOf(HKEY_CURRENT_USER, apps + u"\\Module", u""), u"/opt/o'neil/lib.so");
+    EXPECT_EQ(valueOf(HKEY_CURRENT_USER, apps + u"\\Module", u""), u"/opt/o'neil/lib.so");
     EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, apps + u"\\Stale")) << "ForceRemove clears the key first";
     EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, u"Software\\Obsolete")) << "Delete removes the key";
-    EXPECT_EQ(stringOf(HKEY_CURRENT_USER, u"Software\\Shared", u"Owner"), u"} HKLM {");
+    EXPECT_EQ(valueOf(HKEY_CURRENT_USER, u"Software\\Shared", u"Owner"), u"} HKLM {");
     EXPECT_EQ(dwordOf(HKEY_CURRENT_USER, u"Software\\Shared\\Settings", u"Level"), 3u);
-    EXPECT_EQ(stringOf(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Machine", u""), u"it's here");
+    EXPECT_EQ(valueOf(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Machine", u""), u"it's here");
 
     // Keys added later below a removable key go with it.
     Key added;
@@ -89,8 +77,8 @@ TEST_F(RegistrarRun, RegistersAndUnregistersAScript)
     ASSERT_EQ(registrar.unregisterScript(kScript), S_OK) << registrar.lastError();
     EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, apps));
     EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, u"Software\\Shared\\Settings"));
-    EXPECT_EQ(stringOf(HKEY_CURRENT_USER, u"Software\\Shared", u"Owner"), u"<missing>");
-    EXPECT_EQ(stringOf(HKEY_CURRENT_USER, u"Software\\Shared", u"Foreign"), u"kept") << "NoRemove keeps the key";
+    EXPECT_EQ(valueOf(HKEY_CURRENT_USER, u"Software\\Shared", u"Owner"), u"<missing>");
+    EXPECT_EQ(valueOf(HKEY_CURRENT_USER, u"Software\\Shared", u"Foreign"), u"kept") << "NoRemove keeps the key";
     EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Machine"));
     EXPECT_TRUE(keyExists(HKEY_LOCAL_MACHINE, u"SOFTWARE"));
 
@@ -123,6 +111,28 @@ TEST_F(RegistrarRun, SyntaxErrorsNameTheLineAndChangeNothing)
             << c.script << "\n-> " << registrar.lastError();
         EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
     }
-    EXPECT_FALSE(std::filesystem::exists(folder + "/HKEY_CLASSES_ROOT.reg"));
-    EXPECT_FALSE(std::filesystem::exists(folder + "/HKEY_LOCAL_MACHINE.reg"));
+    EXPECT_FALSE(std::filesystem::exists(registry.hivePath("HKEY_CLASSES_ROOT")));
+    EXPECT_FALSE(std::filesystem::exists(registry.hivePath("HKEY_LOCAL_MACHINE")));
+}
+
+TEST_F(RegistrarRun, ScriptListsStopWhenRegisteringAndGoOnWhenUnregistering)
+{
+    constexpr const char* kFirst = "HKCU { NoRemove Software { First = s '%MODULEDIR%' } }";
+    constexpr const char* kBroken = "HKCU { NoRemove Software { Broken = s '%MISSING%' } }";
+    constexpr const char* kLast = "HKCU { NoRemove Software { Last = s '%MODULE%' } }";
+    Registrar registrar;
+    registrar.setModule(u"/opt/brennic/lib/Thing.so");
+    testing::internal::CaptureStderr();
+
+    EXPECT_EQ(registrar.registerScripts({kFirst, kBroken, kLast}), E_INVALIDARG);
+    EXPECT_EQ(valueOf(HKEY_CURRENT_USER, u"Software\\First"), u"/opt/brennic/lib");
+    EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, u"Software\\Last")) << "registering stops at the failure";
+
+    ASSERT_EQ(registrar.registerScripts({kLast}), S_OK);
+    EXPECT_EQ(valueOf(HKEY_CURRENT_USER, u"Software\\Last"), u"/opt/brennic/lib/Thing.so");
+    EXPECT_EQ(registrar.unregisterScripts({kFirst, kBroken, kLast}), E_INVALIDARG);
+    EXPECT_NE(registrar.lastError().find("%MISSING%"), std::string::npos) << registrar.lastError();
+    EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, u"Software\\First"));
+    EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, u"Software\\Last")) << "unregistering goes on after the failure";
+    testing::internal::GetCapturedStderr();
 }

@@ -1,12 +1,19 @@
-#include "RegistryFixture.h"
+#include "support/Processes.h"
+#include "support/TempRegistry.h"
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 using bn::reg::Key;
+using bn::test::exitedWith;
+using bn::test::keyExists;
+using bn::test::readFile;
+using bn::test::valueOf;
+using bn::test::waitOrKill;
 
 namespace {
 
@@ -36,23 +43,9 @@ std::vector<std::u16string> valueNamesOf(HKEY root, const std::u16string& path)
     }
 }
 
-std::u16string stringOf(HKEY root, const std::u16string& path, const std::u16string& name)
-{
-    Key key;
-    std::u16string value;
-    if (key.open(root, path) != ERROR_SUCCESS || key.queryString(name, value) != ERROR_SUCCESS) return u"<missing>";
-    return value;
-}
-
-bool keyExists(HKEY root, const std::u16string& path)
-{
-    Key key;
-    return key.open(root, path) == ERROR_SUCCESS;
-}
-
 } // namespace
 
-using RegistryStore = RegistryFixture;
+using RegistryStore = bn::test::RegistryTest;
 
 TEST_F(RegistryStore, NamesCompareWithoutCaseAndKeepTheirCase)
 {
@@ -72,7 +65,7 @@ TEST_F(RegistryStore, NamesCompareWithoutCaseAndKeepTheirCase)
 
     EXPECT_EQ(subkeysOf(HKEY_CURRENT_USER, u"software"), std::vector<std::u16string>{u"Foo"});
     EXPECT_EQ(valueNamesOf(HKEY_CURRENT_USER, u"Software\\Foo"), std::vector<std::u16string>{u"Value"});
-    const std::string file = readFile(hivePath("HKEY_CURRENT_USER"));
+    const std::string file = readFile(registry.hivePath("HKEY_CURRENT_USER"));
     EXPECT_NE(file.find("[HKEY_CURRENT_USER\\Software\\Foo]\n\"Value\"=\"two\"\n"), std::string::npos) << file;
 }
 
@@ -111,8 +104,8 @@ TEST_F(RegistryStore, ClassesRootMergesUserOverMachine)
     ASSERT_EQ(user.setString(u"", u"user"), ERROR_SUCCESS);
     ASSERT_EQ(userOnly.create(HKEY_CURRENT_USER, u"Software\\Classes\\UserOnly"), ERROR_SUCCESS);
 
-    EXPECT_EQ(stringOf(HKEY_CLASSES_ROOT, u"Thing", u""), u"user");
-    EXPECT_EQ(stringOf(HKEY_CLASSES_ROOT, u"Thing", u"MachineOnly"), u"m");
+    EXPECT_EQ(valueOf(HKEY_CLASSES_ROOT, u"Thing", u""), u"user");
+    EXPECT_EQ(valueOf(HKEY_CLASSES_ROOT, u"Thing", u"MachineOnly"), u"m");
     const std::vector<std::u16string> merged = subkeysOf(HKEY_CLASSES_ROOT, u"");
     ASSERT_EQ(merged.size(), 2u);
     EXPECT_TRUE(merged[0] == u"Thing" || merged[0] == u"thing");
@@ -126,9 +119,9 @@ TEST_F(RegistryStore, ClassesRootMergesUserOverMachine)
     ASSERT_EQ(onlyUser.open(HKEY_CLASSES_ROOT, u"UserOnly", KEY_ALL_ACCESS), ERROR_SUCCESS);
     ASSERT_EQ(onlyUser.setString(u"Written", u"w"), ERROR_SUCCESS);
     ASSERT_EQ(fresh.create(HKEY_CLASSES_ROOT, u"Fresh\\Sub"), ERROR_SUCCESS);
-    EXPECT_EQ(stringOf(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Classes\\Thing", u"Written"), u"w");
-    EXPECT_EQ(stringOf(HKEY_CURRENT_USER, u"Software\\Classes\\Thing", u"Written"), u"<missing>");
-    EXPECT_EQ(stringOf(HKEY_CURRENT_USER, u"Software\\Classes\\UserOnly", u"Written"), u"w");
+    EXPECT_EQ(valueOf(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Classes\\Thing", u"Written"), u"w");
+    EXPECT_EQ(valueOf(HKEY_CURRENT_USER, u"Software\\Classes\\Thing", u"Written"), u"<missing>");
+    EXPECT_EQ(valueOf(HKEY_CURRENT_USER, u"Software\\Classes\\UserOnly", u"Written"), u"w");
     EXPECT_TRUE(keyExists(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Classes\\Fresh\\Sub"));
 
     // Deleting through the merged view removes the key from both hives.
@@ -182,7 +175,7 @@ TEST_F(RegistryStore, ValuesRoundTripThroughTheFile)
                                 static_cast<DWORD>(data[i].size())),
                   ERROR_SUCCESS);
 
-    const std::string file = readFile(hivePath("HKEY_CURRENT_USER"));
+    const std::string file = readFile(registry.hivePath("HKEY_CURRENT_USER"));
     EXPECT_EQ(file.rfind("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software]\n", 0), 0u) << file;
     for (const Case& c : cases) EXPECT_NE(file.find(c.line), std::string::npos) << c.line << "\nin\n" << file;
     std::istringstream lineReader(file);
@@ -190,8 +183,8 @@ TEST_F(RegistryStore, ValuesRoundTripThroughTheFile)
 
     // A copy of the file in another folder is read afresh.
     const std::string copy = bn::test::makeTempDir("registry-copy");
-    fs::copy_file(hivePath("HKEY_CURRENT_USER"), copy + "/HKEY_CURRENT_USER.reg");
-    useFolder(copy);
+    fs::copy_file(registry.hivePath("HKEY_CURRENT_USER"), copy + "/HKEY_CURRENT_USER.reg");
+    registry.use(copy);
     Key reread;
     ASSERT_EQ(reread.open(HKEY_CURRENT_USER, u"Software\\Values"), ERROR_SUCCESS);
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -212,7 +205,7 @@ TEST_F(RegistryStore, ValuesRoundTripThroughTheFile)
 
 TEST_F(RegistryStore, ReadingCreatesNothing)
 {
-    useFolder(bn::test::makeTempDir("registry-absent") + "/not/there");
+    registry.use(bn::test::makeTempDir("registry-absent") + "/not/there");
     HKEY key = 0;
     EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\Missing", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(RegOpenKeyEx(HKEY_CLASSES_ROOT, u"CLSID", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
@@ -222,18 +215,18 @@ TEST_F(RegistryStore, ReadingCreatesNothing)
     EXPECT_EQ(RegEnumKeyEx(HKEY_CLASSES_ROOT, 0, name, &cch), ERROR_NO_MORE_ITEMS);
     EXPECT_EQ(RegDeleteValue(HKEY_CURRENT_USER, u"x"), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(RegDeleteTree(HKEY_CURRENT_USER, u"Software\\Missing"), ERROR_FILE_NOT_FOUND);
-    EXPECT_FALSE(fs::exists(fs::path(folder).parent_path()));
+    EXPECT_FALSE(fs::exists(fs::path(registry.folder()).parent_path()));
 
     // Opening an existing key for writing, or "creating" it again, leaves the file alone.
-    useFolder(bn::test::makeTempDir("registry-existing"));
+    registry.use(bn::test::makeTempDir("registry-existing"));
     Key made;
     ASSERT_EQ(made.create(HKEY_CURRENT_USER, u"Software\\Here"), ERROR_SUCCESS);
     struct stat before {}, after {};
-    ASSERT_EQ(stat(hivePath("HKEY_CURRENT_USER").c_str(), &before), 0);
+    ASSERT_EQ(stat(registry.hivePath("HKEY_CURRENT_USER").c_str(), &before), 0);
     Key again, opened;
     ASSERT_EQ(again.create(HKEY_CURRENT_USER, u"software\\here"), ERROR_SUCCESS);
     ASSERT_EQ(opened.open(HKEY_CURRENT_USER, u"Software\\Here", KEY_ALL_ACCESS), ERROR_SUCCESS);
-    ASSERT_EQ(stat(hivePath("HKEY_CURRENT_USER").c_str(), &after), 0);
+    ASSERT_EQ(stat(registry.hivePath("HKEY_CURRENT_USER").c_str(), &after), 0);
     EXPECT_EQ(before.st_ino, after.st_ino);
 }
 
@@ -288,9 +281,9 @@ TEST_F(RegistryStore, TwoProcessesWritingOneHiveLoseNothing)
         }
     }
     for (pid_t child : children) {
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        const std::optional<int> status = waitOrKill(child);
+        ASSERT_TRUE(status) << "the writer did not end";
+        EXPECT_TRUE(exitedWith(status, 0)) << *status;
     }
     for (int p = 0; p < 2; ++p) {
         for (int i = 0; i < kWrites; ++i) {
@@ -306,8 +299,8 @@ TEST_F(RegistryStore, DamagedHiveIsReportedAndLeftAsItIs)
 {
     const std::string damaged = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software]\n"
                                 "\"Good\"=dword:00000001\n\"Bad\"=bogus\n";
-    fs::create_directories(folder);
-    std::ofstream(hivePath("HKEY_CURRENT_USER"), std::ios::binary) << damaged;
+    fs::create_directories(registry.folder());
+    std::ofstream(registry.hivePath("HKEY_CURRENT_USER"), std::ios::binary) << damaged;
 
     testing::internal::CaptureStderr();
     HKEY key = 0;
@@ -321,11 +314,11 @@ TEST_F(RegistryStore, DamagedHiveIsReportedAndLeftAsItIs)
     EXPECT_EQ(machine.create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Fine"), ERROR_SUCCESS);
     const std::string messages = testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(readFile(hivePath("HKEY_CURRENT_USER")), damaged);
-    const size_t first = messages.find(hivePath("HKEY_CURRENT_USER"));
+    EXPECT_EQ(readFile(registry.hivePath("HKEY_CURRENT_USER")), damaged);
+    const size_t first = messages.find(registry.hivePath("HKEY_CURRENT_USER"));
     ASSERT_NE(first, std::string::npos) << messages;
     EXPECT_NE(messages.find("line 5"), std::string::npos) << messages;
-    EXPECT_EQ(messages.find(hivePath("HKEY_CURRENT_USER"), first + 1), std::string::npos) << "reported once";
+    EXPECT_EQ(messages.find(registry.hivePath("HKEY_CURRENT_USER"), first + 1), std::string::npos) << "reported once";
 }
 
 TEST_F(RegistryStore, UnwritableFolderDeniesWritesAndKeepsReads)
@@ -334,14 +327,14 @@ TEST_F(RegistryStore, UnwritableFolderDeniesWritesAndKeepsReads)
     // child that gives up its rights, since root may write anywhere.
     std::string dir = (fs::temp_directory_path() / "bnregistry-ro-XXXXXX").string();
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    useFolder(dir + "/registry");
+    registry.use(dir + "/registry");
     Key key;
     ASSERT_EQ(key.create(HKEY_CURRENT_USER, u"Software\\Kept"), ERROR_SUCCESS);
     ASSERT_EQ(key.setDword(u"Value", 7), ERROR_SUCCESS);
-    const std::string before = readFile(hivePath("HKEY_CURRENT_USER"));
+    const std::string before = readFile(registry.hivePath("HKEY_CURRENT_USER"));
     chmod(dir.c_str(), 0755);
-    chmod(folder.c_str(), 0555);
-    chmod(hivePath("HKEY_CURRENT_USER").c_str(), 0444);
+    chmod(registry.folder().c_str(), 0555);
+    chmod(registry.hivePath("HKEY_CURRENT_USER").c_str(), 0444);
 
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -359,12 +352,11 @@ TEST_F(RegistryStore, UnwritableFolderDeniesWritesAndKeepsReads)
         failures += (made.create(HKEY_CURRENT_USER, u"Software\\New") != ERROR_ACCESS_DENIED) * 20;
         _exit(failures);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(readFile(hivePath("HKEY_CURRENT_USER")), before);
-    chmod(folder.c_str(), 0755);
+    const std::optional<int> status = waitOrKill(child);
+    ASSERT_TRUE(status) << "the reader did not end";
+    EXPECT_TRUE(exitedWith(status, 0)) << *status;
+    EXPECT_EQ(readFile(registry.hivePath("HKEY_CURRENT_USER")), before);
+    chmod(registry.folder().c_str(), 0755);
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

@@ -6,8 +6,10 @@
 #include "platform/com/rpc/LocalServer.h"
 #include "platform/registry/Key.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <poll.h>
 #include <sys/wait.h>
 #include <string_view>
 #include <unistd.h>
@@ -111,10 +113,9 @@ TEST_F(ProcessTest, EmbeddingWithoutAChannelEndsAtOnce)
 {
     for (const char* channel : {"", "BN_COM_CHANNEL_FD=0", "BN_COM_CHANNEL_FD=12x", "BN_COM_CHANNEL_FD=999"}) {
         SCOPED_TRACE(channel);
-        const auto status = waitExit(startRaw(serverProgram(), channel));
+        const auto status = waitForExit(startRaw(serverProgram(), channel));
         ASSERT_TRUE(status);
-        EXPECT_TRUE(WIFEXITED(*status));
-        EXPECT_EQ(WEXITSTATUS(*status), 1);
+        EXPECT_TRUE(exitedWith(status, 1)) << *status;
     }
 }
 
@@ -127,7 +128,7 @@ TEST_F(ProcessTest, ReleasedServerWithoutWindowExits)
     ASSERT_EQ(server->Child(&child), S_OK);
     server.Release();
     child.Release();
-    EXPECT_TRUE(exitedCleanly(waitExit(pid)));
+    EXPECT_TRUE(exitedWith(waitForExit(pid), 0));
 }
 
 TEST_F(ProcessTest, KilledClientMakesTheServerRunDownAndExit)
@@ -144,13 +145,16 @@ TEST_F(ProcessTest, KilledClientMakesTheServerRunDownAndExit)
         _exit(127);
     }
     close(out[1]);
+    pollfd reported{out[0], POLLIN, 0};
+    const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(bn::test::kProcessLimit);
+    ASSERT_EQ(poll(&reported, 1, int(limit.count())), 1) << "the client did not report its server";
     pid_t server = 0;
     ASSERT_EQ(read(out[0], &server, sizeof server), ssize_t(sizeof server));
     close(out[0]);
     ASSERT_GT(server, 0);
     kill(client, SIGKILL);
-    ASSERT_TRUE(waitExit(client));
-    EXPECT_TRUE(exitedCleanly(waitExit(server)));
+    ASSERT_TRUE(waitForExit(client));
+    EXPECT_TRUE(exitedWith(waitForExit(server), 0));
 }
 
 TEST_F(ProcessTest, KilledServerFailsTheNextCallAndRunsDownItsReferences)
@@ -165,7 +169,7 @@ TEST_F(ProcessTest, KilledServerFailsTheNextCallAndRunsDownItsReferences)
     }
     EXPECT_TRUE(alive); // the server's reference keeps it
     kill(pid, SIGKILL);
-    ASSERT_TRUE(waitExit(pid));
+    ASSERT_TRUE(waitForExit(pid));
     LONG id = 0;
     EXPECT_EQ(server->ProcessId(&id), RPC_E_SERVER_UNAVAILABLE);
     EXPECT_EQ(server->ProcessId(&id), RPC_E_SERVER_UNAVAILABLE);
@@ -182,7 +186,7 @@ TEST_F(ProcessTest, MalformedReplyClosesTheChannel)
     EXPECT_TRUE(FAILED(server->Corrupt()));
     LONG id = 0;
     EXPECT_EQ(server->ProcessId(&id), RPC_E_SERVER_UNAVAILABLE);
-    EXPECT_TRUE(exitedCleanly(waitExit(pid))); // the server saw its client go and ran down
+    EXPECT_TRUE(exitedWith(waitForExit(pid), 0)); // the server saw its client go and ran down
 }
 
 } // namespace

@@ -8,14 +8,16 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/DispatchImpl.h"
 #include "platform/com/Object.h"
+#include "support/Processes.h"
 
 #include <functional>
 #include <gtest/gtest.h>
-#include <optional>
 #include <string>
-#include <sys/types.h>
 
 namespace rpctest {
+
+using bn::test::exitedWith;
+using bn::test::waitForExit;
 
 // The client's object that the server calls back.
 class CTestCallback final : public bn::com::ObjectRoot<CTestCallback>, public bn::com::IDispatchImpl<IRpcCallback> {
@@ -55,11 +57,6 @@ protected:
     // A new server process for the test class.
     static bn::com::CComPtr<IRpcServer> createServer();
     static bn::com::CComPtr<CTestCallback> makeCallback(bool* alive = nullptr);
-
-    // Waits (at most a bounded time) for a process of ours to end; its wait status, or none.
-    static std::optional<int> waitExit(pid_t pid);
-    static bool exitedCleanly(const std::optional<int>& status); // exit code 0, no signal
-    static void killAndReapChildren();
 };
 
 } // namespace rpctest

@@ -254,7 +254,7 @@ TEST_F(WireTest, MalformedFramesCloseTheChannel)
         ASSERT_GE(fd, 0);
         send(cases[i].frame(objectId));
         EXPECT_FALSE(receive().ok()) << "the channel stayed open";
-        EXPECT_TRUE(exitedCleanly(waitExit(pid)));
+        EXPECT_TRUE(exitedWith(waitForExit(pid), 0));
         close(fd);
         fd = -1;
     }
@@ -295,7 +295,7 @@ TEST_F(WireTest, SoundFramesForObjectsThatAreGoneDoNotClose)
     release.put(objectId);
     release.put(uint32_t(1));
     send(finished(release));
-    EXPECT_TRUE(exitedCleanly(waitExit(pid)));
+    EXPECT_TRUE(exitedWith(waitForExit(pid), 0));
 }
 
 } // namespace

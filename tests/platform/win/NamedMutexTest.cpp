@@ -1,5 +1,6 @@
 #include "platform/win/NamedMutex.h"
 #include "platform/win/Folders.h"
+#include "support/Processes.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -18,9 +19,8 @@ template <class F> int inChild(F body)
     const pid_t pid = fork();
     if (pid == 0)
         _exit(body());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const std::optional<int> status = bn::test::waitOrKill(pid);
+    return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
 }
 } // namespace
 
@@ -64,7 +64,7 @@ TEST(NamedMutex, WaiterGetsItWhenReleased)
     c = 'g';
     ASSERT_EQ(write(toChild[1], &c, 1), 1);
     EXPECT_TRUE(m.lock(NamedMutex::forever));
-    waitpid(pid, nullptr, 0);
+    EXPECT_TRUE(bn::test::exitedWith(bn::test::waitOrKill(pid), 0));
     m.unlock();
     for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
         close(fd);

@@ -64,6 +64,22 @@ TEST(Dom, TextAndAttributes)
     EXPECT_EQ(std::distance(r.children().begin(), r.children().end()), 2); // layout dropped
 }
 
+TEST(Dom, TextWalksNestedElementsInOrderAtAnyDepth)
+{
+    constexpr int depth = 200000; // far more than the stack would take one call per level
+    std::string bytes = "<r>1<a>2<b>3<c/></b>4</a>5<d/>6";
+    for (int i = 0; i < depth; ++i)
+        bytes += "<e>";
+    bytes += "7";
+    for (int i = 0; i < depth; ++i)
+        bytes += "</e>";
+    bytes += "8<f>9</f></r>";
+    pugi::xml_document doc;
+    ASSERT_TRUE(bn::xml::load(doc, bytes.data(), bytes.size()));
+    EXPECT_EQ(bn::xml::text(doc.child("r")), u"123456789");
+    EXPECT_EQ(bn::xml::text(doc.child("r").child("a")), u"234");
+}
+
 TEST(Dom, LoadsFiles)
 {
     const std::string dir = bn::test::makeTempDir("dom");

@@ -1,12 +1,9 @@
 // The test component: CTestCounter behind the four entry points of an in-process server.
-#include "platform/com/ClassFactory.h"
 #include "platform/com/Guid.h"
-#include "platform/registry/Registrar.h"
+#include "platform/registry/InprocServer.h"
 #include "support/TestCounter.h"
 
 #include <atomic>
-
-#define BN_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
 
@@ -62,27 +59,15 @@ HKCR
 }
 )";
 
-HRESULT runScript(bool install)
+const bn::reg::ServedClass kClasses[] = {{&CLSID_TestCounter, bn::reg::classObject<CTestCounter>}};
+
+HRESULT registration(bn::reg::Registrar& registrar, bool install)
 {
-    bn::reg::Registrar registrar;
-    const std::u16string module = bn::reg::Registrar::modulePath(reinterpret_cast<const void*>(&runScript));
-    if (module.empty()) return E_UNEXPECTED;
-    registrar.addReplacement("MODULE", module);
     registrar.addReplacement("CLSID", bn::com::guidToString(CLSID_TestCounter));
     return install ? registrar.registerScript(kScript) : registrar.unregisterScript(kScript);
 }
 
 } // namespace
 
-BN_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv)
-{
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (clsid == CLSID_TestCounter) return bn::com::getClassObject<CTestCounter>(riid, ppv);
-    return CLASS_E_CLASSNOTAVAILABLE;
-}
-
-BN_EXPORT HRESULT DllCanUnloadNow() { return bn::com::Module::canUnloadNow(); }
-BN_EXPORT HRESULT DllRegisterServer() { return runScript(true); }
-BN_EXPORT HRESULT DllUnregisterServer() { return runScript(false); }
-BN_EXPORT LONG BNTestCounterObjectsAlive() { return objectsAlive.load(); }
+BN_INPROC_SERVER(kClasses, registration)
+BN_INPROC_EXPORT LONG BNTestCounterObjectsAlive() { return objectsAlive.load(); }

@@ -6,7 +6,7 @@
 #include "FakePlugin.h"
 
 #include "platform/com/DispatchImpl.h"
-#include "platform/registry/Registrar.h"
+#include "platform/registry/InprocServer.h"
 
 namespace
 {
@@ -183,70 +183,15 @@ class CFakeAdapter final : public bn::com::ObjectRoot<CFakeAdapter>,
 // The class DllRegisterServer registers, for trying the fake by hand.
 constexpr CLSID CLSID_FakeAdapter = {0x6A1C4F3E, 0x2B7D, 0x4E59, {0x9C, 0x11, 0x3F, 0x52, 0x8D, 0x0B, 0x7E, 0x41}};
 
-constexpr const char* kScript = R"(
-HKCR
-{
-    BNTest.FakeAdapter.1 = s 'Brennic test adapter'
-    {
-        CLSID = s '%CLSID%'
-    }
-    NoRemove CLSID
-    {
-        ForceRemove %CLSID% = s 'Brennic test adapter'
-        {
-            ProgID = s 'BNTest.FakeAdapter.1'
-            InprocServer32 = s '%MODULE%'
-            {
-                val ThreadingModel = s 'Apartment'
-            }
-        }
-    }
-}
-HKLM
-{
-    NoRemove SOFTWARE
-    {
-        NoRemove BN
-        {
-            NoRemove Brennic
-            {
-                NoRemove Adapters
-                {
-                    ForceRemove BNTest.FakeAdapter.1
-                }
-            }
-        }
-    }
-}
-)";
+// Every class registered with this module, each with its own configuration.
+const bn::reg::ServedClass kClasses[] = {{nullptr, fake::classObject<CFakeAdapter>}};
 
-HRESULT runScript(bool install)
+HRESULT registration(bn::reg::Registrar& registrar, bool install)
 {
-    bn::reg::Registrar registrar;
-    const std::u16string module = bn::reg::Registrar::modulePath(reinterpret_cast<const void*>(&runScript));
-    if (module.empty()) return E_UNEXPECTED;
-    registrar.addReplacement("MODULE", module);
-    registrar.addReplacement("CLSID", bn::com::guidToString(CLSID_FakeAdapter));
-    return install ? registrar.registerScript(kScript) : registrar.unregisterScript(kScript);
+    return fake::registration(registrar, install,
+                              {CLSID_FakeAdapter, u"BNTest.FakeAdapter.1", u"Brennic test adapter", u"Adapters"});
 }
 
 } // namespace
 
-BN_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv)
-{
-    if (!ppv) return E_POINTER;
-    return bn::com::createInstance<fake::Factory<CFakeAdapter>>(riid, ppv, fake::Config::ofClass(clsid));
-}
-
-BN_EXPORT HRESULT DllCanUnloadNow()
-{
-    return bn::com::Module::canUnloadNow();
-}
-BN_EXPORT HRESULT DllRegisterServer()
-{
-    return runScript(true);
-}
-BN_EXPORT HRESULT DllUnregisterServer()
-{
-    return runScript(false);
-}
+BN_INPROC_SERVER(kClasses, registration)

@@ -6,7 +6,7 @@
 #include "FakePlugin.h"
 
 #include "platform/com/DispatchImpl.h"
-#include "platform/registry/Registrar.h"
+#include "platform/registry/InprocServer.h"
 
 #include <vector>
 
@@ -126,70 +126,15 @@ class CFakeAddIn final : public bn::com::ObjectRoot<CFakeAddIn>, public bn::com:
 // The class DllRegisterServer registers, for trying the fake by hand.
 constexpr CLSID CLSID_FakeAddIn = {0x0F3E8B62, 0x71C4, 0x4D0A, {0xA5, 0x2E, 0x6B, 0x19, 0xC8, 0x47, 0xD3, 0x90}};
 
-constexpr const char* kScript = R"(
-HKCR
-{
-    BNTest.FakeAddIn.1 = s 'Brennic test add-in'
-    {
-        CLSID = s '%CLSID%'
-    }
-    NoRemove CLSID
-    {
-        ForceRemove %CLSID% = s 'Brennic test add-in'
-        {
-            ProgID = s 'BNTest.FakeAddIn.1'
-            InprocServer32 = s '%MODULE%'
-            {
-                val ThreadingModel = s 'Apartment'
-            }
-        }
-    }
-}
-HKLM
-{
-    NoRemove SOFTWARE
-    {
-        NoRemove BN
-        {
-            NoRemove Brennic
-            {
-                NoRemove AddIns
-                {
-                    ForceRemove BNTest.FakeAddIn.1
-                }
-            }
-        }
-    }
-}
-)";
+// Every class registered with this module, each with its own configuration.
+const bn::reg::ServedClass kClasses[] = {{nullptr, fake::classObject<CFakeAddIn>}};
 
-HRESULT runScript(bool install)
+HRESULT registration(bn::reg::Registrar& registrar, bool install)
 {
-    bn::reg::Registrar registrar;
-    const std::u16string module = bn::reg::Registrar::modulePath(reinterpret_cast<const void*>(&runScript));
-    if (module.empty()) return E_UNEXPECTED;
-    registrar.addReplacement("MODULE", module);
-    registrar.addReplacement("CLSID", bn::com::guidToString(CLSID_FakeAddIn));
-    return install ? registrar.registerScript(kScript) : registrar.unregisterScript(kScript);
+    return fake::registration(registrar, install,
+                              {CLSID_FakeAddIn, u"BNTest.FakeAddIn.1", u"Brennic test add-in", u"AddIns"});
 }
 
 } // namespace
 
-BN_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv)
-{
-    if (!ppv) return E_POINTER;
-    return bn::com::createInstance<fake::Factory<CFakeAddIn>>(riid, ppv, fake::Config::ofClass(clsid));
-}
-
-BN_EXPORT HRESULT DllCanUnloadNow()
-{
-    return bn::com::Module::canUnloadNow();
-}
-BN_EXPORT HRESULT DllRegisterServer()
-{
-    return runScript(true);
-}
-BN_EXPORT HRESULT DllUnregisterServer()
-{
-    return runScript(false);
-}
+BN_INPROC_SERVER(kClasses, registration)

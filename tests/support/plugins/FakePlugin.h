@@ -12,6 +12,7 @@
 #include "platform/com/Guid.h"
 #include "platform/com/Object.h"
 #include "platform/registry/Key.h"
+#include "platform/registry/Registrar.h"
 #include "typelib/Brennic.h"
 
 #include <charconv>
@@ -20,8 +21,6 @@
 #include <map>
 #include <string>
 #include <string_view>
-
-#define BN_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace fake
 {
@@ -128,5 +127,65 @@ class Factory final : public bn::com::ObjectRoot<Factory<T>, bn::com::ModuleLock
     ~Factory() = default;
     Config config_;
 };
+
+// What a fake's DllRegisterServer writes, for trying it by hand: its ProgID, its class and the key
+// through which the host finds it, HKLM\SOFTWARE\BN\Brennic\<kind>\<ProgID>.
+struct Registration {
+    CLSID clsid;
+    const char16_t* progId;
+    const char16_t* description;
+    const char16_t* kind; // "Adapters" or "AddIns"
+};
+
+inline HRESULT registration(bn::reg::Registrar& registrar, bool install, const Registration& fake)
+{
+    static constexpr const char* kScript = R"(
+HKCR
+{
+    %PROGID% = s '%DESCRIPTION%'
+    {
+        CLSID = s '%CLSID%'
+    }
+    NoRemove CLSID
+    {
+        ForceRemove %CLSID% = s '%DESCRIPTION%'
+        {
+            ProgID = s '%PROGID%'
+            InprocServer32 = s '%MODULE%'
+            {
+                val ThreadingModel = s 'Apartment'
+            }
+        }
+    }
+}
+HKLM
+{
+    NoRemove SOFTWARE
+    {
+        NoRemove BN
+        {
+            NoRemove Brennic
+            {
+                NoRemove %KIND%
+                {
+                    ForceRemove %PROGID%
+                }
+            }
+        }
+    }
+}
+)";
+    registrar.addReplacement("CLSID", bn::com::guidToString(fake.clsid));
+    registrar.addReplacement("PROGID", fake.progId);
+    registrar.addReplacement("DESCRIPTION", fake.description);
+    registrar.addReplacement("KIND", fake.kind);
+    return install ? registrar.registerScript(kScript) : registrar.unregisterScript(kScript);
+}
+
+// The class object of a fake: a Factory that hands T the configuration of `clsid`.
+template <class T> HRESULT classObject(REFCLSID clsid, REFIID riid, void** ppv)
+{
+    return bn::com::createInstance<Factory<T>>(riid, ppv, Config::ofClass(clsid));
+}
 
 } // namespace fake

@@ -1,5 +1,7 @@
 #include "platform/com/rpc/ServerProcess.h"
 
+#include "platform/win/FileIo.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -17,19 +19,6 @@ namespace bn::com::rpc {
 namespace {
 
 constexpr std::string_view kChannelVariable = "BN_COM_CHANNEL_FD";
-
-bool readAll(int fd, void* data, size_t size)
-{
-    auto* p = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::read(fd, p, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        size -= size_t(n);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -86,7 +75,7 @@ bool startServer(const std::string& program, int& fd, pid_t& pid)
         int status = 0;
         while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
-        ok = readAll(pidPipe[0], &pid, sizeof pid) && pid > 0;
+        ok = bn::win::readAll(pidPipe[0], &pid, sizeof pid) && pid > 0;
     }
     ::close(pidPipe[0]);
     if (!ok) {

@@ -1,0 +1,120 @@
+#include "support/Processes.h"
+
+#include "support/TempEnv.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sstream>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace bn::test
+{
+
+ProcessRun runProcess(const std::string& program, const std::vector<std::string>& args, std::chrono::milliseconds limit)
+{
+    // Output goes to files, not pipes: nothing can block on a full pipe, and a server the program
+    // leaves running cannot hold the run open.
+    const std::string dir = makeTempDir("run");
+    const std::string outFile = dir + "/out", errFile = dir + "/err";
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (std::string& a : argv)
+        pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ProcessRun run;
+    if (spawned != 0) return run;
+    if (const std::optional<int> status = waitOrKill(pid, limit); status && WIFEXITED(*status))
+        run.status = WEXITSTATUS(*status);
+    run.out = readFile(outFile);
+    run.err = readFile(errFile);
+    return run;
+}
+
+ProcessRun runProgram(const std::string& name, const std::vector<std::string>& args, std::chrono::milliseconds limit)
+{
+    return runProcess(binDir() + "/" + name, args, limit);
+}
+
+std::optional<int> waitForExit(pid_t pid, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        int status = 0;
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) return status;
+        if (r < 0 && errno != EINTR) return std::nullopt;
+        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+std::optional<int> waitOrKill(pid_t pid, std::chrono::milliseconds limit)
+{
+    const std::optional<int> status = waitForExit(pid, limit);
+    if (!status) {
+        kill(pid, SIGKILL);
+        waitForExit(pid);
+    }
+    return status;
+}
+
+bool exitedWith(const std::optional<int>& status, int code)
+{
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
+}
+
+void becomeSubreaper()
+{
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+}
+
+std::vector<pid_t> childProcesses()
+{
+    std::vector<pid_t> children;
+    DIR* proc = opendir("/proc");
+    if (!proc) return children;
+    const pid_t self = getpid();
+    while (dirent* entry = readdir(proc)) {
+        const pid_t pid = pid_t(std::strtol(entry->d_name, nullptr, 10));
+        if (pid <= 0) continue;
+        // "pid (name) state ppid ...": the name may hold spaces and parentheses, so read after the last ')'.
+        const std::string text = readFile("/proc/" + std::string(entry->d_name) + "/stat");
+        const size_t paren = text.rfind(')');
+        if (paren == std::string::npos) continue;
+        std::istringstream rest(text.substr(paren + 1));
+        std::string state;
+        long parent = 0;
+        rest >> state >> parent;
+        if (parent == self) children.push_back(pid);
+    }
+    closedir(proc);
+    return children;
+}
+
+void killAndReapChildren()
+{
+    for (pid_t pid : childProcesses()) {
+        kill(pid, SIGKILL);
+        waitForExit(pid);
+    }
+}
+
+} // namespace bn::test
