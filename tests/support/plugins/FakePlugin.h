@@ -56,25 +56,25 @@ class Config
 {
   public:
     Config() = default;
-    explicit Config(std::string_view spec)
+    explicit Config(std::string_view configText)
     {
-        while (!spec.empty()) {
-            const size_t end = spec.find(';');
-            const std::string_view pair = spec.substr(0, end);
+        while (!configText.empty()) {
+            const size_t end = configText.find(';');
+            const std::string_view pair = configText.substr(0, end);
             const size_t eq = pair.find('=');
             if (eq != std::string_view::npos)
                 values_[std::string(pair.substr(0, eq))] = std::string(pair.substr(eq + 1));
-            spec = end == std::string_view::npos ? std::string_view() : spec.substr(end + 1);
+            configText = end == std::string_view::npos ? std::string_view() : configText.substr(end + 1);
         }
     }
     // The configuration registered for a class, empty when there is none.
     static Config ofClass(REFCLSID clsid)
     {
         bn::reg::Key key;
-        std::u16string spec;
+        std::u16string configText;
         if (key.open(HKEY_CLASSES_ROOT, u"CLSID\\" + bn::com::guidToString(clsid)) == ERROR_SUCCESS)
-            key.queryString(u"FakeConfig", spec);
-        return Config(bn::com::utf16ToUtf8(spec));
+            key.queryString(u"FakeConfig", configText);
+        return Config(bn::com::utf16ToUtf8(configText));
     }
 
     std::string text(const std::string& key, const std::string& fallback) const
