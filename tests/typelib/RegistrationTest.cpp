@@ -60,6 +60,11 @@ protected:
 
 TEST_F(Registration, WritesTheServerAndLibraryKeys)
 {
+    // Left by an older install: the class key is replaced whole, so none of it survives.
+    for (const std::u16string& stale : {kClsid + u"\\InprocServer32", kClsid + u"\\Programmable\\Old"}) {
+        Key key;
+        ASSERT_EQ(key.create(HKEY_CLASSES_ROOT, stale), ERROR_SUCCESS);
+    }
     runAll(true);
 
     for (const char16_t* progId : {u"Brennic_C.BNApplication.1", u"Brennic_C.BNApplication"}) {
@@ -74,6 +79,7 @@ TEST_F(Registration, WritesTheServerAndLibraryKeys)
     EXPECT_EQ(subkeys(HKEY_CLASSES_ROOT, kClsid),
               (std::vector<std::u16string>{u"LocalServer32", u"ProgID", u"Programmable", u"TypeLib",
                                            u"VersionIndependentProgID"}));
+    EXPECT_TRUE(subkeys(HKEY_CLASSES_ROOT, kClsid + u"\\Programmable").empty());
     EXPECT_EQ(valueOf(HKEY_CLASSES_ROOT, kClsid + u"\\LocalServer32"), kModule);
     EXPECT_EQ(valueOf(HKEY_CLASSES_ROOT, kClsid + u"\\ProgID"), u"Brennic_C.BNApplication.1");
     EXPECT_EQ(valueOf(HKEY_CLASSES_ROOT, kClsid + u"\\VersionIndependentProgID"), u"Brennic_C.BNApplication");

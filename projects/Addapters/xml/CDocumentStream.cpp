@@ -18,11 +18,15 @@ namespace fs = std::filesystem;
 namespace
 {
 
+// Room the temporary name leaves for the target's name: a folder entry holds at most 255 bytes,
+// and a target whose name is near that long must still be savable.
+constexpr size_t kTargetNameInTemp = 200;
+
 // A name for the temporary file that stays hidden in file lists and names its target.
 std::string temporaryName(const std::string& fileName, std::mt19937_64& random)
 {
     static constexpr char digits[] = "0123456789abcdef";
-    std::string name = "." + fileName + ".";
+    std::string name = "." + fileName.substr(0, kTargetNameInTemp) + ".";
     uint64_t bits = random();
     for (int i = 0; i < 12; ++i, bits >>= 4)
         name += digits[bits & 0xF];

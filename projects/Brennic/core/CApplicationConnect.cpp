@@ -61,9 +61,13 @@ HRESULT CApplication::Connect(IUnknown* pHostApp, BSTR bsHostAppId, LONG hwndHos
             accepted.QueryInterface(&m_pMMAttachmentEvents.p);
             if (m_pTreeCtrl) m_pTreeCtrl->SetMMAttachmentEvents(m_pMMAttachmentEvents);
         }
-        // 7. A refusal ends here; the window stays and the client quits the program.
+        // 7. A refusal ends here, with no adapter connected; the window stays and the client quits
+        // the program.
         const HRESULT hr = acceptedHost->ConnectToHostApp(pHostApp, bsHostAppId, sendTo ? VARIANT_TRUE : VARIANT_FALSE);
-        if (FAILED(hr)) return hr;
+        if (FAILED(hr)) {
+            m_pConnectedAdapter = nullptr;
+            return hr;
+        }
     }
 
     // 8. The accepting adapter is the connected one; with none, the connection failed: nothing would

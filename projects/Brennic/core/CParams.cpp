@@ -12,6 +12,7 @@
 #include <QSaveFile>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <iostream>
 #include <pugixml.hpp>
 #include <string_view>
@@ -349,8 +350,10 @@ TaskFont CParams::CreateLevelFont(LONG depth) const
     TaskFont font;
     font.faceName = level.FontName;
     // Points to pixels, rounded half away from zero: -16 points are -21 pixels at 96 dots per inch.
-    font.height = static_cast<LONG>(
-        std::lround(static_cast<double>(level.FontSize) * ModelHook<IScreenInfo>::Get().LogPixelsY() / 72.0));
+    // A size from the file too large for 32 bits gives -1, as the platform's MulDiv does.
+    const double pixels =
+        std::round(static_cast<double>(level.FontSize) * ModelHook<IScreenInfo>::Get().LogPixelsY() / 72.0);
+    font.height = pixels >= INT32_MIN && pixels <= INT32_MAX ? static_cast<LONG>(pixels) : -1;
     font.weight = level.FontBold == VARIANT_TRUE ? TaskFont::Bold : TaskFont::Normal;
     font.italic = level.FontItalic != 0 ? 1 : 0;
     return font;

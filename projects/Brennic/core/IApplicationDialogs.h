@@ -44,3 +44,12 @@ class IApplicationDialogs
 };
 
 template <> IApplicationDialogs& ModelHook<IApplicationDialogs>::Default();
+
+// The choice of the document-mode dialog, shared by every implementation of it: one map or several,
+// kept as the switch "SyncOnlyOneMap" under HKLM "SOFTWARE\BN\Brennic\Settings".
+// True when the dialog starts on one map: the switch says exactly "TRUE".
+bool DocumentModeStartsSingle();
+// The dialog ended with OK: writes the switch ("TRUE" or "FALSE") and sets the settings' single-map
+// flag to match, so the choice holds now and at the next start. A switch that cannot be written
+// (no write access to HKLM) still leaves the choice in force for this run.
+void StoreDocumentModeChoice(bool single);

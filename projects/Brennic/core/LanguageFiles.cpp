@@ -11,6 +11,12 @@ namespace {
 
 char16_t foldCase(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; }
 
+bool isXmlExtension(std::u16string extension)
+{
+    std::transform(extension.begin(), extension.end(), extension.begin(), foldCase);
+    return extension == u".XML";
+}
+
 // Without regard to letter case first, as the folder listings of the original platform come.
 bool nameLess(const std::u16string& a, const std::u16string& b)
 {
@@ -31,6 +37,21 @@ fs::path LanguagesFolder()
     return bn::win::programFolder() / "Languages";
 }
 
+fs::path LanguageFile(const fs::path& folder, const std::string& language)
+{
+    const fs::path exact = folder / (language + ".xml");
+    std::error_code ec;
+    if (fs::exists(exact, ec))
+        return exact;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() == language.size() + 4 && name.compare(0, language.size(), language) == 0 &&
+            isXmlExtension(bn::com::utf8ToUtf16(name.substr(language.size()))) && it->is_regular_file(ec))
+            return it->path();
+    }
+    return exact;
+}
+
 std::vector<std::u16string> EnumLanguages(const fs::path& folder)
 {
     std::vector<std::u16string> names;
@@ -42,9 +63,7 @@ std::vector<std::u16string> EnumLanguages(const fs::path& folder)
         // "*.xml" matches the extension in any letter case; the name is the rest.
         if (name.size() <= 4)
             continue;
-        std::u16string extension = name.substr(name.size() - 4);
-        std::transform(extension.begin(), extension.end(), extension.begin(), foldCase);
-        if (extension != u".XML")
+        if (!isXmlExtension(name.substr(name.size() - 4)))
             continue;
         name.resize(name.size() - 4);
         if (name != u"Params")

@@ -22,7 +22,7 @@ void LanguageTranslator::LoadLanguage(std::u16string_view language)
 {
     // The name comes from the settings file: reduced to a plain file name, it cannot leave the folder.
     const std::string name = bn::win::plainFileName(bn::com::utf16ToUtf8(language));
-    LoadLanguageFile(LanguagesFolder() / (name + ".xml"));
+    LoadLanguageFile(LanguageFile(LanguagesFolder(), name));
 }
 
 void LanguageTranslator::LoadLanguageFile(const std::filesystem::path& file)

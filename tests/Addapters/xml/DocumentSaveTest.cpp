@@ -5,6 +5,7 @@
 #include "Addapters/xml/CDocumentStream.h"
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -133,6 +134,17 @@ TEST_F(DocumentSave, ReplacingKeepsModeAndLinks)
     EXPECT_TRUE(fs::is_symlink(PathOf("link.bnp")));
     EXPECT_NE(std::string::npos, DumpOfFile(PathOf("real/map.bnp")).find("\"old\""));
     EXPECT_EQ((std::vector<std::string>{"map.bnp"}), filesIn(PathOf("real")));
+}
+
+TEST_F(DocumentSave, NamesAsLongAsAFolderTakesSave)
+{
+    // 255 bytes, the longest name a folder entry holds; the temporary file must still fit.
+    for (const char* suffix : {".bnp", ".bn"}) {
+        const std::string name = std::string(255 - std::strlen(suffix), 'n') + suffix;
+        SCOPED_TRACE(suffix);
+        ASSERT_EQ(S_OK, Save(PathOf(name)));
+        EXPECT_NE(std::string::npos, DumpOfFile(PathOf(name)).find("\"old\""));
+    }
 }
 
 TEST_F(DocumentSave, StreamCommitsOrLeavesNothing)

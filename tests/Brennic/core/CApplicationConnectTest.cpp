@@ -1,7 +1,11 @@
 // IBNApplication::Connect with fake adapters: synchronisation, send-to and the ways it fails.
 #include "ApplicationFixture.h"
 
+#include "Brennic/core/CParams.h"
+#include "Brennic/core/Globals.h"
+#include "Brennic/core/RegistrySwitch.h"
 #include "platform/com/ComVariant.h"
+#include "platform/registry/Key.h"
 
 namespace bn::test
 {
@@ -79,6 +83,7 @@ TEST_F(ConnectTest, FailuresLeaveNoAdapterConnected)
         TearDown(); // a fresh object and registry for each case
         SetUp();
         LoadAdapters({{u"BNTest.A", c.adapter}});
+        app->SetConnectedAdapter(app->GetAdapters()[0]); // an earlier connection goes too
         EXPECT_EQ(c.result, Connect(0));
         EXPECT_EQ(app->GetConnectedAdapter(), nullptr);
         EXPECT_EQ(fakeLog({"frame."}), Log{}); // the layout stays as it was
@@ -93,6 +98,32 @@ TEST_F(ConnectTest, ACancelledDocumentModeFailsBeforeAnyWindow)
     EXPECT_EQ(fakeLog(), Log{"dialogs.DocumentStyle -> Cancel"});
     EXPECT_EQ(host.mode, HostSynchronised); // the values set before the dialog stay
     EXPECT_FALSE(bn::com::rpc::userControl());
+}
+
+TEST_F(ConnectTest, TheDocumentModeChoiceIsKeptInTheRegistryAndTheSettings)
+{
+    CParams params; // the settings' single-map flag follows the choice
+    CParams* const previous = g_pParams;
+    g_pParams = &params;
+    EXPECT_FALSE(DocumentModeStartsSingle()); // no switch yet: several maps
+    for (const bool single : {true, false, true}) {
+        SCOPED_TRACE(single);
+        StoreDocumentModeChoice(single);
+        EXPECT_EQ(ReadRegistrySwitch(kBrennicSettingsKey, u"SyncOnlyOneMap"), single ? u"TRUE" : u"FALSE");
+        EXPECT_EQ(params.SyncOnlyOneMap, single ? 1 : 0);
+        EXPECT_EQ(DocumentModeStartsSingle(), single);
+    }
+    // Only exactly "TRUE" starts the dialog on one map.
+    bn::reg::Key settings;
+    ASSERT_EQ(ERROR_SUCCESS, settings.create(HKEY_LOCAL_MACHINE, kBrennicSettingsKey));
+    ASSERT_EQ(ERROR_SUCCESS, settings.setString(u"SyncOnlyOneMap", u"true"));
+    EXPECT_FALSE(DocumentModeStartsSingle());
+
+    // IDocumentData::SetOnlyOneRoot sets the same flag; nothing there clears it.
+    params.SyncOnlyOneMap = 0;
+    EXPECT_EQ(S_OK, app->SetOnlyOneRoot());
+    EXPECT_EQ(params.SyncOnlyOneMap, 1);
+    g_pParams = previous;
 }
 
 TEST_F(ConnectTest, WithoutAWindowOpenAndConnectFailCleanly)

@@ -2,6 +2,7 @@
 // ascending cookie order, and the modify mask cleared only after all of them were told.
 #include "ApplicationFixture.h"
 
+#include "platform/com/Bstr.h"
 #include "platform/com/DispatchImpl.h"
 #include "platform/win/Rand.h"
 
@@ -28,14 +29,21 @@ class CTestSink final : public bn::com::ObjectRoot<CTestSink>, public bn::com::I
     HRESULT OnTaskDelete(LONG id) override { return call("OnTaskDelete", id); }
     HRESULT OnTaskUpdate(LONG id) override { return call("OnTaskUpdate", id); }
     HRESULT OnTaskMove(LONG id) override { return call("OnTaskMove", id); }
-    HRESULT OnFileOpen(BSTR) override { return call("OnFileOpen", 0); }
-    HRESULT OnFileClose(BSTR) override { return call("OnFileClose", 0); }
+    HRESULT OnFileOpen(BSTR name) override { return callWithName("OnFileOpen", name); }
+    HRESULT OnFileClose(BSTR name) override { return callWithName("OnFileClose", name); }
     HRESULT OnBeginTaskEdit(LONG id) override { return call("OnBeginTaskEdit", id); }
 
     std::function<void()> onCall;
+    bool scribble = false; // overwrites the name it was given, as a careless add-in might
 
   private:
     ~CTestSink() = default;
+    HRESULT callWithName(const char* member, BSTR name)
+    {
+        logCall(name_ + "." + member + "(" + bn::com::utf16ToUtf8(bn::com::bstrView(name)) + ")");
+        if (scribble && name && name[0]) name[0] = u'#';
+        return E_FAIL;
+    }
     HRESULT call(const char* member, LONG id)
     {
         logCall(name_ + "." + member + "(" + std::to_string(id) + ")");
@@ -122,13 +130,31 @@ TEST_F(FanOut, EachEventReachesItsMembers)
         {[](CApplication& a) { a.FireTaskUpdate(8); }, {"A.TaskUpdate(8) mask=?", "S.OnTaskUpdate(8)"}},
         // The adapter is not told of edits beginning, nor of files.
         {[](CApplication& a) { a.FireBeginTaskEdit(9); }, {"S.OnBeginTaskEdit(9)"}},
-        {[](CApplication& a) { a.FireFileOpen(u"/maps/a.bnp"); }, {"S.OnFileOpen(0)"}},
-        {[](CApplication& a) { a.FireFileClose(u"/maps/a.bnp"); }, {"S.OnFileClose(0)"}},
+        {[](CApplication& a) { a.FireFileOpen(u"/maps/a.bnp"); }, {"S.OnFileOpen(/maps/a.bnp)"}},
+        {[](CApplication& a) { a.FireFileClose(u"/maps/b.bn"); }, {"S.OnFileClose(/maps/b.bn)"}},
     };
     for (const Case& c : cases) {
         startFakeLog();
         c.fire(*app);
         EXPECT_EQ(fakeLog(), c.log);
+    }
+}
+
+TEST_F(FanOut, EachSinkGetsAFileNameOfItsOwn)
+{
+    // Both overwrite the name they are given: whichever is called second still sees it whole.
+    AddSink("S")->scribble = true;
+    AddSink("T")->scribble = true;
+    for (const bool open : {true, false}) {
+        startFakeLog();
+        if (open)
+            app->FireFileOpen(u"/maps/a.bnp");
+        else
+            app->FireFileClose(u"/maps/a.bnp");
+        std::vector<std::string> log = fakeLog();
+        std::sort(log.begin(), log.end());
+        const std::string member = open ? "OnFileOpen" : "OnFileClose";
+        EXPECT_EQ(log, (std::vector<std::string>{"S." + member + "(/maps/a.bnp)", "T." + member + "(/maps/a.bnp)"}));
     }
 }
 

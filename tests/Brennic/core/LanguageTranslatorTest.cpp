@@ -100,6 +100,14 @@ TEST(LanguageTranslatorTest, LoadsByNameFromTheProgramsLanguagesFolder)
     EXPECT_EQ(translator.TranslateString(u"miFile"), u"inside");
     translator.LoadLanguage(u"");
     EXPECT_EQ(translator.TranslateString(u"miFile"), u"miFile");
+
+    // The language menu offers a file whose extension has capitals; choosing it must load it.
+    writeLanguage(program.languages(), "Russian.XML", R"(<L><I String="miFile" Translation="Fail"/></L>)");
+    ASSERT_EQ(EnumLanguages(program.languages()), (std::vector<std::u16string>{u"Deutsch", u"Outside", u"Russian"}));
+    translator.LoadLanguage(u"Russian");
+    EXPECT_EQ(translator.TranslateString(u"miFile"), u"Fail");
+    translator.LoadLanguage(u"Russ");
+    EXPECT_EQ(translator.TranslateString(u"miFile"), u"miFile");
 }
 
 TEST(LanguageTranslatorTest, IsTheProgramsTranslatorWhileItLives)

@@ -470,6 +470,8 @@ TEST_F(ParamsTest, LevelFontsByDepth)
     EXPECT_EQ(second.weight, TaskFont::Normal);
     EXPECT_EQ(second.italic, 1);
     EXPECT_EQ(params.CreateLevelFont(0).height, -27);  // -26.7 rounds away from zero
+    params.FontLevels[CParams::Level3].FontSize = INT32_MIN;  // from a damaged file
+    EXPECT_EQ(params.CreateLevelFont(2).height, -1);
 }
 
 TEST_F(ParamsTest, RegistrySwitches)

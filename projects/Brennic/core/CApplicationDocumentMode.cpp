@@ -1,0 +1,23 @@
+// Where the document-mode dialog keeps its choice (one map or several while synchronised).
+#include "Brennic/core/CParams.h"
+#include "Brennic/core/Globals.h"
+#include "Brennic/core/IApplicationDialogs.h"
+#include "Brennic/core/RegistrySwitch.h"
+
+namespace
+{
+
+constexpr char16_t kSyncOnlyOneMap[] = u"SyncOnlyOneMap";
+
+} // namespace
+
+bool DocumentModeStartsSingle()
+{
+    return IsRegistrySwitchTrue(ReadRegistrySwitch(kBrennicSettingsKey, kSyncOnlyOneMap));
+}
+
+void StoreDocumentModeChoice(bool single)
+{
+    WriteRegistrySwitch(kBrennicSettingsKey, kSyncOnlyOneMap, single);
+    if (g_pParams) g_pParams->SyncOnlyOneMap = single ? 1 : 0;
+}
