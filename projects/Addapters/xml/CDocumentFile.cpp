@@ -4,6 +4,7 @@
 #include "platform/com/Bstr.h"
 #include "platform/xml/Dom.h"
 
+#include <set>
 #include <cstring>
 
 namespace
@@ -99,6 +100,17 @@ bool CDocumentFile::CheckNesting() const
     return true;
 }
 
+namespace
+{
+// Entry names are looked up without regard to ASCII case, so duplicates are found the same way.
+std::u16string FoldedName(std::u16string name)
+{
+    for (char16_t& c : name)
+        if (c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
+    return name;
+}
+} // namespace
+
 bool CDocumentFile::CheckAttachments()
 {
     // Every "attachments" element, at any depth, names its entries in the "file_name" of its
@@ -111,12 +123,18 @@ bool CDocumentFile::CheckAttachments()
             for (const pugi::xml_node child : node.children()) {
                 if (child.type() != pugi::node_element) continue;
                 const std::u16string stored = bn::com::utf8ToUtf16(child.attribute("file_name").value());
-                if (file.ReadAttachment(stored, scratch) == Entry::Bad) return false;
+                const Entry entry = file.ReadAttachment(stored, scratch);
+                if (entry == Entry::Bad) return false;
+                // Every save stores each attachment under a name of its own. A document that names one
+                // stored entry twice would be inflated and copied once per reference: a small file could
+                // then fill the memory, so it is refused like any other bad file.
+                if (entry == Entry::Found && !found.insert(FoldedName(stored)).second) return false;
             }
             return true;
         }
         CDocumentFile& file;
         std::vector<char> scratch;
+        std::set<std::u16string> found;
     } walker(*this);
     return m_document.traverse(walker);
 }

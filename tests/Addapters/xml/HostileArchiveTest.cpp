@@ -2,6 +2,8 @@
 // properties change.
 #include "AdapterFixture.h"
 #include "ZipLayout.h"
+#include "Addapters/xml/ZipArchive.h"
+#include "platform/zip/ZipReader.h"
 
 #include <functional>
 
@@ -138,6 +140,54 @@ TEST_F(HostileArchive, NotAnArchiveAtAll)
     const std::string xml(good.begin(), good.end());
     ExpectRefused(std::vector<char>{'<', 'p', '/', '>'}, "XML named .bnp");
     ExpectRefused(std::vector<char>(4096, '\0'), "zeros");
+}
+
+TEST_F(HostileArchive, OneStoredAttachmentNamedTwice)
+{
+    // A second topic pointing at the first topic's stored bytes: each reference would inflate and
+    // copy the entry again, so a small file could name one large entry thousands of times.
+    writeText(PathOf("b.txt"), "second");
+    Clear();
+    Build(R"({"tasks": [{"name": "one", "attachments": [{"name": "a.txt", "file": "a.txt"}]},
+                        {"name": "two", "attachments": [{"name": "b.txt", "file": "b.txt"}]}]})");
+    ASSERT_EQ(S_OK, Save(PathOf("two.bnp")));
+    Clear();
+    Build(R"({"properties": {"name": "Current"}, "tasks": [{"name": "current"}]})");
+
+    bn::zip::ZipReader reader;
+    ASSERT_EQ(bn::zip::Error::None, reader.open(PathOf("two.bnp")));
+    std::vector<bn::zip::EntryInfo> entries;
+    reader.list(entries);
+    std::vector<std::pair<std::string, std::vector<char>>> contents;
+    for (const auto& info : entries) {
+        std::vector<char> bytes;
+        ASSERT_EQ(bn::zip::Error::None, reader.extract(info.name, 1u << 30, bytes));
+        contents.emplace_back(info.name, std::move(bytes));
+    }
+    reader.close();
+    std::vector<std::string> stored;
+    for (const auto& [name, bytes] : contents)
+        if (name.rfind("bn_attachments/", 0) == 0) stored.push_back(name.substr(15));
+    ASSERT_EQ(2u, stored.size());
+
+    for (auto& [name, bytes] : contents) {
+        if (name != "Document.xml") continue;
+        std::u16string xml(reinterpret_cast<const char16_t*>(bytes.data()), bytes.size() / 2);
+        const std::u16string from = bn::com::utf8ToUtf16(stored[1]), to = bn::com::utf8ToUtf16(stored[0]);
+        const size_t at = xml.find(from);
+        ASSERT_NE(std::u16string::npos, at);
+        xml.replace(at, from.size(), to);
+        bytes.assign(reinterpret_cast<const char*>(xml.data()), reinterpret_cast<const char*>(xml.data() + xml.size()));
+    }
+    const std::u16string target = bn::com::utf8ToUtf16(PathOf("twice.zip"));
+    HZIP zip = ZipCreateOnHandle(target.c_str(), 0, ZIP_FILENAME);
+    ASSERT_NE(nullptr, zip);
+    for (const auto& [name, bytes] : contents) {
+        const std::u16string entry = bn::com::utf8ToUtf16(name);
+        ASSERT_EQ(ZR_OK, ZipAddEntry(zip, entry.c_str(), bytes.data(), uint32_t(bytes.size()), ZIP_MEMORY));
+    }
+    ASSERT_EQ(ZR_OK, ZipClose(zip));
+    ExpectRefused(readBytes(PathOf("twice.zip")), "one stored entry named by two topics");
 }
 
 } // namespace
