@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+class CTask;
 class CTaskTree;
 struct IBNDrawColumnHandler;
 struct IMMAttachmentEvents;
@@ -31,6 +32,23 @@ class ITreeControl
     virtual void SetMMAttachmentMode(bool on) = 0;
     // Keeps the host adapter's attachment events (one reference; null drops them).
     virtual void SetMMAttachmentEvents(IMMAttachmentEvents* events) = 0;
+
+    // What the model's event sink (CTasksEvents) needs besides the members above.
+    // The current topic (the row with the focus frame), or null.
+    virtual CTask* GetCurrentTask() = 0;
+    // Forgets the current topic (it is going away) without touching the selection or the panes.
+    virtual void ClearCurrentTask() = 0;
+    virtual bool IsRedrawDisabled() = 0;
+    // Selects the row that shows `task` (nothing when it has none); `flag` is passed on to the panes.
+    virtual void SelectTask(CTask* task, bool flag) = 0;
+    // Moves a visible caption editor (text or ink) to the current row.
+    virtual void PositionEditors() = 0;
+    // Loads the topic's ink caption, takes its fore colour from the first stroke, renders and rebuilds.
+    virtual void MeasureTabletCaption(CTask* task) = 0;
+    // Reloads the topic's ink caption with its colours, stores it back, renders and rebuilds.
+    virtual void ReloadTabletCaption(CTask* task) = 0;
+    // Repaints the control without rebuilding the rows.
+    virtual void Invalidate() = 0;
 
   protected:
     ~ITreeControl() = default;

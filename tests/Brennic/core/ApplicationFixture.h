@@ -103,6 +103,18 @@ class FakeTreeControl final : public ITreeControl
         attachmentEvents = events;
         logCall(std::string("tree.SetMMAttachmentEvents(") + (events ? "sink" : "null") + ")");
     }
+    CTask* GetCurrentTask() override { return currentTask; }
+    void ClearCurrentTask() override
+    {
+        logCall("tree.ClearCurrentTask");
+        currentTask = nullptr;
+    }
+    bool IsRedrawDisabled() override { return redrawDisabled; }
+    void SelectTask(CTask*, bool flag) override { logCall("tree.SelectTask(" + std::to_string(flag) + ")"); }
+    void PositionEditors() override { logCall("tree.PositionEditors"); }
+    void MeasureTabletCaption(CTask*) override { logCall("tree.MeasureTabletCaption"); }
+    void ReloadTabletCaption(CTask*) override { logCall("tree.ReloadTabletCaption"); }
+    void Invalidate() override { logCall("tree.Invalidate"); }
 
     // Adds a topic at the end of the root list.
     LONG AddTopic(const char16_t* name)
@@ -116,6 +128,8 @@ class FakeTreeControl final : public ITreeControl
 
     bn::com::CComPtr<CTaskTree> taskTree;
     bn::com::CComPtr<IMMAttachmentEvents> attachmentEvents;
+    CTask* currentTask = nullptr;
+    bool redrawDisabled = false;
 };
 
 class FakeFrame final : public IMainFrame
