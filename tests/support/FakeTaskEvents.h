@@ -9,6 +9,7 @@
 #include "Brennic/core/ITaskInfoDispatcher.h"
 
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -57,11 +58,15 @@ public:
 
     std::vector<TaskEvent> events;
     CTask* current = nullptr;  // what GetCurrentTask answers
+    // Called after each event is recorded, with the topic it is about: a sink that changes the
+    // model while it is told.
+    std::function<void(const TaskEvent&, CTask*)> onEvent;
 
 private:
     void Record(const char* member, CTask* task, LONG code = 0)
     {
         events.push_back({member, task ? task->InternalGetID() : -1, code});
+        if (onEvent) onEvent(TaskEvent(events.back()), task);  // a copy: the sink may record more
     }
 };
 

@@ -128,7 +128,11 @@ ITaskEvents* CTask::GetEventSink() const
 
 void CTask::Notify(TaskChangeCode code) const
 {
-    if (ITaskEvents* sink = GetEventSink()) sink->OnTaskChange(const_cast<CTask*>(this), code);
+    ITaskEvents* sink = GetEventSink();
+    if (!sink) return;
+    // Alive through the call even when the sink deletes the topic from the tree.
+    const bn::com::CComPtr<CTask> self(const_cast<CTask*>(this));
+    sink->OnTaskChange(self, code);
 }
 
 HRESULT CTask::get_ID(LONG* pTaskID)

@@ -162,6 +162,12 @@ public:
     void InternalSetTabletBitmap(std::unique_ptr<IInkBitmap> bitmap, LONG height);
     void InternalSetForeColor(COLORREF colour);
     void InternalSetBackColor(COLORREF colour);
+    // Both colours at once, without the notification an ink caption gets from the setters above.
+    void InternalStoreColors(COLORREF back, COLORREF fore)
+    {
+        m_crBack = back;
+        m_crFore = fore;
+    }
     COLORREF InternalGetForeColor() const { return m_crFore; }
     COLORREF InternalGetBackColor() const { return m_crBack; }
     BYTE InternalGetAlpha() const { return m_nAlpha; }

@@ -121,15 +121,17 @@ HRESULT CTaskList::InternalMoveTask(CTaskList* source, CTask* task, LONG index)
 
 HRESULT CTaskList::InternalDeleteTask(CTask* task)
 {
-    ITaskEvents* sink = m_pTree ? m_pTree->GetEventSink() : nullptr;
+    // The sink may change the model while it is told, even delete this list's owner (which frees
+    // the list) or the topic itself: all three stay alive until the delete is over.
+    const CComPtr<CTaskList> self(this);
+    const CComPtr<CTask> keep(task);
+    const CComPtr<CTaskTree> tree(m_pTree);
+    ITaskEvents* sink = tree ? tree->GetEventSink() : nullptr;
     if (sink) sink->OnTaskDelete(task);
     const LONG position = IndexOf(task);
     if (position < 0) return E_INVALIDARG;
-    {
-        CComPtr<CTask> keep(task);  // alive until the list has let go of it
-        task->InternalDetach();
-        m_tasks.erase(m_tasks.begin() + position);
-    }
+    task->InternalDetach();
+    m_tasks.erase(m_tasks.begin() + position);
     if (sink) sink->OnTasksRefresh();
     return S_OK;
 }

@@ -19,7 +19,10 @@ HRESULT CTaskNote::finalConstruct()
 void CTaskNote::Notify(TaskChangeCode code) const
 {
     if (!m_pOwner) return;
-    if (ITaskEvents* sink = m_pOwner->GetEventSink()) sink->OnTaskChange(m_pOwner, code);
+    ITaskEvents* sink = m_pOwner->GetEventSink();
+    if (!sink) return;
+    const bn::com::CComPtr<CTask> owner(m_pOwner);  // alive through the call, whatever the sink deletes
+    sink->OnTaskChange(owner, code);
 }
 
 HRESULT CTaskNote::get_NotesRtfColor(LONG* nRtfColor)

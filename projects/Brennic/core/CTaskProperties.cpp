@@ -1,5 +1,6 @@
 // CTask: the properties of a topic. A setter that receives the value already held changes nothing;
-// otherwise it stores the value, marks what changed in the modify mask and reports the change.
+// otherwise it stores the value, marks what changed in the modify mask and then reports the change:
+// whoever is told (the adapter, for a topic that is not current) sees the mask with the change in it.
 #include "Brennic/core/CParams.h"
 #include "Brennic/core/CTask.h"
 #include "Brennic/core/Globals.h"
@@ -50,8 +51,8 @@ HRESULT CTask::put_StartDate(DATE newVal)
 {
     if (newVal == m_dtStart) return S_OK;
     m_dtStart = newVal;
-    Notify(TaskChangeStartDate);
     AddModifyMask(BNUpdateTask);
+    Notify(TaskChangeStartDate);
     return S_OK;
 }
 
@@ -66,8 +67,8 @@ HRESULT CTask::put_EndDate(DATE newVal)
 {
     if (newVal == m_dtEnd) return S_OK;
     m_dtEnd = newVal;
-    Notify(TaskChangeEndDate);
     AddModifyMask(BNUpdateTask);
+    Notify(TaskChangeEndDate);
     return S_OK;
 }
 
@@ -83,8 +84,8 @@ HRESULT CTask::put_Duration(double newVal)
     if (newVal < 0) return E_INVALIDARG;
     if (newVal == m_dDuration) return S_OK;
     m_dDuration = newVal;
-    Notify(TaskChangeDuration);
     AddModifyMask(BNUpdateTask);
+    Notify(TaskChangeDuration);
     return S_OK;
 }
 
@@ -101,8 +102,8 @@ HRESULT CTask::put_DurationUnit(BNDurationUnit newVal)
     if (newVal != duHour && newVal != duDay) return E_INVALIDARG;
     if (newVal == m_nDurationUnit) return S_OK;
     m_nDurationUnit = newVal;
-    Notify(TaskChangeDurationUnit);
     AddModifyMask(BNUpdateTask);
+    Notify(TaskChangeDurationUnit);
     return S_OK;
 }
 
@@ -119,8 +120,8 @@ HRESULT CTask::put_PercentComplete(LONG newVal)
     // again; values above 100 are kept.
     if (newVal == m_nPercentComplete) return S_OK;
     m_nPercentComplete = newVal < 0 ? -1 : newVal;
-    Notify(TaskChangePercentComplete);
     AddModifyMask(BNUpdateTask);
+    Notify(TaskChangePercentComplete);
     return S_OK;
 }
 
@@ -133,8 +134,8 @@ HRESULT CTask::put_Resources(BSTR newVal)
 {
     if (SameText(m_bsResources, newVal)) return S_OK;
     if (FAILED(StoreText(m_bsResources, newVal, NullText::Keep))) return E_OUTOFMEMORY;
-    Notify(TaskChangeResources);
     AddModifyMask(BNUpdateTask);
+    Notify(TaskChangeResources);
     return S_OK;
 }
 
@@ -147,8 +148,8 @@ HRESULT CTask::put_Categories(BSTR newVal)
 {
     if (SameText(m_bsCategories, newVal)) return S_OK;
     if (FAILED(StoreText(m_bsCategories, newVal, NullText::Keep))) return E_OUTOFMEMORY;
-    Notify(TaskChangeCategories);
     AddModifyMask(BNUpdateTask);
+    Notify(TaskChangeCategories);
     return S_OK;
 }
 
@@ -177,8 +178,8 @@ HRESULT CTask::get_TabletData(BSTR* pbsTabletData)
 HRESULT CTask::put_TabletData(BSTR newVal)
 {
     if (FAILED(StoreText(m_bsTabletData, newVal, NullText::Keep))) return E_OUTOFMEMORY;
-    Notify(TaskChangeTabletData);
     AddModifyMask(BNUpdateTabletCaption);
+    Notify(TaskChangeTabletData);
     return S_OK;
 }
 

@@ -163,6 +163,7 @@ HRESULT CTaskTree::SilentAddTaskWithID(LONG ParentTaskID, LONG TaskID, LONG iInd
 
 HRESULT CTaskTree::DeleteTask(LONG TaskID)
 {
+    const bn::com::CComPtr<CTaskTree> self(this);  // whatever the sink does while it is told
     bn::com::CComPtr<CTask> task = FindTask(TaskID);
     if (!task) return E_INVALIDARG;
     const HRESULT hr = task->InternalGetParentList()->InternalDeleteTask(task);
@@ -202,6 +203,7 @@ HRESULT CTaskTree::InternalMoveTask(CTask* task, CTask* newParent, LONG index)
 
 HRESULT CTaskTree::DeleteAllTasks()
 {
+    const bn::com::CComPtr<CTaskTree> self(this);
     if (m_pEventSink) m_pEventSink->OnTaskDeletAll();
     m_pRootList->InternalDeleteAllTasks();
     if (m_pEventSink) m_pEventSink->OnRedraw();

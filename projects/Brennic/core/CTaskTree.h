@@ -94,6 +94,8 @@ private:
     // Registers every topic of `subtree` under a new id; on failure none stays registered.
     HRESULT RegisterSubtree(const std::vector<CTask*>& subtree);
     void UnregisterSubtree(const std::vector<CTask*>& subtree, size_t count);
+    // OnFireTaskNew for every topic of a subtree that has just been registered, parents first.
+    void ReportNew(const std::vector<CTask*>& subtree);
     // Asks the view to show `task` when it is in the tree; a topic out of the tree is never shown.
     void ShowIfAttached(CTask* task);
 

@@ -83,6 +83,7 @@ void CTaskTree::AddUndo(CTask* task, BNAction action)
 void CTaskTree::Undo()
 {
     if (m_undo.empty()) return;
+    const CComPtr<CTaskTree> self(this);  // the view is told of the step and may do anything meanwhile
     const UndoRecord record = std::move(m_undo.back());
     m_undo.pop_back();
     try {
@@ -106,6 +107,11 @@ HRESULT CTaskTree::UndoStep(const UndoRecord& record)
         // By identity, not by id: a topic deleted since may have left its id to another one.
         if (!IsAttached(live)) return E_INVALIDARG;
         if (m_pEventSink) m_pEventSink->OnFireTaskDelete(live);
+        // Whoever was told may have deleted it already, and its id may name another topic by now.
+        if (!IsAttached(live)) {
+            ShowIfAttached(record.topicToShow);
+            return S_OK;
+        }
         const HRESULT hr = DeleteTask(live->InternalGetID());
         ShowIfAttached(record.topicToShow);
         return hr;
@@ -115,13 +121,13 @@ HRESULT CTaskTree::UndoStep(const UndoRecord& record)
         if (FAILED(hr)) return hr;
         if (m_pEventSink) {
             m_pEventSink->OnFireTaskMove(live);
-            m_pEventSink->OnApplyLevelStyle(live);
+            if (m_pEventSink && IsAttached(live)) m_pEventSink->OnApplyLevelStyle(live);
             std::vector<CComPtr<CTask>> children;
             CTaskList* subtasks = live->InternalGetSubtasks();
             for (LONG i = 0; i < subtasks->Count(); ++i)
                 children.emplace_back(subtasks->At(i));
             for (CTask* child : children)
-                m_pEventSink->OnApplyLevelStyle(child);
+                if (m_pEventSink && IsAttached(child)) m_pEventSink->OnApplyLevelStyle(child);
         }
         ShowIfAttached(record.topicToShow);
         return hr;
@@ -186,12 +192,19 @@ HRESULT CTaskTree::UndoDelete(const UndoRecord& record)
         UnregisterSubtree(subtree, subtree.size());
         throw;
     }
-    if (m_pEventSink) {
-        for (CTask* task : subtree)
-            m_pEventSink->OnFireTaskNew(task);
-    }
+    ReportNew(subtree);
     ShowIfAttached(copy);
     return S_OK;
+}
+
+void CTaskTree::ReportNew(const std::vector<CTask*>& subtree)
+{
+    if (!m_pEventSink) return;
+    // Whoever is told may delete topics of the subtree, even its root: each is held until the last
+    // report, and one that left the tree meanwhile is not reported.
+    const std::vector<CComPtr<CTask>> held(subtree.begin(), subtree.end());
+    for (CTask* task : held)
+        if (m_pEventSink && IsAttached(task)) m_pEventSink->OnFireTaskNew(task);
 }
 
 HRESULT CTaskTree::RenumberSubtree(CTask* task)
@@ -204,10 +217,7 @@ HRESULT CTaskTree::RenumberSubtree(CTask* task)
     }
     const HRESULT hr = RegisterSubtree(subtree);
     if (FAILED(hr)) return hr;
-    if (m_pEventSink) {
-        for (CTask* t : subtree)
-            m_pEventSink->OnFireTaskNew(t);
-    }
+    ReportNew(subtree);
     return S_OK;
 }
 

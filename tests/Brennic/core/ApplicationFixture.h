@@ -11,6 +11,8 @@
 #include "Brennic/core/IFileCommands.h"
 #include "Brennic/core/IMainFrame.h"
 #include "Brennic/core/ITreeControl.h"
+#include "platform/com/Bstr.h"
+#include "platform/com/DispatchImpl.h"
 #include "platform/com/rpc/LocalServer.h"
 #include "support/FakePlugins.h"
 #include "support/FakeTaskEvents.h"
@@ -197,6 +199,41 @@ class FakeApplicationHost final : public IApplicationHost
     std::u16string modeText;
     FakeFrame frame;
     FakeTreeControl tree;
+};
+
+// An event sink of the test itself, logging as the fakes do, with a hook into its calls.
+class CTestSink final : public bn::com::ObjectRoot<CTestSink>, public bn::com::IDispatchImpl<IBNEvents>
+{
+    BN_INTERFACE_MAP(CTestSink, IBNEvents)
+
+  public:
+    explicit CTestSink(std::string name) : name_(std::move(name)) {}
+    HRESULT OnTaskNew(LONG id) override { return call("OnTaskNew", id); }
+    HRESULT OnTaskDelete(LONG id) override { return call("OnTaskDelete", id); }
+    HRESULT OnTaskUpdate(LONG id) override { return call("OnTaskUpdate", id); }
+    HRESULT OnTaskMove(LONG id) override { return call("OnTaskMove", id); }
+    HRESULT OnFileOpen(BSTR name) override { return callWithName("OnFileOpen", name); }
+    HRESULT OnFileClose(BSTR name) override { return callWithName("OnFileClose", name); }
+    HRESULT OnBeginTaskEdit(LONG id) override { return call("OnBeginTaskEdit", id); }
+
+    std::function<void()> onCall;
+    bool scribble = false; // overwrites the name it was given, as a careless add-in might
+
+  private:
+    ~CTestSink() = default;
+    HRESULT callWithName(const char* member, BSTR name)
+    {
+        logCall(name_ + "." + member + "(" + bn::com::utf16ToUtf8(bn::com::bstrView(name)) + ")");
+        if (scribble && name && name[0]) name[0] = u'#';
+        return E_FAIL;
+    }
+    HRESULT call(const char* member, LONG id)
+    {
+        logCall(name_ + "." + member + "(" + std::to_string(id) + ")");
+        if (onCall) onCall();
+        return E_FAIL; // failures of a sink stop nothing
+    }
+    std::string name_;
 };
 
 class ApplicationTest : public RegistryTest

@@ -12,7 +12,11 @@ using namespace bn::test;
 
 TEST_F(ModelTest, IdsAreDrawnInRangeAndNeverZero)
 {
-    bn::win::srand(7);
+    // A seed whose very first draw is 0, so the first topic would get id 0 if 0 were handed out.
+    constexpr unsigned DrawsZeroFirst = 20057;
+    bn::win::srand(DrawsZeroFirst);
+    ASSERT_EQ(0, bn::win::rand());
+    bn::win::srand(DrawsZeroFirst);
     std::set<LONG> ids;
     for (int i = 0; i < 2000; ++i) {
         CComPtr<ITask> task;
@@ -169,6 +173,32 @@ TEST_F(ModelTest, DeleteOfATopicNotInTheListStillWarnsTheView)
     EXPECT_EQ(E_INVALIDARG, tree->GetRootList()->InternalDeleteTask(b));
     EXPECT_EQ((std::vector<TaskEvent>{{"OnTaskDelete", b->InternalGetID()}}), events.events);
     EXPECT_EQ(2, Count());
+}
+
+TEST_F(ModelTest, ASinkThatDeletesTheParentOfATopicBeingDeleted)
+{
+    CTask* p = Add(0, u"P");
+    CTask* c = Add(p->InternalGetID(), u"C");
+    Add(c->InternalGetID(), u"D");
+    Add(0, u"Q");
+    const LONG pID = p->InternalGetID(), cID = c->InternalGetID();
+    // Told that C goes, the view deletes C's parent: the list C is being deleted from is freed.
+    events.onEvent = [&](const TaskEvent& e, CTask*) {
+        if (e.member == "OnTaskDelete" && e.taskID == cID) tree->DeleteTask(pID);
+    };
+    events.events.clear();
+
+    EXPECT_EQ(E_INVALIDARG, tree->DeleteTask(cID));  // C was no longer in the list it was asked from
+
+    EXPECT_EQ((std::vector<std::u16string>{u"Q"}), RootNames());
+    EXPECT_EQ(1, Count());
+    EXPECT_EQ(nullptr, tree->FindTask(cID));
+    EXPECT_EQ((std::vector<TaskEvent>{{"OnTaskDelete", cID},
+                                      {"OnTaskDelete", pID},
+                                      {"OnTasksRefresh"},
+                                      {"OnRedraw"},
+                                      {"OnRedraw"}}),
+              events.events);
 }
 
 TEST_F(ModelTest, DeleteAllAndResetEmptyTheTreeButNotTheUndoList)

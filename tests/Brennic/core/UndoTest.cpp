@@ -5,7 +5,12 @@
 #include "Brennic/core/CMMAttachments.h"
 #include "Brennic/core/CTaskAttributes.h"
 #include "Brennic/core/CTaskNote.h"
+#include "Brennic/core/Base64.h"
+#include "Brennic/core/ModelBool.h"
 #include "ModelFixture.h"
+#include "platform/com/Bstr.h"
+
+#include <sstream>
 
 using bn::com::CComBSTR;
 using bn::com::CComPtr;
@@ -330,4 +335,202 @@ TEST_F(UndoTest, AChangeOfADeletedTopicIsUndoneOnItsCopy)
     tree->Undo();
 
     EXPECT_EQ((std::vector<std::u16string>{u"A"}), RootNames());
+}
+
+TEST_F(UndoTest, ASinkThatDeletesARestoredTopicWhileItsSubtreeIsReported)
+{
+    CTask* p = Add(0, u"P");
+    CTask* c1 = Add(p->InternalGetID(), u"C1");
+    Add(c1->InternalGetID(), u"C1a");
+    Add(p->InternalGetID(), u"C2");
+    p->SaveChanges(DeleteTopic);
+    tree->DeleteTask(p->InternalGetID());
+    // Told that the copy of P is new, the view deletes it again: its children go with it.
+    events.onEvent = [&](const TaskEvent& e, CTask*) {
+        if (e.member == "OnFireTaskNew" && tree->GetRootList()->Count() == 1)
+            tree->DeleteTask(tree->GetRootList()->At(0)->InternalGetID());
+    };
+    events.events.clear();
+
+    tree->Undo();
+
+    EXPECT_EQ(0, Count());
+    EXPECT_EQ(1u, events.Of("OnFireTaskNew").size()) << "children that left the tree are not reported";
+    EXPECT_TRUE(events.Of("OnShowTask").empty());
+}
+
+TEST_F(UndoTest, UndoOfAnAddDeletesNothingElseWhenTheSinkDeletedTheTopic)
+{
+    CTask* n = Add(0, u"New");
+    const LONG id = n->InternalGetID();
+    events.current = n;
+    n->SaveChanges(AddTopic);
+    events.current = nullptr;
+    // Told that the topic goes, the view deletes it itself and a new topic takes its id.
+    events.onEvent = [&](const TaskEvent& e, CTask*) {
+        if (e.member != "OnFireTaskDelete") return;
+        tree->DeleteTask(id);
+        CComPtr<ITask> other;
+        tree->AddTaskWithID(0, id, -1, CComBSTR(u"Other"), &other);
+    };
+
+    tree->Undo();
+
+    EXPECT_EQ((std::vector<std::u16string>{u"Other"}), RootNames());
+}
+
+namespace {
+
+// Gives every field that an undo step copies a value of its own for variant k (1 or 2); no field
+// has the same value in both variants.
+void FillEveryCopiedField(CTask* t, int k)
+{
+    const auto text = [k](const char16_t* stem) { return CComBSTR(std::u16string(stem) + char16_t(u'0' + k)); };
+    CTaskNote* note = t->InternalGetNote();
+    t->SetHyperlink(text(u"http://host/"), text(u"link "), text(u"--arg "));
+    t->put_Name(text(u"Caption "));
+    note->put_Notes(text(u"{\\rtf1 notes "));
+    t->put_TabletData(text(u"caption ink "));
+    note->put_TabletDataNotes(text(u"note ink "));
+    t->SetLockInfo(k == 1 ? VARIANT_TRUE : VARIANT_FALSE, k == 2 ? VARIANT_TRUE : VARIANT_FALSE, text(u"pw"));
+    t->put_Categories(text(u"cat "));
+    t->put_Resources(text(u"res "));
+    t->put_StartDate(40000 + k);
+    t->put_EndDate(41000 + k);
+    t->put_Duration(1.5 * k);
+    t->put_DurationUnit(k == 1 ? duHour : duDay);
+    t->put_PercentComplete(10 * k);
+    t->put_Priority(BNPriority(k + 2));
+    t->put_PenWidth(4 + k);
+    note->SetTabletInfoNotes(6 + k, LONG(0x040404 * k), 0);
+    note->put_FillColor(LONG(0x030303 * k));
+    const BYTE drawing[] = {2, 0, 0, 0, BYTE(0xA0 + k), BYTE(k)};
+    std::u16string base64;
+    EncodeBase64(drawing, sizeof drawing, base64);
+    note->SetVectorGraphicsData(CComBSTR(base64));
+    // An ink caption in both variants (stored as given), so the font leaves the row height alone.
+    t->put_IsTabletTask(k == 1 ? VARIANT_TRUE : VARIANT_BOOL(1));
+    t->SetFont(text(u"Face "), 9 + k, 0, 0, ToVariantBool(k == 1), ToVariantBool(k == 2), ToVariantBool(k == 1));
+    t->put_StrikeOut(ToVariantBool(k == 2));
+    t->InternalStoreColors(COLORREF(0x101010 * k), COLORREF(0x202020 * k));
+    t->InternalSetAlpha(BYTE(100 + k));
+    t->SetRowHeight(30 + k);
+}
+
+// One line per field that an undo step copies, read through the topic's own interfaces.
+std::vector<std::string> DumpCopiedFields(CTask* t)
+{
+    std::vector<std::string> out;
+    const auto add = [&out](const char* name, const auto& value) {
+        std::ostringstream line;
+        line << name << "=" << value;
+        out.push_back(line.str());
+    };
+    const auto text = [](const CComBSTR& b) { return bn::com::utf16ToUtf8(b.view()); };
+    CComBSTR link, linkName, linkArgs, name, notes, ink, noteInk, categories, resources, password, drawing, face;
+    t->GetHyperlink(&link, &linkName, &linkArgs);
+    add("hyperlink", text(link));
+    add("hyperlinkName", text(linkName));
+    add("hyperlinkArgs", text(linkArgs));
+    t->get_Name(&name);
+    add("name", text(name));
+    CTaskNote* note = t->InternalGetNote();
+    note->get_Notes(&notes);
+    add("notes", text(notes));
+    t->get_TabletData(&ink);
+    add("tabletData", text(ink));
+    note->get_TabletDataNotes(&noteInk);
+    add("tabletDataNotes", text(noteInk));
+    VARIANT_BOOL locked = 0, notesLocked = 0, tablet = 0, bold = 0, italic = 0, underline = 0, strike = 0;
+    t->GetLockInfo(&locked, &notesLocked, &password);
+    add("locked", locked);
+    add("notesLocked", notesLocked);
+    add("password", text(password));
+    t->get_Categories(&categories);
+    add("categories", text(categories));
+    t->get_Resources(&resources);
+    add("resources", text(resources));
+    DATE start = 0, end = 0;
+    double duration = 0;
+    BNDurationUnit unit = duDay;
+    LONG percent = 0, penWidth = 0, notePen = 0, notePenColour = 0, fill = 0, height = 0, back = 0, fore = 0;
+    BNPriority priority = prNone;
+    t->get_StartDate(&start);
+    add("startDate", start);
+    t->get_EndDate(&end);
+    add("endDate", end);
+    t->get_Duration(&duration);
+    add("duration", duration);
+    t->get_DurationUnit(&unit);
+    add("durationUnit", unit);
+    t->get_PercentComplete(&percent);
+    add("percentComplete", percent);
+    t->get_Priority(&priority);
+    add("priority", priority);
+    t->get_PenWidth(&penWidth);
+    add("penWidth", penWidth);
+    note->GetTabletInfoNotes(&notePen, &notePenColour, nullptr);
+    add("notePenWidth", notePen);
+    add("notePenColour", notePenColour);
+    note->get_FillColor(&fill);
+    add("noteFillColour", fill);
+    note->GetVectorGraphicsData(&drawing);
+    add("drawing", text(drawing));
+    t->get_IsTabletTask(&tablet);
+    add("isTabletTask", tablet);
+    t->GetFont(&face, &height, &back, &fore, &bold, &italic, &underline);
+    t->get_StrikeOut(&strike);
+    add("font", text(face) + " " + std::to_string(height) + " " + std::to_string(bold) + std::to_string(italic) +
+                    std::to_string(underline) + std::to_string(strike));
+    add("backColour", t->InternalGetBackColor());
+    add("foreColour", t->InternalGetForeColor());
+    add("alpha", int(t->InternalGetAlpha()));
+    add("rowHeight", t->GetRowHeight());
+    return out;
+}
+
+} // namespace
+
+TEST_F(UndoTest, TheDumpSeesEveryCopiedField)
+{
+    CTask* one = Add(0, u"1");
+    CTask* two = Add(0, u"2");
+    FillEveryCopiedField(one, 1);
+    FillEveryCopiedField(two, 2);
+    const std::vector<std::string> a = DumpCopiedFields(one), b = DumpCopiedFields(two);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        EXPECT_NE(a[i], b[i]) << "the two variants must differ in every field";
+}
+
+TEST_F(UndoTest, UndoOfAChangeRestoresEveryCopiedField)
+{
+    CTask* t = Add(0, u"T");
+    FillEveryCopiedField(t, 1);
+    const std::vector<std::string> before = DumpCopiedFields(t);
+    t->SaveChanges(ChangeTopic);
+    FillEveryCopiedField(t, 2);
+
+    tree->Undo();
+
+    EXPECT_EQ(before, DumpCopiedFields(t));
+}
+
+TEST_F(UndoTest, UndoOfADeleteRestoresEveryCopiedFieldOfTheSubtree)
+{
+    CTask* p = Add(0, u"P");
+    CTask* c = Add(p->InternalGetID(), u"C");
+    FillEveryCopiedField(p, 1);
+    FillEveryCopiedField(c, 2);
+    const std::vector<std::string> parent = DumpCopiedFields(p), child = DumpCopiedFields(c);
+    p->SaveChanges(DeleteTopic);
+    tree->DeleteTask(p->InternalGetID());
+
+    tree->Undo();
+
+    ASSERT_EQ(1, tree->GetRootList()->Count());
+    CTask* back = tree->GetRootList()->At(0);
+    EXPECT_EQ(parent, DumpCopiedFields(back));
+    ASSERT_EQ(1, back->InternalGetSubtasks()->Count());
+    EXPECT_EQ(child, DumpCopiedFields(back->InternalGetSubtasks()->At(0)));
 }
