@@ -144,7 +144,10 @@ TEST(Proxy, WhatAProxyPacksTheThunkUnpacks)
     // A record and a VARIANT by value, an interface pointer and a BSTR.
     LoopbackSink drawSink(static_cast<IBNDrawColumnHandler*>(handler));
     Proxy<IBNDrawColumnHandler> draw(&drawSink, &controller);
-    ITask* task = reinterpret_cast<ITask*>(&controller);
+    // Any real ITask will do as the topic to pass: a generated proxy implements the whole interface.
+    RecordingSink taskCalls;
+    Proxy<ITask> taskObject(&taskCalls, &controller);
+    ITask* task = taskObject.get();
     EXPECT_EQ(draw->OnDrawItem(task, RECT{1, -2, 300, 40000}, 0xABCDu), S_OK);
     EXPECT_EQ(handler->task, task);
     EXPECT_EQ(handler->rect.left, 1);

@@ -153,7 +153,7 @@ def emit_proxy(w, itf):
             w(f"    HRESULT {m.cpp_name}({params}) override")
             w("    {")
             if m.params:
-                w(f"        ArgValue bnArgs[{len(m.params)}];")
+                w(f"        ArgValue bnArgs[{len(m.params)}]{{}};")
                 for i, p in enumerate(m.params):
                     w(f"        {pack(p, i)}")
                 w(f"        return bnSink->proxyCall({info_ref(owner, itf)}, {k}, bnArgs);")

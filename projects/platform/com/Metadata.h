@@ -40,6 +40,10 @@ enum class MemberKind : uint8_t { Method, PropGet, PropPut, PropPutRef };
 // A value of any parameter type, as one slot of an argument vector. For an [out] parameter the slot
 // holds the caller's pointer (ptr); for [in] the value itself.
 union ArgValue {
+    // The widest member comes first: value-initialising a union (ArgValue{}) zero-fills only its
+    // first member, and a slot left partly uninitialised would pass garbage as an absent [out]
+    // pointer.
+    uint64_t ui8;
     int8_t i1;
     uint8_t ui1;
     int16_t i2;
@@ -47,7 +51,6 @@ union ArgValue {
     int32_t i4;
     uint32_t ui4;
     int64_t i8;
-    uint64_t ui8;
     float r4;
     double r8;
     VARIANT_BOOL vb;
@@ -58,6 +61,8 @@ union ArgValue {
     const void* record;   // [in] record by value; the thunk copies recordSize bytes
     void* ptr;            // any [out] or [in,out] parameter, and Bytes
 };
+
+static_assert(sizeof(ArgValue) == sizeof(uint64_t), "ArgValue{} must zero every byte of the slot");
 
 struct ParamInfo {
     const char* name;

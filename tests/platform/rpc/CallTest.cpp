@@ -58,6 +58,28 @@ TEST_F(CallTest, QueryInterfaceKeepsOneIdentityPerObject)
     EXPECT_FALSE(notThere);
 }
 
+TEST_F(CallTest, AnExceptionInsideTheServerAnswersAServerFault)
+{
+    LONG value = 0;
+    EXPECT_EQ(server->Throw(&value), RPC_E_SERVERFAULT);
+    EXPECT_EQ(value, 0) << "a failed call brings no values back";
+
+    // The same through late binding.
+    LPOLESTR name[] = {const_cast<LPOLESTR>(u"Throw")};
+    DISPID id = 0;
+    ASSERT_EQ(server->GetIDsOfNames(IID_NULL, name, 1, 0, &id), S_OK);
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    VARIANT result;
+    VariantInit(&result);
+    EXPECT_EQ(server->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &none, &result, nullptr, nullptr), RPC_E_SERVERFAULT);
+    EXPECT_EQ(result.vt, VT_EMPTY);
+
+    // The server goes on serving.
+    LONG pid = 0;
+    EXPECT_EQ(server->ProcessId(&pid), S_OK);
+    EXPECT_GT(pid, 0);
+}
+
 TEST_F(CallTest, NestedCallbacksComplete)
 {
     CComPtr<CTestCallback> callback = makeCallback();

@@ -6,6 +6,7 @@
 
 #include <QTimer>
 #include <cstring>
+#include <stdexcept>
 #include <unistd.h>
 
 using bn::com::CComBSTR;
@@ -268,6 +269,12 @@ HRESULT CRpcServer::GetBlock(BYTE** block, UINT* size)
     std::memcpy(*block, block_.data(), block_.size());
     *size = UINT(block_.size());
     return S_OK;
+}
+
+HRESULT CRpcServer::Throw(LONG* value)
+{
+    *value = 7;
+    throw std::runtime_error("a fault inside the server");
 }
 
 HRESULT CRpcServer::OutIsNull(BSTR* text, VARIANT_BOOL* isNull)

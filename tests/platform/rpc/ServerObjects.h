@@ -33,6 +33,8 @@ public:
     HRESULT Late(IDispatch** late) override;
     HRESULT Properties(IDocumentProperties** properties) override;
     HRESULT Corrupt() override;
+    // Stores 7 and then throws, as a faulty server might.
+    HRESULT Throw(LONG* value) override;
 
     HRESULT EchoBstr(BSTR value, BSTR* result) override;
     HRESULT EchoBool(VARIANT_BOOL value, VARIANT_BOOL* result) override;

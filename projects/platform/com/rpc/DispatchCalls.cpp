@@ -5,6 +5,7 @@
 #include "platform/com/rpc/Marshal.h"
 #include "platform/com/rpc/RemoteObject.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -200,7 +201,14 @@ HRESULT serveGetIDsOfNames(Connection&, Reader& r, IDispatch* target, HRESULT un
     for (auto& name : names) pointers.push_back(name.data());
     std::vector<DISPID> ids(count, DISPID_UNKNOWN);
     HRESULT hr = unavailable;
-    if (target) hr = target->GetIDsOfNames(riid, pointers.data(), count, lcid, ids.data());
+    if (target) {
+        try {
+            hr = target->GetIDsOfNames(riid, pointers.data(), count, lcid, ids.data());
+        } catch (...) { // exceptions never cross an interface
+            hr = RPC_E_SERVERFAULT;
+            std::fill(ids.begin(), ids.end(), DISPID_UNKNOWN);
+        }
+    }
     reply.put(hr);
     for (DISPID id : ids) reply.put(id);
     return S_OK;
@@ -246,11 +254,27 @@ HRESULT serveInvoke(Connection& c, Reader& r, IDispatch* target, HRESULT unavail
     EXCEPINFO excep{};
     UINT argErr = 0;
     HRESULT hr = FAILED(first) ? first : unavailable;
-    if (target && SUCCEEDED(first))
-        hr = target->Invoke(member, riid, lcid, flags, &params, wantResult ? &result : nullptr,
-                            wantExcep ? &excep : nullptr, wantErr ? &argErr : nullptr);
-    if (excep.pfnDeferredFillIn) excep.pfnDeferredFillIn(&excep);
+    bool faulted = false;
+    if (target && SUCCEEDED(first)) {
+        try {
+            hr = target->Invoke(member, riid, lcid, flags, &params, wantResult ? &result : nullptr,
+                                wantExcep ? &excep : nullptr, wantErr ? &argErr : nullptr);
+            if (excep.pfnDeferredFillIn) excep.pfnDeferredFillIn(&excep);
+        } catch (...) { // exceptions never cross an interface: the caller learns that the server failed
+            faulted = true;
+        }
+    }
     clearVariants(args);
+    if (faulted) {
+        VariantClear(&result);
+        SysFreeString(excep.bstrSource);
+        SysFreeString(excep.bstrDescription);
+        SysFreeString(excep.bstrHelpFile);
+        reply = Writer(FrameType::Reply); // a failure carries no values
+        reply.put(callId);
+        reply.put(RPC_E_SERVERFAULT);
+        return S_OK;
+    }
 
     reply.put(hr);
     HRESULT written = S_OK;

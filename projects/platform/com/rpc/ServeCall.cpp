@@ -128,12 +128,19 @@ void Connection::serveCall(Reader& frame)
     IUnknown* target = nullptr;
     if (SUCCEEDED(hr)) target = exportedFace(objectId, iid, hr);
     if (target) {
+        bool faulted = false;
         try {
             hr = method->call(target, args.data());
-        } catch (...) { // exceptions never cross an interface
-            hr = E_UNEXPECTED;
+        } catch (...) { // exceptions never cross an interface: the caller learns that the server failed
+            faulted = true;
         }
         target->Release();
+        if (faulted) {
+            Marshaller::freeSlots(*method, slots);
+            Writer error = errorReply(callId, RPC_E_SERVERFAULT);
+            sendReply(error, {});
+            return;
+        }
     }
 
     Writer reply(FrameType::Reply);
