@@ -69,6 +69,24 @@ TEST_F(ProgramTest, RegistersAndUnregistersTheServerWithEitherSwitchAndPrefix)
     }
 }
 
+TEST_F(ProgramTest, UnregisteringRemovesWhatItCanAndReportsWhatItCannot)
+{
+    ASSERT_EQ(0, runProcess(Program(), {"-RegServer"}).status);
+    // One key of the class stays behind in the read-only machine layer, where the user cannot delete it.
+    registry.writeMachineHive("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\Brennic_C.BNApplication.1]\n"
+                              "@=\"BNApplication Class\"\n");
+    ASSERT_EQ(ERROR_SUCCESS, RegDeleteTree(HKEY_CLASSES_ROOT, u"Brennic_C.BNApplication.1"));
+    ASSERT_TRUE(keyExists(HKEY_CLASSES_ROOT, u"Brennic_C.BNApplication.1"));
+
+    const ProcessRun run = runProcess(Program(), {"-UnregServer"});
+    EXPECT_GT(run.status, 0);
+    EXPECT_NE(run.err.find("Brennic_C.BNApplication.1"), std::string::npos) << run.err;
+    const std::u16string removed[] = {u"Brennic_C.BNApplication", kClsidKey, u"AppID\\" + kAppId,
+                                      u"TypeLib\\{A39C4A02-B95F-444B-908E-99561CF0F3DE}"};
+    for (const std::u16string& gone : removed)
+        EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, gone)) << bn::com::utf16ToUtf8(gone);
+}
+
 TEST_F(ProgramTest, StartsThatCannotGoOnEndWithAFailureAndAMessage)
 {
     // A registry that cannot be written: its folder would have to be made inside a file.

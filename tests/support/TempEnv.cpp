@@ -32,6 +32,7 @@ void pointEnvironmentAt(const std::string& root)
         {"XDG_RUNTIME_DIR", "run"},
         {"XDG_DOCUMENTS_DIR", "home/Documents"},
         {"BN_REGISTRY_DIR", "registry"},
+        {"BN_MACHINE_REGISTRY_DIR", "machine-registry"},
     };
     for (const auto& d : dirs) {
         const fs::path p = fs::path(root) / d.sub;

@@ -7,7 +7,7 @@ namespace bn::test {
 // The temporary root made for this process (created by the test main).
 const std::string& tempRoot();
 // Points HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_STATE_HOME, XDG_RUNTIME_DIR, XDG_DOCUMENTS_DIR
-// and BN_REGISTRY_DIR into `root` and creates those folders.
+// BN_REGISTRY_DIR and BN_MACHINE_REGISTRY_DIR into `root` and creates those folders.
 void pointEnvironmentAt(const std::string& root);
 // A new empty folder below the temporary root.
 std::string makeTempDir(const std::string& hint);

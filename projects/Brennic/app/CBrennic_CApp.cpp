@@ -76,11 +76,15 @@ bool CBrennic_CApp::InitInstance(int& argc, char** argv, int& status)
     const CommandLine commandLine = CommandLine::Parse(argc, argv);
     if (commandLine.unregisterServer || commandLine.registerServer) {
         const std::u16string module = bn::reg::Registrar::modulePath(reinterpret_cast<const void*>(&Report));
-        const HRESULT hr = commandLine.unregisterServer ? UnregisterServer(module) : RegisterServer(module);
+        std::string error;
+        const HRESULT hr =
+            commandLine.unregisterServer ? UnregisterServer(module, &error) : RegisterServer(module, &error);
         if (FAILED(hr)) {
-            Report(commandLine.unregisterServer ? "the registration cannot be removed from the registry"
-                                                : "the registration cannot be written to the registry",
-                   hr);
+            std::string text = commandLine.unregisterServer
+                                   ? "the registration cannot be removed from the registry (the rest of it was removed)"
+                                   : "the registration cannot be written to the registry";
+            if (!error.empty()) text += ": " + error;
+            Report(text.c_str(), hr);
             return false;
         }
         status = 0;

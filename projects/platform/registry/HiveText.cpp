@@ -250,12 +250,16 @@ private:
             return bad("the section is not below " + std::string(rootName_));
         path.remove_prefix(rootName_.size());
         current_ = &root_;
+        size_t depth = 0;
         while (!path.empty()) {
             path.remove_prefix(1); // the backslash
             const size_t end = path.find('\\');
             const std::string_view part = path.substr(0, end);
             if (part.empty()) return bad("empty key name in the section");
-            current_ = &current_->child(com::utf8ToUtf16(part));
+            if (++depth > kMaxKeyDepth) return bad("the key lies deeper than " + std::to_string(kMaxKeyDepth) + " levels");
+            std::u16string name = com::utf8ToUtf16(part);
+            if (name.size() > kMaxKeyName) return bad("a key name longer than " + std::to_string(kMaxKeyName) + " characters");
+            current_ = &current_->child(name);
             path = end == std::string_view::npos ? std::string_view() : path.substr(end);
         }
         return true;

@@ -11,6 +11,12 @@
 
 namespace bn::reg {
 
+// As on the original platform: a key name has at most 255 characters and keys nest at most 512
+// levels below the root of a hive. Enumeration buffers rely on the first; the second keeps every
+// walk over a hive (reading, writing, freeing) within the stack and the files small.
+constexpr size_t kMaxKeyName = 255;
+constexpr size_t kMaxKeyDepth = 512;
+
 // The upper-case form used for comparing names: ASCII, Latin-1, Greek and Cyrillic letters. Other
 // characters compare as they are.
 char16_t foldCase(char16_t c);

@@ -24,8 +24,10 @@ LONG deleteTree(HKEY parent, const std::u16string& name)
     return r == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : r;
 }
 
-LONG install(HKEY parent, const RgsKey& k)
+// `where` receives the path of the key that failed, below the script's root.
+LONG install(HKEY parent, const RgsKey& k, std::u16string& where)
 {
+    where = k.name;
     if (k.deleteOnly) return deleteTree(parent, k.name);
     if (k.forceRemove)
         if (const LONG r = deleteTree(parent, k.name)) return r;
@@ -35,26 +37,40 @@ LONG install(HKEY parent, const RgsKey& k)
         if (const LONG r = setValue(key, *k.defaultValue)) return r;
     for (const RgsValue& v : k.values)
         if (const LONG r = setValue(key, v)) return r;
-    for (const RgsKey& sub : k.subkeys)
-        if (const LONG r = install(key.handle(), sub)) return r;
+    for (const RgsKey& sub : k.subkeys) {
+        std::u16string below;
+        if (const LONG r = install(key.handle(), sub, below)) {
+            where = k.name + u"\\" + below;
+            return r;
+        }
+    }
     return ERROR_SUCCESS;
 }
 
-LONG uninstall(HKEY parent, const RgsKey& k)
+// Goes on after a failure, so that everything is removed that can be; the first failure is the
+// result and `where` names its key.
+LONG uninstall(HKEY parent, const RgsKey& k, std::u16string& where)
 {
+    where = k.name;
     if (k.deleteOnly) return ERROR_SUCCESS;
     if (!k.noRemove) return deleteTree(parent, k.name);
     Key key;
     const LONG r = key.open(parent, k.name, KEY_ALL_ACCESS);
     if (r == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
     if (r) return r;
+    LONG first = ERROR_SUCCESS;
     for (const RgsValue& v : k.values) {
         const LONG d = key.deleteValue(v.name);
-        if (d && d != ERROR_FILE_NOT_FOUND) return d;
+        if (d && d != ERROR_FILE_NOT_FOUND && !first) first = d;
     }
-    for (const RgsKey& sub : k.subkeys)
-        if (const LONG s = uninstall(key.handle(), sub)) return s;
-    return ERROR_SUCCESS;
+    for (const RgsKey& sub : k.subkeys) {
+        std::u16string below;
+        if (const LONG s = uninstall(key.handle(), sub, below); s && !first) {
+            first = s;
+            where = k.name + u"\\" + below;
+        }
+    }
+    return first;
 }
 
 } // namespace
@@ -104,15 +120,22 @@ HRESULT Registrar::run(std::string_view script, bool installing)
         std::fprintf(stderr, "registration script: %s\n", error_.c_str());
         return E_INVALIDARG;
     }
+    // Registering stops at the first key that fails; unregistering goes on with the other keys and
+    // answers the first failure.
+    HRESULT first = S_OK;
     for (const RgsRoot& root : roots) {
         for (const RgsKey& key : root.keys) {
-            if (const LONG r = installing ? install(root.key, key) : uninstall(root.key, key)) {
-                error_ = "registry error " + std::to_string(r) + " at key " + com::utf16ToUtf8(key.name);
-                return HRESULT_FROM_WIN32(static_cast<uint32_t>(r));
+            std::u16string where;
+            const LONG r = installing ? install(root.key, key, where) : uninstall(root.key, key, where);
+            if (r == ERROR_SUCCESS) continue;
+            if (SUCCEEDED(first)) {
+                error_ = "registry error " + std::to_string(r) + " at key " + com::utf16ToUtf8(where);
+                first = HRESULT_FROM_WIN32(static_cast<uint32_t>(r));
             }
+            if (installing) return first;
         }
     }
-    return S_OK;
+    return first;
 }
 
 std::u16string Registrar::modulePath(const void* address)

@@ -2,10 +2,10 @@
 // and unregister their classes.
 //
 // Register: creates every key and sets its values; a ForceRemove key is deleted with its subtree
-// first, a Delete key is only deleted. Unregister: a key not marked NoRemove is deleted with its
-// whole subtree, including subkeys and values the script did not create; inside a NoRemove key the
-// script's named values and subkeys are removed and the key itself stays. Keys already missing are
-// not an error.
+// first, a Delete key is only deleted; the first failure stops it. Unregister: a key not marked
+// NoRemove is deleted with its whole subtree, including subkeys and values the script did not
+// create; inside a NoRemove key the script's named values and subkeys are removed and the key itself
+// stays. Keys already missing are not an error; a key that cannot be removed does not stop the rest.
 #pragma once
 #include "platform/registry/RgsScript.h"
 
@@ -21,8 +21,8 @@ public:
     void setModule(const std::u16string& path);
 
     // S_OK, E_INVALIDARG for a script that does not parse (nothing is changed then; lastError()
-    // says which line and why, and it is also written to stderr), or the registry's failure as
-    // HRESULT_FROM_WIN32.
+    // says which line and why, and it is also written to stderr), or the registry's first failure as
+    // HRESULT_FROM_WIN32 (lastError() names its key).
     HRESULT registerScript(std::string_view script);
     HRESULT unregisterScript(std::string_view script);
     const std::string& lastError() const { return error_; }

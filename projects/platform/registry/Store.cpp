@@ -1,6 +1,7 @@
 #include "platform/registry/Store.h"
 
 #include "platform/registry/FolderLock.h"
+#include "platform/win/Folders.h"
 
 #include <cstdlib>
 #include <pwd.h>
@@ -13,7 +14,6 @@ namespace {
 const std::vector<std::u16string> kMachineClasses = {u"SOFTWARE", u"Classes"};
 const std::vector<std::u16string> kUserClasses = {u"Software", u"Classes"};
 constexpr HKEY kFirstPredefined = 0x80000000u;
-constexpr size_t kMaxKeyName = 255; // as on the original platform; enumeration buffers rely on it
 
 bool isPredefined(HKEY key) { return key == HKEY_CLASSES_ROOT || key == HKEY_CURRENT_USER || key == HKEY_LOCAL_MACHINE; }
 
@@ -32,6 +32,19 @@ std::string registryFolder()
         config = std::string(home) + "/.config";
     }
     return config + "/brennic/registry";
+}
+
+std::string machineRegistryFolder()
+{
+    if (const char* dir = std::getenv("BN_MACHINE_REGISTRY_DIR")) return dir;
+    return (bn::win::programFolder() / "registry").string();
+}
+
+// The depth of a key below the root of its hive: HKEY_CLASSES_ROOT lies two levels down.
+LONG checkDepth(HKEY root, const std::vector<std::u16string>& path)
+{
+    const size_t depth = path.size() + (root == HKEY_CLASSES_ROOT ? 2 : 0);
+    return depth > kMaxKeyDepth ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
 }
 
 // Names become lines of the hive file, so control characters (line breaks above all) are refused.
@@ -103,15 +116,26 @@ Store& Store::instance()
     return *store;
 }
 
-Store::Store() : hives_{HiveFile("HKEY_LOCAL_MACHINE"), HiveFile("HKEY_CURRENT_USER")} {}
+Store::Store()
+    : hives_{HiveFile("HKEY_LOCAL_MACHINE"), HiveFile("HKEY_CURRENT_USER"), HiveFile("HKEY_LOCAL_MACHINE")}
+{
+}
 
 void Store::followFolder()
 {
-    // Tests point BN_REGISTRY_DIR at a fresh folder while the process runs.
+    // Tests point BN_REGISTRY_DIR and BN_MACHINE_REGISTRY_DIR at fresh folders while the process runs.
     std::string folder = registryFolder();
-    if (folder == folder_) return;
-    folder_ = std::move(folder);
-    for (HiveFile& hive : hives_) hive.setFolder(folder_);
+    if (folder != folder_) {
+        folder_ = std::move(folder);
+        hives_[Machine].setFolder(folder_);
+        hives_[User].setFolder(folder_);
+    }
+    std::string base = machineRegistryFolder();
+    if (base == folder_) base.clear(); // the user's own hives are never also the layer below them
+    if (base != baseFolder_) {
+        baseFolder_ = std::move(base);
+        hives_[Base].setFolder(baseFolder_);
+    }
 }
 
 LONG Store::resolve(HKEY key, OpenKey& out) const
@@ -133,14 +157,35 @@ Store::Places Store::placesOf(HKEY root, const std::vector<std::u16string>& path
     return {{User, joined(kUserClasses, path)}, {Machine, joined(kMachineClasses, path)}};
 }
 
+Store::Places Store::readPlacesOf(HKEY root, const std::vector<std::u16string>& path) const
+{
+    Places places = placesOf(root, path);
+    if (!baseFolder_.empty() && root != HKEY_CURRENT_USER)
+        places.push_back({Base, root == HKEY_CLASSES_ROOT ? joined(kMachineClasses, path) : path});
+    return places;
+}
+
 LONG Store::readPlaces(const Places& places, std::vector<const Node*>& nodes)
 {
     nodes.clear();
     for (const Place& p : places) {
-        if (const LONG r = hives_[p.hive].refresh(false)) return r;
+        if (const LONG r = hives_[p.hive].refresh(false)) {
+            if (p.hive != Base) return r;
+            nodes.push_back(nullptr); // a damaged or unreadable machine layer is reported once and skipped
+            continue;
+        }
         nodes.push_back(hives_[p.hive].root().findPath(p.path));
     }
     return ERROR_SUCCESS;
+}
+
+const Node* Store::baseNode(HKEY root, const std::vector<std::u16string>& path)
+{
+    const Places places = readPlacesOf(root, path);
+    if (places.back().hive != Base) return nullptr;
+    std::vector<const Node*> nodes;
+    if (readPlaces({places.back()}, nodes)) return nullptr;
+    return nodes.front();
 }
 
 LONG Store::write(const std::function<LONG(Write&)>& change)
@@ -175,9 +220,10 @@ LONG Store::open(HKEY parent, LPCOLESTR subKey, REGSAM sam, HKEY* result)
     OpenKey key;
     if (const LONG r = resolve(parent, key)) return r;
     if (const LONG r = splitPath(subKey, key.path)) return r;
+    if (const LONG r = checkDepth(key.root, key.path)) return r;
     key.sam = sam;
     std::vector<const Node*> nodes;
-    if (const LONG r = readPlaces(placesOf(key.root, key.path), nodes)) return r;
+    if (const LONG r = readPlaces(readPlacesOf(key.root, key.path), nodes)) return r;
     if (!key.path.empty() && !anyNode(nodes)) return ERROR_FILE_NOT_FOUND;
     *result = addHandle(std::move(key));
     return ERROR_SUCCESS;
@@ -193,25 +239,29 @@ LONG Store::create(HKEY parent, LPCOLESTR subKey, REGSAM sam, HKEY* result, DWOR
     if (const LONG r = resolve(parent, base)) return r;
     OpenKey key{base.root, base.path, sam};
     if (const LONG r = splitPath(subKey, key.path)) return r;
+    if (const LONG r = checkDepth(key.root, key.path)) return r;
 
     const Places places = placesOf(key.root, key.path);
     std::vector<const Node*> nodes;
-    if (const LONG r = readPlaces(places, nodes)) return r;
+    if (const LONG r = readPlaces(readPlacesOf(key.root, key.path), nodes)) return r;
     bool created = false;
     if (!key.path.empty() && !anyNode(nodes)) {
         if (!(base.sam & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
+        // A parent that only the machine layer holds is created in the user's hive with the key.
+        const bool parentInBase = !base.path.empty() && baseNode(base.root, base.path);
         const LONG r = write([&](Write& w) {
             const Places parentPlaces = placesOf(base.root, base.path);
             if (const LONG r = w.load(places)) return r;
             for (const Place& p : places)
                 if (w.node(p)) return ERROR_SUCCESS; // another process made it meanwhile
-            bool parentExists = base.path.empty();
+            bool parentExists = base.path.empty() || parentInBase;
             for (const Place& p : parentPlaces) parentExists = parentExists || w.node(p);
             if (!parentExists) return ERROR_KEY_DELETED;
             // Under HKEY_CLASSES_ROOT new keys go to the machine's classes unless the parent
             // exists only among the user's.
             const Place* target = &places.back();
-            if (places.size() == 2 && !base.path.empty() && w.node(parentPlaces[0]) && !w.node(parentPlaces[1]))
+            if (places.size() == 2 && !base.path.empty() && w.node(parentPlaces[0]) && !w.node(parentPlaces[1]) &&
+                !parentInBase)
                 target = &places[0];
             w.root(target->hive).createPath(target->path);
             w.changed(target->hive);
@@ -238,7 +288,7 @@ LONG Store::readKey(HKEY handle, REGSAM access, std::vector<const Node*>& nodes)
     OpenKey key;
     if (const LONG r = resolve(handle, key)) return r;
     if (!(key.sam & access)) return ERROR_ACCESS_DENIED;
-    if (const LONG r = readPlaces(placesOf(key.root, key.path), nodes)) return r;
+    if (const LONG r = readPlaces(readPlacesOf(key.root, key.path), nodes)) return r;
     if (!key.path.empty() && !anyNode(nodes)) return ERROR_KEY_DELETED;
     return ERROR_SUCCESS;
 }
@@ -266,6 +316,8 @@ LONG Store::setValue(HKEY handle, std::u16string_view name, Value value)
     if (!(key.sam & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
     if (!validName(name)) return ERROR_INVALID_PARAMETER;
     const Places places = placesOf(key.root, key.path);
+    // A key that only the machine layer holds gets its values in the user's hive.
+    const bool inBase = !key.path.empty() && baseNode(key.root, key.path);
     return write([&](Write& w) {
         if (const LONG r = w.load(places)) return r;
         // The machine's place first: under HKEY_CLASSES_ROOT a value goes to the user's classes
@@ -273,7 +325,7 @@ LONG Store::setValue(HKEY handle, std::u16string_view name, Value value)
         const Place* target = nullptr;
         for (auto p = places.rbegin(); p != places.rend() && !target; ++p)
             if (w.node(*p)) target = &*p;
-        if (!target && !key.path.empty()) return ERROR_KEY_DELETED;
+        if (!target && !key.path.empty() && !inBase) return ERROR_KEY_DELETED;
         if (!target) target = &places.back();
         Node& node = w.root(target->hive).createPath(target->path);
         if (const Value* old = node.value(name); old && old->type == value.type && old->data == value.data)
@@ -328,10 +380,14 @@ LONG Store::deleteKey(HKEY handle, LPCOLESTR subKey, bool tree)
     if (sub.empty() && !tree) return ERROR_INVALID_PARAMETER;
     if (sub.empty() && key.path.empty()) return ERROR_ACCESS_DENIED; // never empty a whole predefined key
     key.path.insert(key.path.end(), sub.begin(), sub.end());
+    if (const LONG r = checkDepth(key.root, key.path)) return r;
     const Places places = placesOf(key.root, key.path);
     std::vector<const Node*> nodes;
-    if (const LONG r = readPlaces(places, nodes)) return r;
+    if (const LONG r = readPlaces(readPlacesOf(key.root, key.path), nodes)) return r;
     if (!anyNode(nodes)) return sub.empty() ? ERROR_KEY_DELETED : ERROR_FILE_NOT_FOUND;
+    bool inUserHives = false;
+    for (size_t i = 0; i < places.size(); ++i) inUserHives = inUserHives || nodes[i];
+    if (!inUserHives) return ERROR_ACCESS_DENIED; // only the read-only machine layer holds it
 
     // A key deleted through HKEY_CLASSES_ROOT goes from both hives, so it is gone from the view.
     return write([&](Write& w) {
@@ -369,10 +425,13 @@ LONG Store::deleteValue(HKEY handle, std::u16string_view name)
     if (!(key.sam & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
     const Places places = placesOf(key.root, key.path);
     std::vector<const Node*> nodes;
-    if (const LONG r = readPlaces(places, nodes)) return r;
+    if (const LONG r = readPlaces(readPlacesOf(key.root, key.path), nodes)) return r;
     bool found = false;
     for (const Node* n : nodes) found = found || (n && n->value(name));
     if (!found) return !key.path.empty() && !anyNode(nodes) ? ERROR_KEY_DELETED : ERROR_FILE_NOT_FOUND;
+    bool inUserHives = false;
+    for (size_t i = 0; i < places.size(); ++i) inUserHives = inUserHives || (nodes[i] && nodes[i]->value(name));
+    if (!inUserHives) return ERROR_ACCESS_DENIED; // only the read-only machine layer holds it
 
     return write([&](Write& w) {
         if (const LONG r = w.load(places)) return r;

@@ -1,5 +1,12 @@
 // The process's registry: the two hive files of the current registry folder, the table of open
 // key handles, and HKEY_CLASSES_ROOT as a view merged from both hives. One mutex guards it all.
+//
+// Below the user's HKEY_LOCAL_MACHINE lies the machine layer: a read-only HKEY_LOCAL_MACHINE hive
+// that an installation writes for every user ($BN_MACHINE_REGISTRY_DIR, default the folder
+// "registry" in the program folder; an empty variable means none). Reads see both, the user's
+// hive winning; writes go to the user's hive only. A delete removes what the user's hives hold (the
+// machine's key or value, if any, then shows again); deleting a key or value that only the machine
+// layer holds is refused with ERROR_ACCESS_DENIED, as for a user without rights on the machine's keys.
 #pragma once
 #include "platform/registry/HiveFile.h"
 
@@ -24,7 +31,8 @@ public:
     LONG deleteValue(HKEY key, std::u16string_view name);
 
 private:
-    enum Hive { Machine, User, HiveCount };
+    // Base is the read-only machine layer; writes never reach it.
+    enum Hive { Machine, User, Base, HiveCount };
     // An open key: a predefined root and a path below it, so a handle survives the hive being
     // re-read from its file.
     struct OpenKey {
@@ -45,8 +53,15 @@ private:
     Store();
     void followFolder();
     LONG resolve(HKEY key, OpenKey& out) const;
+    // Where a key is written (never the machine layer).
     static Places placesOf(HKEY root, const std::vector<std::u16string>& path);
+    // Where a key is read: the places it is written, then the machine layer.
+    Places readPlacesOf(HKEY root, const std::vector<std::u16string>& path) const;
+    // The node at each place, null where there is none. A machine layer that cannot be read
+    // counts as empty.
     LONG readPlaces(const Places& places, std::vector<const Node*>& nodes);
+    // The key or value as the machine layer holds it, or null.
+    const Node* baseNode(HKEY root, const std::vector<std::u16string>& path);
     // The nodes of an open key that grants `access`, as readPlaces gives them; the caller holds
     // the lock.
     LONG readKey(HKEY handle, REGSAM access, std::vector<const Node*>& nodes);
@@ -56,6 +71,7 @@ private:
     std::mutex mutex_;
     HiveFile hives_[HiveCount];
     std::string folder_;
+    std::string baseFolder_;  // empty: no machine layer
     std::unordered_map<HKEY, OpenKey> handles_;
     HKEY nextHandle_ = 1;
 };

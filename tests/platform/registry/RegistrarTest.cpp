@@ -136,3 +136,17 @@ TEST_F(RegistrarRun, ScriptListsStopWhenRegisteringAndGoOnWhenUnregistering)
     EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, u"Software\\Last")) << "unregistering goes on after the failure";
     testing::internal::GetCapturedStderr();
 }
+
+TEST_F(RegistrarRun, UnregisteringGoesOnPastAKeyThatCannotBeRemoved)
+{
+    // The first key of the script lies only in the read-only machine layer.
+    constexpr const char* kScript = "HKLM { NoRemove SOFTWARE { Held { val V = s 'x' } Free { val V = s 'y' } } }";
+    registry.writeMachineHive("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Held]\n\"V\"=\"machine\"\n");
+    Registrar registrar;
+    ASSERT_EQ(registrar.registerScript("HKLM { NoRemove SOFTWARE { Free { val V = s 'y' } } }"), S_OK);
+
+    EXPECT_EQ(registrar.unregisterScript(kScript), HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED));
+    EXPECT_NE(registrar.lastError().find("Held"), std::string::npos) << registrar.lastError();
+    EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Free")) << "the key after the failure is removed too";
+    EXPECT_EQ(valueOf(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Held", u"V"), u"machine");
+}

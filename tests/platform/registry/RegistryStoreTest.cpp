@@ -360,3 +360,103 @@ TEST_F(RegistryStore, UnwritableFolderDeniesWritesAndKeepsReads)
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
+
+TEST_F(RegistryStore, TheMachineLayerLiesReadOnlyBelowTheUsersHives)
+{
+    const std::u16string settingsPath = u"SOFTWARE\\BN\\Brennic\\Settings";
+    const std::u16string adapters = u"SOFTWARE\\BN\\Brennic\\Adapters";
+    registry.writeMachineHive("[HKEY_LOCAL_MACHINE\\SOFTWARE\\BN\\Brennic\\Adapters\\Machine.Adapter.1]\n\n"
+                              "[HKEY_LOCAL_MACHINE\\SOFTWARE\\BN\\Brennic\\Settings]\n"
+                              "\"DontShowStartScreen\"=\"TRUE\"\n\"Shared\"=\"machine\"\n\n"
+                              "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\Machine.Adapter.1\\CLSID]\n@=\"{1}\"\n");
+    const std::string machineHive = registry.machineFolder() + "/HKEY_LOCAL_MACHINE.reg";
+    const std::string machineText = readFile(machineHive);
+
+    EXPECT_EQ(subkeysOf(HKEY_LOCAL_MACHINE, adapters), std::vector<std::u16string>{u"Machine.Adapter.1"});
+    EXPECT_EQ(valueOf(HKEY_LOCAL_MACHINE, settingsPath, u"DontShowStartScreen"), u"TRUE");
+    EXPECT_EQ(valueOf(HKEY_CLASSES_ROOT, u"Machine.Adapter.1\\CLSID"), u"{1}");
+    EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, u"SOFTWARE\\BN"));
+
+    // Writes go to the user's hive and win over the machine's values.
+    Key settings, added, classes;
+    ASSERT_EQ(settings.open(HKEY_LOCAL_MACHINE, settingsPath, KEY_ALL_ACCESS), ERROR_SUCCESS);
+    ASSERT_EQ(settings.setString(u"Shared", u"user"), ERROR_SUCCESS);
+    DWORD disposition = 0;
+    ASSERT_EQ(added.create(HKEY_LOCAL_MACHINE, adapters + u"\\User.Adapter.1", KEY_ALL_ACCESS, &disposition),
+              ERROR_SUCCESS);
+    EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+    ASSERT_EQ(classes.create(HKEY_CLASSES_ROOT, u"Machine.Adapter.1\\CurVer", KEY_ALL_ACCESS, &disposition),
+              ERROR_SUCCESS);
+    EXPECT_EQ(valueOf(HKEY_LOCAL_MACHINE, settingsPath, u"Shared"), u"user");
+    EXPECT_EQ(subkeysOf(HKEY_LOCAL_MACHINE, adapters),
+              (std::vector<std::u16string>{u"Machine.Adapter.1", u"User.Adapter.1"}));
+    EXPECT_EQ(subkeysOf(HKEY_CLASSES_ROOT, u"Machine.Adapter.1"), (std::vector<std::u16string>{u"CLSID", u"CurVer"}));
+    EXPECT_EQ(readFile(machineHive), machineText);
+    const std::string userHive = readFile(registry.hivePath("HKEY_LOCAL_MACHINE"));
+    EXPECT_NE(userHive.find("\"Shared\"=\"user\""), std::string::npos) << userHive;
+    EXPECT_NE(userHive.find("Classes\\Machine.Adapter.1\\CurVer]"), std::string::npos) << userHive;
+
+    // A delete takes what the user's hive holds, and the machine's shows again; what only the
+    // machine layer holds cannot be deleted.
+    EXPECT_EQ(settings.deleteValue(u"Shared"), ERROR_SUCCESS);
+    EXPECT_EQ(valueOf(HKEY_LOCAL_MACHINE, settingsPath, u"Shared"), u"machine");
+    EXPECT_EQ(settings.deleteValue(u"Shared"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(settings.deleteValue(u"DontShowStartScreen"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegDeleteTree(HKEY_LOCAL_MACHINE, (adapters + u"\\Machine.Adapter.1").c_str()), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegDeleteTree(HKEY_CLASSES_ROOT, u"Machine.Adapter.1\\CLSID"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegDeleteTree(HKEY_LOCAL_MACHINE, (adapters + u"\\User.Adapter.1").c_str()), ERROR_SUCCESS);
+    EXPECT_EQ(subkeysOf(HKEY_LOCAL_MACHINE, adapters), std::vector<std::u16string>{u"Machine.Adapter.1"});
+    EXPECT_EQ(readFile(machineHive), machineText);
+
+    // An empty variable means no machine layer; a damaged one is reported and read as empty.
+    setenv("BN_MACHINE_REGISTRY_DIR", "", 1);
+    EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, adapters + u"\\Machine.Adapter.1"));
+    setenv("BN_MACHINE_REGISTRY_DIR", registry.machineFolder().c_str(), 1);
+    std::ofstream(machineHive, std::ios::trunc) << "not a hive\n";
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, adapters + u"\\Machine.Adapter.1"));
+    EXPECT_TRUE(keyExists(HKEY_LOCAL_MACHINE, settingsPath)) << "the user's hive is still read";
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(machineHive), std::string::npos);
+}
+
+TEST_F(RegistryStore, KeysAreAtMost512LevelsDeepWithNamesOfAt255Characters)
+{
+    const auto path = [](size_t levels) {
+        std::u16string p = u"k";
+        for (size_t i = 1; i < levels; ++i)
+            p += u"\\k";
+        return p;
+    };
+    Key key;
+    EXPECT_EQ(key.create(HKEY_CURRENT_USER, path(512)), ERROR_SUCCESS);
+    EXPECT_EQ(key.create(HKEY_CURRENT_USER, path(513)), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(key.open(HKEY_CURRENT_USER, path(513)), ERROR_INVALID_PARAMETER);
+    // The classes root lies two levels down in its hive.
+    EXPECT_EQ(key.create(HKEY_CLASSES_ROOT, path(510)), ERROR_SUCCESS);
+    EXPECT_EQ(key.create(HKEY_CLASSES_ROOT, path(511)), ERROR_INVALID_PARAMETER);
+    // Relative to an open key, the whole depth counts.
+    Key deep;
+    ASSERT_EQ(deep.open(HKEY_CURRENT_USER, path(500), KEY_ALL_ACCESS), ERROR_SUCCESS);
+    EXPECT_EQ(key.create(deep.handle(), path(12)), ERROR_SUCCESS);
+    EXPECT_EQ(key.create(deep.handle(), path(13)), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(key.create(HKEY_CURRENT_USER, std::u16string(255, u'n')), ERROR_SUCCESS);
+    EXPECT_EQ(key.create(HKEY_CURRENT_USER, std::u16string(256, u'n')), ERROR_INVALID_PARAMETER);
+    EXPECT_TRUE(keyExists(HKEY_CURRENT_USER, path(512)));
+
+    // Hive files beyond either limit are not read.
+    std::string deepSection = "[HKEY_CURRENT_USER";
+    for (int i = 0; i < 513; ++i)
+        deepSection += "\\k";
+    const std::string tooDeep = std::string("Windows Registry Editor Version 5.00\n\n") + deepSection + "]\n";
+    const std::string tooLong =
+        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\" + std::string(256, 'n') + "]\n";
+    for (const std::string& text : {tooDeep, tooLong}) {
+        registry.renew();
+        fs::create_directories(registry.folder());
+        std::ofstream(registry.hivePath("HKEY_CURRENT_USER"), std::ios::binary) << text;
+        testing::internal::CaptureStderr();
+        HKEY handle = 0;
+        EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"k", 0, KEY_READ, &handle), ERROR_BADDB);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("registry: "), std::string::npos);
+    }
+}

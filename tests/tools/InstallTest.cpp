@@ -1,0 +1,76 @@
+// `cmake --install` registers the program and its components in the machine layer of the registry:
+// a user who never registered anything opens and builds documents with the installed program, and
+// a staged install (DESTDIR) names the files where they will finally live.
+#include "support/Processes.h"
+#include "support/TempEnv.h"
+#include "support/TempRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace bn::test
+{
+namespace
+{
+
+ProcessRun install(const std::string& prefix, const std::string& destdir = {})
+{
+    std::vector<std::string> args = {"-E", "env"};
+    if (!destdir.empty()) args.push_back("DESTDIR=" + destdir);
+    for (const char* arg : {BN_CMAKE_COMMAND, "--install", BN_BUILD_DIR, "--prefix"})
+        args.emplace_back(arg);
+    args.push_back(prefix);
+    return runProcess(BN_CMAKE_COMMAND, args, std::chrono::minutes(3));
+}
+
+class Install : public RegistryTest
+{
+};
+
+TEST_F(Install, AnInstalledProgramFindsItsComponentsForEveryUser)
+{
+    const std::string prefix = makeTempDir("install") + "/usr";
+    const ProcessRun installed = install(prefix);
+    ASSERT_EQ(0, installed.status) << installed.out << installed.err;
+    const std::string folder = prefix + "/lib/brennic";
+    const std::string hive = folder + "/registry/HKEY_LOCAL_MACHINE.reg";
+    struct stat st {};
+    ASSERT_EQ(0, stat(hive.c_str(), &st));
+    EXPECT_EQ(0644u, st.st_mode & 0777) << "every user reads the machine layer";
+    EXPECT_FALSE(fs::exists(folder + "/registry/HKEY_CURRENT_USER.reg"));
+    const std::string text = readFile(hive);
+    EXPECT_NE(text.find("\"" + folder + "/BNXmlAdapter.so\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"" + folder + "/Brennic\""), std::string::npos);
+    EXPECT_EQ(text.find("BNFake"), std::string::npos) << "test components are neither installed nor registered";
+
+    // A user with an empty registry, running the installed programs: the machine layer is the one
+    // of their installation.
+    unsetenv("BN_MACHINE_REGISTRY_DIR");
+    const std::string dir = makeTempDir("documents");
+    std::ofstream(dir + "/map.json") << R"({"tasks": [{"name": "Everyone's topic"}]})";
+    ProcessRun run = runProcess(folder + "/bndoc", {"build", dir + "/map.json", dir + "/map.bnp"});
+    ASSERT_EQ(0, run.status) << run.err;
+    run = runProcess(folder + "/bndoc", {"dump", dir + "/map.bnp"});
+    ASSERT_EQ(0, run.status) << run.err;
+    EXPECT_NE(run.out.find("Everyone's topic"), std::string::npos) << run.out;
+    // Reading wrote nothing into the user's hives.
+    EXPECT_FALSE(fs::exists(registry.hivePath("HKEY_LOCAL_MACHINE")));
+}
+
+TEST_F(Install, AStagedInstallNamesTheFinalPlaces)
+{
+    const std::string stage = makeTempDir("stage");
+    const ProcessRun installed = install("/opt/brennic", stage);
+    ASSERT_EQ(0, installed.status) << installed.out << installed.err;
+    const std::string text = readFile(stage + "/opt/brennic/lib/brennic/registry/HKEY_LOCAL_MACHINE.reg");
+    EXPECT_NE(text.find("\"/opt/brennic/lib/brennic/BNXmlAdapter.so\""), std::string::npos) << text;
+    EXPECT_EQ(text.find(stage), std::string::npos) << text;
+}
+
+} // namespace
+} // namespace bn::test
