@@ -16,6 +16,7 @@
 #pragma once
 #include "platform/com/ClassFactory.h"
 #include "platform/registry/Registrar.h"
+#include "platform/win/ModuleHandle.h"
 
 #include <span>
 
@@ -52,6 +53,9 @@ class __attribute__((visibility("hidden"))) InprocServer
             if (!served.clsid || *served.clsid == clsid) return served.get(clsid, riid, ppv);
         return CLASS_E_CLASSNOTAVAILABLE;
     }
+
+    // The component's own module handle (its HINSTANCE), for the pictures it hands the program.
+    static DWORD moduleHandle() { return win::moduleHandleOf(reinterpret_cast<const void*>(&runRegistration)); }
 
     static HRESULT runRegistration(ServerRegistration registration, bool install)
     {

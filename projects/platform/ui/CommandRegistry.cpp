@@ -1,0 +1,110 @@
+#include "platform/ui/CommandRegistry.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+
+namespace bn::ui {
+
+namespace {
+constexpr const char* kIdProperty = "bnCommandId";
+constexpr const char* kRegistryProperty = "bnCommandRegistry";
+} // namespace
+
+CommandRegistry::CommandRegistry(const CommandRouter& router, QObject* parent) : QObject(parent), m_router(router) {}
+
+QAction* CommandRegistry::add(const CommandInfo& info)
+{
+    Command& command = m_commands[info.id];
+    command.info = info;
+    if (!command.action) {
+        command.action = new QAction(this);
+        command.action->setProperty(kIdProperty, info.id);
+        command.action->setProperty(kRegistryProperty, QVariant::fromValue(static_cast<QObject*>(this)));
+        command.action->setEnabled(false); // until its first update says otherwise
+        const unsigned id = info.id;
+        const CommandRouter* router = &m_router;
+        connect(command.action, &QAction::triggered, this, [router, id] { router->execute(id); });
+    }
+    command.action->setShortcut(QKeySequence(info.shortcut));
+    applyTexts(command, [](const QString& key) { return key; });
+    return command.action;
+}
+
+QAction* CommandRegistry::action(unsigned id) const
+{
+    auto it = m_commands.find(id);
+    return it == m_commands.end() ? nullptr : it->second.action;
+}
+
+const CommandInfo* CommandRegistry::info(unsigned id) const
+{
+    auto it = m_commands.find(id);
+    return it == m_commands.end() ? nullptr : &it->second.info;
+}
+
+void CommandRegistry::setIcon(unsigned id, const QIcon& icon)
+{
+    if (QAction* a = action(id)) a->setIcon(icon);
+}
+
+void CommandRegistry::applyTexts(Command& command, const Translate& translate) const
+{
+    const CommandInfo& info = command.info;
+    const auto text = [&](const QString& key) { return key.isEmpty() ? QString() : translate(key); };
+    QString menu = text(info.menuKey);
+    QString tip = text(info.tipKey);
+    if (tip.isEmpty()) tip = menu;
+    command.action->setText(menu);
+    command.action->setIconText(tip.isEmpty() ? menu : tip);
+    command.action->setToolTip(tip);
+    command.action->setStatusTip(text(info.statusKey));
+}
+
+void CommandRegistry::translate(const Translate& translate, const std::function<bool(unsigned)>& which)
+{
+    for (auto& [id, command] : m_commands) {
+        if (!command.info.translated || (which && !which(id))) continue;
+        applyTexts(command, [&](const QString& key) {
+            // Only a non-empty translation replaces a text.
+            const QString translation = translate(key);
+            return translation.isEmpty() ? key : translation;
+        });
+    }
+}
+
+unsigned CommandRegistry::idOf(const QAction* action)
+{
+    return action ? action->property(kIdProperty).toUInt() : 0;
+}
+
+void CommandRegistry::update(const QList<QAction*>& actions) const
+{
+    for (QAction* action : actions) {
+        if (!action || action->isSeparator() || action->menu()) continue;
+        if (action->property(kRegistryProperty).value<QObject*>() != this) continue;
+        const CommandState state = m_router.update(idOf(action));
+        action->setEnabled(state.enabled);
+        // Only commands whose handler checks them show a check mark; clicking one must not toggle it
+        // by itself, so the mark is set here each time.
+        if (state.checked) action->setCheckable(true);
+        if (action->isCheckable()) action->setChecked(state.checked);
+        if (state.text) action->setText(*state.text);
+    }
+}
+
+void CommandRegistry::updateAll() const
+{
+    QList<QAction*> actions;
+    for (const auto& [id, command] : m_commands)
+        actions.append(command.action);
+    update(actions);
+}
+
+void CommandRegistry::updateBeforeShowing(QMenu* menu) const
+{
+    if (!menu) return;
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { update(menu->actions()); });
+}
+
+} // namespace bn::ui

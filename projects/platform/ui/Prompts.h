@@ -1,0 +1,54 @@
+// What windows ask of the user besides their own dialogs: message boxes and the file dialogs,
+// each behind a small interface so that commands run in tests with scripted answers. The program
+// uses the Qt dialogs; a test installs its own answers for as long as it needs them.
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace bn::ui {
+
+enum class MessageIcon { None, Information, Warning, Error, Question };
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MessageAnswer { Ok, Cancel, Yes, No };
+
+class MessageBoxes
+{
+  public:
+    // Shows the message modally and answers the button pressed; closing the box answers Cancel
+    // (No when the box has no Cancel button).
+    virtual MessageAnswer show(QWidget* parent, const QString& text, const QString& caption, MessageIcon icon,
+                               MessageButtons buttons) = 0;
+
+  protected:
+    ~MessageBoxes() = default;
+};
+
+struct FileDialogRequest {
+    QString caption;
+    QString folder;      // where the dialog starts
+    QString fileName;    // in: the name proposed; out: the full path chosen
+    QStringList filters; // "Brennic maps (*.bnp)" ...
+    int filterIndex = 0; // in: the filter shown first; out: the filter chosen
+};
+
+class FileDialogs
+{
+  public:
+    // Each answers false when the user cancelled, else fills fileName and filterIndex.
+    virtual bool getOpenFileName(QWidget* parent, FileDialogRequest& request) = 0;
+    virtual bool getSaveFileName(QWidget* parent, FileDialogRequest& request) = 0;
+
+  protected:
+    ~FileDialogs() = default;
+};
+
+// The installed services (the Qt dialogs until something else is installed). Install answers the
+// service it replaces; null puts the Qt dialogs back.
+MessageBoxes& messageBoxes();
+MessageBoxes* installMessageBoxes(MessageBoxes* boxes);
+FileDialogs& fileDialogs();
+FileDialogs* installFileDialogs(FileDialogs* dialogs);
+
+} // namespace bn::ui

@@ -1,0 +1,28 @@
+// The one QApplication of a widget test program, made on first use, on the offscreen platform
+// unless the environment names another.
+#pragma once
+#include <QApplication>
+#include <QString>
+
+#include <cstdlib>
+#include <ostream>
+
+namespace bn::test {
+
+inline QApplication& qtApp()
+{
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = {name, nullptr};
+    static QApplication application(argc, argv);
+    return application;
+}
+
+} // namespace bn::test
+
+// Readable failures: QString has no printer of its own.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
