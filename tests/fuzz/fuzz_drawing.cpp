@@ -3,9 +3,17 @@
 // exactly as it came, or read; a drawing that was read writes itself the same way every time.
 #include "Brennic/notes/CDrawDoc.h"
 
+#include <QtGlobal>
 #include <cstdlib>
 #include <span>
 #include <vector>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // Every refused blob is reported; the reports would only slow the run down.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -60,10 +60,7 @@ public:
     void OnDropFile(const std::filesystem::path& path) override
     {
         const QPoint at = mapFromGlobal(QCursor::pos());
-        if (auto picture = DrawPicture::FromFile(path))
-            m_editor.AddPicture({at.x(), at.y()}, std::move(*picture), false);
-        else
-            m_editor.EmbedFile(path, {at.x(), at.y()});
+        m_editor.DropFile(path, {at.x(), at.y() + m_doc.GetScrollOffset()});
     }
 
 protected:

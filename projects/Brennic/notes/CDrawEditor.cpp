@@ -5,6 +5,7 @@
 #include "Brennic/notes/CDrawTool.h"
 #include "Brennic/notes/CPolyTool.h"
 #include "Brennic/notes/DrawPainting.h"
+#include "Brennic/notes/DrawTranslate.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -297,4 +298,21 @@ bool CDrawEditor::EmbedFile(const std::filesystem::path& file, DrawPoint point)
     ChangeInkNotes();
     m_host.Repaint();
     return true;
+}
+
+bool CDrawEditor::DropFile(const std::filesystem::path& file, DrawPoint point)
+{
+    std::string name = file.filename().string();
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    const auto endsWith = [&](std::string_view end) { return name.size() >= end.size() && name.ends_with(end); };
+    if (!(endsWith("jpg") || endsWith("bmp") || endsWith("png") || endsWith("gif") || endsWith("jpeg")))
+        return EmbedFile(file, point);
+    std::string error;
+    std::optional<DrawPicture> picture = DrawPicture::FromFile(file, &error);
+    CurrentToolKind = DrawToolKind::Select;
+    if (!picture) {
+        m_host.ShowMessage(DrawTranslate(u"sPictureReadFailed", file.filename().u16string()));
+        return false;
+    }
+    return AddPicture(point, std::move(*picture), false) != nullptr;
 }

@@ -63,6 +63,10 @@ public:
     CDrawObj* AddPicture(DrawPoint point, DrawPicture picture, bool asBackground);
     // The file embedded at `point` and selected; false (after telling the user) when it cannot be.
     bool EmbedFile(const std::filesystem::path& file, DrawPoint point);
+    // A file dropped at `point`: a picture file (by its extension, .jpg .jpeg .png .bmp .gif in any
+    // case) becomes a picture object, any other file is embedded. The selection tool is current
+    // afterwards.
+    bool DropFile(const std::filesystem::path& file, DrawPoint point);
 
     // IDrawView
     void SetCapture() override;

@@ -2,7 +2,9 @@
 // and foreign payloads never.
 #include "Brennic/core/IAttachmentOpener.h"
 #include "Brennic/notes/CDrawEditor.h"
+#include "Brennic/notes/CDrawImage.h"
 #include "Brennic/notes/CDrawOleObj.h"
+#include "Brennic/notes/CDrawTool.h"
 #include "DrawTestSupport.h"
 #include "support/TempEnv.h"
 
@@ -114,4 +116,27 @@ TEST_F(EmbeddedFileTest, FilesThatCannotBeEmbeddedAreReported)
     EXPECT_FALSE(editor.EmbedFile(dir, {0, 0}));
     EXPECT_EQ(3u, host.messages.size());
     EXPECT_EQ(0, doc.GetObjectCount());
+}
+
+TEST_F(EmbeddedFileTest, DroppedFilesBecomePicturesOrEmbeddedFiles)
+{
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const std::string photo = dir + "/Photo.JPG";
+    ASSERT_TRUE(image.save(QString::fromStdString(photo), "PNG"));  // the content decides the format
+    CurrentToolKind = DrawToolKind::Rectangle;
+    EXPECT_TRUE(editor.DropFile(photo, {40, 50}));
+    ASSERT_EQ(1, doc.GetObjectCount());
+    EXPECT_NE(nullptr, dynamic_cast<CDrawImage*>(doc.GetObjects()[0].get()));
+    EXPECT_EQ((DrawRect{40, 50, 70, 70}), doc.GetObjects()[0]->GetPosition());
+    EXPECT_EQ(DrawToolKind::Select, CurrentToolKind);
+
+    std::ofstream(dir + "/letter.odt") << "PK";
+    EXPECT_TRUE(editor.DropFile(dir + "/letter.odt", {0, 0}));
+    EXPECT_NE(nullptr, dynamic_cast<CDrawOleObj*>(doc.GetObjects()[1].get()));
+
+    std::ofstream(dir + "/broken.png") << "not a picture";
+    EXPECT_FALSE(editor.DropFile(dir + "/broken.png", {0, 0}));
+    EXPECT_EQ(2, doc.GetObjectCount());
+    EXPECT_EQ(1u, host.messages.size());
 }
