@@ -8,6 +8,7 @@
 #include "Brennic/core/IFileCommands.h"
 #include "Brennic/core/IMainFrame.h"
 #include "Brennic/core/LanguageTranslator.h"
+#include "Brennic/notes/CDrawDoc.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/com/rpc/LocalServer.h"
@@ -114,6 +115,7 @@ bool CBrennic_CApp::InitInstance(int& argc, char** argv, int& status)
     HostConnectionMode = HostStandAlone;
     m_previousHost = ModelHook<IApplicationHost>::Install(this);
     m_hostInstalled = true;
+    InstallDrawDocFactory();  // notes hold real drawings from here on
 
     if (m_bAutomation) {
         // Single use: every client that creates the object gets a process of its own. The process
