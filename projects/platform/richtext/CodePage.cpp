@@ -4,6 +4,7 @@
 #include <iconv.h>
 #include <map>
 #include <mutex>
+#include <string>
 
 namespace bn::richtext {
 
@@ -60,18 +61,29 @@ const char* iconvName(int codePage)
     }
 }
 
-// One converter per code page for the process; iconv_t keeps shift state, so each use resets it.
-// The mutex keeps two documents read at once from sharing a converter mid-call.
+// One converter per known code page for the process, kept by its iconv name so that any number of
+// unknown code pages in a document share the 1252 one; iconv_t keeps shift state, so each use
+// resets it. The mutex keeps two documents read at once from sharing a converter mid-call.
+struct Converters {
+    ~Converters()
+    {
+        for (auto& [name, cd] : byName)
+            if (cd != iconv_t(-1)) iconv_close(cd);
+    }
+    std::map<std::string, iconv_t> byName;
+};
+
 std::mutex g_mutex;
-std::map<int, iconv_t> g_converters;
 
 iconv_t converter(int codePage)
 {
-    auto found = g_converters.find(codePage);
-    if (found != g_converters.end()) return found->second;
-    iconv_t cd = iconv_open("UTF-16LE", iconvName(codePage));
+    static Converters converters;
+    const std::string name = iconvName(codePage);
+    auto found = converters.byName.find(name);
+    if (found != converters.byName.end()) return found->second;
+    iconv_t cd = iconv_open("UTF-16LE", name.c_str());
     if (cd == iconv_t(-1)) cd = iconv_open("UTF-16LE", "CP1252");
-    g_converters.emplace(codePage, cd);
+    converters.byName.emplace(name, cd);
     return cd;
 }
 
