@@ -221,10 +221,15 @@ void PreviewDialog::printDocument()
     std::unique_ptr<QPrinter> printer = choosePrinter();
     if (!printer) return;
     if (!m_view->print(*printer)) {
-        QMessageBox::warning(this, windowTitle(), m_texts.printFailed);
+        reportPrintFailure();
         return;
     }
     done(0);
+}
+
+void PreviewDialog::reportPrintFailure()
+{
+    QMessageBox::warning(this, windowTitle(), m_texts.printFailed);
 }
 
 } // namespace bn::richtext

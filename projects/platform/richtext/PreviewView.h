@@ -90,6 +90,8 @@ public:
 protected:
     // Chooses the printer; null when the user cancelled. Tests give a PDF printer.
     virtual std::unique_ptr<QPrinter> choosePrinter();
+    // Tells the user that printing failed.
+    virtual void reportPrintFailure();
 
 private:
     PreviewTexts m_texts;

@@ -1,5 +1,6 @@
 #include "platform/richtext/RichTextControl.h"
 
+#include "platform/richtext/DocumentBuilder.h"
 #include "platform/richtext/RichTextDialogs.h"
 #include "platform/richtext/RtfPicture.h"
 #include "platform/richtext/RtfReader.h"
@@ -607,24 +608,12 @@ bool RichTextControl::saveFile(const QString& path, QString* error)
 
 void RichTextControl::appendText(const QString& text, const QTextCharFormat& format)
 {
-    QTextCursor c(document());
-    c.movePosition(QTextCursor::End);
-    QString rest = text;
-    rest.replace(QLatin1Char('\r'), QString());
-    const QStringList lines = rest.split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i > 0) c.insertBlock(QTextBlockFormat(), format);
-        c.insertText(lines[i], format);
-    }
+    bn::richtext::appendText(*document(), text, format);
 }
 
 void RichTextControl::appendRtf(const QString& rtf)
 {
-    QTextDocument part;
-    if (!readRtf(rtfBytes(rtf), part)) return;
-    QTextCursor c(document());
-    c.movePosition(QTextCursor::End);
-    c.insertFragment(QTextDocumentFragment(&part));
+    bn::richtext::appendRtf(*document(), rtfBytes(rtf));
 }
 
 QSize RichTextControl::pageSizeTwips() const
