@@ -1,0 +1,387 @@
+#include "Brennic/notes/CRTFEditControl.h"
+
+#include "Brennic/core/CParams.h"
+#include "Brennic/core/Globals.h"
+#include "Brennic/notes/INotesEditorDialogs.h"
+#include "Brennic/notes/INotesEditorHost.h"
+#include "Brennic/notes/INotesSpeller.h"
+#include "Brennic/notes/NotesColourButton.h"
+#include "common/MatchText.h"
+#include "platform/richtext/RichTextControl.h"
+
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using bn::richtext::EditorCommand;
+using bn::richtext::RichTextControl;
+
+namespace {
+
+// The clipboard format of the ink drop target: its drags belong to the ink control.
+const char* const kMultiFilerFormat = "MultiFiler_CA0CF823-CA81-4faa-9410-BE326F13C19D";
+
+// Word separators of the spelling check, with the tab, line break and picture characters a note's
+// line may hold besides.
+bool IsWordSeparator(QChar c)
+{
+    static const QString separators = QStringLiteral(" :;,.!'?&*^%$#@()\"\\/\n\x15\t\x2028\xFFFC\xA0");
+    return separators.contains(c);
+}
+
+} // namespace
+
+QColor ColorFromRef(COLORREF colour)
+{
+    return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+}
+
+COLORREF RefFromColor(const QColor& colour)
+{
+    return COLORREF(colour.red()) | COLORREF(colour.green()) << 8 | COLORREF(colour.blue()) << 16;
+}
+
+CRTFEditControl::CRTFEditControl(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("CRTFEditControl"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
+    m_textArea = new QWidget(this);
+    m_control = new RichTextControl(m_textArea);
+    m_control->setFrameShape(QFrame::NoFrame);
+    m_control->viewport()->installEventFilter(this);
+    m_control->viewport()->setAcceptDrops(true);
+    m_cover = new QWidget(m_textArea);
+    m_cover->setAutoFillBackground(true);
+    m_cover->setBackgroundRole(QPalette::Button);
+    m_cover->hide();
+    m_textArea->installEventFilter(this);
+    CreateBars();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_mainBar);
+    layout->addWidget(m_formatBar);
+    layout->addSpacing(1);
+    layout->addWidget(m_textArea, 1);
+    FillLists();
+
+    connect(m_control, &RichTextControl::contentChanged, this, &CRTFEditControl::OnChange);
+    connect(m_control, &RichTextControl::clicked, this, &CRTFEditControl::OnClick);
+    connect(m_control, &RichTextControl::doubleClicked, this, &CRTFEditControl::OnDblClick);
+    connect(m_control, &RichTextControl::keyReleased, this, &CRTFEditControl::OnKeyUp);
+    connect(m_control, &RichTextControl::linkActivated, this, &CRTFEditControl::OnLink);
+    connect(m_control, &QTextEdit::cursorPositionChanged, this, &CRTFEditControl::UpdateCommandStates);
+    connect(m_control, &QTextEdit::selectionChanged, this, &CRTFEditControl::UpdateCommandStates);
+    m_control->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_control, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu* menu = CreateContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(m_control->viewport()->mapToGlobal(at));
+    });
+
+    UpdateFormatBar();
+    SetBackColor(0xFFFFFF);
+    SetRtfText(QString());
+}
+
+CRTFEditControl::~CRTFEditControl() = default;
+
+void CRTFEditControl::SetDialogs(INotesEditorDialogs* dialogs)
+{
+    m_dialogs = dialogs;
+}
+
+INotesEditorDialogs& CRTFEditControl::Dialogs() const
+{
+    return m_dialogs ? *m_dialogs : StandardNotesEditorDialogs();
+}
+
+NotesColourButton* CRTFEditControl::ColourButton(unsigned id) const
+{
+    return id == ID_TEXT_BACK ? m_textBack : id == ID_TEXT_COLOUR ? m_textColour : id == ID_NOTES_BACK ? m_notesBack : nullptr;
+}
+
+void CRTFEditControl::ReportChange()
+{
+    if (m_host) m_host->ChangeNotes();
+}
+
+void CRTFEditControl::SetRtfText(const QString& text)
+{
+    m_loadedText = text;
+    m_control->setRichText(text.isEmpty() ? QStringLiteral("{\\rtf\\ansi}") : text);
+    m_control->runCommand(EditorCommand::AfterLoad);
+    UpdateFormatBar();
+}
+
+QString CRTFEditControl::GetRtfText() const
+{
+    // Notes nobody edited go back as they came, byte for byte (also those this editor could not
+    // read); edited notes without text, pictures or tables are empty.
+    if (!m_control->isEdited()) return m_loadedText;
+    if (!m_control->hasContent()) return QString();
+    return m_control->rtfText();
+}
+
+QString CRTFEditControl::GetPlainText() const
+{
+    return m_control->hasContent() ? m_control->toPlainText() : QString();
+}
+
+void CRTFEditControl::SetBackColor(COLORREF colour)
+{
+    m_backColour = colour & 0xFFFFFF;
+    m_notesBack->SetColour(ColorFromRef(m_backColour));
+    m_control->setPageBackground(ColorFromRef(m_backColour));
+}
+
+void CRTFEditControl::SetReadOnly(bool readOnly)
+{
+    m_control->runCommand(readOnly ? EditorCommand::ReadOnly : EditorCommand::Editable);
+    UpdateCommandStates();
+}
+
+bool CRTFEditControl::InsertPicture(const QString& path)
+{
+    if (m_control->isReadOnly()) return false;
+    QString error;
+    if (!m_control->insertPictureFile(path, &error)) {
+        Dialogs().ShowMessage(this, error);
+        return false;
+    }
+    return true;
+}
+
+void CRTFEditControl::OnDropFile(const QString& path)
+{
+    InsertPicture(path);
+}
+
+void CRTFEditControl::HideCover()
+{
+    m_cover->hide();
+}
+
+void CRTFEditControl::ShowCover()
+{
+    SetBackColor(0xFFFFFF);
+    m_cover->setGeometry(m_textArea->rect());
+    m_cover->raise();
+    m_cover->show();
+}
+
+bool CRTFEditControl::IsCovered() const
+{
+    return !m_cover->isHidden();
+}
+
+void CRTFEditControl::UpdateFormatBar()
+{
+    if (m_updatingBar) return;
+    m_updatingBar = true;
+    const auto [line, column] = m_control->caretPosition();
+    bn::richtext::CaretFormat f = m_control->caretFormat();
+    if (line == 0 && column == 0 && !m_control->hasContent() && g_pParams) {
+        // An empty note at its start types in the default notes font of the settings.
+        const FontLevel& level = g_pParams->FontLevels[CParams::LevelNoteALL];
+        f.face = QString::fromStdU16String(level.FontName);
+        f.size = std::abs(level.FontSize);
+        f.back = ColorFromRef(level.FontBackground);
+        f.text = ColorFromRef(level.FontForeground);
+        f.bold = level.FontBold != 0;
+        f.italic = level.FontItalic != 0;
+        f.underline = false;
+        // Only the caret's format changes: an empty note has no text a selection could reformat.
+        m_control->setFontFace(f.face);
+        m_control->setFontSize(f.size);
+        m_control->setTextBackground(f.back);
+        m_control->setTextColour(f.text);
+        m_control->setBold(f.bold);
+        m_control->setItalic(f.italic);
+        m_control->setUnderline(false);
+    }
+    m_fontList->setCurrentIndex(m_fontList->findText(f.face, Qt::MatchExactly));
+    const double size = f.size;
+    m_sizeList->setCurrentIndex(size == std::floor(size) ? m_sizeList->findText(QString::number(int(size))) : -1);
+    m_textBack->SetColour(f.back);
+    m_textColour->SetColour(f.text);
+    m_updatingBar = false;
+    UpdateCommandStates();
+}
+
+void CRTFEditControl::ApplyFontLists()
+{
+    const QString face = m_fontList->currentText();
+    const QString sizeText = m_sizeList->currentText();
+    const int size = sizeText.isEmpty() ? 8 : sizeText.toInt();
+    if (!face.isEmpty()) m_control->setFontFace(face);
+    m_control->setFontSize(size > 0 ? size : 8);
+    m_control->setFocus();
+}
+
+void CRTFEditControl::OnColourChosen(unsigned id, const QColor& colour)
+{
+    switch (id) {
+    case ID_TEXT_BACK: m_control->setTextBackground(colour); m_textBack->SetColour(colour); break;
+    case ID_TEXT_COLOUR: m_control->setTextColour(colour); m_textColour->SetColour(colour); break;
+    case ID_NOTES_BACK: {
+        const COLORREF ref = RefFromColor(colour);
+        const bool changed = ref != m_backColour;
+        SetBackColor(ref);
+        if (changed) ReportChange();
+        break;
+    }
+    case ID_CELL_FILL: m_control->setCellFill(colour); break;
+    case ID_CELL_LINES: m_control->setCellBorders(colour); break;
+    default: break;
+    }
+    m_control->setFocus();
+}
+
+void CRTFEditControl::OnHyperlink()
+{
+    const bn::richtext::LinkAtCaret link = m_control->linkAtCaret(true);
+    QString name = m_control->selectedText();
+    QString target = link.target;
+    if (!Dialogs().EditHyperlink(this, name, target)) return;
+    if (target.isEmpty()) return;
+    m_control->insertLink(name, target);
+}
+
+void CRTFEditControl::OnChange()
+{
+    ReportChange();
+    UpdateFormatBar();
+}
+
+void CRTFEditControl::OnClick()
+{
+    UpdateFormatBar();
+}
+
+void CRTFEditControl::OnKeyUp()
+{
+    // A released key is no edit: edits are reported when the content changes (OnChange).
+    UpdateFormatBar();
+}
+
+void CRTFEditControl::OnDblClick()
+{
+    m_control->runCommand(EditorCommand::SelectWord);
+    const bn::richtext::LinkAtCaret link = m_control->linkAtCaret(false);
+    if (!link.target.isEmpty() && !Dialogs().OpenLink(link.target))
+        Dialogs().ShowMessage(this, QStringLiteral("Cannot execute this file"));
+}
+
+void CRTFEditControl::OnLink(const QString&, const QString& target)
+{
+    Dialogs().OpenLink(target);
+}
+
+bool CRTFEditControl::SpellCheck()
+{
+    if (!m_speller) return false;
+    bool replaced = false;
+    for (int line = 0; line < m_control->lineCount(); ++line) {
+        QString copy = m_control->lineText(line);
+        qsizetype pos = 0;
+        while (pos < copy.size()) {
+            while (pos < copy.size() && IsWordSeparator(copy[pos])) ++pos;
+            const qsizetype column = pos;
+            while (pos < copy.size() && !IsWordSeparator(copy[pos])) ++pos;
+            if (pos == column) break;
+            const QString word = copy.mid(column, pos - column);
+            if (m_speller->Check(word)) continue;
+            m_control->selectRange(line, int(column), line, int(pos));
+            m_control->ensureLineVisible(line);
+            const SpellAnswer answer = m_speller->Ask(word);
+            if (answer.flags & 0x30) {
+                ReportChange();
+                if (m_host) m_host->SaveTask();
+                return true;
+            }
+            if (answer.flags & 0x82) {
+                m_control->replaceSelection(answer.replacement);
+                // The rest of the line moves by the difference in length.
+                copy.replace(column, word.size(), answer.replacement);
+                pos = column + answer.replacement.size();
+                replaced = true;
+            } else if (answer.flags & 0x40) {
+                m_speller->Learn(word);
+            }
+        }
+    }
+    if (replaced) {
+        ReportChange();
+        if (m_host) m_host->SaveTask();
+    }
+    return false;
+}
+
+bool CRTFEditControl::FindText(const QString& text, bool matchCase, bool wholeWord)
+{
+    if (text.isEmpty()) return false;
+    const std::u16string pattern = text.toStdU16String();
+    for (int line = 0; line < m_control->lineCount(); ++line) {
+        const std::u16string lineText = m_control->lineText(line).toStdU16String();
+        if (lineText.empty() || !MatchText(lineText, pattern, matchCase, wholeWord)) continue;
+        const int column = int(FindMatch(lineText, pattern, matchCase));
+        m_control->selectRange(line, column, line, column + int(text.size()));
+        m_control->ensureLineVisible(line);
+        return true;
+    }
+    return false;
+}
+
+void CRTFEditControl::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_control->setGeometry(m_textArea->rect());
+    m_cover->setGeometry(m_textArea->rect());
+}
+
+void CRTFEditControl::focusInEvent(QFocusEvent*)
+{
+    m_control->setFocus();
+}
+
+bool CRTFEditControl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_textArea && event->type() == QEvent::Resize) {
+        m_control->setGeometry(m_textArea->rect());
+        m_cover->setGeometry(m_textArea->rect());
+        return false;
+    }
+    if (watched != m_control->viewport()) return false;
+    // A single file dropped on the text goes in as a picture; the ink control's drags are not ours.
+    auto fileOf = [](const QMimeData* data) -> QString {
+        if (!data || data->hasFormat(QLatin1String(kMultiFilerFormat)) || !data->hasUrls()) return QString();
+        const QList<QUrl> urls = data->urls();
+        return urls.size() == 1 && urls.front().isLocalFile() ? urls.front().toLocalFile() : QString();
+    };
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (!fileOf(drag->mimeData()).isEmpty()) {
+            drag->acceptProposedAction();
+            return true;
+        }
+        if (drag->mimeData()->hasFormat(QLatin1String(kMultiFilerFormat))) {
+            drag->ignore();
+            return true;
+        }
+    } else if (event->type() == QEvent::Drop) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QString path = fileOf(drop->mimeData());
+        if (!path.isEmpty()) {
+            drop->acceptProposedAction();
+            OnDropFile(path);
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,171 @@
+#include "Brennic/panes/CPrintPreviewDialog.h"
+
+#include "Brennic/core/CParams.h"
+#include "Brennic/core/Globals.h"
+#include "Brennic/core/LanguageTranslator.h"
+#include "platform/com/ComBstr.h"
+#include "platform/richtext/DocumentBuilder.h"
+#include "platform/richtext/RtfText.h"
+#include "platform/win/Handles.h"
+#include "typelib/Brennic.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QToolBar>
+
+namespace {
+
+QString Translated(const char* key)
+{
+    const QString k = QString::fromLatin1(key);
+    if (!g_pTranslator) return k;
+    const std::u16string text = g_pTranslator->TranslateString(k.toStdU16String());
+    return text.empty() ? k : QString::fromStdU16String(text);
+}
+
+bn::richtext::PreviewTexts Texts()
+{
+    bn::richtext::PreviewTexts t;
+    t.title = Translated("diPrintPreview");
+    t.previous = Translated("sPreviewPrevious");
+    t.next = Translated("sPreviewNext");
+    t.first = Translated("sPreviewFirst");
+    t.last = Translated("sPreviewLast");
+    t.print = Translated("sPrint");
+    t.close = Translated("diOK");
+    return t;
+}
+
+QColor FromRef(LONG colour)
+{
+    return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+}
+
+} // namespace
+
+QImage ImageOfBitmapHandle(LONG handle)
+{
+    if (handle == 0) return QImage();
+    const QImage* image = bn::win::bitmapHandles().get<QImage>(uint32_t(handle));
+    return image ? *image : QImage();
+}
+
+CPrintPreviewDialog::CPrintPreviewDialog(QWidget* parent) : PreviewDialog(parent, Texts())
+{
+    toolBar()->setWindowTitle(Translated("sPrintPreviewBar"));
+    setWindowIcon(QApplication::windowIcon());
+}
+
+void CPrintPreviewDialog::SetTopics(ITaskTree* tree, std::vector<bn::com::CComPtr<ITask>> selected)
+{
+    m_tree = tree;
+    m_selected = std::move(selected);
+}
+
+void CPrintPreviewDialog::InitDialog()
+{
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
+                             QPageLayout::Millimeter);
+    QTextDocument document;
+    BuildDocument(document, layout);
+    view()->setDocument(document, layout);
+    zoomList()->setCurrentIndex(0);
+}
+
+int CPrintPreviewDialog::exec()
+{
+    InitDialog();
+    return PreviewDialog::exec();
+}
+
+void CPrintPreviewDialog::BuildDocument(QTextDocument& document, const QPageLayout& layout) const
+{
+    // Pictures take at most three quarters of the page's width and two thirds of its height.
+    const QRectF page = layout.paintRect(QPageLayout::Inch);
+    const QSize picture(int(page.width() * 96) * 3 / 4, int(page.height() * 96) * 2 / 3);
+    if (m_bSelectedOnly) {
+        for (const auto& task : m_selected) PrintTask(document, task, QString(), picture);
+        return;
+    }
+    if (!m_tree) return;
+    bn::com::CComPtr<ITaskList> roots;
+    if (SUCCEEDED(m_tree->get_RootTasks(&roots)) && roots) PrintList(document, roots, 0, QString(), picture);
+}
+
+void CPrintPreviewDialog::PrintList(QTextDocument& document, ITaskList* list, int level, const QString& prefix,
+                                    QSize picture) const
+{
+    LONG count = 0;
+    list->get_Count(&count);
+    const bool numbered = g_pParams && g_pParams->EnumTasks != 0;
+    for (LONG i = 0; i < count; ++i) {
+        QString number = prefix;
+        if (numbered) {
+            if (level > 0) number += QLatin1Char('.');
+            number += QString::number(i + 1);
+        }
+        bn::com::CComPtr<ITask> task;
+        if (FAILED(list->get_Tasks(i, &task)) || !task) continue;
+        PrintTask(document, task, number, picture);
+        bn::com::CComPtr<ITaskList> subtasks;
+        if (SUCCEEDED(task->get_Subtasks(&subtasks)) && subtasks)
+            PrintList(document, subtasks, level + 1, number, picture);
+    }
+}
+
+void CPrintPreviewDialog::PrintTask(QTextDocument& document, ITask* task, const QString& number, QSize picture) const
+{
+    QTextCharFormat format;
+    bn::com::CComBSTR face;
+    LONG height = 0, back = 0, fore = 0;
+    BYTE alpha = 255;
+    if (task->GetFontConverted(&face, &height, &back, &fore, nullptr, nullptr, nullptr, &alpha) == S_OK) {
+        // Face, size and colours; bold, italic and underline are not printed.
+        if (face.Length()) format.setFontFamilies({QString::fromStdU16String(std::u16string(face.view()))});
+        if (height > 0) format.setFontPointSize(height);
+        format.setForeground(FromRef(fore));
+        LONG blended = back;
+        task->get_BackColorWithAlpha(&blended);
+        format.setBackground(FromRef(blended));
+    }
+    if (m_bPrintTopicText) {
+        VARIANT_BOOL ink = VARIANT_FALSE;
+        task->get_IsTabletTask(&ink);
+        if (ink) {
+            bn::richtext::appendText(document, number + QLatin1Char(' '), format);
+            LONG bitmap = 0;
+            task->get_StretchedTabletBitmapHandle(picture.width(), picture.height(), &bitmap);
+            bn::richtext::appendImage(document, ImageOfBitmapHandle(bitmap));
+        } else {
+            bn::com::CComBSTR name;
+            task->get_Name(&name);
+            bn::richtext::appendText(
+                document, number + QLatin1Char(' ') + QString::fromStdU16String(std::u16string(name.view())), format);
+        }
+        bn::richtext::appendText(document, QStringLiteral("\n"), format);
+    }
+    if (m_bPrintNotes) {
+        bn::com::CComPtr<ITaskNote> note;
+        if (SUCCEEDED(task->get_Note(&note)) && note) {
+            LONG inkNotes = 0;
+            note->get_TabletNotesBitmapHandle(&inkNotes);
+            if (inkNotes != 0) {
+                LONG bitmap = 0;
+                note->get_StretchedTabletNotesBitmapHandle(picture.width(), picture.height(), &bitmap);
+                bn::richtext::appendImage(document, ImageOfBitmapHandle(bitmap));
+                bn::richtext::appendText(document, QStringLiteral("\n"), format);
+            }
+            bn::com::CComBSTR rtf;
+            note->get_Notes(&rtf);
+            if (rtf.Length() > 15) {
+                const QString text = QString::fromStdU16String(std::u16string(rtf.view()));
+                // Notes are RTF; a note stored as plain text prints as it stands.
+                if (!bn::richtext::isRtf(text) || !bn::richtext::appendRtf(document, bn::richtext::rtfBytes(text)))
+                    bn::richtext::appendText(document, text, QTextCharFormat());
+            }
+        }
+        bn::richtext::appendText(document, QStringLiteral("\n"), format);
+    }
+}

@@ -1,0 +1,933 @@
+#include "platform/richtext/RtfReader.h"
+
+#include "platform/richtext/CodePage.h"
+#include "platform/richtext/RtfPicture.h"
+#include "platform/richtext/RtfText.h"
+
+#include <QBuffer>
+#include <QHash>
+#include <QImageReader>
+#include <QMap>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace bn::richtext {
+
+namespace {
+
+constexpr int MaxTableColumns = 64;
+constexpr double TwipsPerPixel = 15.0;  // 1440 twips an inch at 96 pixels an inch
+
+// The document as the reader collects it, before it goes into the QTextDocument in one pass.
+struct Run {
+    QString text;
+    QTextCharFormat format;
+    bool image = false;
+};
+
+struct Paragraph {
+    QTextBlockFormat format;
+    std::vector<Run> runs;
+    int listKey = 0;  // 0: not in a list
+    int listLevel = 0;
+    int listStyle = 0;  // QTextListFormat::Style when in a list
+    bool hasContent() const { return !runs.empty(); }
+};
+
+struct Cell {
+    std::vector<Paragraph> paragraphs;
+};
+
+struct CellDef {
+    int right = 0;  // \cellx, twips from the row's left edge
+    int fill = 0;   // colour table index, 0 none
+    int border = 0;
+};
+
+struct Row {
+    std::vector<Cell> cells;
+    std::vector<CellDef> defs;
+};
+
+struct Table {
+    std::vector<Row> rows;
+};
+
+using Block = std::variant<Paragraph, Table>;
+
+struct CharState {
+    int font = -1;
+    int halfPoints = 24;
+    bool bold = false, italic = false, underline = false, strike = false;
+    int fore = 0, back = 0;
+    int vertical = 0;  // 1 superscript, 2 subscript
+    QString link;
+    bool operator==(const CharState&) const = default;
+};
+
+struct ParaState {
+    int align = 0;  // 0 left, 1 centre, 2 right, 3 justified
+    int left = 0, right = 0, first = 0, before = 0, after = 0;
+    QList<QTextOption::Tab> tabs;
+    QTextOption::TabType nextTabType = QTextOption::LeftTab;
+    bool inTable = false;
+    int ls = 0, ilvl = 0;
+    int pnStyle = 0;  // a list style from an old-style \pn group, 0 none
+};
+
+enum class Dest { Text, Skip, FontTable, ColorTable, Picture, FieldInst, ListTable, ListOverrides, Pn };
+
+struct Group {
+    CharState chr;
+    ParaState para;
+    Dest dest = Dest::Text;
+    int uc = 1;
+    qsizetype start = 0;  // offset of the group's opening brace
+    int pnOwner = -1;     // the group whose paragraph an old-style \pn group describes
+};
+
+struct FontEntry {
+    QString name;
+    int codePage = 0;
+};
+
+struct Picture {
+    QByteArray kind;
+    QByteArray data;
+    int nibble = -1;
+    int picw = 0, pich = 0, goalw = 0, goalh = 0, scalex = 100, scaley = 100;
+    int owner = 0;  // depth of the \pict group
+};
+
+struct Field {
+    int depth = 0;
+    QString instruction;
+    QString href;
+};
+
+struct ListDef {
+    std::vector<int> levelFormats;  // \levelnfc per level
+};
+
+int listStyleOf(int nfc, int level)
+{
+    switch (nfc) {
+    case 0: return QTextListFormat::ListDecimal;
+    case 1: return QTextListFormat::ListUpperRoman;
+    case 2: return QTextListFormat::ListLowerRoman;
+    case 3: return QTextListFormat::ListUpperAlpha;
+    case 4: return QTextListFormat::ListLowerAlpha;
+    default:
+        static const int bullets[] = {QTextListFormat::ListDisc, QTextListFormat::ListCircle,
+                                      QTextListFormat::ListSquare};
+        return bullets[level % 3];
+    }
+}
+
+class Reader {
+public:
+    explicit Reader(const QByteArray& rtf) : m_in(rtf) {}
+    bool parse(QString* error);
+    void build(QTextDocument& document);
+
+private:
+    bool fail(QString* error, const char* why)
+    {
+        if (error) *error = QString::fromLatin1(why);
+        return false;
+    }
+    Group& top() { return m_groups.back(); }
+    void controlWord(const QByteArray& word, bool hasParam, int param, QString* error, bool& ok);
+    void textByte(char c);
+    void appendText(const QString& text);
+    void flushBytes();
+    void endParagraph();
+    void endCell();
+    void endRow();
+    void closeGroup();
+    void finishPicture();
+    void finishFieldInstruction(Field& field);
+    QTextCharFormat charFormat(const CharState& state) const;
+    QTextBlockFormat blockFormat(const ParaState& state) const;
+    int codePage() const;
+    std::optional<QColor> colour(int index) const;
+    void emitParagraph(QTextCursor& cursor, const Paragraph& paragraph, bool fresh);
+    void emitTable(QTextCursor& cursor, const Table& table);
+
+    const QByteArray& m_in;
+    qsizetype m_pos = 0;
+    std::vector<Group> m_groups;
+    int m_skipChars = 0;  // characters still to skip after a \uN
+    bool m_ignorableNext = false;
+    int m_defaultCodePage = 1252;
+    int m_defaultFont = -1;
+
+    QMap<int, FontEntry> m_fonts;
+    int m_fontNumber = -1;
+    FontEntry m_fontEntry;
+    std::vector<std::optional<QColor>> m_colours;
+    int m_red = 0, m_green = 0, m_blue = 0;
+    bool m_colourSet = false;
+
+    QByteArray m_pendingBytes;
+    CharState m_pendingState;
+    Paragraph m_paragraph;
+    std::vector<Block> m_blocks;
+    bool m_tableOpen = false;
+    Row m_row;
+    std::vector<CellDef> m_rowDefs;
+    CellDef m_cellDef;
+
+    std::optional<Picture> m_picture;
+    std::vector<Field> m_fields;
+    QMap<int, ListDef> m_lists;        // by \listid
+    QMap<int, int> m_overrides;        // \ls to \listid
+    ListDef m_listDef;
+    int m_listId = 0, m_overrideListId = 0;
+
+    CharState m_lastRunState;
+    std::vector<QImage> m_images;                // pictures read, until they go into the document
+    QHash<quint64, QTextList*> m_emitLists;      // lists made while building, by list and level
+};
+
+int Reader::codePage() const
+{
+    const int font = m_pendingState.font >= 0 ? m_pendingState.font : m_defaultFont;
+    auto found = m_fonts.find(font);
+    if (found != m_fonts.end() && found->codePage > 0) return found->codePage;
+    return m_defaultCodePage;
+}
+
+std::optional<QColor> Reader::colour(int index) const
+{
+    if (index <= 0 || size_t(index) >= m_colours.size()) return std::nullopt;
+    return m_colours[size_t(index)];
+}
+
+QTextCharFormat Reader::charFormat(const CharState& s) const
+{
+    QTextCharFormat f;
+    // Only a font named in the text sets a family: text without one shows in the editor's font.
+    auto found = m_fonts.find(s.font);
+    if (s.font >= 0 && found != m_fonts.end() && !found->name.isEmpty()) f.setFontFamilies({found->name});
+    f.setFontPointSize(std::clamp(s.halfPoints, 2, 3276) / 2.0);
+    if (s.bold) f.setFontWeight(QFont::Bold);
+    if (s.italic) f.setFontItalic(true);
+    if (s.underline) f.setFontUnderline(true);
+    if (s.strike) f.setFontStrikeOut(true);
+    if (auto c = colour(s.fore)) f.setForeground(*c);
+    if (auto c = colour(s.back)) f.setBackground(*c);
+    if (s.vertical == 1) f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    if (s.vertical == 2) f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    if (!s.link.isEmpty()) {
+        f.setAnchor(true);
+        f.setAnchorHref(s.link);
+    }
+    return f;
+}
+
+QTextBlockFormat Reader::blockFormat(const ParaState& s) const
+{
+    QTextBlockFormat f;
+    static const Qt::Alignment aligns[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight, Qt::AlignJustify};
+    if (s.align > 0) f.setAlignment(aligns[std::min(s.align, 3)]);
+    const bool listed = s.ls > 0 || s.pnStyle != 0;
+    if (!listed) {
+        if (s.left) f.setLeftMargin(s.left / TwipsPerPixel);
+        if (s.first) f.setTextIndent(s.first / TwipsPerPixel);
+    }
+    if (s.right) f.setRightMargin(s.right / TwipsPerPixel);
+    if (s.before) f.setTopMargin(s.before / TwipsPerPixel);
+    if (s.after) f.setBottomMargin(s.after / TwipsPerPixel);
+    if (!s.tabs.isEmpty()) f.setTabPositions(s.tabs);
+    return f;
+}
+
+void Reader::flushBytes()
+{
+    if (m_pendingBytes.isEmpty()) return;
+    const QByteArray bytes = std::exchange(m_pendingBytes, {});
+    appendText(decodeCodePage(codePage(), bytes));
+}
+
+void Reader::appendText(const QString& text)
+{
+    if (text.isEmpty()) return;
+    const CharState& state = top().chr;
+    if (!m_paragraph.runs.empty() && !m_paragraph.runs.back().image && m_lastRunState == state) {
+        m_paragraph.runs.back().text += text;
+        return;
+    }
+    m_lastRunState = state;
+    m_paragraph.runs.push_back({text, charFormat(state), false});
+}
+
+void Reader::textByte(char c)
+{
+    switch (top().dest) {
+    case Dest::Text:
+        if (m_pendingBytes.isEmpty() || !(m_pendingState == top().chr)) {
+            flushBytes();
+            m_pendingState = top().chr;
+        }
+        m_pendingBytes.append(c);
+        break;
+    case Dest::FontTable:
+        if (c == ';') {
+            m_fontEntry.name = m_fontEntry.name.trimmed();
+            if (m_fontNumber >= 0) m_fonts.insert(m_fontNumber, m_fontEntry);
+            m_fontEntry = {};
+            m_fontNumber = -1;
+        } else {
+            m_fontEntry.name += QChar(uchar(c));
+        }
+        break;
+    case Dest::ColorTable:
+        if (c == ';') {
+            if (m_colours.size() < 4096) {
+                m_colours.push_back(m_colourSet ? std::optional<QColor>(QColor(m_red, m_green, m_blue))
+                                                : std::nullopt);
+            }
+            m_red = m_green = m_blue = 0;
+            m_colourSet = false;
+        }
+        break;
+    case Dest::Picture:
+        if (m_picture) {
+            int v = -1;
+            if (c >= '0' && c <= '9') v = c - '0';
+            else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+            if (v < 0) break;
+            if (m_picture->nibble < 0) {
+                m_picture->nibble = v;
+            } else {
+                m_picture->data.append(char(m_picture->nibble << 4 | v));
+                m_picture->nibble = -1;
+            }
+        }
+        break;
+    case Dest::FieldInst:
+        if (!m_fields.empty() && m_fields.back().instruction.size() < 65536)
+            m_fields.back().instruction.append(QChar(uchar(c)));
+        break;
+    default:
+        break;
+    }
+}
+
+void Reader::endParagraph()
+{
+    flushBytes();
+    const ParaState& s = top().para;
+    m_paragraph.format = blockFormat(s);
+    if (s.ls > 0) {
+        const int listId = m_overrides.value(s.ls, -1);
+        const ListDef def = m_lists.value(listId);
+        const int level = std::clamp(s.ilvl, 0, 8);
+        const int nfc = size_t(level) < def.levelFormats.size() ? def.levelFormats[size_t(level)] : 23;
+        m_paragraph.listKey = s.ls;
+        m_paragraph.listLevel = level;
+        m_paragraph.listStyle = listStyleOf(nfc, level);
+    } else if (s.pnStyle != 0) {
+        m_paragraph.listKey = s.pnStyle - 100;  // old-style lists: one list per style, below every \ls
+        m_paragraph.listLevel = 0;
+        m_paragraph.listStyle = s.pnStyle;
+    }
+    Paragraph done = std::exchange(m_paragraph, {});
+    if (s.inTable) {
+        if (m_row.cells.empty()) m_row.cells.emplace_back();
+        m_row.cells.back().paragraphs.push_back(std::move(done));
+        return;
+    }
+    m_tableOpen = false;
+    m_blocks.emplace_back(std::move(done));
+}
+
+void Reader::endCell()
+{
+    // The cell's last paragraph ends with the cell; earlier ones were put in with \par.
+    flushBytes();
+    top().para.inTable = true;
+    if (m_row.cells.empty()) m_row.cells.emplace_back();
+    Paragraph last = std::exchange(m_paragraph, {});
+    last.format = blockFormat(top().para);
+    m_row.cells.back().paragraphs.push_back(std::move(last));
+    if (m_row.cells.size() < MaxTableColumns) {
+        m_row.cells.emplace_back();
+    }
+}
+
+void Reader::endRow()
+{
+    flushBytes();
+    if (m_paragraph.hasContent()) endCell();
+    // The cell opened after the last \cell stays empty unless text came after it.
+    if (!m_row.cells.empty() && m_row.cells.back().paragraphs.empty()) m_row.cells.pop_back();
+    if (m_row.cells.empty()) return;
+    m_row.defs = m_rowDefs;
+    if (!m_tableOpen || m_blocks.empty() || !std::holds_alternative<Table>(m_blocks.back())) {
+        m_blocks.emplace_back(Table{});
+        m_tableOpen = true;
+    }
+    std::get<Table>(m_blocks.back()).rows.push_back(std::exchange(m_row, {}));
+}
+
+void Reader::finishPicture()
+{
+    Picture pict = std::move(*m_picture);
+    m_picture.reset();
+    const qsizetype start = m_groups.back().start;
+    QTextImageFormat format;
+    // Display size: the goal size in twips, scaled; pixels for bitmaps without a goal.
+    double width = pict.goalw > 0 ? pict.goalw / TwipsPerPixel : pict.picw;
+    double height = pict.goalh > 0 ? pict.goalh / TwipsPerPixel : pict.pich;
+    if (pict.kind != "png" && pict.kind != "jpeg" && pict.kind != "dib" && pict.goalw <= 0) {
+        width = pict.picw * 96.0 / 2540.0;  // metafile extents are in hundredths of a millimetre
+        height = pict.pich * 96.0 / 2540.0;
+    }
+    width *= std::clamp(pict.scalex, 1, 1000) / 100.0;
+    height *= std::clamp(pict.scaley, 1, 1000) / 100.0;
+
+    QImage image;
+    QByteArray encoded = pict.data;
+    if (pict.kind == "dib") {
+        // A packed bitmap: a file header in front makes it a .bmp that Qt reads.
+        QByteArray file("BM");
+        const quint32 size = quint32(14 + pict.data.size());
+        for (int i = 0; i < 4; ++i) file.append(char(size >> (8 * i)));
+        file.append(QByteArray(4, '\0'));
+        quint32 offset = 14;
+        if (pict.data.size() >= 40) {
+            const auto* d = reinterpret_cast<const uchar*>(pict.data.constData());
+            const quint32 header = d[0] | d[1] << 8 | d[2] << 16 | quint32(d[3]) << 24;
+            const quint16 bits = quint16(d[14] | d[15] << 8);
+            quint32 colours = d[32] | d[33] << 8 | d[34] << 16 | quint32(d[35]) << 24;
+            if (colours == 0 && bits <= 8) colours = 1u << bits;
+            offset += std::min<quint32>(header, 1024) + std::min<quint32>(colours, 256) * 4;
+        }
+        for (int i = 0; i < 4; ++i) file.append(char(offset >> (8 * i)));
+        encoded = file + pict.data;
+    }
+    if (pict.kind == "png" || pict.kind == "jpeg" || pict.kind == "dib") {
+        QBuffer buffer(&encoded);
+        QImageReader reader(&buffer, pict.kind == "dib" ? "bmp" : QByteArray());
+        image = reader.read();
+    }
+    if (!image.isNull()) {
+        if (width <= 0 || height <= 0) {
+            width = image.width();
+            height = image.height();
+        }
+        if (pict.kind != "dib") {
+            format.setProperty(EncodedPictureProperty, pict.data);
+            format.setProperty(EncodedKindProperty, QString::fromLatin1(pict.kind));
+        }
+    } else {
+        width = width > 0 ? width : 32;
+        height = height > 0 ? height : 32;
+        image = placeholderImage(QSize(int(std::min(width, 4000.0)), int(std::min(height, 4000.0))));
+        // m_pos is just past the closing brace of the \pict group.
+        format.setProperty(RawPictGroupProperty, m_in.mid(start, m_pos - start));
+    }
+    width = std::clamp(width, 1.0, 4000.0);
+    height = std::clamp(height, 1.0, 4000.0);
+    m_images.push_back(image);
+    format.setName(QString::number(m_images.size() - 1));
+    format.setWidth(width);
+    format.setHeight(height);
+    flushBytes();
+    m_paragraph.runs.push_back({QString(), format, true});
+}
+
+void Reader::finishFieldInstruction(Field& field)
+{
+    // HYPERLINK "target" [\l "anchor"] [switches]
+    const QString inst = field.instruction.trimmed();
+    if (!inst.startsWith(QLatin1String("HYPERLINK"), Qt::CaseInsensitive)) return;
+    QString rest = inst.mid(9).trimmed();
+    QString target, anchor;
+    while (!rest.isEmpty()) {
+        QString token;
+        if (rest.startsWith(QLatin1Char('"'))) {
+            const qsizetype end = rest.indexOf(QLatin1Char('"'), 1);
+            token = rest.mid(1, end < 0 ? -1 : end - 1);
+            rest = end < 0 ? QString() : rest.mid(end + 1).trimmed();
+        } else {
+            const qsizetype end = rest.indexOf(QLatin1Char(' '));
+            token = rest.left(end);
+            rest = end < 0 ? QString() : rest.mid(end + 1).trimmed();
+        }
+        if (token == QLatin1String("\\l")) {
+            anchor = QStringLiteral("#");
+        } else if (token.startsWith(QLatin1Char('\\'))) {
+            // Other switches (\o tip, \t frame) carry a value that is not part of the target.
+            if (token == QLatin1String("\\o") || token == QLatin1String("\\t")) {
+                if (rest.startsWith(QLatin1Char('"'))) {
+                    const qsizetype end = rest.indexOf(QLatin1Char('"'), 1);
+                    rest = end < 0 ? QString() : rest.mid(end + 1).trimmed();
+                }
+            }
+        } else if (anchor == QLatin1String("#")) {
+            anchor += token;
+        } else if (target.isEmpty()) {
+            target = token;
+        }
+    }
+    // Writers double the backslashes of a path inside the quotes.
+    target.replace(QLatin1String("\\\\"), QLatin1String("\\"));
+    field.href = target + (anchor.size() > 1 ? anchor : QString());
+}
+
+void Reader::closeGroup()
+{
+    flushBytes();
+    const Dest dest = top().dest;
+    const int depth = int(m_groups.size());
+    if (dest == Dest::Picture && m_picture && m_picture->owner == depth) finishPicture();
+    if (depth == 1) {
+        // The document's closing brace: what follows the last \par, unless it is empty.
+        if (m_paragraph.hasContent() || (m_blocks.empty() && m_row.cells.empty())) endParagraph();
+        if (!m_row.cells.empty()) endRow();
+    }
+    if (dest == Dest::FontTable && m_fontNumber >= 0 && !m_fontEntry.name.isEmpty()) {
+        // The last entry of a table may lack its semicolon.
+        m_fontEntry.name = m_fontEntry.name.trimmed();
+        m_fonts.insert(m_fontNumber, m_fontEntry);
+        m_fontEntry = {};
+        m_fontNumber = -1;
+    }
+    if (!m_fields.empty() && m_fields.back().depth == depth) m_fields.pop_back();
+    m_groups.pop_back();
+    if (!m_groups.empty() && !m_fields.empty() && dest == Dest::FieldInst && top().dest != Dest::FieldInst)
+        finishFieldInstruction(m_fields.back());
+}
+
+struct Special {
+    const char* word;
+    char16_t ch;
+};
+
+const Special specials[] = {
+    {"tab", u'\t'},          {"line", u'\x2028'},      {"emdash", u'\x2014'}, {"endash", u'\x2013'},
+    {"bullet", u'\x2022'},   {"lquote", u'\x2018'},    {"rquote", u'\x2019'}, {"ldblquote", u'\x201C'},
+    {"rdblquote", u'\x201D'}, {"emspace", u'\x2003'},  {"enspace", u'\x2002'}, {"qmspace", u'\x2005'},
+    {"zwj", u'\x200D'},      {"zwnj", u'\x200C'},      {"ltrmark", u'\x200E'}, {"rtlmark", u'\x200F'},
+};
+
+const char* const skipped[] = {
+    "info",     "stylesheet", "header",   "headerl",  "headerr",  "headerf",  "footer",    "footerl",
+    "footerr",  "footerf",    "footnote", "pntext",   "listtext", "nonshppict", "xe",      "tc",
+    "txe",      "rxe",        "filetbl",  "revtbl",   "author",   "operator", "title",     "subject",
+    "keywords", "comment",    "doccomm",  "template", "private",  "docvar",   "annotation", "atnid",
+    "atnauthor", "fldtype",   "pgdsctbl", "upr",      "objdata",  "bkmkstart", "bkmkend",  "ftnsep",
+    "ftnsepc",  "ftncn",      "aftnsep",  "aftnsepc", "aftncn",   "formfield", "datafield", "picprop",
+};
+
+void Reader::controlWord(const QByteArray& w, bool hasParam, int param, QString* error, bool& ok)
+{
+    Group& g = top();
+    const bool ignorable = std::exchange(m_ignorableNext, false);
+    const int p = hasParam ? param : 1;
+    CharState& c = g.chr;
+    ParaState& s = g.para;
+
+    // Destinations first: they decide what the rest of the group is.
+    if (w == "fonttbl") { g.dest = Dest::FontTable; return; }
+    if (w == "colortbl") { g.dest = Dest::ColorTable; m_colours.clear(); return; }
+    if (w == "pict") {
+        if (g.dest == Dest::Skip) return;
+        flushBytes();
+        g.dest = Dest::Picture;
+        m_picture = Picture{};
+        m_picture->owner = int(m_groups.size());
+        return;
+    }
+    if (w == "field") { m_fields.push_back({int(m_groups.size()), {}, {}}); return; }
+    if (w == "fldinst") { flushBytes(); g.dest = Dest::FieldInst; return; }
+    if (w == "fldrslt") {
+        if (!m_fields.empty() && g.dest != Dest::Skip) {
+            g.dest = Dest::Text;
+            c.link = m_fields.back().href;
+        }
+        return;
+    }
+    if (w == "listtable") { g.dest = Dest::ListTable; return; }
+    if (w == "listoverridetable") { g.dest = Dest::ListOverrides; return; }
+    if (w == "pn") {
+        if (g.dest == Dest::Skip) return;
+        g.dest = Dest::Pn;
+        g.pnOwner = int(m_groups.size()) - 2;
+        if (g.pnOwner >= 0) m_groups[size_t(g.pnOwner)].para.pnStyle = QTextListFormat::ListDisc;
+        return;
+    }
+    if (w == "shppict" || w == "result" || w == "object" || w == "ud") return;  // their content is read
+    for (const char* name : skipped) {
+        if (w == name) { g.dest = Dest::Skip; return; }
+    }
+    if (ignorable && g.dest != Dest::Skip) {
+        // An ignorable destination we do not know.
+        g.dest = Dest::Skip;
+        return;
+    }
+    if (w == "bin") {
+        if (hasParam && param < 0) { ok = fail(error, "negative \\bin length"); return; }
+        if (param > m_in.size() - m_pos) { ok = fail(error, "\\bin longer than the data after it"); return; }
+        if (g.dest == Dest::Picture && m_picture) m_picture->data.append(m_in.mid(m_pos, param));
+        m_pos += param;
+        return;
+    }
+
+    if (w == "u" && g.dest == Dest::FieldInst) {
+        if (!m_fields.empty()) m_fields.back().instruction.append(QChar(char16_t(param < 0 ? param + 65536 : param)));
+        m_skipChars = g.uc;
+        return;
+    }
+    switch (g.dest) {
+    case Dest::Skip:
+        return;
+    case Dest::FontTable:
+        if (w == "f") { m_fontNumber = param; m_fontEntry = {}; }
+        else if (w == "fcharset") { if (!m_fontEntry.codePage) m_fontEntry.codePage = codePageOfCharset(param); }
+        else if (w == "cpg") m_fontEntry.codePage = param;
+        return;
+    case Dest::ColorTable:
+        if (w == "red") { m_red = std::clamp(param, 0, 255); m_colourSet = true; }
+        else if (w == "green") { m_green = std::clamp(param, 0, 255); m_colourSet = true; }
+        else if (w == "blue") { m_blue = std::clamp(param, 0, 255); m_colourSet = true; }
+        return;
+    case Dest::Picture:
+        if (!m_picture) return;
+        if (w == "pngblip") m_picture->kind = "png";
+        else if (w == "jpegblip") m_picture->kind = "jpeg";
+        else if (w == "dibitmap") m_picture->kind = "dib";
+        else if (w == "wmetafile" || w == "emfblip" || w == "macpict" || w == "wbitmap" || w == "pmmetafile")
+            m_picture->kind = w;
+        else if (w == "picw") m_picture->picw = std::clamp(param, 0, 1000000);
+        else if (w == "pich") m_picture->pich = std::clamp(param, 0, 1000000);
+        else if (w == "picwgoal") m_picture->goalw = std::clamp(param, 0, 1000000);
+        else if (w == "pichgoal") m_picture->goalh = std::clamp(param, 0, 1000000);
+        else if (w == "picscalex") m_picture->scalex = param;
+        else if (w == "picscaley") m_picture->scaley = param;
+        return;
+    case Dest::ListTable:
+        if (w == "list") m_listDef = {};
+        else if (w == "listlevel") { if (m_listDef.levelFormats.size() < 9) m_listDef.levelFormats.push_back(23); }
+        else if ((w == "levelnfc" || w == "levelnfcn") && !m_listDef.levelFormats.empty())
+            m_listDef.levelFormats.back() = param;
+        else if (w == "listid") { m_listId = param; m_lists.insert(m_listId, m_listDef); }
+        return;
+    case Dest::ListOverrides:
+        if (w == "listid") m_overrideListId = param;
+        else if (w == "ls") m_overrides.insert(param, m_overrideListId);
+        return;
+    case Dest::Pn:
+        if (g.pnOwner < 0) return;
+        {
+            int& style = m_groups[size_t(g.pnOwner)].para.pnStyle;
+            if (w == "pnlvlblt") style = QTextListFormat::ListDisc;
+            else if (w == "pndec") style = QTextListFormat::ListDecimal;
+            else if (w == "pnucltr") style = QTextListFormat::ListUpperAlpha;
+            else if (w == "pnlcltr") style = QTextListFormat::ListLowerAlpha;
+            else if (w == "pnucrm") style = QTextListFormat::ListUpperRoman;
+            else if (w == "pnlcrm") style = QTextListFormat::ListLowerRoman;
+        }
+        return;
+    case Dest::FieldInst:
+        return;
+    case Dest::Text:
+        break;
+    }
+
+    // Unicode and special characters.
+    if (w == "u") {
+        flushBytes();
+        appendText(QString(QChar(char16_t(param < 0 ? param + 65536 : param))));
+        m_skipChars = g.uc;
+        return;
+    }
+    if (w == "uc") { g.uc = std::clamp(param, 0, 16); return; }
+    for (const Special& sp : specials) {
+        if (w == sp.word) {
+            flushBytes();
+            appendText(QString(QChar(sp.ch)));
+            return;
+        }
+    }
+    if (w == "par" || w == "sect" || w == "page") { endParagraph(); return; }
+    if (w == "cell" || w == "nestcell") { endCell(); return; }
+    if (w == "row") { endRow(); return; }
+
+    flushBytes();
+    // Document.
+    if (w == "ansi") m_defaultCodePage = 1252;
+    else if (w == "mac") m_defaultCodePage = 10000;
+    else if (w == "pc") m_defaultCodePage = 437;
+    else if (w == "pca") m_defaultCodePage = 850;
+    else if (w == "ansicpg") m_defaultCodePage = param;
+    else if (w == "deff") m_defaultFont = param;
+    // Character formats.
+    else if (w == "plain") { const QString link = c.link; c = CharState{}; c.link = link; }
+    else if (w == "b") c.bold = p != 0;
+    else if (w == "i") c.italic = p != 0;
+    else if (w == "ul" || w == "uld" || w == "uldb" || w == "ulw" || w == "ulth" || w == "uldash" || w == "ulwave")
+        c.underline = p != 0;
+    else if (w == "ulnone") c.underline = false;
+    else if (w == "strike" || w == "striked") c.strike = p != 0;
+    else if (w == "f") c.font = param;
+    else if (w == "fs") c.halfPoints = hasParam ? param : 24;
+    else if (w == "cf") c.fore = param;
+    else if (w == "cb" || w == "highlight" || w == "chcbpat") c.back = param;
+    else if (w == "super") c.vertical = 1;
+    else if (w == "sub") c.vertical = 2;
+    else if (w == "nosupersub") c.vertical = 0;
+    // Paragraph formats.
+    else if (w == "pard") s = ParaState{};
+    else if (w == "ql") s.align = 0;
+    else if (w == "qc") s.align = 1;
+    else if (w == "qr") s.align = 2;
+    else if (w == "qj") s.align = 3;
+    else if (w == "li" || w == "lin") s.left = std::clamp(param, -100000, 100000);
+    else if (w == "ri" || w == "rin") s.right = std::clamp(param, -100000, 100000);
+    else if (w == "fi") s.first = std::clamp(param, -100000, 100000);
+    else if (w == "sb") s.before = std::clamp(param, 0, 100000);
+    else if (w == "sa") s.after = std::clamp(param, 0, 100000);
+    else if (w == "tqr") s.nextTabType = QTextOption::RightTab;
+    else if (w == "tqc") s.nextTabType = QTextOption::CenterTab;
+    else if (w == "tqdec") s.nextTabType = QTextOption::DelimiterTab;
+    else if (w == "tx" || w == "tb") {
+        if (s.tabs.size() < 64) {
+            QTextOption::Tab tab(std::clamp(param, 0, 100000) / TwipsPerPixel, s.nextTabType);
+            if (tab.type == QTextOption::DelimiterTab) tab.delimiter = QLatin1Char('.');
+            s.tabs.append(tab);
+        }
+        s.nextTabType = QTextOption::LeftTab;
+    }
+    else if (w == "intbl") s.inTable = true;
+    else if (w == "ls") s.ls = param;
+    else if (w == "ilvl") s.ilvl = param;
+    // Tables.
+    else if (w == "trowd") { m_rowDefs.clear(); m_cellDef = {}; }
+    else if (w == "clcbpat") m_cellDef.fill = param;
+    else if (w == "brdrcf") m_cellDef.border = param;
+    else if (w == "cellx") {
+        if (m_rowDefs.size() < MaxTableColumns) {
+            m_cellDef.right = std::clamp(param, 0, 1000000);
+            m_rowDefs.push_back(m_cellDef);
+        }
+        m_cellDef = {};
+    }
+}
+
+bool Reader::parse(QString* error)
+{
+    if (!isRtf(QByteArrayView(m_in))) return fail(error, "not RTF");
+    const qsizetype n = m_in.size();
+    bool ok = true;
+    while (m_pos < n && ok) {
+        const char ch = m_in[m_pos];
+        if (ch == '{') {
+            if (int(m_groups.size()) >= MaxGroupDepth) return fail(error, "groups nested too deep");
+            flushBytes();
+            Group g = m_groups.empty() ? Group{} : top();
+            g.start = m_pos;
+            m_groups.push_back(g);
+            m_skipChars = 0;
+            ++m_pos;
+            continue;
+        }
+        if (m_groups.empty()) break;  // whatever follows the document's closing brace
+        if (ch == '}') {
+            ++m_pos;
+            closeGroup();
+            m_skipChars = 0;
+            if (m_groups.empty()) break;
+            continue;
+        }
+        if (ch == '\r' || ch == '\n') {
+            ++m_pos;
+            continue;
+        }
+        if (ch != '\\') {
+            ++m_pos;
+            if (m_skipChars > 0) { --m_skipChars; continue; }
+            textByte(ch);
+            continue;
+        }
+        // A control word or symbol.
+        ++m_pos;
+        if (m_pos >= n) return fail(error, "truncated control word");
+        const char first = m_in[m_pos];
+        if (!std::isalpha(uchar(first))) {
+            ++m_pos;
+            if (first == '\'') {
+                if (m_pos + 2 > n) return fail(error, "truncated \\' escape");
+                bool hex = false;
+                const int value = m_in.mid(m_pos, 2).toInt(&hex, 16);
+                m_pos += 2;
+                if (m_skipChars > 0) { --m_skipChars; continue; }
+                if (hex) textByte(char(value));
+                continue;
+            }
+            if (m_skipChars > 0) { --m_skipChars; continue; }
+            switch (first) {
+            case '*': m_ignorableNext = true; break;
+            case '\\': case '{': case '}': textByte(first); break;
+            case '~': if (top().dest == Dest::Text) { flushBytes(); appendText(QString(QChar(0xA0))); } break;
+            case '_': if (top().dest == Dest::Text) { flushBytes(); appendText(QString(QChar(0x2011))); } break;
+            case '\r': case '\n': if (top().dest == Dest::Text) endParagraph(); break;
+            case '\t': if (top().dest == Dest::Text) { flushBytes(); appendText(QStringLiteral("\t")); } break;
+            default: break;  // \- soft hyphen, \: index entry, \| formula
+            }
+            continue;
+        }
+        const qsizetype wordStart = m_pos;
+        while (m_pos < n && std::isalpha(uchar(m_in[m_pos])) && m_pos - wordStart < 32) ++m_pos;
+        const QByteArray word = m_in.mid(wordStart, m_pos - wordStart);
+        bool negative = false, hasParam = false;
+        long long param = 0;
+        if (m_pos < n && m_in[m_pos] == '-') {
+            negative = true;
+            ++m_pos;
+        }
+        int digits = 0;
+        while (m_pos < n && std::isdigit(uchar(m_in[m_pos]))) {
+            if (digits++ < 10) param = param * 10 + (m_in[m_pos] - '0');
+            hasParam = true;
+            ++m_pos;
+        }
+        if (negative) param = -param;
+        param = std::clamp<long long>(param, INT_MIN, INT_MAX);
+        if (m_pos < n && m_in[m_pos] == ' ') ++m_pos;
+        if (m_skipChars > 0 && word != "bin") { --m_skipChars; continue; }
+        controlWord(word, hasParam, int(param), error, ok);
+    }
+    if (!ok) return false;
+    if (!m_groups.empty()) return fail(error, "the data ends inside a group");
+    return true;
+}
+
+void Reader::emitParagraph(QTextCursor& cursor, const Paragraph& para, bool fresh)
+{
+    if (fresh) cursor.setBlockFormat(para.format);
+    else cursor.insertBlock(para.format, para.runs.empty() ? QTextCharFormat() : para.runs.front().format);
+    if (!para.runs.empty()) cursor.setBlockCharFormat(para.runs.front().format);
+    for (const Run& run : para.runs) {
+        if (run.image) {
+            QTextImageFormat image = run.format.toImageFormat();
+            const int index = image.name().toInt();
+            image.setName(addPictureResource(*cursor.document(), m_images[size_t(index)]));
+            cursor.insertImage(image);
+        } else {
+            cursor.insertText(run.text, run.format);
+        }
+    }
+    if (para.listKey != 0) {
+        const quint64 key = quint64(quint32(para.listKey)) << 8 | quint64(para.listLevel);
+        QTextList* list = m_emitLists.value(key);
+        if (list && cursor.document() == list->document()) {
+            list->add(cursor.block());
+        } else {
+            QTextListFormat format;
+            format.setStyle(QTextListFormat::Style(para.listStyle));
+            format.setIndent(para.listLevel + 1);
+            m_emitLists.insert(key, cursor.createList(format));
+        }
+    }
+}
+
+void Reader::emitTable(QTextCursor& cursor, const Table& table)
+{
+    int columns = 1;
+    for (const Row& row : table.rows) columns = std::max(columns, int(row.cells.size()));
+    QTextTableFormat format;
+    format.setBorder(1);
+    format.setBorderCollapse(true);
+    format.setCellPadding(3);
+    format.setCellSpacing(0);
+    format.setBorderBrush(QColor(0x80, 0x80, 0x80));
+    const Row& first = table.rows.front();
+    QList<QTextLength> widths;
+    int left = 0;
+    for (int i = 0; i < columns; ++i) {
+        if (size_t(i) < first.defs.size() && first.defs[size_t(i)].right > left) {
+            widths.append(QTextLength(QTextLength::FixedLength, (first.defs[size_t(i)].right - left) / TwipsPerPixel));
+            left = first.defs[size_t(i)].right;
+        } else {
+            widths.append(QTextLength(QTextLength::VariableLength, 0));
+        }
+    }
+    format.setColumnWidthConstraints(widths);
+    QTextTable* qtable = cursor.insertTable(int(table.rows.size()), columns, format);
+    for (size_t r = 0; r < table.rows.size(); ++r) {
+        const Row& row = table.rows[r];
+        for (size_t col = 0; col < row.cells.size(); ++col) {
+            QTextTableCell cell = qtable->cellAt(int(r), int(col));
+            QTextCursor cc = cell.firstCursorPosition();
+            bool fresh = true;
+            for (const Paragraph& para : row.cells[col].paragraphs) {
+                emitParagraph(cc, para, fresh);
+                fresh = false;
+            }
+            // The cell's format lives in its first block's character format, so it goes in last.
+            if (col < row.defs.size()) {
+                QTextTableCellFormat cf = cell.format().toTableCellFormat();
+                if (auto fill = colour(row.defs[col].fill)) cf.setBackground(*fill);
+                if (auto border = colour(row.defs[col].border)) cf.setBorderBrush(*border);
+                cell.setFormat(cf);
+            }
+        }
+    }
+    cursor.movePosition(QTextCursor::End);
+}
+
+void Reader::build(QTextDocument& document)
+{
+    document.clear();
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    bool fresh = true;
+    for (const Block& block : m_blocks) {
+        if (const auto* para = std::get_if<Paragraph>(&block)) {
+            emitParagraph(cursor, *para, fresh);
+            fresh = false;
+        } else {
+            const Table& table = std::get<Table>(block);
+            if (table.rows.empty()) continue;
+            emitTable(cursor, table);
+            fresh = true;  // the cursor now stands in the empty block after the table
+        }
+    }
+    cursor.endEditBlock();
+}
+
+} // namespace
+
+bool readRtf(const QByteArray& rtf, QTextDocument& document, QString* error)
+{
+    Reader reader(rtf);
+    if (!reader.parse(error)) {
+        document.clear();
+        return false;
+    }
+    reader.build(document);
+    return true;
+}
+
+bool readRichText(const QByteArray& data, QTextDocument& document, QString* error)
+{
+    if (isRtf(QByteArrayView(data))) return readRtf(data, document, error);
+    document.setPlainText(QString::fromUtf8(data));
+    return true;
+}
+
+} // namespace bn::richtext

@@ -1,0 +1,24 @@
+// Reads RTF into a QTextDocument: code pages, Unicode escapes, font and colour tables, character
+// and paragraph formats, tabs, line breaks, hyperlink fields, pictures, tables and lists. Unknown
+// control words are skipped, and so are destinations marked ignorable.
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+class QTextDocument;
+
+namespace bn::richtext {
+
+// Groups nested deeper than this are refused: no writer needs them, and a reader that followed
+// them would let a small file use unbounded memory.
+constexpr int MaxGroupDepth = 256;
+
+// Replaces the content of `document` with `rtf`. False, with the document left empty and a reason
+// in `error`, for input that is not RTF, nests too deep, holds a \bin longer than the data after it,
+// or ends inside a group (a truncated file).
+bool readRtf(const QByteArray& rtf, QTextDocument& document, QString* error = nullptr);
+
+// RTF when `data` begins with "{\rtf", plain text (UTF-8) otherwise. False when RTF was refused.
+bool readRichText(const QByteArray& data, QTextDocument& document, QString* error = nullptr);
+
+} // namespace bn::richtext

@@ -1,0 +1,374 @@
+#include "platform/richtext/RtfWriter.h"
+
+#include "platform/richtext/RtfPicture.h"
+
+#include <QBuffer>
+#include <QHash>
+#include <QImage>
+#include <QPixmap>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
+#include <QUrl>
+
+#include <cmath>
+
+namespace bn::richtext {
+
+namespace {
+
+constexpr double TwipsPerPixel = 15.0;
+
+int twips(double pixels)
+{
+    return int(std::lround(std::clamp(pixels, -100000.0, 100000.0) * TwipsPerPixel));
+}
+
+void appendEscaped(QByteArray& out, QStringView text)
+{
+    for (QChar ch : text) {
+        const char16_t c = ch.unicode();
+        switch (c) {
+        case u'\\': out.append("\\\\"); break;
+        case u'{': out.append("\\{"); break;
+        case u'}': out.append("\\}"); break;
+        case u'\t': out.append("\\tab "); break;
+        case u'\x2028': out.append("\\line "); break;
+        case u'\xA0': out.append("\\~"); break;
+        case u'\xFFFC': break;  // object replacement: pictures are written from their format
+        default:
+            if (c >= 0x20 && c < 0x80) out.append(char(c));
+            else if (c >= 0x80) out.append("\\u").append(QByteArray::number(qint16(c))).append('?');
+        }
+    }
+}
+
+class Writer {
+public:
+    explicit Writer(const QTextDocument& document) : m_doc(document) {}
+    QByteArray write();
+
+private:
+    int font(const QTextCharFormat& format);
+    int colour(const QColor& colour);
+    int listNumber(QTextList* list);
+    void frame(QTextFrame* frame, bool inTable);
+    void table(QTextTable* table);
+    void paragraph(const QTextBlock& block, bool inTable, const char* end);
+    void fragments(const QTextBlock& block);
+    void run(const QTextFragment& fragment);
+    void picture(const QTextImageFormat& format);
+    QByteArray header() const;
+
+    const QTextDocument& m_doc;
+    QByteArray m_body;
+    QStringList m_fonts;
+    QList<QRgb> m_colours;
+    QList<QTextList*> m_lists;
+};
+
+int Writer::font(const QTextCharFormat& format)
+{
+    QString family;
+    const QStringList families = format.fontFamilies().toStringList();
+    if (!families.isEmpty()) family = families.front();
+    if (family.isEmpty()) family = m_doc.defaultFont().family();
+    qsizetype index = m_fonts.indexOf(family);
+    if (index < 0) {
+        m_fonts.append(family);
+        index = m_fonts.size() - 1;
+    }
+    return int(index);
+}
+
+int Writer::colour(const QColor& c)
+{
+    const QRgb rgb = c.rgb() | 0xFF000000u;
+    qsizetype index = m_colours.indexOf(rgb);
+    if (index < 0) {
+        m_colours.append(rgb);
+        index = m_colours.size() - 1;
+    }
+    return int(index) + 1;  // entry 0 is the automatic colour
+}
+
+int Writer::listNumber(QTextList* list)
+{
+    qsizetype index = m_lists.indexOf(list);
+    if (index < 0) {
+        m_lists.append(list);
+        index = m_lists.size() - 1;
+    }
+    return int(index) + 1;
+}
+
+void Writer::picture(const QTextImageFormat& format)
+{
+    const QByteArray raw = format.property(RawPictGroupProperty).toByteArray();
+    if (!raw.isEmpty()) {
+        m_body.append(raw);
+        return;
+    }
+    QByteArray bytes = format.property(EncodedPictureProperty).toByteArray();
+    QString kind = format.property(EncodedKindProperty).toString();
+    QImage image;
+    const QVariant resource = m_doc.resource(QTextDocument::ImageResource, QUrl(format.name()));
+    if (resource.canConvert<QImage>()) image = resource.value<QImage>();
+    if (image.isNull() && resource.canConvert<QPixmap>()) image = resource.value<QPixmap>().toImage();
+    if (image.isNull() && !bytes.isEmpty()) image.loadFromData(bytes);
+    if (image.isNull()) return;
+    if (bytes.isEmpty() || (kind != QLatin1String("png") && kind != QLatin1String("jpeg"))) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        kind = QStringLiteral("png");
+    }
+    const double width = format.width() > 0 ? format.width() : image.width();
+    const double height = format.height() > 0 ? format.height() : image.height();
+    m_body.append("{\\pict").append(kind == QLatin1String("png") ? "\\pngblip" : "\\jpegblip");
+    m_body.append("\\picw").append(QByteArray::number(image.width()));
+    m_body.append("\\pich").append(QByteArray::number(image.height()));
+    m_body.append("\\picwgoal").append(QByteArray::number(twips(width)));
+    m_body.append("\\pichgoal").append(QByteArray::number(twips(height)));
+    m_body.append('\n');
+    const QByteArray hex = bytes.toHex();
+    for (qsizetype i = 0; i < hex.size(); i += 128) m_body.append(hex.mid(i, 128)).append('\n');
+    m_body.append('}');
+}
+
+void Writer::run(const QTextFragment& fragment)
+{
+    const QTextCharFormat f = fragment.charFormat();
+    if (f.isImageFormat()) {
+        for (qsizetype i = 0; i < fragment.length(); ++i) picture(f.toImageFormat());
+        return;
+    }
+    m_body.append('{');
+    if (!f.fontFamilies().toStringList().isEmpty()) m_body.append("\\f").append(QByteArray::number(font(f)));
+    double points = f.fontPointSize();
+    if (points <= 0) points = m_doc.defaultFont().pointSizeF();
+    if (points <= 0) points = 12;
+    m_body.append("\\fs").append(QByteArray::number(std::lround(std::clamp(points, 1.0, 1638.0) * 2)));
+    if (f.fontWeight() >= QFont::DemiBold) m_body.append("\\b");
+    if (f.fontItalic()) m_body.append("\\i");
+    if (f.fontUnderline()) m_body.append("\\ul");
+    if (f.fontStrikeOut()) m_body.append("\\strike");
+    if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript) m_body.append("\\super");
+    if (f.verticalAlignment() == QTextCharFormat::AlignSubScript) m_body.append("\\sub");
+    if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
+        m_body.append("\\cf").append(QByteArray::number(colour(f.foreground().color())));
+    if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush) {
+        const QByteArray n = QByteArray::number(colour(f.background().color()));
+        m_body.append("\\chshdng0\\chcbpat").append(n).append("\\cb").append(n);
+    }
+    m_body.append(' ');
+    appendEscaped(m_body, fragment.text());
+    m_body.append('}');
+}
+
+void Writer::fragments(const QTextBlock& block)
+{
+    QString link;
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid()) continue;
+        const QTextCharFormat f = fragment.charFormat();
+        const QString href = f.isAnchor() ? f.anchorHref() : QString();
+        if (href != link) {
+            if (!link.isEmpty()) m_body.append("}}}");
+            link = href;
+            if (!link.isEmpty()) {
+                // Inside the quotes a backslash is doubled, and RTF doubles it again.
+                QString target = link;
+                target.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("%22"));
+                m_body.append("{\\field{\\*\\fldinst{HYPERLINK \"");
+                appendEscaped(m_body, target);
+                m_body.append("\"}}{\\fldrslt{");
+            }
+        }
+        run(fragment);
+    }
+    if (!link.isEmpty()) m_body.append("}}}");
+}
+
+void Writer::paragraph(const QTextBlock& block, bool inTable, const char* end)
+{
+    const QTextBlockFormat f = block.blockFormat();
+    m_body.append("\\pard");
+    if (inTable) m_body.append("\\intbl");
+    const Qt::Alignment align = f.alignment() & Qt::AlignHorizontal_Mask;
+    if (align & Qt::AlignHCenter) m_body.append("\\qc");
+    else if (align & (Qt::AlignRight)) m_body.append("\\qr");
+    else if (align & Qt::AlignJustify) m_body.append("\\qj");
+    QTextList* list = block.textList();
+    if (list) {
+        const int level = std::clamp(list->format().indent() - 1, 0, 8);
+        m_body.append("\\ls").append(QByteArray::number(listNumber(list)));
+        m_body.append("\\ilvl").append(QByteArray::number(level));
+        m_body.append("\\fi-360\\li").append(QByteArray::number(720 * (level + 1)));
+    } else {
+        if (f.leftMargin() != 0) m_body.append("\\li").append(QByteArray::number(twips(f.leftMargin())));
+        if (f.textIndent() != 0) m_body.append("\\fi").append(QByteArray::number(twips(f.textIndent())));
+    }
+    if (f.rightMargin() != 0) m_body.append("\\ri").append(QByteArray::number(twips(f.rightMargin())));
+    if (f.topMargin() > 0) m_body.append("\\sb").append(QByteArray::number(twips(f.topMargin())));
+    if (f.bottomMargin() > 0) m_body.append("\\sa").append(QByteArray::number(twips(f.bottomMargin())));
+    for (const QTextOption::Tab& tab : f.tabPositions()) {
+        if (tab.type == QTextOption::RightTab) m_body.append("\\tqr");
+        else if (tab.type == QTextOption::CenterTab) m_body.append("\\tqc");
+        else if (tab.type == QTextOption::DelimiterTab) m_body.append("\\tqdec");
+        m_body.append("\\tx").append(QByteArray::number(twips(tab.position)));
+    }
+    m_body.append(' ');
+    if (list) {
+        // The item's number or bullet as text, for readers that do not know list tables.
+        m_body.append("{\\listtext ");
+        appendEscaped(m_body, list->itemText(block));
+        m_body.append("\\tab}");
+    }
+    fragments(block);
+    m_body.append(end).append('\n');
+}
+
+void Writer::table(QTextTable* table)
+{
+    const QTextTableFormat tf = table->format();
+    const QList<QTextLength> widths = tf.columnWidthConstraints();
+    const int columns = table->columns();
+    QList<int> right;
+    int x = 0;
+    for (int c = 0; c < columns; ++c) {
+        double w = 0;
+        if (c < widths.size() && widths[c].type() == QTextLength::FixedLength) w = widths[c].rawValue();
+        if (c < widths.size() && widths[c].type() == QTextLength::PercentageLength) w = widths[c].rawValue() * 6.2;
+        x += w > 0 ? twips(w) : 9360 / std::max(1, columns);
+        right.append(x);
+    }
+    for (int r = 0; r < table->rows(); ++r) {
+        m_body.append("\\trowd\\trgaph60\\trleft0\n");
+        QList<QTextTableCell> cells;
+        for (int c = 0; c < columns; ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (cell.row() != r || cell.column() != c) continue;  // covered by a merged cell
+            cells.append(cell);
+            const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+            if (cf.hasProperty(QTextFormat::BackgroundBrush) && cf.background().style() != Qt::NoBrush)
+                m_body.append("\\clcbpat").append(QByteArray::number(colour(cf.background().color())));
+            QByteArray border = "\\brdrs\\brdrw10";
+            const QBrush brush = cf.hasProperty(QTextFormat::TableCellTopBorderBrush) ? cf.topBorderBrush() : QBrush();
+            if (brush.style() != Qt::NoBrush) border.append("\\brdrcf").append(QByteArray::number(colour(brush.color())));
+            for (const char* side : {"\\clbrdrt", "\\clbrdrl", "\\clbrdrb", "\\clbrdrr"}) m_body.append(side).append(border);
+            m_body.append("\\cellx").append(QByteArray::number(right[std::min(columns, c + cell.columnSpan()) - 1]));
+        }
+        m_body.append('\n');
+        for (const QTextTableCell& cell : cells) {
+            QList<QTextBlock> blocks;
+            for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+                if (it.currentBlock().isValid()) blocks.append(it.currentBlock());
+                else if (it.currentFrame()) {
+                    // A table inside a cell is written as the paragraphs of its text.
+                    for (QTextBlock b = it.currentFrame()->firstCursorPosition().block();
+                         b.isValid() && b.position() < it.currentFrame()->lastPosition(); b = b.next())
+                        blocks.append(b);
+                }
+            }
+            if (blocks.isEmpty()) m_body.append("\\pard\\intbl\\cell\n");
+            for (qsizetype i = 0; i < blocks.size(); ++i)
+                paragraph(blocks[i], true, i + 1 == blocks.size() ? "\\cell" : "\\par");
+        }
+        m_body.append("\\row\n");
+    }
+}
+
+void Writer::frame(QTextFrame* frame, bool inTable)
+{
+    for (QTextFrame::iterator it = frame->begin(); !it.atEnd(); ++it) {
+        if (it == frame->begin() && it.currentBlock().isValid() && it.currentBlock().length() == 1) {
+            // A document that starts with a table has an empty block before it that nobody typed.
+            QTextFrame::iterator next = it;
+            ++next;
+            if (!next.atEnd() && qobject_cast<QTextTable*>(next.currentFrame())) continue;
+        }
+        if (QTextFrame* child = it.currentFrame()) {
+            if (auto* t = qobject_cast<QTextTable*>(child)) table(t);
+            else this->frame(child, inTable);
+        } else if (it.currentBlock().isValid()) {
+            paragraph(it.currentBlock(), inTable, "\\par");
+        }
+    }
+}
+
+QByteArray Writer::header() const
+{
+    QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
+    for (qsizetype i = 0; i < m_fonts.size(); ++i) {
+        out.append("{\\f").append(QByteArray::number(i)).append("\\fnil\\fcharset0 ");
+        appendEscaped(out, m_fonts[i]);
+        out.append(";}");
+    }
+    out.append("}\n{\\colortbl;");
+    for (QRgb c : m_colours) {
+        out.append("\\red").append(QByteArray::number(qRed(c)));
+        out.append("\\green").append(QByteArray::number(qGreen(c)));
+        out.append("\\blue").append(QByteArray::number(qBlue(c))).append(';');
+    }
+    out.append("}\n");
+    if (!m_lists.isEmpty()) {
+        out.append("{\\*\\listtable");
+        for (qsizetype i = 0; i < m_lists.size(); ++i) {
+            const QTextListFormat lf = m_lists[i]->format();
+            const int listLevel = std::clamp(lf.indent() - 1, 0, 8);
+            out.append("{\\list\\listtemplateid").append(QByteArray::number(2000 + i)).append("\\listhybrid");
+            for (int level = 0; level < 9; ++level) {
+                int nfc = 23;
+                if (level == listLevel) {
+                    switch (lf.style()) {
+                    case QTextListFormat::ListDecimal: nfc = 0; break;
+                    case QTextListFormat::ListUpperRoman: nfc = 1; break;
+                    case QTextListFormat::ListLowerRoman: nfc = 2; break;
+                    case QTextListFormat::ListUpperAlpha: nfc = 3; break;
+                    case QTextListFormat::ListLowerAlpha: nfc = 4; break;
+                    default: break;
+                    }
+                }
+                out.append("{\\listlevel\\levelnfc").append(QByteArray::number(nfc));
+                out.append("\\levelnfcn").append(QByteArray::number(nfc));
+                out.append("\\leveljc0\\levelfollow0\\levelstartat1");
+                if (nfc == 23) {
+                    out.append("{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}");
+                } else {
+                    out.append("{\\leveltext\\'02\\'0").append(QByteArray::number(level)).append(".;}");
+                    out.append("{\\levelnumbers\\'01;}");
+                }
+                out.append("\\fi-360\\li").append(QByteArray::number(720 * (level + 1))).append('}');
+            }
+            out.append("\\listid").append(QByteArray::number(1000 + i)).append("}\n");
+        }
+        out.append("}\n{\\*\\listoverridetable");
+        for (qsizetype i = 0; i < m_lists.size(); ++i) {
+            out.append("{\\listoverride\\listid").append(QByteArray::number(1000 + i));
+            out.append("\\listoverridecount0\\ls").append(QByteArray::number(i + 1)).append('}');
+        }
+        out.append("}\n");
+    }
+    out.append("\\viewkind4\n");
+    return out;
+}
+
+QByteArray Writer::write()
+{
+    font(QTextCharFormat());  // the document's default font is \f0
+    frame(m_doc.rootFrame(), false);
+    return header() + m_body + "}";
+}
+
+} // namespace
+
+QByteArray writeRtf(const QTextDocument& document)
+{
+    return Writer(document).write();
+}
+
+} // namespace bn::richtext

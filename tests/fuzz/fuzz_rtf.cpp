@@ -1,0 +1,27 @@
+// fuzz-libs: bnrichtext
+// The RTF reader on arbitrary bytes; whatever it accepts is written and read again.
+#include "platform/richtext/RtfReader.h"
+#include "platform/richtext/RtfWriter.h"
+
+#include <QGuiApplication>
+#include <QTextDocument>
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
+    QTextDocument document;
+    if (!bn::richtext::readRichText(input, document)) return 0;
+    QTextDocument again;
+    if (!bn::richtext::readRtf(bn::richtext::writeRtf(document), again)) abort();  // our own output must read
+    return 0;
+}

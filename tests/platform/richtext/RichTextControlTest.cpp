@@ -1,0 +1,305 @@
+// The rich-text control through its operations and events, offscreen.
+#include "platform/richtext/PreviewView.h"
+#include "platform/richtext/RichTextControl.h"
+#include "platform/richtext/RichTextDialogs.h"
+#include "platform/richtext/RtfText.h"
+#include "support/QtApp.h"
+#include "support/TempEnv.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QPainter>
+#include <QPrinter>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextTable>
+
+#include <gtest/gtest.h>
+
+using namespace bn::richtext;
+
+namespace {
+
+class ScriptedDialogs : public RichTextDialogs {
+public:
+    QString openFileName(QWidget*, const QString&) override { return fileName; }
+    QString saveFileName(QWidget*, const QString&) override { return fileName; }
+    std::optional<std::pair<int, int>> tableSize(QWidget*) override { return table; }
+    std::optional<QString> findText(QWidget*, const QString&) override { return find; }
+    bool pageSetup(QWidget*, QPageLayout&) override { return false; }
+    void printPreview(QWidget*, const QTextDocument&, const QPageLayout&) override {}
+    void showMessage(QWidget*, const QString& text) override { messages << text; }
+
+    QString fileName;
+    std::optional<std::pair<int, int>> table;
+    std::optional<QString> find;
+    QStringList messages;
+};
+
+class ControlTest : public ::testing::Test {
+protected:
+    ControlTest()
+    {
+        bn::test::qtApp();
+        control.setDialogs(&dialogs);
+        control.resize(400, 300);
+    }
+    void type(const QString& text) { QTest::keyClicks(&control, text); }
+
+    ScriptedDialogs dialogs;
+    RichTextControl control;
+};
+
+const QString kRtf = QStringLiteral("{\\rtf1\\ansi {\\fonttbl{\\f0 Arial;}}\\f0\\fs20 one two\\par three\\par}");
+
+TEST_F(ControlTest, LoadingIsNoEditAndKeepsTheRtfUntilTheTextChanges)
+{
+    QSignalSpy changed(&control, &RichTextControl::contentChanged);
+    ASSERT_TRUE(control.setRichText(kRtf));
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(control.rtfText(), kRtf);
+
+    // Moving the caret or releasing a key changes nothing.
+    QTest::keyClick(&control, Qt::Key_Right);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(control.rtfText(), kRtf);
+
+    type("X");
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_TRUE(control.isEdited());
+    EXPECT_NE(control.rtfText(), kRtf);
+    EXPECT_EQ(control.toPlainText(), "oXne two\nthree");
+
+    // A refused text leaves the control empty.
+    EXPECT_FALSE(control.setRichText("{\\rtf1 {\\b cut"));
+    EXPECT_FALSE(control.hasContent());
+}
+
+TEST_F(ControlTest, LinesCaretSelectionAndReplacement)
+{
+    control.setRichText(kRtf);
+    ASSERT_EQ(control.lineCount(), 2);
+    EXPECT_EQ(control.lineText(1), "three");
+    control.selectRange(0, 4, 0, 7);
+    EXPECT_EQ(control.selectedText(), "two");
+    EXPECT_EQ(control.caretPosition(), std::make_pair(0, 7));
+    control.replaceSelection("2");
+    EXPECT_EQ(control.lineText(0), "one 2");
+    // Out-of-range positions are clamped rather than refused.
+    control.selectRange(5, 99, 7, 99);
+    EXPECT_EQ(control.caretPosition(), std::make_pair(1, 5));
+}
+
+TEST_F(ControlTest, ContentIsTextPicturesOrTables)
+{
+    control.setRichText("{\\rtf\\ansi}");
+    EXPECT_FALSE(control.hasContent());
+    control.setRichText("  \n\t");
+    EXPECT_FALSE(control.hasContent());
+    control.setRichText("a");
+    EXPECT_TRUE(control.hasContent());
+    control.setRichText(QString());
+    control.insertImage(QImage(2, 2, QImage::Format_RGB32));
+    EXPECT_TRUE(control.hasContent());
+    control.setRichText(QString());
+    control.insertTable(1, 1);
+    EXPECT_TRUE(control.hasContent());
+}
+
+TEST_F(ControlTest, FormatsAtTheCaret)
+{
+    control.setRichText("{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;\\red0\\green255\\blue0;}"
+                        "\\f0\\fs28\\b\\cf1\\cb2 bold red\\par}");
+    control.selectRange(0, 2, 0, 2);
+    const CaretFormat f = control.caretFormat();
+    EXPECT_EQ(f.face, "Arial");
+    EXPECT_EQ(f.size, 14);
+    EXPECT_TRUE(f.bold);
+    EXPECT_FALSE(f.italic);
+    EXPECT_EQ(f.text, QColor(255, 0, 0));
+    EXPECT_EQ(f.back, QColor(0, 255, 0));
+
+    control.selectRange(0, 0, 0, 4);
+    control.setFontFace("Liberation Serif");
+    control.setFontSize(9);
+    control.setItalic(true);
+    control.selectRange(0, 1, 0, 1);
+    EXPECT_EQ(control.caretFormat().face, "Liberation Serif");
+    EXPECT_EQ(control.caretFormat().size, 9);
+    EXPECT_TRUE(control.caretFormat().italic);
+}
+
+TEST_F(ControlTest, CommandsWithTheirEnabledAndCheckedStates)
+{
+    control.setRichText("plain");
+    EXPECT_FALSE(control.isCommandEnabled(EditorCommand::Undo));
+    EXPECT_FALSE(control.isCommandEnabled(EditorCommand::Copy));
+    control.selectRange(0, 0, 0, 5);
+    EXPECT_TRUE(control.isCommandEnabled(EditorCommand::Copy));
+
+    struct Toggle {
+        EditorCommand command;
+    } toggles[] = {{EditorCommand::Bold}, {EditorCommand::Italic}, {EditorCommand::Underline},
+                   {EditorCommand::Bullets}, {EditorCommand::Numbering}, {EditorCommand::ShowMarkers},
+                   {EditorCommand::Ruler}};
+    for (const Toggle& t : toggles) {
+        EXPECT_FALSE(control.isCommandChecked(t.command)) << int(t.command);
+        control.runCommand(t.command);
+        EXPECT_TRUE(control.isCommandChecked(t.command)) << int(t.command);
+        control.runCommand(t.command);
+        EXPECT_FALSE(control.isCommandChecked(t.command)) << int(t.command);
+    }
+    EXPECT_TRUE(control.isCommandEnabled(EditorCommand::Undo));
+
+    for (EditorCommand align : {EditorCommand::AlignCenter, EditorCommand::AlignRight, EditorCommand::Justify,
+                                EditorCommand::AlignLeft}) {
+        control.runCommand(align);
+        for (EditorCommand other : {EditorCommand::AlignCenter, EditorCommand::AlignRight, EditorCommand::Justify,
+                                    EditorCommand::AlignLeft})
+            EXPECT_EQ(control.isCommandChecked(other), other == align) << int(align) << " " << int(other);
+    }
+
+    // Table commands act only inside a table.
+    EXPECT_FALSE(control.isCommandEnabled(EditorCommand::InsertRow));
+    dialogs.table = std::pair{2, 3};
+    control.selectRange(0, 5, 0, 5);
+    control.runCommand(EditorCommand::InsertTable);
+    QTextTable* table = control.textCursor().currentTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rows(), 2);
+    EXPECT_EQ(table->columns(), 3);
+    control.runCommand(EditorCommand::InsertRow);
+    control.runCommand(EditorCommand::InsertColumn);
+    EXPECT_EQ(table->rows(), 3);
+    EXPECT_EQ(table->columns(), 4);
+    control.setCellFill(QColor(1, 2, 3));
+    EXPECT_EQ(table->cellAt(control.textCursor()).format().background().color(), QColor(1, 2, 3));
+    control.runCommand(EditorCommand::DeleteCells);
+    EXPECT_EQ(table->rows(), 2);
+
+    // Read-only: nothing that edits is enabled, copying still is.
+    control.runCommand(EditorCommand::ReadOnly);
+    EXPECT_TRUE(control.isCommandChecked(EditorCommand::ReadOnly));
+    for (EditorCommand edit : {EditorCommand::Paste, EditorCommand::Bold, EditorCommand::InsertTable,
+                               EditorCommand::InsertPicture, EditorCommand::OpenFile})
+        EXPECT_FALSE(control.isCommandEnabled(edit)) << int(edit);
+    EXPECT_TRUE(control.isCommandEnabled(EditorCommand::SaveFile));
+    control.runCommand(EditorCommand::Editable);
+    EXPECT_TRUE(control.isCommandEnabled(EditorCommand::Bold));
+}
+
+TEST_F(ControlTest, FindSelectsTheNextMatchAndWraps)
+{
+    control.setRichText("cat dog cat");
+    dialogs.find = QStringLiteral("cat");
+    control.runCommand(EditorCommand::Find);
+    EXPECT_EQ(control.caretPosition(), std::make_pair(0, 3));
+    control.runCommand(EditorCommand::Find);
+    EXPECT_EQ(control.caretPosition(), std::make_pair(0, 11));
+    control.runCommand(EditorCommand::Find);
+    EXPECT_EQ(control.caretPosition(), std::make_pair(0, 3));
+    dialogs.find = QStringLiteral("bird");
+    control.runCommand(EditorCommand::Find);
+    EXPECT_EQ(dialogs.messages.size(), 1);
+}
+
+TEST_F(ControlTest, LinksAreInsertedFoundAndOpenedWithCtrlClick)
+{
+    control.setRichText("see ");
+    control.moveCursor(QTextCursor::End);
+    control.insertLink("site", "https://example.org");
+    control.insertPlainText(" end");
+    control.selectRange(0, 5, 0, 5);
+    const LinkAtCaret link = control.linkAtCaret(true);
+    EXPECT_EQ(link.text, "site");
+    EXPECT_EQ(link.target, "https://example.org");
+    EXPECT_EQ(control.selectedText(), "site");
+    EXPECT_TRUE(control.rtfText().contains("HYPERLINK \"https://example.org\""));
+
+    control.show();
+    QSignalSpy opened(&control, &RichTextControl::linkActivated);
+    QSignalSpy clicked(&control, &RichTextControl::clicked);
+    QTextCursor c(control.document());
+    c.setPosition(6);
+    const QPoint onLink = control.cursorRect(c).center();
+    QTest::mouseClick(control.viewport(), Qt::LeftButton, Qt::ControlModifier, onLink);
+    ASSERT_EQ(opened.count(), 1);
+    EXPECT_EQ(opened[0][0].toString(), "site");
+    EXPECT_EQ(opened[0][1].toString(), "https://example.org");
+    QTest::mouseClick(control.viewport(), Qt::LeftButton, Qt::NoModifier, onLink);
+    EXPECT_EQ(opened.count(), 1);
+    EXPECT_EQ(clicked.count(), 1);
+}
+
+TEST_F(ControlTest, PicturesAndRtfFiles)
+{
+    const std::string dir = bn::test::makeTempDir("pictures");
+    const QString png = QString::fromStdString(dir + "/p.png");
+    QImage(3, 2, QImage::Format_RGB32).save(png);
+    const QString text = QString::fromStdString(dir + "/t.txt");
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a picture");
+    file.close();
+
+    control.setRichText(QString());
+    QString error;
+    EXPECT_FALSE(control.insertPictureFile(text, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(control.hasContent());
+    ASSERT_TRUE(control.insertPictureFile(png, &error));
+    EXPECT_TRUE(control.rtfText().contains("\\pngblip"));
+
+    const QString saved = QString::fromStdString(dir + "/n.rtf");
+    ASSERT_TRUE(control.saveFile(saved));
+    RichTextControl other;
+    ASSERT_TRUE(other.openFile(saved));
+    EXPECT_TRUE(other.hasContent());
+    EXPECT_TRUE(other.isEdited());  // an opened file is an edit of the note
+    EXPECT_FALSE(other.openFile(QString::fromStdString(dir + "/missing.rtf"), &error));
+}
+
+TEST(PreviewView, PagesAreClampedAndPrintToPdf)
+{
+    bn::test::qtApp();
+    QTextDocument doc;
+    QString text;
+    for (int i = 0; i < 200; ++i) text += QStringLiteral("Line %1\n").arg(i);
+    doc.setPlainText(text);
+    PreviewView view;
+    view.resize(400, 500);
+    view.setDocument(doc, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
+                                      QPageLayout::Millimeter));
+    const int pages = view.pageCount();
+    ASSERT_GT(pages, 1);
+    view.showPage(pages + 5);
+    EXPECT_EQ(view.currentPage(), pages - 1);
+    view.showPage(-3);
+    EXPECT_EQ(view.currentPage(), 0);
+
+    // The page shows the first line near its top left corner, in black on white.
+    QImage image(view.pageSizePixels().toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    view.paintPage(painter, 0);
+    painter.end();
+    int dark = 0;
+    for (int y = 70; y < 110; ++y)
+        for (int x = 70; x < 140; ++x) dark += qGray(image.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 20);
+
+    const QString pdf = QString::fromStdString(bn::test::makeTempDir("pdf") + "/out.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(view.print(printer));
+    QFile out(pdf);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    const QByteArray bytes = out.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    EXPECT_TRUE(bytes.contains(QByteArray("/Count ") + QByteArray::number(pages)));
+}
+
+} // namespace

@@ -1,0 +1,333 @@
+// The RTF reader on a table of inputs, each checked for what it must hold and then written and read
+// again, which must give the same document: text, formats, links, pictures, tables and lists.
+#include "platform/richtext/RtfPicture.h"
+#include "platform/richtext/RtfReader.h"
+#include "platform/richtext/RtfWriter.h"
+#include "support/QtApp.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
+#include <QUrl>
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using bn::richtext::readRichText;
+using bn::richtext::readRtf;
+using bn::richtext::writeRtf;
+
+QString colourName(const QBrush& brush)
+{
+    return brush.style() == Qt::NoBrush ? QStringLiteral("-") : brush.color().name();
+}
+
+// Everything a reader of the note sees, as one text per block and fragment.
+QStringList describe(const QTextDocument& doc)
+{
+    QStringList out;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        QString line = QStringLiteral("block align=%1").arg(int(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask));
+        const QTextBlockFormat bf = block.blockFormat();
+        line += QStringLiteral(" left=%1 indent=%2 top=%3").arg(bf.leftMargin()).arg(bf.textIndent()).arg(bf.topMargin());
+        for (const auto& tab : bf.tabPositions()) line += QStringLiteral(" tab=%1/%2").arg(tab.position).arg(tab.type);
+        if (QTextList* list = block.textList())
+            line += QStringLiteral(" list=%1/%2").arg(int(list->format().style())).arg(list->format().indent());
+        if (QTextTable* table = qobject_cast<QTextTable*>(QTextCursor(block).currentTable())) {
+            const QTextTableCell cell = table->cellAt(block.position());
+            line += QStringLiteral(" cell=%1,%2 of %3x%4 fill=%5")
+                        .arg(cell.row())
+                        .arg(cell.column())
+                        .arg(table->rows())
+                        .arg(table->columns())
+                        .arg(colourName(cell.format().background()));
+        }
+        out << line;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fr = it.fragment();
+            const QTextCharFormat f = fr.charFormat();
+            if (f.isImageFormat()) {
+                const QTextImageFormat img = f.toImageFormat();
+                const QImage image = doc.resource(QTextDocument::ImageResource, QUrl(img.name())).value<QImage>();
+                const QByteArray bits(reinterpret_cast<const char*>(image.convertToFormat(QImage::Format_RGB32).constBits()),
+                                      image.sizeInBytes());
+                out << QStringLiteral("  image %1x%2 shown %3x%4 %5")
+                           .arg(image.width())
+                           .arg(image.height())
+                           .arg(img.width())
+                           .arg(img.height())
+                           .arg(QString::fromLatin1(QCryptographicHash::hash(bits, QCryptographicHash::Md5).toHex()));
+                continue;
+            }
+            out << QStringLiteral("  '%1' font=%2 size=%3 b=%4 i=%5 u=%6 s=%7 fg=%8 bg=%9 href=%10 va=%11")
+                       .arg(fr.text(), f.fontFamilies().toStringList().value(0))
+                       .arg(f.fontPointSize())
+                       .arg(f.fontWeight() >= QFont::DemiBold)
+                       .arg(f.fontItalic())
+                       .arg(f.fontUnderline())
+                       .arg(f.fontStrikeOut())
+                       .arg(colourName(f.foreground()), colourName(f.background()), f.anchorHref())
+                       .arg(int(f.verticalAlignment()));
+        }
+    }
+    return out;
+}
+
+QString textOf(const QTextDocument& doc)
+{
+    return doc.toPlainText();
+}
+
+QTextCharFormat formatOf(const QTextDocument& doc, const QString& word)
+{
+    const QTextCursor found = doc.find(word);
+    EXPECT_FALSE(found.isNull()) << word.toStdString();
+    QTextCursor c(found);
+    c.setPosition(found.selectionStart() + 1);
+    return c.charFormat();
+}
+
+QByteArray smallPng()
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) image.setPixel(x, y, qRgb(x * 60, y * 100, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+struct Case {
+    const char* name;
+    QByteArray input;
+    std::function<void(const QTextDocument&)> check;
+};
+
+const QByteArray kWordList =
+    "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}"
+    "{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid77}}{\\*\\listoverridetable{\\listoverride\\listid77"
+    "\\listoverridecount0\\ls1}}";
+
+std::vector<Case> cases()
+{
+    std::vector<Case> c;
+    c.push_back({"fonts and sizes",
+                 "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\froman Times New Roman;}}"
+                 "\\f0\\fs20 Small {\\f1\\fs32\\b Big}{\\i\\ul it}{\\strike x}{\\super 2}\\par}",
+                 [](const QTextDocument& d) {
+                     EXPECT_EQ(textOf(d), "Small Bigitx2");
+                     EXPECT_EQ(formatOf(d, "Small").fontFamilies().toStringList().value(0), "Arial");
+                     EXPECT_EQ(formatOf(d, "Small").fontPointSize(), 10);
+                     const QTextCharFormat big = formatOf(d, "Big");
+                     EXPECT_EQ(big.fontFamilies().toStringList().value(0), "Times New Roman");
+                     EXPECT_EQ(big.fontPointSize(), 16);
+                     EXPECT_GE(big.fontWeight(), QFont::Bold);
+                     EXPECT_TRUE(formatOf(d, "it").fontItalic());
+                     EXPECT_TRUE(formatOf(d, "it").fontUnderline());
+                     EXPECT_FALSE(formatOf(d, "Small").fontWeight() >= QFont::Bold);
+                 }});
+    c.push_back({"colours",
+                 "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}{\\cf1 red}{\\cb2 back}"
+                 "{\\highlight2 hi}{\\cf0 auto}\\par}",
+                 [](const QTextDocument& d) {
+                     EXPECT_EQ(formatOf(d, "red").foreground().color(), QColor(255, 0, 0));
+                     EXPECT_EQ(formatOf(d, "back").background().color(), QColor(0, 0, 255));
+                     EXPECT_EQ(formatOf(d, "hi").background().color(), QColor(0, 0, 255));
+                     EXPECT_EQ(formatOf(d, "auto").foreground().style(), Qt::NoBrush);
+                 }});
+    c.push_back({"cp1252 escapes", "{\\rtf1\\ansi\\ansicpg1252 caf\\'e9 \\'80 \\'93q\\'94\\par}",
+                 [](const QTextDocument& d) { EXPECT_EQ(textOf(d), QString::fromUtf8("café € “q”")); }});
+    c.push_back({"cp1251 through the font's charset",
+                 "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset204 Arial;}{\\f1\\fcharset0 Arial;}}"
+                 "\\f0 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2 {\\f1 caf\\'e9}\\par}",
+                 [](const QTextDocument& d) { EXPECT_EQ(textOf(d), QString::fromUtf8("Привет café")); }});
+    c.push_back({"cp1251 as the document's code page", "{\\rtf1\\ansi\\ansicpg1251 \\'c4\\'e0\\par}",
+                 [](const QTextDocument& d) { EXPECT_EQ(textOf(d), QString::fromUtf8("Да")); }});
+    c.push_back({"unicode with skip counts",
+                 "{\\rtf1\\uc1 a\\u8364?b{\\uc2\\u8364\\'80\\'80c}\\u-3937?d\\u55357?\\u56832?\\par}",
+                 [](const QTextDocument& d) {
+                     EXPECT_EQ(textOf(d), QString::fromUtf8("a€b€c") + QChar(0xF09F) + "d" + QString::fromUtf8("😀"));
+                 }});
+    c.push_back({"hyperlink field",
+                 "{\\rtf1{\\colortbl;\\red0\\green0\\blue255;}{\\field{\\*\\fldinst{HYPERLINK "
+                 "\"https://example.org/a?b=1\" \\\\o \"tip\"}}{\\fldrslt{\\ul\\cf1 site}}} after\\par}",
+                 [](const QTextDocument& d) {
+                     EXPECT_EQ(textOf(d), "site after");
+                     EXPECT_EQ(formatOf(d, "site").anchorHref(), "https://example.org/a?b=1");
+                     EXPECT_TRUE(formatOf(d, "site").isAnchor());
+                     EXPECT_FALSE(formatOf(d, "after").isAnchor());
+                 }});
+    c.push_back({"PNG picture",
+                 "{\\rtf1 a{\\pict\\pngblip\\picw4\\pich3\\picwgoal120\\pichgoal90 " + smallPng().toHex() + "}b\\par}",
+                 [](const QTextDocument& d) {
+                     const QStringList desc = describe(d);
+                     ASSERT_GE(desc.size(), 3);
+                     EXPECT_TRUE(desc[2].startsWith("  image 4x3 shown 8x6")) << desc[2].toStdString();
+                 }});
+    c.push_back({"table with a filled cell",
+                 "{\\rtf1{\\colortbl;\\red255\\green255\\blue0;}\\trowd\\clcbpat1\\cellx1440\\cellx2880"
+                 "\\pard\\intbl a\\cell b\\par b2\\cell\\row\\trowd\\cellx1440\\cellx2880\\pard\\intbl c\\cell d\\cell\\row"
+                 "\\pard after\\par}",
+                 [](const QTextDocument& d) {
+                     const QStringList desc = describe(d);
+                     EXPECT_TRUE(desc.join('\n').contains("cell=0,0 of 2x2 fill=#ffff00")) << desc.join('\n').toStdString();
+                     EXPECT_TRUE(desc.join('\n').contains("cell=1,1 of 2x2 fill=-"));
+                     EXPECT_TRUE(d.toPlainText().contains("b\nb2"));
+                     EXPECT_TRUE(d.toPlainText().endsWith("after"));
+                 }});
+    c.push_back({"numbered list and old-style bullets",
+                 "{\\rtf1" + kWordList +
+                     "\\pard\\ls1\\ilvl0{\\listtext 1.\\tab}one\\par{\\listtext 2.\\tab}two\\par"
+                     "\\pard{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'b7}}bullet\\par\\pard plain\\par}",
+                 [](const QTextDocument& d) {
+                     EXPECT_EQ(textOf(d), "one\ntwo\nbullet\nplain");
+                     const QStringList desc = describe(d);
+                     const QString all = desc.join('\n');
+                     EXPECT_EQ(all.count(QStringLiteral("list=%1/1").arg(int(QTextListFormat::ListDecimal))), 2);
+                     EXPECT_EQ(all.count(QStringLiteral("list=%1/1").arg(int(QTextListFormat::ListDisc))), 1);
+                     EXPECT_EQ(d.begin().textList(), d.begin().next().textList());
+                 }});
+    c.push_back({"unknown words and ignorable destinations",
+                 "{\\rtf1\\foo\\bar123 x{\\*\\unknowndest junk{\\nested more}}{\\*\\generator gen;}y"
+                 "{\\info{\\title t}}{\\stylesheet{\\s0 Normal;}}z\\par}",
+                 [](const QTextDocument& d) { EXPECT_EQ(textOf(d), "xyz"); }});
+    c.push_back({"tabs, line breaks and paragraph formats",
+                 "{\\rtf1\\pard\\qc\\li720\\fi-360\\sb150\\tqr\\tx2880 a\\tab b\\line c\\par\\pard\\qr right\\~x\\par}",
+                 [](const QTextDocument& d) {
+                     const QTextBlock first = d.begin();
+                     EXPECT_EQ(first.text(), QStringLiteral("a\tb") + QChar(0x2028) + "c");
+                     EXPECT_EQ(first.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+                     EXPECT_EQ(first.blockFormat().leftMargin(), 48);
+                     EXPECT_EQ(first.blockFormat().textIndent(), -24);
+                     EXPECT_EQ(first.blockFormat().topMargin(), 10);
+                     ASSERT_EQ(first.blockFormat().tabPositions().size(), 1);
+                     EXPECT_EQ(first.blockFormat().tabPositions()[0].position, 192);
+                     EXPECT_EQ(first.blockFormat().tabPositions()[0].type, QTextOption::RightTab);
+                     EXPECT_EQ(first.next().text(), QStringLiteral("right") + QChar(0xA0) + "x");
+                 }});
+    c.push_back({"empty notes", "{\\rtf\\ansi}", [](const QTextDocument& d) { EXPECT_TRUE(d.isEmpty()); }});
+    return c;
+}
+
+class RtfRoundTrip : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override { bn::test::qtApp(); }
+};
+
+TEST_P(RtfRoundTrip, ReadsWritesAndReadsBackTheSameDocument)
+{
+    const Case& c = GetParam();
+    QTextDocument first;
+    QString error;
+    ASSERT_TRUE(readRtf(c.input, first, &error)) << error.toStdString();
+    c.check(first);
+
+    const QByteArray written = writeRtf(first);
+    for (char ch : written) ASSERT_TRUE(uchar(ch) < 0x80) << "the writer's output is 7-bit";
+    QTextDocument second;
+    ASSERT_TRUE(readRtf(written, second, &error)) << error.toStdString() << "\n" << written.toStdString();
+    EXPECT_EQ(describe(first).join('\n').toStdString(), describe(second).join('\n').toStdString())
+        << written.toStdString();
+    c.check(second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, RtfRoundTrip, ::testing::ValuesIn(cases()), [](const auto& info) {
+    std::string name;
+    for (char ch : std::string(info.param.name)) name += std::isalnum(uchar(ch)) ? ch : '_';
+    return name;
+});
+
+TEST(RtfPictures, OtherPictureKindsAreKeptByteForByteAndDrawnAsAPlaceholder)
+{
+    bn::test::qtApp();
+    const QByteArray pict = "{\\pict\\wmetafile8\\picw2540\\pich1270\\picwgoal1500\\pichgoal750\n0100090000\n}";
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf("{\\rtf1 x" + pict + "y\\par}", doc));
+    const QStringList desc = describe(doc);
+    ASSERT_GE(desc.size(), 3);
+    EXPECT_TRUE(desc[2].startsWith("  image 100x50 shown 100x50")) << desc[2].toStdString();
+    EXPECT_TRUE(writeRtf(doc).contains(pict));
+}
+
+TEST(RtfPictures, PackedBitmapsAreDrawn)
+{
+    bn::test::qtApp();
+    // A 2 x 1 bitmap of 24 bits: header, then one row padded to four bytes (blue, green, red).
+    QByteArray dib(40, '\0');
+    dib[0] = 40;
+    dib[4] = 2;
+    dib[8] = 1;
+    dib[12] = 1;
+    dib[14] = 24;
+    dib += QByteArray::fromHex("0000ff00ff000000");
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf("{\\rtf1{\\pict\\dibitmap0\\picw2\\pich1 " + dib.toHex() + "}\\par}", doc));
+    QTextCursor c(&doc);
+    c.movePosition(QTextCursor::NextCharacter);
+    const QImage image = doc.resource(QTextDocument::ImageResource, QUrl(c.charFormat().toImageFormat().name())).value<QImage>();
+    ASSERT_EQ(image.size(), QSize(2, 1));
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(1, 0), QColor(0, 255, 0));
+}
+
+TEST(RtfReading, PlainTextIsReadAsItStands)
+{
+    bn::test::qtApp();
+    QTextDocument doc;
+    ASSERT_TRUE(readRichText("line {one}\n\\par two", doc));
+    EXPECT_EQ(doc.toPlainText(), "line {one}\n\\par two");
+}
+
+TEST(RtfReading, HostileInputIsRefusedWithoutACrash)
+{
+    bn::test::qtApp();
+    const struct {
+        const char* name;
+        QByteArray input;
+    } refused[] = {
+        {"deep groups", "{\\rtf1 " + QByteArray(100000, '{') + "x" + QByteArray(100000, '}') + "}"},
+        {"huge \\bin", "{\\rtf1{\\pict\\pngblip\\bin2147483647 ab}}"},
+        {"negative \\bin", "{\\rtf1{\\pict\\bin-5 ab}}"},
+        {"truncated group", "{\\rtf1{\\b bold"},
+        {"truncated escape", "{\\rtf1 a\\'4"},
+        {"truncated control word", "{\\rtf1 a\\"},
+    };
+    for (const auto& r : refused) {
+        QTextDocument doc;
+        doc.setPlainText("old");
+        QString error;
+        EXPECT_FALSE(readRtf(r.input, doc, &error)) << r.name;
+        EXPECT_FALSE(error.isEmpty()) << r.name;
+        EXPECT_TRUE(doc.isEmpty()) << r.name;
+    }
+    // Nesting up to the limit is fine.
+    QTextDocument doc;
+    EXPECT_TRUE(readRtf("{\\rtf1 " + QByteArray(200, '{') + "deep" + QByteArray(200, '}') + "}", doc));
+    EXPECT_EQ(doc.toPlainText(), "deep");
+}
+
+TEST(RtfReading, OversizedNumbersAndTablesStayBounded)
+{
+    bn::test::qtApp();
+    QByteArray row = "\\trowd";
+    for (int i = 0; i < 200; ++i) row += "\\cellx" + QByteArray::number(100 * (i + 1));
+    row += "\\pard\\intbl ";
+    for (int i = 0; i < 200; ++i) row += "c\\cell ";
+    row += "\\row";
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf("{\\rtf1\\fs99999999999999 big " + row + "\\li-99999999999 x\\par}", doc));
+    QTextCursor c(&doc);
+    c.movePosition(QTextCursor::NextCharacter);
+    EXPECT_LE(c.charFormat().fontPointSize(), 1638);
+    EXPECT_TRUE(doc.toPlainText().contains("big c")) << doc.toPlainText().left(200).toStdString();
+}
+
+} // namespace
