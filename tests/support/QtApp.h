@@ -15,8 +15,10 @@ inline QApplication& qtApp()
     static int argc = 1;
     static char name[] = "test";
     static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return application;
+    // Never destroyed: static widgets and Qt's own exit handlers may still need it while the
+    // process ends, and the order of static destructors across libraries is not ours to choose.
+    static QApplication* application = new QApplication(argc, argv);
+    return *application;
 }
 
 } // namespace bn::test

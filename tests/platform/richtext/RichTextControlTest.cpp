@@ -42,12 +42,12 @@ class ControlTest : public ::testing::Test {
 protected:
     ControlTest()
     {
-        bn::test::qtApp();
         control.setDialogs(&dialogs);
         control.resize(400, 300);
     }
     void type(const QString& text) { QTest::keyClicks(&control, text); }
 
+    bool withApp = (bn::test::qtApp(), true); // before the control below is constructed
     ScriptedDialogs dialogs;
     RichTextControl control;
 };

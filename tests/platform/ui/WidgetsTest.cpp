@@ -107,6 +107,7 @@ class AutoHideTest : public testing::Test
         frame.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     }
+    bool withApp = (qtApp(), true); // before the frame below is constructed
     QMainWindow frame;
     QTextEdit* central = nullptr;
     bn::ui::DockBar* notes = nullptr;
