@@ -1,4 +1,4 @@
-// bndoc: the native documents as the main program sees them, through the registered adapters.
+// bndoc: documents as the main program sees them, through the registered adapters.
 //
 //   bndoc dump FILE          prints the document as JSON
 //   bndoc build JSON OUT     builds the JSON's document and saves it through the adapter of OUT

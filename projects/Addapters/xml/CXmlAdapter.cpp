@@ -10,100 +10,24 @@
 namespace
 {
 
-HRESULT newString(UINT id, BSTR* out)
-{
-    *out = bn::com::allocBstr(XmlAdapterString(id));
-    return *out ? S_OK : E_OUTOFMEMORY;
-}
+// Name, filter and extension of each document type, in the order the types are listed.
+constexpr AdapterDocType kDocTypes[] = {
+    {IDS_BN_DOCTYPE, IDS_BN_FILTER, IDS_BN_EXTENSION},
+    {IDS_XML_DOCTYPE, IDS_XML_FILTER, IDS_XML_EXTENSION},
+    {IDS_BNP_DOCTYPE, IDS_BNP_FILTER, IDS_BNP_EXTENSION},
+};
 
 } // namespace
 
-CXmlAdapter::CXmlAdapter() : m_docTypes(static_cast<IBNAdapter*>(this)) {}
+CXmlAdapter::CXmlAdapter()
+    : CDocumentAdapterBase(kDocTypes, {XmlAdapterString, IDS_PROJNAME, IDS_DESCRIPTION, IDS_DEFAULT_NAME})
+{
+}
 
 HRESULT CXmlAdapter::Fail(HRESULT hr, UINT textId)
 {
     bn::com::setErrorInfo(u"CXmlAdapter", XmlAdapterString(textId), IID_IBNAdapter);
     return hr;
-}
-
-HRESULT CXmlAdapter::get_DocIsOpened(VARIANT_BOOL* pvbDocIsOpened)
-{
-    if (!pvbDocIsOpened) return E_POINTER;
-    *pvbDocIsOpened = m_vbDocIsOpened;
-    return S_OK;
-}
-
-HRESULT CXmlAdapter::get_IsModified(VARIANT_BOOL* pvbModified)
-{
-    if (!pvbModified) return E_POINTER;
-    *pvbModified = m_vbIsModified;
-    return S_OK;
-}
-
-HRESULT CXmlAdapter::get_FileName(BSTR* pbsFileName)
-{
-    if (!pbsFileName) return E_POINTER;
-    return m_bsFileName.CopyTo(pbsFileName);
-}
-
-HRESULT CXmlAdapter::SyncEvents(VARIANT_BOOL)
-{
-    return S_OK;
-}
-
-HRESULT CXmlAdapter::SyncTabletTopicNotes(VARIANT_BOOL)
-{
-    return S_OK;
-}
-
-HRESULT CXmlAdapter::Connect(IDocumentData* pAppTaskData)
-{
-    m_pDocumentData = pAppTaskData;
-    return S_OK;
-}
-
-HRESULT CXmlAdapter::Disconnect()
-{
-    m_pDocumentData = nullptr;
-    return S_OK;
-}
-
-HRESULT CXmlAdapter::GetName(BSTR* pbsName)
-{
-    if (!pbsName) return E_INVALIDARG;
-    return newString(IDS_PROJNAME, pbsName);
-}
-
-HRESULT CXmlAdapter::GetDescription(BSTR* pbsDescription)
-{
-    if (!pbsDescription) return E_INVALIDARG;
-    return newString(IDS_DESCRIPTION, pbsDescription);
-}
-
-HRESULT CXmlAdapter::GetDocTypes(IAdapterDocTypes** ppDocTypes)
-{
-    if (!ppDocTypes) return E_INVALIDARG;
-    *ppDocTypes = &m_docTypes;
-    m_docTypes.AddRef();
-    return S_OK;
-}
-
-HRESULT CXmlAdapter::get_FileIsNew(VARIANT_BOOL* pvbFileIsNew)
-{
-    if (!pvbFileIsNew) return E_POINTER;
-    *pvbFileIsNew = m_vbFileIsNew;
-    return S_OK;
-}
-
-HRESULT CXmlAdapter::FileNew(LONG)
-{
-    bn::com::CComBSTR name(XmlAdapterString(IDS_DEFAULT_NAME));
-    if (!name) return E_OUTOFMEMORY;
-    m_bsFileName = std::move(name);
-    m_vbDocIsOpened = VARIANT_TRUE;
-    m_vbFileIsNew = VARIANT_TRUE;
-    m_vbIsModified = VARIANT_FALSE;
-    return S_OK;
 }
 
 HRESULT CXmlAdapter::FileOpen(LONG, BSTR bsFileName, ITaskList* pTaskList)
@@ -162,62 +86,4 @@ HRESULT CXmlAdapter::FileSaveAs(BSTR bsFileName)
 HRESULT CXmlAdapter::SaveTemplate(BSTR bsFileName, VARIANT_BOOL vbSelected)
 {
     return SaveToFile(bn::com::bstrView(bsFileName), vbSelected == VARIANT_TRUE);
-}
-
-HRESULT CXmlAdapter::FileClose()
-{
-    if (m_pDocumentData) m_pDocumentData->DeleteContents();
-    m_bsFileName.Empty();
-    m_vbDocIsOpened = VARIANT_FALSE;
-    m_vbFileIsNew = VARIANT_FALSE;
-    m_vbIsModified = VARIANT_FALSE;
-    return S_OK;
-}
-
-HRESULT CXmlAdapter::FileExport(VARIANT_BOOL)
-{
-    return S_OK;
-}
-
-HRESULT CXmlAdapter::TaskNew(LONG)
-{
-    m_vbIsModified = VARIANT_TRUE;
-    return S_OK;
-}
-
-HRESULT CXmlAdapter::TaskDelete(LONG)
-{
-    return TaskNew(0);
-}
-
-HRESULT CXmlAdapter::TaskMove(LONG)
-{
-    return TaskNew(0);
-}
-
-HRESULT CXmlAdapter::TaskUpdate(LONG)
-{
-    return TaskNew(0);
-}
-
-HRESULT CXmlAdapter::DocumentViewUpdate()
-{
-    return S_OK;
-}
-
-HRESULT CXmlAdapter::Refresh(VARIANT_BOOL)
-{
-    return S_OK;
-}
-
-HRESULT CXmlAdapter::HaveUndo(VARIANT_BOOL* pvbHaveUndo)
-{
-    if (!pvbHaveUndo) return E_POINTER;
-    *pvbHaveUndo = VARIANT_FALSE;
-    return S_OK;
-}
-
-HRESULT CXmlAdapter::Undo()
-{
-    return S_OK;
 }

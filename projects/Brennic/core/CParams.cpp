@@ -3,6 +3,7 @@
 #include "Brennic/core/IScreenInfo.h"
 #include "Brennic/core/LanguageTranslator.h"
 #include "Brennic/core/RegistrySwitch.h"
+#include "common/ParamsFile.h"
 #include "common/TextToBool.h"
 #include "common/TextToULong.h"
 #include "platform/com/Bstr.h"
@@ -242,10 +243,7 @@ CParams::~CParams() = default;
 
 fs::path CParams::FilePath()
 {
-    const fs::path appData = bn::win::appDataFolder();
-    if (appData.empty())
-        return {};
-    return appData / "Brennic" / "Params.xml";
+    return ParamsFilePath(bn::win::appDataFolder());
 }
 
 LONG CParams::ClampAutosaveMinutes(LONG minutes)

@@ -1,4 +1,4 @@
-#include "AdapterFixture.h"
+#include "support/AdapterFixture.h"
 
 #include "bndoc/DocumentJson.h"
 #include "platform/com/Activation.h"
@@ -6,18 +6,21 @@
 #include "support/TempEnv.h"
 
 #include <fstream>
+#include <map>
 
 namespace bn::test
 {
 
-void registerXmlAdapter()
+void registerComponent(const std::string& name)
 {
-    static const bool registered = [] {
-        const ProcessRun r = runProgram("bnregsvr", {binDir() + "/BNXmlAdapter.so"});
+    static std::map<std::string, bool> registered;
+    auto [entry, first] = registered.try_emplace(name, false);
+    if (first) {
+        const ProcessRun r = runProgram("bnregsvr", {binDir() + "/" + name + ".so"});
         EXPECT_EQ(r.status, 0) << r.err;
-        return r.status == 0;
-    }();
-    ASSERT_TRUE(registered);
+        entry->second = r.status == 0;
+    }
+    ASSERT_TRUE(entry->second) << name << " is not registered";
 }
 
 std::vector<char> readBytes(const std::string& path)
@@ -41,7 +44,7 @@ void AdapterTest::SetUp()
     CoInitialize(nullptr);
     dir = makeTempDir("adapter");
     ASSERT_EQ(S_OK, bn::com::createObject(&host));
-    ASSERT_EQ(S_OK, adapter.CoCreateInstance(kXmlAdapterProgId, nullptr, CLSCTX_INPROC_SERVER));
+    ASSERT_EQ(S_OK, adapter.CoCreateInstance(progId, nullptr, CLSCTX_INPROC_SERVER));
     ASSERT_EQ(S_OK, adapter->Connect(host));
 }
 
