@@ -1,6 +1,8 @@
 // The exit command's order, with the window faked: what is closed, saved and unloaded, and when
 // it stops.
 #include "Brennic/app/CBrennic_CApp.h"
+#include "Brennic/core/RegistrySwitch.h"
+#include "WindowFixture.h"
 #include "Brennic/core/ApplicationFixture.h"
 #include "Brennic/core/CParams.h"
 #include "Brennic/core/Globals.h"
@@ -75,6 +77,64 @@ TEST_F(AppExit, SynchronisedClosesTheHostsMapInsteadOfAsking)
     EXPECT_EQ(count, 0);
     EXPECT_EQ(app->GetConnectedAdapter(), nullptr);
     EXPECT_EQ(app->GetDocName(), u"Default");
+}
+
+// The exit sequence with the real window: the plug-ins are told, the window goes while the settings
+// and the translator still exist, and only then are they deleted.
+class WindowExit : public WindowTest
+{
+  protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_EQ(ERROR_SUCCESS, WriteRegistrySwitch(kBrennicSettingsKey, u"DontShowStartScreen", true));
+        createDiscoveryKeys();
+        registerFakePlugin(FakeKind::AddIn, u"BNTest.X", "name=X;sinks=1;command=1");
+        std::filesystem::remove(CParams::FilePath());
+        theApp.SetModeText(g_pTranslator->TranslateString(u"sStandAlone"));
+    }
+    void WatchWindow()
+    {
+        ASSERT_NE(theApp.GetMainFrame(), nullptr);
+        QObject::connect(theApp.GetMainFrame(), &QObject::destroyed, [] {
+            logCall(std::string("window destroyed; settings ") + (g_pParams ? "alive" : "gone") + ", translator " +
+                    (g_pTranslator ? "alive" : "gone"));
+        });
+    }
+    CBrennic_CApp theApp; // made before the translator, as in the program
+};
+
+TEST_F(WindowExit, DesktopWindowGoesAfterThePlugInsAndBeforeTheSettings)
+{
+    ASSERT_EQ(S_OK, theApp.CreateMainWindow(nullptr, false));
+    WatchWindow();
+    CApplication* app = theApp.m_pApplication;
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->GetMainWnd(), static_cast<IMainFrame*>(theApp.GetMainFrame()));
+    EXPECT_EQ(theApp.GetMainFrame()->windowTitle(), QStringLiteral("Brennic Pro (Stand-alone)  - Default"));
+    theApp.OnAppExit();
+    EXPECT_EQ(fakeLog({"X.OnDisconnect", "window"}),
+              (Log{"X.OnDisconnect", "window destroyed; settings alive, translator alive"}));
+    EXPECT_EQ(theApp.GetMainFrame(), nullptr);
+    EXPECT_EQ(theApp.m_pOwnApplication, nullptr);
+    EXPECT_EQ(g_pParams, nullptr);
+    EXPECT_EQ(g_pTranslator, nullptr);
+    EXPECT_TRUE(std::filesystem::exists(CParams::FilePath()));
+}
+
+TEST_F(WindowExit, AWindowOpenedForAClientUnloadsThePlugInsToo)
+{
+    bn::com::CComPtr<CApplication> app;
+    ASSERT_EQ(S_OK, bn::com::createObject(&app));
+    ScopedModelHook<IApplicationHost> host(&theApp); // as the program installs it
+    ASSERT_EQ(S_OK, app->Open());
+    WatchWindow();
+    EXPECT_EQ(theApp.m_pOwnApplication, nullptr);
+    EXPECT_EQ(S_OK, app->Quit());
+    EXPECT_EQ(fakeLog({"X.OnDisconnect", "window"}),
+              (Log{"X.OnDisconnect", "window destroyed; settings alive, translator alive"}));
+    EXPECT_EQ(app->GetMainWnd(), nullptr);
+    EXPECT_EQ(g_pParams, nullptr);
 }
 
 } // namespace
