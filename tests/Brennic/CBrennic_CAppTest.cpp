@@ -1,12 +1,12 @@
 // The exit command's order, with the window faked: what is closed, saved and unloaded, and when
 // it stops.
 #include "Brennic/app/CBrennic_CApp.h"
-#include "Brennic/core/RegistrySwitch.h"
-#include "WindowFixture.h"
 #include "Brennic/core/ApplicationFixture.h"
 #include "Brennic/core/CParams.h"
 #include "Brennic/core/Globals.h"
 #include "Brennic/core/LanguageTranslator.h"
+#include "Brennic/core/RegistrySwitch.h"
+#include "WindowFixture.h"
 
 #include <filesystem>
 
@@ -46,7 +46,9 @@ class AppExit : public ApplicationTest
 
 TEST_F(AppExit, StandAloneAsksToSaveThenKeepsSettingsAndLayoutAndUnloads)
 {
+    qtApp();
     theApp.OnAppExit();
+    EXPECT_EQ(RunPostedQuit(), 0);
     EXPECT_EQ(fakeLog(), (Log{"files.PromptSaveChanges -> go on", "frame.SaveLayout", "A.Disconnect", "A.~"}));
     EXPECT_TRUE(std::filesystem::exists(CParams::FilePath()));
     EXPECT_EQ(g_pParams, nullptr);
@@ -70,7 +72,9 @@ TEST_F(AppExit, SynchronisedClosesTheHostsMapInsteadOfAsking)
     app->SetConnectedAdapter(app->GetAdapters()[0]);
     app->SetDocName(u"Plan");
     host.tree.AddTopic(u"topic");
+    qtApp();
     theApp.OnAppExit();
+    EXPECT_EQ(RunPostedQuit(), 0);
     EXPECT_EQ(fakeLog(), (Log{"A.FileClose", "frame.SaveLayout", "A.Disconnect", "A.~"}));
     LONG count = -1;
     host.tree.taskTree->get_CountTasks(&count);
@@ -113,6 +117,7 @@ TEST_F(WindowExit, DesktopWindowGoesAfterThePlugInsAndBeforeTheSettings)
     EXPECT_EQ(app->GetMainWnd(), static_cast<IMainFrame*>(theApp.GetMainFrame()));
     EXPECT_EQ(theApp.GetMainFrame()->windowTitle(), QStringLiteral("Brennic Pro (Stand-alone)  - Default"));
     theApp.OnAppExit();
+    EXPECT_EQ(RunPostedQuit(), 0);
     EXPECT_EQ(fakeLog({"X.OnDisconnect", "window"}),
               (Log{"X.OnDisconnect", "window destroyed; settings alive, translator alive"}));
     EXPECT_EQ(theApp.GetMainFrame(), nullptr);
@@ -131,6 +136,7 @@ TEST_F(WindowExit, AWindowOpenedForAClientUnloadsThePlugInsToo)
     WatchWindow();
     EXPECT_EQ(theApp.m_pOwnApplication, nullptr);
     EXPECT_EQ(S_OK, app->Quit());
+    EXPECT_EQ(RunPostedQuit(), 0);
     EXPECT_EQ(fakeLog({"X.OnDisconnect", "window"}),
               (Log{"X.OnDisconnect", "window destroyed; settings alive, translator alive"}));
     EXPECT_EQ(app->GetMainWnd(), nullptr);

@@ -4,16 +4,22 @@
 #include "Brennic/app/CBrennic_CView.h"
 #include "Brennic/app/CStartupDialog.h"
 #include "Brennic/app/CUrlTable.h"
+#include "Brennic/app/CommandIds.h"
 #include "Brennic/app/FrameCascade.h"
+#include "Brennic/app/IViewTreeControl.h"
 #include "Brennic/core/CApplication.h"
 #include "Brennic/core/ITreeControl.h"
 #include "WindowFixture.h"
 #include "platform/com/ComBstr.h"
+#include "platform/ui/DockBar.h"
+#include "platform/ui/MenuTable.h"
 
 #include <QCheckBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -299,6 +305,131 @@ TEST(Cascade, ANewFrameOpensTwentyPixelsDownRightOfTheNewestRunningOne)
     EXPECT_EQ(FrameCascade::EarlierFrame(), QRect(QPoint(100, 50), QPoint(899, 699)));
     EXPECT_FALSE(fs::exists(folder / "999999"));
     fs::remove(folder / std::to_string(getppid()));
+}
+
+} // namespace
+} // namespace bn::test
+
+namespace bn::test
+{
+namespace
+{
+
+// Answers the start screen when it shows: the mouse on `item`, the check box as `dontShow`.
+void AnswerStartScreen(int item, bool dontShow)
+{
+    QTimer::singleShot(0, [item, dontShow] {
+        auto* screen = dynamic_cast<CStartupDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(screen, nullptr);
+        screen->checkBox()->setChecked(dontShow);
+        const QPoint at(100, item == 1 ? 120 : item == 2 ? 170 : 230);
+        QTest::mouseMove(screen, at);
+        QTest::mousePress(screen, Qt::LeftButton, {}, at);
+    });
+}
+
+TEST_F(Title, TheStartScreenIsSwitchedOffOnlyWhereTheSettingCanBeStoredAndSaysSoOtherwise)
+{
+    AnswerStartScreen(3, true);
+    theApp.ShowStartScreen(false, false);
+    EXPECT_EQ(valueOf(HKEY_LOCAL_MACHINE, u"SOFTWARE\\BN\\Brennic\\Settings", u"DontShowStartScreen"), u"TRUE");
+    theApp.ShowStartScreen(false, false); // not shown again: nothing waits here
+    theApp.ShowStartScreen(false, true);  // nor for "QStart"
+
+    // A registry that cannot be written (its folder would lie inside a file): the screen shows,
+    // and switching it off says that it could not be stored.
+    const std::string file = makeTempDir("blocked") + "/file";
+    std::ofstream(file) << "x";
+    registry.use(file + "/registry");
+    AnswerStartScreen(3, true);
+    theApp.ShowStartScreen(false, false);
+    EXPECT_EQ(messages.shown,
+              std::vector<std::string>{"Brennic Pro: The start screen cannot be switched off: the program's settings "
+                                       "cannot be written."});
+    registry.renew();
+}
+
+// What the view needs of the tree control's window side, logged.
+class WindowSideTree final : public IViewTreeControl
+{
+  public:
+    void ShowNumbering(bool show) override { numbering.push_back(show); }
+    bool IsColumnVisible(int index) override { return index != 2 || numberColumnShown; }
+    void BuildColumnsMenu(QMenu* menu) override { menu->addAction("Priority"); }
+    void SaveCurrentTask() override {}
+    std::vector<CTask*> GetSelectedTasks() override { return {}; }
+    std::vector<bool> numbering;
+    bool numberColumnShown = false;
+};
+
+TEST_F(WindowTest, NumberingFollowsTheSettingAndAHiddenNumberColumnSwitchesItOff)
+{
+    CMainFrame& f = MakeFrame();
+    ColumnsTree tree;
+    WindowSideTree side;
+    f.GetView()->SetTreeControl(nullptr, &tree, nullptr, &side);
+    EXPECT_EQ(side.numbering, std::vector<bool>{false}); // the setting, when plugged in
+    side.numberColumnShown = true;
+    EXPECT_TRUE(f.Router().execute(cmd::Numbering));
+    EXPECT_EQ(g_pParams->EnumTasks, 1);
+    EXPECT_TRUE(f.Router().update(cmd::Numbering).checked);
+    // The column hidden from its header menu: the next update switches numbering off.
+    side.numberColumnShown = false;
+    EXPECT_FALSE(f.Router().update(cmd::Numbering).checked);
+    EXPECT_EQ(g_pParams->EnumTasks, 0);
+    EXPECT_EQ(side.numbering, (std::vector<bool>{false, true, false}));
+    // With a window side, the View menu gets the column menu after "Toolbars".
+    f.SetStandAloneLayout(true);
+    QMenu* view = TopMenu(4);
+    const int bars = bn::ui::findItemByText(view->actions(), "Toolbars");
+    ASSERT_GE(bars, 0);
+    EXPECT_EQ(view->actions()[bars + 1]->text(), QStringLiteral("Topics"));
+    EXPECT_EQ(Texts(view->actions()[bars + 1]->menu()->actions()), QStringList{"Priority"});
+    f.GetView()->SetTreeControl(nullptr, nullptr, nullptr, nullptr);
+}
+
+TEST_F(WindowTest, F6GoesFromTheTreeToTheVisiblePanesAndBackAndTheStripTurnsGreyMeanwhile)
+{
+    CMainFrame& f = MakeFrame();
+    auto* properties = new QLineEdit;
+    auto* notes = new QLineEdit;
+    f.SetPane(cmd::TaskInfoBar, properties);
+    f.SetPane(cmd::NotesBar, notes);
+    f.resize(900, 700);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QWidget* tree = f.GetView()->TreeArea();
+    tree->setFocus();
+    ASSERT_TRUE(f.GetView()->HasViewFocus());
+
+    f.Router().execute(cmd::NextPane);
+    EXPECT_TRUE(properties->hasFocus());
+    EXPECT_FALSE(f.GetView()->HasViewFocus()); // the strip's text is grey now
+    f.Router().execute(cmd::NextPane);
+    EXPECT_TRUE(notes->hasFocus());
+    f.Router().execute(cmd::NextPane);
+    EXPECT_TRUE(tree->hasFocus());
+
+    // Both panes hidden: F6 leaves the focus where it is.
+    f.Bar(cmd::TaskInfoBar)->hide();
+    f.Bar(cmd::TemplateBar)->hide();
+    f.Bar(cmd::PictureBar)->hide();
+    f.Bar(cmd::NotesBar)->hide();
+    f.Router().execute(cmd::NextPane);
+    EXPECT_TRUE(tree->hasFocus());
+}
+
+TEST_F(WindowTest, ADisplayChangeClampsANormalFrameIntoTheNewDesktop)
+{
+    CMainFrame& f = MakeFrame();
+    f.showNormal();
+    f.setGeometry(QRect(100, 80, 900, 700));
+    f.OnDisplayChange(QRect(0, 0, 800, 600));
+    EXPECT_EQ(f.geometry().left(), 100);
+    EXPECT_EQ(f.geometry().top(), 80);
+    EXPECT_LE(f.geometry().right(), 799);
+    EXPECT_LE(f.geometry().bottom(), 599);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,15 @@ class ScriptedMessages final : public bn::ui::MessageBoxes
     std::vector<std::string> shown;
     bn::ui::MessageAnswer answer = bn::ui::MessageAnswer::Ok;
 };
+
+// The exit command ends the message loop by posting its end. Runs the loop until then and answers
+// its status (99: nothing ended it within five seconds). Leaving the posted end unprocessed would end
+// the next modal loop of a later test at once.
+inline int RunPostedQuit()
+{
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
+    return QCoreApplication::exec();
+}
 
 class WindowTest : public RegistryTest
 {

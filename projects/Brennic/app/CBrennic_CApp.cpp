@@ -10,6 +10,7 @@
 #include "Brennic/core/IFileCommands.h"
 #include "Brennic/core/IMainFrame.h"
 #include "Brennic/core/LanguageTranslator.h"
+#include "Brennic/core/ProgramGlobals.h"
 #include "Brennic/notes/CDrawDoc.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ClassFactory.h"
@@ -108,6 +109,7 @@ bool CBrennic_CApp::InitInstance(int& argc, char** argv, int& status)
     // Before any class object is registered or any local server created: channels need the loop.
     m_eventLoop = std::make_unique<bn::com::rpc::QtEventLoop>();
 
+    m_sharedMutex = std::make_unique<SharedMutexHolder>();
     g_pParams = new CParams();
     g_pParams->Load();
     auto* translator = new LanguageTranslator(); // becomes g_pTranslator
@@ -189,6 +191,7 @@ int CBrennic_CApp::ExitInstance(int status)
         ModelHook<IApplicationHost>::Install(m_previousHost);
         m_hostInstalled = false;
     }
+    m_sharedMutex.reset();
     m_eventLoop.reset();
     m_qtApp.reset();
     if (m_comInitialised) CoUninitialize();

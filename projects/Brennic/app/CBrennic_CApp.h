@@ -32,6 +32,7 @@ class FrameCascade;
 class IFileCommands;
 class QCoreApplication;
 class QWidget;
+class SharedMutexHolder;
 namespace bn::com::rpc
 {
 class QtEventLoop;
@@ -104,4 +105,5 @@ class CBrennic_CApp final : public IApplicationHost, public bn::ui::CommandTarge
     bool m_windowForAutomation = false;
     CRecentFileList m_recentFiles;
     std::u16string m_rawCommandLine;
+    std::unique_ptr<SharedMutexHolder> m_sharedMutex; // held while the program runs
 };

@@ -88,6 +88,8 @@ HRESULT CBrennic_CApp::CreateMainWindow(CApplication* app, bool forAutomation)
         m_pMainFrame->BringToFront();
         return app == m_pApplication || !app ? S_OK : E_FAIL;
     }
+    // The exit command ends the program, not the last window that closes (the splash, a dialog).
+    QApplication::setQuitOnLastWindowClosed(false);
     // 1. The splash picture.
     auto splash = std::make_unique<Splash>(forAutomation);
     splash->show();
@@ -183,7 +185,7 @@ void CBrennic_CApp::ShowStartScreen(bool forAutomation, bool quickStart)
     // Read with a read-only open: a user who may not write the machine's settings still sees the
     // administrator's choice.
     const std::optional<std::u16string> value = ReadRegistrySwitch(kBrennicSettingsKey, u"DontShowStartScreen");
-    if (IsRegistrySwitchTrue(value) || quickStart || !m_pMainFrame) return;
+    if (IsRegistrySwitchTrue(value) || quickStart) return;
     CStartupDialog screen(m_pMainFrame);
     if (screen.exec() != QDialog::Accepted) return;
     switch (screen.m_nChoice) {

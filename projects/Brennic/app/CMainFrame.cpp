@@ -147,6 +147,10 @@ bool CMainFrame::OnCreate()
     }
     if (m_toolBars[cmd::AddInsBar]->actions().isEmpty()) m_toolBars[cmd::AddInsBar]->hide();
 
+    // A changed screen (resolution, a monitor gone) keeps the frame on it.
+    if (QScreen* screen = this->screen())
+        connect(screen, &QScreen::availableGeometryChanged, this, &CMainFrame::OnDisplayChange);
+
     if (m_translator) m_translator->TranslateChildControls(this);
     TranslateCommandTexts();
     UpdateAutosaveTimer();
