@@ -2,6 +2,7 @@
 
 #include "Brennic/app/CommandIds.h"
 #include "Brennic/app/IViewTreeControl.h"
+#include "Brennic/app/StartupReport.h"
 #include "Brennic/core/CApplication.h"
 #include "Brennic/core/CParams.h"
 #include "Brennic/core/CTask.h"
@@ -158,6 +159,7 @@ void CBrennic_CView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     PaintTitleStrip(painter, width(), TitleText(), HasViewFocus());
+    ReportFirstPaint();
 }
 
 void CBrennic_CView::resizeEvent(QResizeEvent* event)
