@@ -5,6 +5,8 @@
 #include "Brennic/core/CParams.h"
 #include "Brennic/core/Globals.h"
 #include "Brennic/core/LanguageTranslator.h"
+#include "Brennic/core/RegistrySwitch.h"
+#include "WindowFixture.h"
 
 #include <filesystem>
 
@@ -44,7 +46,9 @@ class AppExit : public ApplicationTest
 
 TEST_F(AppExit, StandAloneAsksToSaveThenKeepsSettingsAndLayoutAndUnloads)
 {
+    qtApp();
     theApp.OnAppExit();
+    EXPECT_EQ(RunPostedQuit(), 0);
     EXPECT_EQ(fakeLog(), (Log{"files.PromptSaveChanges -> go on", "frame.SaveLayout", "A.Disconnect", "A.~"}));
     EXPECT_TRUE(std::filesystem::exists(CParams::FilePath()));
     EXPECT_EQ(g_pParams, nullptr);
@@ -68,13 +72,75 @@ TEST_F(AppExit, SynchronisedClosesTheHostsMapInsteadOfAsking)
     app->SetConnectedAdapter(app->GetAdapters()[0]);
     app->SetDocName(u"Plan");
     host.tree.AddTopic(u"topic");
+    qtApp();
     theApp.OnAppExit();
+    EXPECT_EQ(RunPostedQuit(), 0);
     EXPECT_EQ(fakeLog(), (Log{"A.FileClose", "frame.SaveLayout", "A.Disconnect", "A.~"}));
     LONG count = -1;
     host.tree.taskTree->get_CountTasks(&count);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(app->GetConnectedAdapter(), nullptr);
     EXPECT_EQ(app->GetDocName(), u"Default");
+}
+
+// The exit sequence with the real window: the plug-ins are told, the window goes while the settings
+// and the translator still exist, and only then are they deleted.
+class WindowExit : public WindowTest
+{
+  protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_EQ(ERROR_SUCCESS, WriteRegistrySwitch(kBrennicSettingsKey, u"DontShowStartScreen", true));
+        createDiscoveryKeys();
+        registerFakePlugin(FakeKind::AddIn, u"BNTest.X", "name=X;sinks=1;command=1");
+        std::filesystem::remove(CParams::FilePath());
+        theApp.SetModeText(g_pTranslator->TranslateString(u"sStandAlone"));
+    }
+    void WatchWindow()
+    {
+        ASSERT_NE(theApp.GetMainFrame(), nullptr);
+        QObject::connect(theApp.GetMainFrame(), &QObject::destroyed, [] {
+            logCall(std::string("window destroyed; settings ") + (g_pParams ? "alive" : "gone") + ", translator " +
+                    (g_pTranslator ? "alive" : "gone"));
+        });
+    }
+    CBrennic_CApp theApp; // made before the translator, as in the program
+};
+
+TEST_F(WindowExit, DesktopWindowGoesAfterThePlugInsAndBeforeTheSettings)
+{
+    ASSERT_EQ(S_OK, theApp.CreateMainWindow(nullptr, false));
+    WatchWindow();
+    CApplication* app = theApp.m_pApplication;
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->GetMainWnd(), static_cast<IMainFrame*>(theApp.GetMainFrame()));
+    EXPECT_EQ(theApp.GetMainFrame()->windowTitle(), QStringLiteral("Brennic Pro (Stand-alone)  - Default"));
+    theApp.OnAppExit();
+    EXPECT_EQ(RunPostedQuit(), 0);
+    EXPECT_EQ(fakeLog({"X.OnDisconnect", "window"}),
+              (Log{"X.OnDisconnect", "window destroyed; settings alive, translator alive"}));
+    EXPECT_EQ(theApp.GetMainFrame(), nullptr);
+    EXPECT_EQ(theApp.m_pOwnApplication, nullptr);
+    EXPECT_EQ(g_pParams, nullptr);
+    EXPECT_EQ(g_pTranslator, nullptr);
+    EXPECT_TRUE(std::filesystem::exists(CParams::FilePath()));
+}
+
+TEST_F(WindowExit, AWindowOpenedForAClientUnloadsThePlugInsToo)
+{
+    bn::com::CComPtr<CApplication> app;
+    ASSERT_EQ(S_OK, bn::com::createObject(&app));
+    ScopedModelHook<IApplicationHost> host(&theApp); // as the program installs it
+    ASSERT_EQ(S_OK, app->Open());
+    WatchWindow();
+    EXPECT_EQ(theApp.m_pOwnApplication, nullptr);
+    EXPECT_EQ(S_OK, app->Quit());
+    EXPECT_EQ(RunPostedQuit(), 0);
+    EXPECT_EQ(fakeLog({"X.OnDisconnect", "window"}),
+              (Log{"X.OnDisconnect", "window destroyed; settings alive, translator alive"}));
+    EXPECT_EQ(app->GetMainWnd(), nullptr);
+    EXPECT_EQ(g_pParams, nullptr);
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 // The Brennic program as a process: registration switches and their exit statuses, starts that end
 // at once, and an automation client that creates the application object as a local server.
+#include "Brennic/app/FrameCascade.h"
+#include "Brennic/core/RegistrySwitch.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/rpc/LocalServer.h"
+#include "support/FakePlugins.h"
 #include "support/Processes.h"
 #include "support/TempEnv.h"
 #include "support/TempRegistry.h"
@@ -98,14 +101,56 @@ TEST_F(ProgramTest, StartsThatCannotGoOnEndWithAFailureAndAMessage)
     EXPECT_NE(blocked.err.find("registry"), std::string::npos) << blocked.err;
     registry.renew();
 
-    // Started for automation without a client, and a desktop start (no main window yet).
-    for (const char* start : {"-Embedding", ""}) {
-        SCOPED_TRACE(start);
-        const ProcessRun run =
-            runProcess(Program(), *start ? std::vector<std::string>{start} : std::vector<std::string>{});
-        EXPECT_GT(run.status, 0) << run.err;
-        EXPECT_NE(run.err.find("Brennic: "), std::string::npos) << run.err;
-    }
+    // Started for automation without a client.
+    const ProcessRun run = runProcess(Program(), {"-Embedding"});
+    EXPECT_GT(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("Brennic: "), std::string::npos) << run.err;
+}
+
+// Nothing may wait for the user: the start screen is off, and the plug-in keys exist (a missing one
+// is reported in a message box).
+void SwitchStartScreenOff()
+{
+    ASSERT_EQ(ERROR_SUCCESS, WriteRegistrySwitch(kBrennicSettingsKey, u"DontShowStartScreen", true));
+    createDiscoveryKeys();
+}
+
+// A desktop start shows the main window and keeps running; its frame's place is kept for the next
+// program to open beside it.
+TEST_F(ProgramTest, ADesktopStartShowsTheMainWindowAndRuns)
+{
+    ASSERT_EQ(0, runProcess(Program(), {"-RegServer"}).status);
+    SwitchStartScreenOff();
+    const ProcessRun run = runProcess(Program(), {}, std::chrono::seconds(4)); // killed at its limit
+    EXPECT_EQ(run.status, -1) << run.err;
+    EXPECT_EQ(run.err.find("Brennic: "), std::string::npos) << run.err;
+    bool recorded = false;
+    for (const auto& entry : std::filesystem::directory_iterator(FrameCascade::Folder()))
+        recorded = recorded || entry.path().filename().string().find_first_not_of("0123456789") == std::string::npos;
+    EXPECT_TRUE(recorded);
+}
+
+// A client opens the window, brings it to the front and quits: the server ends with status 0.
+TEST_F(ProgramTest, AClientOpensShowsAndQuitsTheWindow)
+{
+    ASSERT_EQ(0, runProcess(Program(), {"-RegServer"}).status);
+    SwitchStartScreenOff();
+    CComPtr<IBNApplication> application;
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_BNApplication, nullptr, CLSCTX_LOCAL_SERVER, IID_IBNApplication,
+                                     reinterpret_cast<void**>(&application.p)));
+    const pid_t server = bn::com::rpc::serverProcessId(application);
+    EXPECT_EQ(S_OK, application->Open());
+    EXPECT_EQ(S_OK, application->ShowWindow());
+    CComPtr<IDocumentData> data;
+    ASSERT_EQ(S_OK, application.QueryInterface(&data.p));
+    bn::com::CComBSTR translated;
+    EXPECT_EQ(S_OK, data->TranslateString(bn::com::CComBSTR(u"sBrennicPro"), &translated));
+    EXPECT_EQ(translated.view(), u"Brennic Pro");
+    data = nullptr;
+    EXPECT_EQ(S_OK, application->Quit());
+    const std::optional<int> status = waitForExit(server);
+    ASSERT_TRUE(status) << "the server did not end";
+    EXPECT_TRUE(exitedWith(status, 0)) << *status;
 }
 
 // A client creates the application object by its ProgID: the server process serves it without a
@@ -143,9 +188,16 @@ TEST_F(ProgramTest, ServesTheApplicationObjectToAClientAndEndsWhenItLetsGo)
     EXPECT_TRUE(exitedWith(status, 0)) << *status;
 }
 
-TEST_F(ProgramTest, AClientsOpenFailsWithoutAWindowAndQuitEndsTheServer)
+TEST_F(ProgramTest, AClientsOpenFailsWithoutADisplayAndQuitEndsTheServer)
 {
     ASSERT_EQ(0, runProcess(Program(), {"-RegServer"}).status);
+    // No display: the server runs without Qt's windows.
+    std::vector<std::pair<const char*, std::string>> saved;
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = std::getenv(name)) {
+            saved.emplace_back(name, value);
+            unsetenv(name);
+        }
     CComPtr<IBNApplication> application;
     ASSERT_EQ(S_OK, CoCreateInstance(CLSID_BNApplication, nullptr, CLSCTX_LOCAL_SERVER, IID_IBNApplication,
                                      reinterpret_cast<void**>(&application.p)));
@@ -156,6 +208,8 @@ TEST_F(ProgramTest, AClientsOpenFailsWithoutAWindowAndQuitEndsTheServer)
     ASSERT_TRUE(status) << "the server did not end";
     EXPECT_TRUE(exitedWith(status, 0)) << *status;
     EXPECT_NE(S_OK, application->ShowWindow());
+    for (const auto& [name, value] : saved)
+        setenv(name, value.c_str(), 1);
 }
 
 } // namespace

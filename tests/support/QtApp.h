@@ -1,5 +1,6 @@
 // The one QApplication of a widget test program, made on first use, on the offscreen platform
-// unless the environment names another.
+// unless the environment names another. It is never destroyed: at exit Qt's own globals may already
+// be gone, and destroying it then crashes.
 #pragma once
 #include <QApplication>
 #include <QString>
@@ -7,7 +8,8 @@
 #include <cstdlib>
 #include <ostream>
 
-namespace bn::test {
+namespace bn::test
+{
 
 inline QApplication& qtApp()
 {
@@ -20,6 +22,11 @@ inline QApplication& qtApp()
     static QApplication* application = new QApplication(argc, argv);
     return *application;
 }
+
+// A base for fixtures whose members are widgets: it makes the application before them.
+struct QtAppFirst {
+    QtAppFirst() { qtApp(); }
+};
 
 } // namespace bn::test
 

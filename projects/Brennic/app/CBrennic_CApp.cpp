@@ -1,5 +1,7 @@
 #include "Brennic/app/CBrennic_CApp.h"
 
+#include "Brennic/app/CBrennic_CView.h"
+#include "Brennic/app/CMainFrame.h"
 #include "Brennic/app/CommandLine.h"
 #include "Brennic/app/ServerRegistration.h"
 #include "Brennic/core/CApplication.h"
@@ -8,12 +10,14 @@
 #include "Brennic/core/IFileCommands.h"
 #include "Brennic/core/IMainFrame.h"
 #include "Brennic/core/LanguageTranslator.h"
+#include "Brennic/core/ProgramGlobals.h"
 #include "Brennic/notes/CDrawDoc.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/com/rpc/LocalServer.h"
 #include "platform/com/rpc/qt/QtEventLoop.h"
 #include "platform/registry/Registrar.h"
+#include "platform/ui/Dialog.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -105,17 +109,20 @@ bool CBrennic_CApp::InitInstance(int& argc, char** argv, int& status)
     // Before any class object is registered or any local server created: channels need the loop.
     m_eventLoop = std::make_unique<bn::com::rpc::QtEventLoop>();
 
+    m_sharedMutex = std::make_unique<SharedMutexHolder>();
     g_pParams = new CParams();
     g_pParams->Load();
     auto* translator = new LanguageTranslator(); // becomes g_pTranslator
     translator->LoadLanguage(g_pParams->Language);
     g_pParams->LoadLevelNames(*translator);
+    m_recentFiles.Load();
 
     m_strModeText = Translate(u"sStandAlone");
     HostConnectionMode = HostStandAlone;
     m_previousHost = ModelHook<IApplicationHost>::Install(this);
     m_hostInstalled = true;
     InstallDrawDocFactory();  // notes hold real drawings from here on
+    m_rawCommandLine = commandLine.raw;
 
     if (m_bAutomation) {
         // Single use: every client that creates the object gets a process of its own. The process
@@ -139,19 +146,44 @@ bool CBrennic_CApp::InitInstance(int& argc, char** argv, int& status)
         Report("the automation object cannot be created", hr);
         return false;
     }
-    if (FAILED(CreateMainWindow(nullptr, false))) return false;
+    if (FAILED(CreateMainWindow(nullptr, false))) {
+        Report("the main window cannot be created");
+        return false;
+    }
+    OpenCommandLineDocument(commandLine);
+    if (m_pMainFrame) m_pMainFrame->ActivateFrame();
     status = 0;
     return true;
 }
 
+void CBrennic_CApp::OpenCommandLineDocument(const CommandLine& commandLine)
+{
+    if (commandLine.raw.empty() || commandLine.automation) return;
+    if (commandLine.IsQuickStart()) {
+        OnQuickStart();
+        return;
+    }
+    const std::u16string path = commandLine.DocumentPath();
+    if (path.empty()) return;
+    if (IFileCommands* files = FileCommands())
+        files->OpenDocument(path);
+    else
+        Report("documents cannot be opened from the command line yet (the file commands are not built)");
+}
+
 int CBrennic_CApp::ExitInstance(int status)
 {
+    // A window still open here (the loop ended some other way) goes before what it uses.
+    DestroyMainWindow();
     if (m_classCookie) {
         CoRevokeClassObject(m_classCookie);
         m_classCookie = 0;
     }
     m_pClassObject = nullptr;
     // Normally the exit command has deleted them; an automation start without a window ends here.
+    m_pOwnApplication = nullptr;
+    m_pApplication = nullptr;
+    bn::ui::Dialog::setTranslation({});
     delete g_pParams;
     g_pParams = nullptr;
     delete g_pTranslator;
@@ -159,18 +191,12 @@ int CBrennic_CApp::ExitInstance(int status)
         ModelHook<IApplicationHost>::Install(m_previousHost);
         m_hostInstalled = false;
     }
+    m_sharedMutex.reset();
     m_eventLoop.reset();
     m_qtApp.reset();
     if (m_comInitialised) CoUninitialize();
     m_comInitialised = false;
     return status;
-}
-
-HRESULT CBrennic_CApp::CreateMainWindow(CApplication*, bool forAutomation)
-{
-    Report(forAutomation ? "no main window can be opened for an automation client: the main window is not built yet"
-                         : "the main window is not built yet");
-    return E_FAIL;
 }
 
 void CBrennic_CApp::PostQuitMessage(int exitCode)
@@ -181,10 +207,17 @@ void CBrennic_CApp::PostQuitMessage(int exitCode)
         QCoreApplication::instance(), [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
 }
 
+IFileCommands* CBrennic_CApp::FileCommands() const
+{
+    IMainFrame* frame = m_pApplication ? m_pApplication->GetMainWnd() : nullptr;
+    if (!frame && m_pMainFrame) frame = m_pMainFrame;
+    return frame ? frame->GetFileCommands() : nullptr;
+}
+
 void CBrennic_CApp::OnAppExit()
 {
     CApplication* app = m_pApplication;
-    IMainFrame* frame = app ? app->GetMainWnd() : nullptr;
+    IMainFrame* frame = app ? app->GetMainWnd() : m_pMainFrame;
     IFileCommands* files = frame ? frame->GetFileCommands() : nullptr;
     if (app && HostConnectionMode == HostSynchronised) {
         // The map belongs to the host: close it there instead of asking to save it here.
@@ -195,12 +228,18 @@ void CBrennic_CApp::OnAppExit()
     } else if (files && !files->PromptSaveChanges()) {
         return;
     }
+    // The automation object stays alive to the end of this command, whoever else lets go of it.
+    bn::com::CComPtr<IDocumentData> keep(app);
     if (g_pParams) g_pParams->Save();
     if (frame) frame->SaveLayout();
-    if (m_pOwnApplication) {
-        m_pOwnApplication->UnloadAll();
-        m_pOwnApplication = nullptr;
-    }
+    m_recentFiles.Save();
+    // Adapters and add-ins get their disconnect whether the window is the desktop's or a client's.
+    if (app) app->UnloadAll();
+    DestroyMainWindow();
+    m_pOwnApplication = nullptr;
+    m_pApplication = nullptr;
+    keep = nullptr;
+    bn::ui::Dialog::setTranslation({});
     delete g_pParams;
     g_pParams = nullptr;
     delete g_pTranslator;

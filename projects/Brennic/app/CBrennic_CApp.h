@@ -1,30 +1,44 @@
 // The program's application object: start-up as a desktop program or as the automation local
-// server, registration of the server, the program-wide connection mode, and the exit sequence.
+// server, registration of the server, the main window, the program-wide connection mode and the
+// window title, the application's own commands, and the exit sequence.
 //
 // Start-up in brief: COM, the command line, registration (then the end), Qt, the settings and the
 // translator, then either the automation class object (-Embedding/-Automation: no window until a
-// client calls Open or Connect) or the main window. The main window is not part of this build yet:
-// a desktop start says so and ends, and a client's Open or Connect fails cleanly (E_FAIL).
+// client calls Open or Connect) or the main window with the start screen and the document of the
+// command line.
 //
 // Qt: windows need QApplication, which cannot replace a QCoreApplication later. A desktop start
 // makes QApplication; an automation start makes it too when there is a display to show a window on
 // (DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM set), otherwise a QCoreApplication, with which a
 // client's Open or Connect fails.
+//
+// Exit order: the exit command saves the settings and the layout, unloads the adapters and add-ins
+// of the automation object the window works with, destroys the main window (with every widget that
+// holds the automation object, the settings or the translator), releases the automation object it
+// made, and only then deletes the settings and the translator.
 #pragma once
+#include "Brennic/app/CRecentFileList.h"
 #include "Brennic/core/IApplicationHost.h"
 #include "platform/com/ComPtr.h"
+#include "platform/ui/CommandTarget.h"
 
 #include <memory>
 #include <string>
 
 class CApplication;
+class CMainFrame;
+class CommandLine;
+class FrameCascade;
+class IFileCommands;
 class QCoreApplication;
+class QWidget;
+class SharedMutexHolder;
 namespace bn::com::rpc
 {
 class QtEventLoop;
 }
 
-class CBrennic_CApp final : public IApplicationHost
+class CBrennic_CApp final : public IApplicationHost, public bn::ui::CommandTarget
 {
   public:
     CBrennic_CApp();
@@ -35,10 +49,23 @@ class CBrennic_CApp final : public IApplicationHost
     // The whole life of the process: InitInstance, the message loop, ExitInstance. The exit status.
     int Run(int argc, char** argv);
 
-    // The exit command: save or close the document, keep the settings and the layout, unload what
-    // this object loaded, delete the settings and the translator, end the loop. Cancelling the save
-    // prompt stops it with nothing saved or unloaded.
+    // The exit command: save or close the document, keep the settings and the layout, unload the
+    // plug-ins, destroy the window, delete the settings and the translator, end the loop.
+    // Cancelling the save prompt stops it with nothing saved or unloaded.
     void OnAppExit();
+    // The window title: "<program> (<mode>) " and " - <document>" when the document has a name.
+    void UpdateMainTitle();
+    QString MainTitle() const;
+    void OnHelpManual();
+    void OnHelpOnline();
+    void OnWebSite();
+    void OnQuickStart();
+    void OpenRecentFile(size_t index);
+    // Shows the start screen unless it was switched off or the command line is "QStart".
+    void ShowStartScreen(bool forAutomation, bool quickStart);
+
+    CMainFrame* GetMainFrame() const { return m_pMainFrame; }
+    CRecentFileList& RecentFiles() { return m_recentFiles; }
 
     // IApplicationHost
     HRESULT CreateMainWindow(CApplication* app, bool forAutomation) override;
@@ -46,6 +73,10 @@ class CBrennic_CApp final : public IApplicationHost
     void SetHostConnectionMode(LONG mode) override { HostConnectionMode = mode; }
     void SetModeText(const std::u16string& text) override { m_strModeText = text; }
     void PostQuitMessage(int exitCode) override;
+
+    // CommandTarget: exit, about, help links, quick start, recent files.
+    bool onCommand(unsigned id) override;
+    bool onUpdate(unsigned id, bn::ui::CommandState& state) override;
 
     bool m_bAutomation = false;                     // started with -Embedding or -Automation
     bn::com::CComPtr<IClassFactory> m_pClassObject; // desktop start: BNApplication's class object
@@ -58,6 +89,11 @@ class CBrennic_CApp final : public IApplicationHost
     // False ends the process with `status`.
     bool InitInstance(int& argc, char** argv, int& status);
     int ExitInstance(int status);
+    // The command line's document or the quick start, once the window is up.
+    void OpenCommandLineDocument(const CommandLine& commandLine);
+    IFileCommands* FileCommands() const;
+    // Unhooks and destroys the main window, leaving the automation object without it.
+    void DestroyMainWindow();
 
     DWORD m_classCookie = 0; // of the registered class object
     bool m_comInitialised = false;
@@ -65,4 +101,9 @@ class CBrennic_CApp final : public IApplicationHost
     std::unique_ptr<bn::com::rpc::QtEventLoop> m_eventLoop;
     IApplicationHost* m_previousHost = nullptr;
     bool m_hostInstalled = false;
+    CMainFrame* m_pMainFrame = nullptr;
+    bool m_windowForAutomation = false;
+    CRecentFileList m_recentFiles;
+    std::u16string m_rawCommandLine;
+    std::unique_ptr<SharedMutexHolder> m_sharedMutex; // held while the program runs
 };

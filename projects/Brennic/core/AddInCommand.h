@@ -24,5 +24,9 @@ struct AddInStatusPane {
 };
 
 // The next id for an add-in command, status pane or docking bar: starts at 5600 and only grows. The
-// main frame routes 5600 to 5900 only, so ids beyond that are handed out but never reached.
+// main frame routes 5600 to 5900 only.
 extern UINT g_nNextAddInCommandId;
+inline constexpr UINT kLastAddInCommandId = 5900;
+// Takes the next id into `id`; false, taking nothing, once the ids up to 5900 are used up (a command
+// with a later id could never be reached, so its registration is refused instead).
+bool TakeAddInCommandId(UINT& id);

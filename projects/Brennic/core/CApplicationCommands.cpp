@@ -5,6 +5,13 @@
 
 UINT g_nNextAddInCommandId = 5600;
 
+bool TakeAddInCommandId(UINT& id)
+{
+    if (g_nNextAddInCommandId > kLastAddInCommandId) return false;
+    id = g_nNextAddInCommandId++;
+    return true;
+}
+
 HRESULT CApplication::AddCommand(IBNCommand* pCommand, BSTR bsName, GUIPlace Place, ULONG hInstance, ULONG nBitmapID,
                                  BSTR bsTooltip)
 {
@@ -17,7 +24,7 @@ HRESULT CApplication::AddCommand(IBNCommand* pCommand, BSTR bsName, GUIPlace Pla
     if (bsTooltip) command.tooltip = bn::com::bstrView(bsTooltip);
     if ((bsName && !command.name) || (bsTooltip && !command.tooltip)) return E_OUTOFMEMORY;
     command.place = Place;
-    command.id = g_nNextAddInCommandId++;
+    if (!TakeAddInCommandId(command.id)) return E_FAIL;
     command.hInstance = hInstance;
     command.bitmapID = nBitmapID;
     m_commands.push_back(command);
@@ -44,7 +51,7 @@ HRESULT CApplication::AddStatusPane(IBNStatus* pStatus, ULONG nWidth)
     if (!m_pFrameWnd) return E_UNEXPECTED;
     AddInStatusPane pane;
     pane.status = pStatus;
-    pane.id = g_nNextAddInCommandId++;
+    if (!TakeAddInCommandId(pane.id)) return E_FAIL;
     pane.width = nWidth;
     m_statusPanes.push_back(pane);
     m_pFrameWnd->AddStatusPane(pane);

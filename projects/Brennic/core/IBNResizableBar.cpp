@@ -7,7 +7,8 @@ HRESULT IBNResizableBar::CreateBar(LPCOLESTR caption, LONG, LONG, LONG* phWnd, U
 {
     if (!phWnd || !pnID) return E_POINTER;
     if (!m_pFrameWnd) return S_FALSE;
-    const UINT id = g_nNextAddInCommandId++;
+    UINT id = 0;
+    if (!TakeAddInCommandId(id)) return E_FAIL;
     *pnID = id;
     const LONG hWnd = m_pFrameWnd->CreateBar(caption ? std::u16string_view(caption) : std::u16string_view(), id);
     if (hWnd == 0) return S_FALSE;

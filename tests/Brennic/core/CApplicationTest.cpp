@@ -32,6 +32,18 @@ class CTestStatus final : public bn::com::ObjectRoot<CTestStatus>, public bn::co
     ~CTestStatus() = default;
 };
 
+class CTestCommand final : public bn::com::ObjectRoot<CTestCommand>, public bn::com::IDispatchImpl<IBNCommand>
+{
+    BN_INTERFACE_MAP(CTestCommand, IBNCommand)
+
+  public:
+    HRESULT OnCommand() override { return S_OK; }
+    HRESULT OnUpdateCommand(VARIANT_BOOL*, VARIANT_BOOL*) override { return S_OK; }
+
+  private:
+    ~CTestCommand() = default;
+};
+
 IUnknown* Query(IUnknown* unk, const IID& iid)
 {
     void* p = nullptr;
@@ -303,6 +315,31 @@ TEST_F(ApplicationTest, AddInCommandsAndPanesTakeConsecutiveIdsAndGoWhereTheirPl
                    "frame.AddStatusPane(" + id(5) + ", 60)"}));
     EXPECT_EQ(E_POINTER, app->AddCommand(nullptr, CComBSTR(u"c"), gpHelpMenu, 0, 0, nullptr));
     EXPECT_EQ(g_nNextAddInCommandId, first + 6);
+}
+
+TEST_F(ApplicationTest, IdsPast5900AreRefusedInsteadOfMakingCommandsNothingRoutes)
+{
+    AttachWindow();
+    CComPtr<CTestStatus> status;
+    ASSERT_EQ(S_OK, bn::com::createObject(&status));
+    CComPtr<CTestCommand> command;
+    ASSERT_EQ(S_OK, bn::com::createObject(&command));
+    CComPtr<IResizableBar> bars;
+    ASSERT_EQ(S_OK, app->GetResizableBar(&bars));
+    const UINT saved = g_nNextAddInCommandId;
+    g_nNextAddInCommandId = 5900;
+    EXPECT_EQ(S_OK, app->AddStatusPane(status, 10)); // the last id that is routed
+    startFakeLog();
+    EXPECT_EQ(E_FAIL, app->AddStatusPane(status, 10));
+    EXPECT_EQ(E_FAIL, app->AddCommand(command, CComBSTR(u"c"), gpHelpMenu, 0, 0, nullptr));
+    LONG hWnd = 0;
+    UINT id = 0;
+    EXPECT_EQ(E_FAIL, bars->CreateBar(u"Bar", 0, 0, &hWnd, &id));
+    EXPECT_EQ(fakeLog({"frame."}), Log{}); // nothing reached the window
+    EXPECT_EQ(app->GetStatusPanes().size(), 1u);
+    EXPECT_TRUE(app->GetCommands().empty());
+    EXPECT_EQ(g_nNextAddInCommandId, 5901u);
+    g_nNextAddInCommandId = saved;
 }
 
 TEST_F(ApplicationTest, DockingBarsNeedTheFrameAndAreDestroyedOnce)

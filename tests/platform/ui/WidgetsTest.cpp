@@ -21,8 +21,10 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-namespace bn::test {
-namespace {
+namespace bn::test
+{
+namespace
+{
 
 using bn::ui::ColorButton;
 using bn::ui::Colorref;
@@ -92,7 +94,7 @@ TEST(ColorButton, ItsPictureShowsTheColourInABarUnderTheGlyph)
     EXPECT_EQ(image.pixelColor(8, 13), QColor(0, 128, 255));
 }
 
-class AutoHideTest : public testing::Test
+class AutoHideTest : public testing::Test, private QtAppFirst
 {
   protected:
     void SetUp() override
@@ -128,11 +130,10 @@ TEST_F(AutoHideTest, AHiddenBarSlidesOutOverTheViewAndBackWhenTheFocusLeaves)
 
     tab->click();
     EXPECT_EQ(autoHide.slidOut(), notes);
-    QTest::qWait(200); // the slide
-    EXPECT_TRUE(pane->isVisible());
-    EXPECT_NE(pane->window(), nullptr);
     QWidget* panel = frame.findChild<QWidget*>("slideOut32770");
     ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->height() == 350; }, 5000)); // the slide
+    EXPECT_TRUE(pane->isVisible());
     // Along the bottom of the view, at the height the bar asks for.
     EXPECT_EQ(panel->geometry().bottom(), central->geometry().bottom());
     EXPECT_EQ(panel->height(), 350);

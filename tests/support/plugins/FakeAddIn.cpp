@@ -2,7 +2,8 @@
 // OnConnect it registers its event sinks (named "<name>#0", "<name>#1"...) and, when configured, a
 // command; OnDisconnect removes the sinks again.
 // Configuration keys: name (in the log, default "addin"), connect (HRESULT of OnConnect),
-// sinks (how many event sinks, default 1), command (the GUIPlace of one command; none by default).
+// sinks (how many event sinks, default 1), command (the GUIPlace of one command; none by default),
+// bitmap (the picture of that command: the id of a file in BNFakeAddIn.res beside the module).
 #include "FakePlugin.h"
 
 #include "platform/com/DispatchImpl.h"
@@ -98,7 +99,10 @@ class CFakeAddIn final : public bn::com::ObjectRoot<CFakeAddIn>, public bn::com:
             bn::com::CComPtr<CFakeCommand> command;
             if (FAILED(bn::com::createObject(&command, name_ + ".command"))) return E_OUTOFMEMORY;
             bn::com::CComBSTR caption(name_), tooltip(name_ + " tooltip");
-            host->AddCommand(command, caption, GUIPlace(place), 0, 0, tooltip);
+            const DWORD bitmap = static_cast<DWORD>(config_.number("bitmap", 0));
+            const DWORD module = bitmap ? bn::reg::InprocServer::moduleHandle() : 0;
+            const HRESULT added = host->AddCommand(command, caption, GUIPlace(place), module, bitmap, tooltip);
+            if (FAILED(added)) log(name_ + ".AddCommand failed");
         }
         return S_OK;
     }

@@ -1,0 +1,295 @@
+#include "Brennic/app/CBrennic_CView.h"
+
+#include "Brennic/app/CommandIds.h"
+#include "Brennic/app/IViewTreeControl.h"
+#include "Brennic/app/StartupReport.h"
+#include "Brennic/core/CApplication.h"
+#include "Brennic/core/CParams.h"
+#include "Brennic/core/CTask.h"
+#include "Brennic/core/Globals.h"
+#include "Brennic/core/ITreeControl.h"
+#include "Brennic/core/LanguageTranslator.h"
+#include "platform/com/ComBstr.h"
+
+#include <QApplication>
+#include <QLinearGradient>
+#include <QPainter>
+
+namespace
+{
+
+// The strip's background, top to bottom.
+const QColor kStripTop(84, 120, 186);
+const QColor kStripBottom(36, 66, 128);
+const QColor kFocusedText(255, 255, 255);
+const QColor kUnfocusedText(0xB4, 0xB4, 0xB4);
+
+bool IsWithin(const QWidget* widget, const QWidget* container)
+{
+    return widget && container && (widget == container || container->isAncestorOf(widget));
+}
+
+} // namespace
+
+const std::array<CBrennic_CView::BuiltInColumn, 7>& CBrennic_CView::BuiltInColumns()
+{
+    static const std::array<BuiltInColumn, 7> columns = {{
+        {u"sPrior", 40, false, 0xFFF8F0},
+        {u"sDone", 40, false, 0xFFF8F0},
+        {u"sEnumerated", 40, false, 0xFFF8F0},
+        {u"sTopics", 500, true, 0xFFE6E6},
+        {u"sNote", 40, false, 0xFFF8F0},
+        {u"sLink", 40, false, 0xFFF8F0},
+        {u"sAttach", 40, false, 0xFFF8F0},
+    }};
+    return columns;
+}
+
+CBrennic_CView::CBrennic_CView(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("view"));
+    setAttribute(Qt::WA_OpaquePaintEvent); // the strip and the tree area cover everything
+    setFocusPolicy(Qt::StrongFocus);
+    m_emptyArea = new QWidget(this);
+    m_emptyArea->setObjectName(QStringLiteral("treeArea"));
+    m_emptyArea->setAutoFillBackground(true);
+    QPalette white = m_emptyArea->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    m_emptyArea->setPalette(white);
+    m_emptyArea->setFocusPolicy(Qt::StrongFocus);
+    m_treeArea = m_emptyArea;
+    // The strip's text colour follows the focus.
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this] { update(0, 0, width(), TitleHeight); });
+}
+
+CBrennic_CView::~CBrennic_CView()
+{
+    disconnect(m_focusWatch);
+}
+
+void CBrennic_CView::SetTreeControl(QWidget* widget, ITreeControl* control, bn::ui::CommandTarget* commands,
+                                    IViewTreeControl* window)
+{
+    m_treeCtrl = control;
+    m_treeCommands = commands;
+    m_treeWindow = window;
+    if (widget) {
+        widget->setParent(this);
+        widget->setObjectName(QStringLiteral("BrennicTree"));
+        m_treeArea = widget;
+        m_emptyArea->hide();
+        widget->show();
+    } else {
+        m_treeArea = m_emptyArea;
+        m_emptyArea->show();
+    }
+    LayoutTreeArea();
+    if (!control) return;
+    for (const BuiltInColumn& column : BuiltInColumns()) {
+        const std::u16string caption = g_pTranslator ? g_pTranslator->TranslateString(column.key) : column.key;
+        control->AddTreeColumn(caption, column.width, column.isTree, column.colour, nullptr, nullptr);
+    }
+    if (m_treeWindow && g_pParams) m_treeWindow->ShowNumbering(g_pParams->EnumTasks != 0);
+    AttachEventSink();
+    control->RefreshTree();
+}
+
+void CBrennic_CView::AttachEventSink()
+{
+    // The model's event sink (CTasksEvents) is attached here once it is part of the program: the
+    // view keeps one, gives it the tree control and the automation object, and registers it with
+    // the tree control's task tree (SetEventSink).
+}
+
+void CBrennic_CView::SetCommandObjects(const ViewCommandObjects& objects)
+{
+    m_objects = objects;
+}
+
+void CBrennic_CView::SetApplication(CApplication* app)
+{
+    m_pApplication = app;
+    update();
+}
+
+void CBrennic_CView::SetPanes(QWidget* properties, QWidget* notes)
+{
+    m_propertiesPane = properties;
+    m_notesPane = notes;
+}
+
+QString CBrennic_CView::TitleText() const
+{
+    if (!m_pApplication) return {};
+    std::u16string text;
+    bn::com::CComPtr<IDocumentProperties> properties;
+    bn::com::CComBSTR name;
+    if (SUCCEEDED(m_pApplication->get_Properties(&properties)) && properties && SUCCEEDED(properties->get_Name(&name)))
+        text = name.view();
+    if (text.empty()) text = m_pApplication->GetDocName();
+    for (char16_t& c : text)
+        if (c == u'\n' || c == u'\r') c = u' ';
+    return QString::fromStdU16String(text);
+}
+
+void CBrennic_CView::PaintTitleStrip(QPainter& painter, int width, const QString& text, bool focused)
+{
+    QLinearGradient background(0, 0, 0, TitleHeight);
+    background.setColorAt(0, kStripTop);
+    background.setColorAt(1, kStripBottom);
+    painter.fillRect(QRect(0, 0, width, TitleHeight), background);
+    if (text.isEmpty()) return;
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(20); // a 24-pixel cell
+    font.setStyleStrategy(QFont::PreferAntialias);
+    painter.setFont(font);
+    painter.setPen(focused ? kFocusedText : kUnfocusedText);
+    painter.drawText(QRect(10, 0, width - 10, TitleHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     text);
+}
+
+bool CBrennic_CView::HasViewFocus() const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus) return false;
+    return focus == this || IsWithin(focus, m_treeArea) || focus == parentWidget() || focus == window();
+}
+
+void CBrennic_CView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    PaintTitleStrip(painter, width(), TitleText(), HasViewFocus());
+    ReportFirstPaint();
+}
+
+void CBrennic_CView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    LayoutTreeArea();
+}
+
+void CBrennic_CView::LayoutTreeArea()
+{
+    if (m_treeArea) m_treeArea->setGeometry(0, TitleHeight, width(), std::max(0, height() - TitleHeight));
+}
+
+void CBrennic_CView::OnNextPane()
+{
+    const QWidget* focus = QApplication::focusWidget();
+    const auto visible = [](const QPointer<QWidget>& pane) { return pane && pane->isVisible(); };
+    const auto focusInto = [](QWidget* pane) {
+        pane->activateWindow();
+        pane->setFocus(Qt::TabFocusReason);
+        if (!pane->hasFocus() && !pane->isAncestorOf(QApplication::focusWidget()))
+            if (QWidget* first = pane->nextInFocusChain(); first && pane->isAncestorOf(first))
+                first->setFocus(Qt::TabFocusReason);
+    };
+    if (HasViewFocus()) {
+        if (visible(m_propertiesPane))
+            focusInto(m_propertiesPane);
+        else if (visible(m_notesPane))
+            focusInto(m_notesPane);
+    } else if (IsWithin(focus, m_propertiesPane)) {
+        if (visible(m_notesPane))
+            focusInto(m_notesPane);
+        else
+            m_treeArea->setFocus(Qt::TabFocusReason);
+    } else if (IsWithin(focus, m_notesPane)) {
+        m_treeArea->setFocus(Qt::TabFocusReason);
+    }
+    update();
+}
+
+void CBrennic_CView::OnNumbering()
+{
+    if (!g_pParams) return;
+    g_pParams->EnumTasks = g_pParams->EnumTasks ? 0 : 1;
+    if (m_treeWindow) m_treeWindow->ShowNumbering(g_pParams->EnumTasks != 0);
+    if (m_treeCtrl) m_treeCtrl->RefreshTree();
+}
+
+bool CBrennic_CView::onCommand(unsigned id)
+{
+    // The tree control first.
+    if (m_treeCommands && m_treeCommands->onCommand(id)) return true;
+    switch (id) {
+    case cmd::Numbering:
+        OnNumbering();
+        return true;
+    case cmd::NextPane:
+        OnNextPane();
+        return true;
+    default:
+        break;
+    }
+    for (bn::ui::CommandTarget* objects : {m_objects.topicCommands, m_objects.fileCommands, m_objects.columnCommands})
+        if (objects && objects->onCommand(id)) return true;
+    return false;
+}
+
+bool CBrennic_CView::onUpdate(unsigned id, bn::ui::CommandState& state)
+{
+    if (m_treeCommands && m_treeCommands->onUpdate(id, state)) return true;
+    switch (id) {
+    case cmd::Numbering:
+        if (g_pParams) {
+            // Hiding the numbering column from the header menu switches numbering off too.
+            if (m_treeWindow) {
+                const bool shown = m_treeWindow->IsColumnVisible(2);
+                if (shown != (g_pParams->EnumTasks != 0)) {
+                    g_pParams->EnumTasks = shown ? 1 : 0;
+                    m_treeWindow->ShowNumbering(shown);
+                }
+            }
+            state.checked = g_pParams->EnumTasks != 0;
+        }
+        state.enabled = g_pParams != nullptr;
+        return true;
+    case cmd::NextPane:
+        state.enabled = true;
+        return true;
+    default:
+        break;
+    }
+    for (bn::ui::CommandTarget* objects : {m_objects.topicCommands, m_objects.fileCommands, m_objects.columnCommands})
+        if (objects && objects->onUpdate(id, state)) return true;
+    return false;
+}
+
+CTask* CBrennic_CView::GetCurrentTask()
+{
+    return m_treeCtrl ? m_treeCtrl->GetCurrentTask() : nullptr;
+}
+
+std::vector<CTask*> CBrennic_CView::GetSelectedTasks()
+{
+    if (m_treeWindow) return m_treeWindow->GetSelectedTasks();
+    if (CTask* current = GetCurrentTask()) return {current};
+    return {};
+}
+
+void CBrennic_CView::RefreshTree()
+{
+    if (m_treeCtrl) m_treeCtrl->RefreshTree();
+}
+
+void CBrennic_CView::InvalidateTree()
+{
+    if (m_treeCtrl) m_treeCtrl->Invalidate();
+}
+
+void CBrennic_CView::NotifyTaskUpdated()
+{
+    if (m_objects.fonts) {
+        m_objects.fonts->NotifyTaskUpdated();
+        return;
+    }
+    // Until the topic commands are part of the view: the current topic's change goes out directly.
+    if (CTask* current = GetCurrentTask(); current && m_pApplication)
+        m_pApplication->FireTaskUpdate(current->InternalGetID());
+}
+
+void CBrennic_CView::ApplyToolbarFont(std::u16string_view face, LONG size)
+{
+    if (m_objects.fonts) m_objects.fonts->ApplyToolbarFont(face, size);
+}

@@ -1,0 +1,129 @@
+// The main view: a 25-pixel title strip with the document's name over the topic tree control, which
+// fills the rest. It is the first link of the command route: the tree control gets each command
+// first, then the view's own commands and its command objects (topic, file and column commands).
+//
+// The tree control and the command objects plug in through slots (SetTreeControl,
+// SetCommandObjects); an empty slot leaves its commands to the rest of the route, where nothing
+// handles them, so they show disabled. Without a tree control the view shows an empty tree area.
+#pragma once
+#include "Brennic/app/IFormattingTarget.h"
+#include "Brennic/core/Colorref.h"
+#include "platform/ui/CommandTarget.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+
+class CApplication;
+class IFileCommands;
+class ITreeControl;
+class IViewTreeControl;
+
+// The file commands' autosave (timer 3410 of the frame).
+class IAutosaveTimer
+{
+  public:
+    virtual void OnAutosaveTimer() = 0;
+
+  protected:
+    ~IAutosaveTimer() = default;
+};
+
+// What the formatting bar needs of the topic commands.
+class ITopicFontCommands
+{
+  public:
+    virtual void NotifyTaskUpdated() = 0;
+    virtual void ApplyToolbarFont(std::u16string_view face, LONG size) = 0;
+
+  protected:
+    ~ITopicFontCommands() = default;
+};
+
+// The view's command objects; any may be null until it is built.
+struct ViewCommandObjects {
+    bn::ui::CommandTarget* topicCommands = nullptr;  // CTopicCommands
+    bn::ui::CommandTarget* fileCommands = nullptr;   // CFileCommands
+    bn::ui::CommandTarget* columnCommands = nullptr; // CColumnCommands
+    IFileCommands* files = nullptr;                  // the file commands' open and save prompt
+    IAutosaveTimer* autosave = nullptr;
+    ITopicFontCommands* fonts = nullptr;
+};
+
+class CBrennic_CView : public QWidget, public bn::ui::CommandTarget, public IFormattingTarget
+{
+  public:
+    static constexpr int TitleHeight = 25;
+
+    // One of the seven built-in columns handed to the tree control, in order.
+    struct BuiltInColumn {
+        const char16_t* key;
+        LONG width;
+        bool isTree;
+        COLORREF colour;
+    };
+    static const std::array<BuiltInColumn, 7>& BuiltInColumns();
+
+    explicit CBrennic_CView(QWidget* parent = nullptr);
+    ~CBrennic_CView() override;
+
+    // The tree control slot: its widget fills the area under the strip; the view hands it the
+    // built-in columns and the numbering setting, and routes commands to `commands` first. Null
+    // empties the slot. `window` (may be null) is what the frame needs of it.
+    void SetTreeControl(QWidget* widget, ITreeControl* control, bn::ui::CommandTarget* commands,
+                        IViewTreeControl* window);
+    ITreeControl* GetTreeCtrl() const { return m_treeCtrl; }
+    IViewTreeControl* GetTreeWindow() const { return m_treeWindow; }
+    QWidget* TreeArea() const { return m_treeArea; }
+
+    void SetCommandObjects(const ViewCommandObjects& objects);
+    const ViewCommandObjects& CommandObjects() const { return m_objects; }
+
+    // The automation object (not owned); null until the application object wires the window.
+    void SetApplication(CApplication* app);
+    CApplication* GetApplication() const { return m_pApplication; }
+    // The panes that F6 visits after the view (the properties pane, then the notes pane).
+    void SetPanes(QWidget* properties, QWidget* notes);
+
+    // The strip's text: the document properties' name, else the document name, one line.
+    QString TitleText() const;
+    // The strip: the background over `width`, and `text` in white or (unfocused) grey.
+    static void PaintTitleStrip(QPainter& painter, int width, const QString& text, bool focused);
+    // The view, its tree control or the frame has the keyboard focus.
+    bool HasViewFocus() const;
+
+    void OnNextPane();
+    void OnNumbering();
+
+    // CommandTarget
+    bool onCommand(unsigned id) override;
+    bool onUpdate(unsigned id, bn::ui::CommandState& state) override;
+
+    // IFormattingTarget
+    CTask* GetCurrentTask() override;
+    std::vector<CTask*> GetSelectedTasks() override;
+    void RefreshTree() override;
+    void InvalidateTree() override;
+    void NotifyTaskUpdated() override;
+    void ApplyToolbarFont(std::u16string_view face, LONG size) override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void AttachEventSink();
+    void LayoutTreeArea();
+
+    CApplication* m_pApplication = nullptr;
+    ViewCommandObjects m_objects;
+    QPointer<QWidget> m_treeArea;   // the tree control's widget, or the empty area
+    QWidget* m_emptyArea = nullptr; // shown while no tree control is plugged in
+    ITreeControl* m_treeCtrl = nullptr;
+    bn::ui::CommandTarget* m_treeCommands = nullptr;
+    IViewTreeControl* m_treeWindow = nullptr;
+    QPointer<QWidget> m_propertiesPane;
+    QPointer<QWidget> m_notesPane;
+    QMetaObject::Connection m_focusWatch;
+};

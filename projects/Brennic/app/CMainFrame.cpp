@@ -1,0 +1,295 @@
+// The main frame: construction, its bars and panes, closing, and what the automation object asks
+// of it.
+#include "Brennic/app/CMainFrame.h"
+
+#include "Brennic/app/CBrennic_CView.h"
+#include "Brennic/app/CFormattingBar.h"
+#include "Brennic/app/CommandIcons.h"
+#include "Brennic/app/CommandIds.h"
+#include "Brennic/app/CommandTables.h"
+#include "Brennic/core/Globals.h"
+#include "Brennic/core/LanguageFiles.h"
+#include "Brennic/core/LanguageTranslator.h"
+#include "platform/ui/AutoHide.h"
+#include "platform/ui/DockBar.h"
+#include "platform/ui/MenuTable.h"
+#include "platform/win/Handles.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace
+{
+
+// The window's own icon: a small map of topics.
+QIcon FrameIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 48}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / 16.0, size / 16.0);
+        p.setPen(QPen(QColor(30, 60, 120), 1));
+        p.drawLine(QPointF(5, 4), QPointF(5, 12.5));
+        p.drawLine(QPointF(5, 8), QPointF(8, 8));
+        p.drawLine(QPointF(5, 12.5), QPointF(8, 12.5));
+        p.setBrush(QColor(58, 123, 213));
+        p.drawRoundedRect(QRectF(1.5, 1.5, 9, 4), 1.2, 1.2);
+        p.setBrush(QColor(242, 201, 76));
+        p.drawRoundedRect(QRectF(8.5, 6.5, 6, 3), 1, 1);
+        p.setBrush(QColor(61, 163, 93));
+        p.drawRoundedRect(QRectF(8.5, 11, 6, 3), 1, 1);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+} // namespace
+
+CMainFrame::CMainFrame() : m_translator(g_pTranslator), m_router(3)
+{
+    setObjectName(QStringLiteral("Brennic Pro"));
+    setWindowIcon(FrameIcon());
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
+    m_router.setLink(FrameLink, this);
+    m_commands = new bn::ui::CommandRegistry(m_router, this);
+    RegisterMainCommands(*m_commands);
+    for (unsigned id : CommandIconIds())
+        m_commands->setIcon(id, CommandIcon(id));
+    // Every language beside the program, up to the 51 that have command ids.
+    m_languages = EnumLanguages(LanguagesFolder());
+    if (m_languages.size() > cmd::LastLanguage - cmd::FirstLanguage + 1)
+        m_languages.resize(cmd::LastLanguage - cmd::FirstLanguage + 1);
+    m_autosaveTimer.setTimerType(Qt::VeryCoarseTimer);
+    connect(&m_autosaveTimer, &QTimer::timeout, this, [this] {
+        if (auto* autosave = m_view ? m_view->CommandObjects().autosave : nullptr) autosave->OnAutosaveTimer();
+    });
+    connect(&m_idleTimer, &QTimer::timeout, this, [this] { UpdateOnIdle(); });
+}
+
+CMainFrame::~CMainFrame()
+{
+    m_idleTimer.stop();
+    m_autosaveTimer.stop();
+    for (auto& [id, bar] : m_bars)
+        bn::win::windowHandles().removeObject(bar);
+}
+
+QString CMainFrame::Tr(const char16_t* key) const
+{
+    return QString::fromStdU16String(m_translator ? m_translator->TranslateString(key) : std::u16string(key));
+}
+
+QToolBar* CMainFrame::CreateToolBar(unsigned id, const char16_t* titleKey, bool loadButtons)
+{
+    auto* bar = new QToolBar(Tr(titleKey), this);
+    bar->setObjectName(QStringLiteral("bar%1").arg(id));
+    bar->setIconSize(QSize(16, 16));
+    bar->toggleViewAction()->setVisible(false); // the View menu has its own entries
+    if (loadButtons) bn::ui::appendButtons(bar, ToolBarResource(id), *m_commands);
+    addToolBar(Qt::TopToolBarArea, bar);
+    m_toolBars[id] = bar;
+    return bar;
+}
+
+bn::ui::DockBar* CMainFrame::CreateDockBar(unsigned id, const char16_t* titleKey, QSize atSide, QSize atTopOrBottom)
+{
+    auto* bar = new bn::ui::DockBar(id, Tr(titleKey), this);
+    bar->setDesiredSizes(atSide, atTopOrBottom);
+    bar->toggleViewAction()->setVisible(false);
+    addDockWidget(Qt::RightDockWidgetArea, bar);
+    m_bars[id] = bar;
+    return bar;
+}
+
+bool CMainFrame::OnCreate()
+{
+    m_view = new CBrennic_CView(this);
+    setCentralWidget(m_view);
+    m_router.setLink(ViewLink, m_view);
+
+    menuBar()->setObjectName(QStringLiteral("bar128"));
+    LoadMenu(cmd::MenuBar);
+
+    LoadMainToolBar(128);
+    CreateToolBar(cmd::AddInsBar, u"sAddinsBar", false);
+    CreateToolBar(cmd::TreeToolBar, u"sTreeToolbar", true);
+    addToolBarBreak(Qt::TopToolBarArea);
+    QToolBar* formatting = CreateToolBar(cmd::FormattingBar, u"sFormattingBar", false);
+    m_formatting = new CFormattingBar(formatting, *m_commands, *m_view);
+    m_formatting->Create();
+    CreateToolBar(cmd::LayoutBar, u"sLayoutBar", true);
+    CreateToolBar(cmd::ExportBar, u"sExportBar", true);
+    // The add-ins bar follows the export bar on the formatting row.
+    addToolBar(Qt::TopToolBarArea, m_toolBars[cmd::AddInsBar]);
+
+    CreateStatusBar();
+
+    CreateDockBar(cmd::TemplateBar, u"sTemplateBar", {250, 600}, {600, 250});
+    CreateDockBar(cmd::TaskInfoBar, u"sTaskInfo", {250, 600}, {600, 250});
+    CreateDockBar(cmd::PictureBar, u"sNotesImage", {250, 600}, {600, 250});
+    CreateDockBar(cmd::NotesBar, u"sTopicNotes", {350, 600}, {600, 350});
+    m_view->SetPanes(m_bars[cmd::TaskInfoBar], m_bars[cmd::NotesBar]);
+    m_autoHide = new bn::ui::AutoHide(this);
+
+    if (!LoadBarState(u"")) {
+        DockNotesPanes(DefaultLayout);
+        m_savedGeometry.clear();
+        m_savedShowCmd = ShowMaximised;
+    }
+    if (m_toolBars[cmd::AddInsBar]->actions().isEmpty()) m_toolBars[cmd::AddInsBar]->hide();
+
+    // A changed screen (resolution, a monitor gone) keeps the frame on it.
+    if (QScreen* screen = this->screen())
+        connect(screen, &QScreen::availableGeometryChanged, this, &CMainFrame::OnDisplayChange);
+
+    if (m_translator) m_translator->TranslateChildControls(this);
+    TranslateCommandTexts();
+    UpdateAutosaveTimer();
+    UpdateOnIdle();
+    m_idleTimer.start(250);
+    return true;
+}
+
+namespace
+{
+
+// Maximises the frame. Without a window manager (a bare X server) the maximised state is not
+// applied by anyone, so the frame takes the screen's working area itself first.
+void ShowFrameMaximised(QMainWindow* frame)
+{
+    if (QScreen* screen = frame->screen()) frame->setGeometry(screen->availableGeometry());
+    frame->showMaximized();
+}
+
+} // namespace
+
+void CMainFrame::ActivateFrame(bool maximised)
+{
+    if (m_savedShowCmd != 0) {
+        if (!m_savedGeometry.isEmpty()) restoreGeometry(m_savedGeometry);
+        if (m_savedShowCmd == ShowMaximised)
+            ShowFrameMaximised(this);
+        else
+            showNormal();
+        m_savedShowCmd = 0;
+    } else if (maximised) {
+        ShowFrameMaximised(this);
+    } else {
+        show();
+    }
+    raise();
+    activateWindow();
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    QStatusBar* status = statusBar();
+    status->setObjectName(QStringLiteral("bar59393"));
+    // The message pane: the idle prompt, replaced by a command's status text while the mouse is on it.
+    auto* message = new QLabel(Tr(u"sReady"), status);
+    message->setObjectName(QStringLiteral("pane0"));
+    status->addWidget(message, 1);
+    m_modifiedPane = new QLabel(status);
+    m_modifiedPane->setObjectName(QStringLiteral("pane32906"));
+    const char* lockTexts[] = {"CAP", "NUM", "SCRL"};
+    const unsigned lockIds[] = {cmd::CapsIndicator, cmd::NumIndicator, cmd::ScrollIndicator};
+    QFontMetrics metrics(status->font());
+    m_modifiedPane->setMinimumWidth(metrics.horizontalAdvance(Tr(u"Modified")) + 12);
+    m_modifiedPane->setAlignment(Qt::AlignCenter);
+    status->addPermanentWidget(m_modifiedPane);
+    for (int i = 0; i < 3; ++i) {
+        m_lockPanes[i] = new QLabel(status);
+        m_lockPanes[i]->setObjectName(QStringLiteral("pane%1").arg(lockIds[i]));
+        m_lockPanes[i]->setMinimumWidth(metrics.horizontalAdvance(QLatin1String(lockTexts[i])) + 12);
+        m_lockPanes[i]->setAlignment(Qt::AlignCenter);
+        status->addPermanentWidget(m_lockPanes[i]);
+    }
+}
+
+bn::ui::DockBar* CMainFrame::Bar(unsigned id) const
+{
+    auto it = m_bars.find(id);
+    return it == m_bars.end() ? nullptr : it->second;
+}
+
+QToolBar* CMainFrame::ToolBar(unsigned id) const
+{
+    auto it = m_toolBars.find(id);
+    return it == m_toolBars.end() ? nullptr : it->second;
+}
+
+void CMainFrame::SetPane(unsigned barId, QWidget* pane)
+{
+    if (bn::ui::DockBar* bar = Bar(barId)) bar->setPane(pane);
+    if (barId == cmd::TaskInfoBar || barId == cmd::NotesBar)
+        m_view->SetPanes(Bar(cmd::TaskInfoBar)->widget(), Bar(cmd::NotesBar)->widget());
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    // Closing the window is the exit command; the application object destroys the window when the
+    // user does not cancel.
+    event->ignore();
+    SendExitCommand();
+}
+
+void CMainFrame::SendExitCommand()
+{
+    m_router.execute(cmd::Exit);
+}
+
+void CMainFrame::BringToFront()
+{
+    if (isMinimized()) showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+LONG CMainFrame::CreateBar(std::u16string_view caption, UINT id)
+{
+    if (Bar(id)) return 0;
+    auto* bar = new bn::ui::DockBar(id, QString::fromStdU16String(std::u16string(caption)), this);
+    addDockWidget(Qt::RightDockWidgetArea, bar);
+    m_bars[id] = bar;
+    bar->show();
+    return static_cast<LONG>(bn::win::windowHandles().add(bar->widget()));
+}
+
+void CMainFrame::DestroyBar(UINT id)
+{
+    bn::ui::DockBar* bar = Bar(id);
+    if (!bar || id == cmd::TemplateBar || id == cmd::TaskInfoBar || id == cmd::PictureBar || id == cmd::NotesBar)
+        return;
+    m_bars.erase(id);
+    if (m_autoHide->isAutoHidden(bar)) m_autoHide->setAutoHide(bar, false);
+    bn::win::windowHandles().removeObject(bar->widget());
+    removeDockWidget(bar);
+    delete bar;
+}
+
+IFileCommands* CMainFrame::GetFileCommands()
+{
+    return m_view ? m_view->CommandObjects().files : nullptr;
+}
+
+void CMainFrame::InvalidateMainWindow()
+{
+    update();
+    if (m_view) m_view->update();
+}
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && m_view) m_view->update();
+}

@@ -1,0 +1,11 @@
+// The pictures of the main window's commands: plain 16 by 16 pictures drawn for this program in one
+// style (dark outline, flat fills), one per command id.
+#pragma once
+#include <QIcon>
+
+#include <vector>
+
+// The picture of the command, or a null icon for a command shown without one.
+QIcon CommandIcon(unsigned id);
+// Every command id that has a picture.
+const std::vector<unsigned>& CommandIconIds();

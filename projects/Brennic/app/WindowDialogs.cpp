@@ -1,0 +1,52 @@
+#include "Brennic/app/WindowDialogs.h"
+
+#include "Brennic/core/Globals.h"
+#include "Brennic/core/LanguageTranslator.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace
+{
+
+QString Tr(std::u16string_view key)
+{
+    return QString::fromStdU16String(g_pTranslator ? g_pTranslator->TranslateString(key) : std::u16string(key));
+}
+
+QWidget* MainWindow()
+{
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("Brennic Pro")) return top;
+    return nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<IProgressWindow> WindowDialogs::CreateProgressWindow()
+{
+    return fallback ? fallback->CreateProgressWindow() : nullptr;
+}
+
+bool WindowDialogs::RunDocumentStyleDialog()
+{
+    return fallback && fallback->RunDocumentStyleDialog();
+}
+
+void WindowDialogs::ShowErrorMessage(std::u16string_view text, std::u16string_view caption)
+{
+    bn::ui::messageBoxes().show(MainWindow(), QString::fromStdU16String(std::u16string(text)),
+                                QString::fromStdU16String(std::u16string(caption)), bn::ui::MessageIcon::Error,
+                                bn::ui::MessageButtons::Ok);
+}
+
+void WindowDialogs::TranslateChildControls(LONG hWnd)
+{
+    if (g_pTranslator) g_pTranslator->TranslateChildControls(hWnd);
+}
+
+bn::ui::MessageAnswer ShowMessage(std::u16string_view key, bn::ui::MessageIcon icon, bn::ui::MessageButtons buttons)
+{
+    return bn::ui::messageBoxes().show(MainWindow(), Tr(key), Tr(u"sBrennicPro"), icon, buttons);
+}

@@ -1,0 +1,22 @@
+// What the automation object gets from the windows while the program has them: error boxes in the
+// main window's style and the translation of plug-ins' dialogs. The progress window and the
+// document-mode dialog stay those of the windowless program until the dialogs are built.
+#pragma once
+#include "Brennic/core/IApplicationDialogs.h"
+#include "platform/ui/Prompts.h"
+
+class WindowDialogs final : public IApplicationDialogs
+{
+  public:
+    std::unique_ptr<IProgressWindow> CreateProgressWindow() override;
+    bool RunDocumentStyleDialog() override;
+    void ShowErrorMessage(std::u16string_view text, std::u16string_view caption) override;
+    void TranslateChildControls(LONG hWnd) override;
+
+    // The windowless answers this one falls back to.
+    IApplicationDialogs* fallback = nullptr;
+};
+
+// A message box of the program: the translation of `key` under the caption "sBrennicPro".
+bn::ui::MessageAnswer ShowMessage(std::u16string_view key, bn::ui::MessageIcon icon,
+                                  bn::ui::MessageButtons buttons = bn::ui::MessageButtons::Ok);

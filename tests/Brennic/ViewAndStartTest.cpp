@@ -1,0 +1,436 @@
+// The main view's title strip and columns, the window title, the start screen, the help addresses,
+// the recent files and where a second program's window opens.
+#include "Brennic/app/CBrennic_CApp.h"
+#include "Brennic/app/CBrennic_CView.h"
+#include "Brennic/app/CStartupDialog.h"
+#include "Brennic/app/CUrlTable.h"
+#include "Brennic/app/CommandIds.h"
+#include "Brennic/app/FrameCascade.h"
+#include "Brennic/app/IViewTreeControl.h"
+#include "Brennic/core/CApplication.h"
+#include "Brennic/core/ITreeControl.h"
+#include "WindowFixture.h"
+#include "platform/com/ComBstr.h"
+#include "platform/ui/DockBar.h"
+#include "platform/ui/MenuTable.h"
+
+#include <QCheckBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <thread>
+#include <unistd.h>
+
+namespace bn::test
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// Colours of a gradient row, within a few steps of what it should be.
+bool Near(const QColor& a, const QColor& b, int tolerance = 4)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+TEST_F(WindowTest, TheTitleStripShowsTheDocumentOnOneLineWhiteWithTheFocusGreyWithout)
+{
+    CMainFrame& f = MakeFrame();
+    CBrennic_CView* view = f.GetView();
+    EXPECT_EQ(view->TitleText(), QString()); // no automation object yet
+    bn::com::CComPtr<CApplication> app;
+    ASSERT_EQ(S_OK, bn::com::createObject(&app));
+    view->SetApplication(app);
+    EXPECT_EQ(view->TitleText(), QStringLiteral("Default"));
+    bn::com::CComPtr<IDocumentProperties> properties;
+    ASSERT_EQ(S_OK, app->get_Properties(&properties));
+    properties->put_Name(bn::com::CComBSTR(u"Plan\r\nfor 2027"));
+    EXPECT_EQ(view->TitleText(), QStringLiteral("Plan  for 2027"));
+
+    // The strip's pixels: its colours at the top and bottom, the text's colour by focus, and the
+    // tree area below it white.
+    const auto strip = [](bool focused) {
+        QImage image(300, 60, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        CBrennic_CView::PaintTitleStrip(painter, 300, QStringLiteral("MMMMMMMM"), focused);
+        return image;
+    };
+    const QImage focused = strip(true), unfocused = strip(false);
+    EXPECT_TRUE(Near(focused.pixelColor(295, 0), QColor(84, 120, 186)));
+    EXPECT_TRUE(Near(focused.pixelColor(295, 24), QColor(36, 66, 128)));
+    EXPECT_EQ(focused.pixelColor(295, 25), QColor(Qt::white));
+    const auto count = [](const QImage& image, QColor colour) {
+        int n = 0;
+        for (int y = 0; y < 25; ++y)
+            for (int x = 10; x < 200; ++x)
+                n += image.pixelColor(x, y) == colour;
+        return n;
+    };
+    EXPECT_GT(count(focused, QColor(255, 255, 255)), 20);
+    EXPECT_EQ(count(unfocused, QColor(255, 255, 255)), 0);
+    EXPECT_GT(count(unfocused, QColor(0xB4, 0xB4, 0xB4)), 20);
+
+    f.resize(800, 600);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    const QImage shown = view->grab().toImage();
+    EXPECT_TRUE(Near(shown.pixelColor(view->width() - 3, 0), QColor(84, 120, 186)));
+    EXPECT_TRUE(Near(shown.pixelColor(view->width() - 3, 24), QColor(36, 66, 128)));
+    EXPECT_EQ(shown.pixelColor(view->width() / 2, view->height() / 2), QColor(Qt::white));
+    view->SetApplication(nullptr);
+}
+
+// A tree control that logs the columns it is given.
+class ColumnsTree final : public ITreeControl
+{
+  public:
+    CTaskTree* GetTaskTree() override { return nullptr; }
+    void RefreshCurrentTaskPanes() override {}
+    void AddTreeColumn(std::u16string_view caption, LONG width, bool isTree, COLORREF colour,
+                       IBNDrawColumnHandler* handler, DWORD*) override
+    {
+        columns.push_back(bn::com::utf16ToUtf8(caption) + "/" + std::to_string(width) + "/" + (isTree ? "tree" : "-") +
+                          "/" + std::to_string(colour) + (handler ? "/handler" : ""));
+    }
+    void RemoveTreeColumn(DWORD) override {}
+    void ShowTask(LONG) override {}
+    void SetRedrawDisabled(bool) override {}
+    void RefreshTree() override { ++refreshes; }
+    void SetMMAttachmentMode(bool) override {}
+    void SetMMAttachmentEvents(IMMAttachmentEvents*) override {}
+    CTask* GetCurrentTask() override { return nullptr; }
+    void ClearCurrentTask() override {}
+    bool IsRedrawDisabled() override { return false; }
+    void SelectTask(CTask*, bool) override {}
+    void PositionEditors() override {}
+    void MeasureTabletCaption(CTask*) override {}
+    void ReloadTabletCaption(CTask*) override {}
+    void Invalidate() override {}
+    std::vector<std::string> columns;
+    int refreshes = 0;
+};
+
+TEST_F(WindowTest, ThePluggedInTreeControlGetsTheSevenColumnsAndFillsTheAreaUnderTheStrip)
+{
+    CMainFrame& f = MakeFrame();
+    f.resize(800, 600);
+    ColumnsTree tree;
+    QWidget* widget = new QWidget;
+    f.GetView()->SetTreeControl(widget, &tree, nullptr, nullptr);
+    EXPECT_EQ(tree.columns,
+              (std::vector<std::string>{"Priority/40/-/16775408", "Done/40/-/16775408", "No./40/-/16775408",
+                                        "Topics/500/tree/16770790", "Note/40/-/16775408", "Link/40/-/16775408",
+                                        "Attachment/40/-/16775408"}));
+    EXPECT_EQ(tree.refreshes, 1);
+    EXPECT_EQ(widget->parentWidget(), f.GetView());
+    EXPECT_EQ(widget->geometry(), QRect(0, 25, f.GetView()->width(), f.GetView()->height() - 25));
+    f.GetView()->SetTreeControl(nullptr, nullptr, nullptr, nullptr);
+}
+
+class Title : public WindowTest
+{
+  protected:
+    CBrennic_CApp theApp; // before the translator: its constructor clears g_pTranslator
+};
+
+TEST_F(Title, ProgramModeAndDocumentWithTwoBlanksBeforeTheDash)
+{
+    bn::com::CComPtr<CApplication> app;
+    ASSERT_EQ(S_OK, bn::com::createObject(&app));
+    theApp.m_pApplication = app;
+    theApp.SetModeText(g_pTranslator->TranslateString(u"sStandAlone"));
+    EXPECT_EQ(theApp.MainTitle(), QStringLiteral("Brennic Pro (Stand-alone)  - Default"));
+    app->SetDocName(u"");
+    EXPECT_EQ(theApp.MainTitle(), QStringLiteral("Brennic Pro (Stand-alone) "));
+    g_pTranslator->LoadLanguageFile("/nonexistent");
+    app->SetDocName(u"Plan");
+    theApp.SetModeText(u"sSyncWithMM");
+    EXPECT_EQ(theApp.MainTitle(), QStringLiteral("sBrennicPro (sSyncWithMM)  - Plan"));
+    theApp.m_pApplication = nullptr;
+}
+
+TEST(StartScreen, ItemsLightUpInsideTheirBands)
+{
+    const struct {
+        int x, y, item;
+    } cases[] = {{100, 120, 1}, {100, 106, 1}, {100, 150, 1}, {100, 151, 0}, {100, 152, 0},
+                 {100, 154, 2}, {100, 200, 2}, {100, 204, 3}, {100, 250, 3}, {100, 251, 0},
+                 {24, 120, 0},  {25, 120, 1},  {385, 230, 3}, {386, 230, 0}, {100, 50, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CStartupDialog::ItemAt(c.x, c.y), c.item) << c.x << "," << c.y;
+}
+
+TEST_F(WindowTest, TheStartScreenEndsOnAClickOnALitItemOrEnterAndEscTakesNothing)
+{
+    {
+        CStartupDialog screen;
+        screen.show();
+        QTest::mouseClick(&screen, Qt::LeftButton, {}, QPoint(100, 152)); // a gap: nothing happens
+        EXPECT_TRUE(screen.isVisible());
+        QTest::mouseMove(&screen, QPoint(100, 230));
+        EXPECT_EQ(screen.m_nChoice, 3);
+        screen.checkBox()->setChecked(true);
+        QTest::mousePress(&screen, Qt::LeftButton, {}, QPoint(100, 230));
+        EXPECT_EQ(screen.result(), QDialog::Accepted);
+        EXPECT_EQ(screen.m_nChoice, 3);
+        EXPECT_EQ(screen.m_bDontShowAgain, 1);
+    }
+    {
+        CStartupDialog screen;
+        screen.show();
+        screen.checkBox()->setChecked(true);
+        QTest::keyClick(&screen, Qt::Key_Return);
+        EXPECT_EQ(screen.result(), QDialog::Accepted);
+        EXPECT_EQ(screen.m_nChoice, 0);
+        EXPECT_EQ(screen.m_bDontShowAgain, 1);
+    }
+    {
+        CStartupDialog screen;
+        screen.show();
+        screen.checkBox()->setChecked(true);
+        QTest::keyClick(&screen, Qt::Key_Escape);
+        EXPECT_EQ(screen.result(), QDialog::Rejected);
+        EXPECT_EQ(screen.m_bDontShowAgain, 0);
+    }
+}
+
+class Urls : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        folder = makeTempDir("program");
+        setenv("BN_PROGRAM_DIR", folder.c_str(), 1);
+    }
+    void TearDown() override { unsetenv("BN_PROGRAM_DIR"); }
+    CUrlTable Load(const std::string& text)
+    {
+        std::ofstream(fs::path(folder) / "Urls.xml") << text;
+        CUrlTable table;
+        table.Load(u"Urls.xml");
+        return table;
+    }
+    std::string folder;
+};
+
+TEST_F(Urls, TheKeysAreTheChildrenOfTheFirstNodeWithTheirFirstAttribute)
+{
+    CUrlTable table = Load("<Urls><BNHelpOnline Href='https://a/help' x='no'/><skip/>text<p:BNOnline u='https://old'/>"
+                           "<BNOnline any='https://b/'/></Urls>");
+    EXPECT_EQ(table.Lookup(u"BNHelpOnline"), u"https://a/help");
+    EXPECT_EQ(table.Lookup(u"BNOnline"), u"https://b/"); // a later entry replaces an earlier one
+    EXPECT_EQ(table.Lookup(u"skip"), u"");
+    EXPECT_EQ(table.Lookup(u"missing"), u"");
+    // A declaration or a comment first: the first node has no children, so nothing is found.
+    EXPECT_EQ(Load("<?xml version='1.0'?><Urls><BNOnline u='https://b/'/></Urls>").Lookup(u"BNOnline"), u"");
+    EXPECT_EQ(Load("<!-- c --><Urls><BNOnline u='https://b/'/></Urls>").Lookup(u"BNOnline"), u"");
+    EXPECT_EQ(Load("<Urls><BNOnline").Lookup(u"BNOnline"), u"");
+    fs::remove(fs::path(folder) / "Urls.xml");
+    CUrlTable none;
+    none.Load(u"Urls.xml");
+    EXPECT_EQ(none.Lookup(u"BNOnline"), u"");
+}
+
+TEST_F(Urls, OnlyWebAndMailAddressesOpenAndTheyGoAsOneArgument)
+{
+    for (const char16_t* url : {u"http://x", u"https://x/a?b=c", u"HTTPS://X", u"mailto:someone@example.org"})
+        EXPECT_TRUE(IsOpenableUrl(url)) << bn::com::utf16ToUtf8(url);
+    for (const char16_t* url : {u"", u"http:", u"http://", u"file:///etc/passwd", u"javascript:alert(1)", u"ftp://x",
+                                u"mailto:", u"/usr/bin/xterm", u"-e http://x"})
+        EXPECT_FALSE(IsOpenableUrl(url)) << bn::com::utf16ToUtf8(url);
+    EXPECT_FALSE(OpenUrl(u"https://x/\nline"));
+
+    // The handler gets the address as its one argument, whatever it holds.
+    const std::string out = folder + "/args";
+    const std::string handler = folder + "/open";
+    std::ofstream(handler) << "#!/bin/sh\necho \"$#:$1\" > '" << out << "'\n";
+    fs::permissions(handler, fs::perms::owner_all);
+    setenv("BN_SHELL_OPEN", handler.c_str(), 1);
+    EXPECT_TRUE(OpenUrl(u"https://x/a b;touch pwned"));
+    for (int i = 0; i < 100 && !fs::exists(out); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::string line;
+    std::getline(std::ifstream(out) >> std::ws, line);
+    EXPECT_EQ(line, "1:https://x/a b;touch pwned");
+    EXPECT_FALSE(OpenUrl(u""));
+    unsetenv("BN_SHELL_OPEN");
+}
+
+TEST_F(WindowTest, RecentFilesKeepFourNewestFirstComparedExactlyAndLiveInTheRegistry)
+{
+    CRecentFileList files;
+    for (const char16_t* path : {u"/a.bnp", u"/b.bnp", u"/c.bnp", u"/A.bnp", u"/d.bnp", u"/b.bnp"})
+        files.Add(path);
+    EXPECT_EQ(files.Files(), (std::vector<std::u16string>{u"/b.bnp", u"/d.bnp", u"/A.bnp", u"/c.bnp"}));
+    EXPECT_TRUE(files.Save());
+    CRecentFileList loaded;
+    loaded.Load();
+    EXPECT_EQ(loaded.Files(), files.Files());
+    EXPECT_EQ(valueOf(HKEY_CURRENT_USER, u"Software\\Brennic Applications\\Brennic_C\\Recent File List", u"File1"),
+              u"/b.bnp");
+
+    // Picking an entry whose file is gone says so and drops it.
+    LanguageTranslator* translator = g_pTranslator;
+    CBrennic_CApp app; // clears g_pTranslator, as at the program's start
+    g_pTranslator = translator;
+    app.RecentFiles().Add(u"/no/such/file.bnp");
+    app.OpenRecentFile(0);
+    EXPECT_TRUE(app.RecentFiles().Files().empty());
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"Brennic Pro: The file does not exist."});
+}
+
+TEST(Cascade, ANewFrameOpensTwentyPixelsDownRightOfTheNewestRunningOne)
+{
+    EXPECT_EQ(FrameCascade::Cascade(QRect(QPoint(100, 50), QPoint(899, 699))),
+              QRect(QPoint(120, 70), QPoint(899, 699)));
+    EXPECT_EQ(FrameCascade::Cascade(QRect(QPoint(-32000, 50), QPoint(899, 699))), std::nullopt); // minimised
+
+    const fs::path folder = FrameCascade::Folder();
+    ASSERT_FALSE(folder.empty());
+    for (const auto& entry : fs::directory_iterator(folder))
+        fs::remove(entry.path());
+    EXPECT_EQ(FrameCascade::EarlierFrame(), std::nullopt);
+    // A record of a process that is gone is ignored and removed; one of a running process counts.
+    std::ofstream(folder / "999999") << "10 10 500 500\n";
+    std::ofstream(folder / std::to_string(getppid())) << "100 50 900 700\n";
+    EXPECT_EQ(FrameCascade::EarlierFrame(), QRect(QPoint(100, 50), QPoint(899, 699)));
+    EXPECT_FALSE(fs::exists(folder / "999999"));
+    fs::remove(folder / std::to_string(getppid()));
+}
+
+} // namespace
+} // namespace bn::test
+
+namespace bn::test
+{
+namespace
+{
+
+// Answers the start screen when it shows: the mouse on `item`, the check box as `dontShow`.
+void AnswerStartScreen(int item, bool dontShow)
+{
+    QTimer::singleShot(0, [item, dontShow] {
+        auto* screen = dynamic_cast<CStartupDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(screen, nullptr);
+        screen->checkBox()->setChecked(dontShow);
+        const QPoint at(100, item == 1 ? 120 : item == 2 ? 170 : 230);
+        QTest::mouseMove(screen, at);
+        QTest::mousePress(screen, Qt::LeftButton, {}, at);
+    });
+}
+
+TEST_F(Title, TheStartScreenIsSwitchedOffOnlyWhereTheSettingCanBeStoredAndSaysSoOtherwise)
+{
+    AnswerStartScreen(3, true);
+    theApp.ShowStartScreen(false, false);
+    EXPECT_EQ(valueOf(HKEY_LOCAL_MACHINE, u"SOFTWARE\\BN\\Brennic\\Settings", u"DontShowStartScreen"), u"TRUE");
+    theApp.ShowStartScreen(false, false); // not shown again: nothing waits here
+    theApp.ShowStartScreen(false, true);  // nor for "QStart"
+
+    // A registry that cannot be written (its folder would lie inside a file): the screen shows,
+    // and switching it off says that it could not be stored.
+    const std::string file = makeTempDir("blocked") + "/file";
+    std::ofstream(file) << "x";
+    registry.use(file + "/registry");
+    AnswerStartScreen(3, true);
+    theApp.ShowStartScreen(false, false);
+    EXPECT_EQ(messages.shown,
+              std::vector<std::string>{"Brennic Pro: The start screen cannot be switched off: the program's settings "
+                                       "cannot be written."});
+    registry.renew();
+}
+
+// What the view needs of the tree control's window side, logged.
+class WindowSideTree final : public IViewTreeControl
+{
+  public:
+    void ShowNumbering(bool show) override { numbering.push_back(show); }
+    bool IsColumnVisible(int index) override { return index != 2 || numberColumnShown; }
+    void BuildColumnsMenu(QMenu* menu) override { menu->addAction("Priority"); }
+    void SaveCurrentTask() override {}
+    std::vector<CTask*> GetSelectedTasks() override { return {}; }
+    std::vector<bool> numbering;
+    bool numberColumnShown = false;
+};
+
+TEST_F(WindowTest, NumberingFollowsTheSettingAndAHiddenNumberColumnSwitchesItOff)
+{
+    CMainFrame& f = MakeFrame();
+    ColumnsTree tree;
+    WindowSideTree side;
+    f.GetView()->SetTreeControl(nullptr, &tree, nullptr, &side);
+    EXPECT_EQ(side.numbering, std::vector<bool>{false}); // the setting, when plugged in
+    side.numberColumnShown = true;
+    EXPECT_TRUE(f.Router().execute(cmd::Numbering));
+    EXPECT_EQ(g_pParams->EnumTasks, 1);
+    EXPECT_TRUE(f.Router().update(cmd::Numbering).checked);
+    // The column hidden from its header menu: the next update switches numbering off.
+    side.numberColumnShown = false;
+    EXPECT_FALSE(f.Router().update(cmd::Numbering).checked);
+    EXPECT_EQ(g_pParams->EnumTasks, 0);
+    EXPECT_EQ(side.numbering, (std::vector<bool>{false, true, false}));
+    // With a window side, the View menu gets the column menu after "Toolbars".
+    f.SetStandAloneLayout(true);
+    QMenu* view = TopMenu(4);
+    const int bars = bn::ui::findItemByText(view->actions(), "Toolbars");
+    ASSERT_GE(bars, 0);
+    EXPECT_EQ(view->actions()[bars + 1]->text(), QStringLiteral("Topics"));
+    EXPECT_EQ(Texts(view->actions()[bars + 1]->menu()->actions()), QStringList{"Priority"});
+    f.GetView()->SetTreeControl(nullptr, nullptr, nullptr, nullptr);
+}
+
+TEST_F(WindowTest, F6GoesFromTheTreeToTheVisiblePanesAndBackAndTheStripTurnsGreyMeanwhile)
+{
+    CMainFrame& f = MakeFrame();
+    auto* properties = new QLineEdit;
+    auto* notes = new QLineEdit;
+    f.SetPane(cmd::TaskInfoBar, properties);
+    f.SetPane(cmd::NotesBar, notes);
+    f.resize(900, 700);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QWidget* tree = f.GetView()->TreeArea();
+    tree->setFocus();
+    ASSERT_TRUE(f.GetView()->HasViewFocus());
+
+    f.Router().execute(cmd::NextPane);
+    EXPECT_TRUE(properties->hasFocus());
+    EXPECT_FALSE(f.GetView()->HasViewFocus()); // the strip's text is grey now
+    f.Router().execute(cmd::NextPane);
+    EXPECT_TRUE(notes->hasFocus());
+    f.Router().execute(cmd::NextPane);
+    EXPECT_TRUE(tree->hasFocus());
+
+    // Both panes hidden: F6 leaves the focus where it is.
+    f.Bar(cmd::TaskInfoBar)->hide();
+    f.Bar(cmd::TemplateBar)->hide();
+    f.Bar(cmd::PictureBar)->hide();
+    f.Bar(cmd::NotesBar)->hide();
+    f.Router().execute(cmd::NextPane);
+    EXPECT_TRUE(tree->hasFocus());
+}
+
+TEST_F(WindowTest, ADisplayChangeClampsANormalFrameIntoTheNewDesktop)
+{
+    CMainFrame& f = MakeFrame();
+    f.showNormal();
+    f.setGeometry(QRect(100, 80, 900, 700));
+    f.OnDisplayChange(QRect(0, 0, 800, 600));
+    EXPECT_EQ(f.geometry().left(), 100);
+    EXPECT_EQ(f.geometry().top(), 80);
+    EXPECT_LE(f.geometry().right(), 799);
+    EXPECT_LE(f.geometry().bottom(), 599);
+}
+
+} // namespace
+} // namespace bn::test

@@ -1,0 +1,96 @@
+// The main window in the test process: the settings and the translator (with the shipped English
+// language file, or none, so that keys show), an empty registry, scripted message boxes, and a main
+// frame built as the program builds it. The program folder is the build's, where the language
+// files, Urls.xml and the fake plug-ins lie.
+#pragma once
+#include "Brennic/app/CMainFrame.h"
+#include "Brennic/core/CParams.h"
+#include "Brennic/core/Globals.h"
+#include "Brennic/core/LanguageTranslator.h"
+#include "platform/ui/Prompts.h"
+#include "support/FakePlugins.h"
+#include "support/QtApp.h"
+#include "support/TempRegistry.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bn::test
+{
+
+// Message boxes that answer from a script and log what they were asked.
+class ScriptedMessages final : public bn::ui::MessageBoxes
+{
+  public:
+    bn::ui::MessageAnswer show(QWidget*, const QString& text, const QString& caption, bn::ui::MessageIcon,
+                               bn::ui::MessageButtons) override
+    {
+        shown.push_back((caption + ": " + text).toStdString());
+        return answer;
+    }
+    std::vector<std::string> shown;
+    bn::ui::MessageAnswer answer = bn::ui::MessageAnswer::Ok;
+};
+
+// The exit command ends the message loop by posting its end. Runs the loop until then and answers
+// its status (99: nothing ended it within five seconds). Leaving the posted end unprocessed would end
+// the next modal loop of a later test at once.
+inline int RunPostedQuit()
+{
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
+    return QCoreApplication::exec();
+}
+
+class WindowTest : public RegistryTest
+{
+  protected:
+    void SetUp() override
+    {
+        qtApp();
+        setenv("BN_PROGRAM_DIR", binDir().c_str(), 1);
+        startFakeLog();
+        previousMessages = bn::ui::installMessageBoxes(&messages);
+        g_pParams = new CParams();
+        auto* translator = new LanguageTranslator(); // becomes g_pTranslator
+        if (english) translator->LoadLanguage(u"English");
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        delete g_pParams;
+        g_pParams = nullptr;
+        delete g_pTranslator;
+        bn::ui::installMessageBoxes(previousMessages);
+        unsetenv("BN_PROGRAM_DIR");
+    }
+    CMainFrame& MakeFrame()
+    {
+        frame = std::make_unique<CMainFrame>();
+        EXPECT_TRUE(frame->OnCreate());
+        return *frame;
+    }
+    QMenu* TopMenu(int position) const
+    {
+        const QList<QAction*> items = frame->menuBar()->actions();
+        return position < items.size() ? items[position]->menu() : nullptr;
+    }
+    static QStringList Texts(const QList<QAction*>& items)
+    {
+        QStringList texts;
+        for (QAction* item : items)
+            texts << (item->isSeparator() ? QStringLiteral("-") : item->text());
+        return texts;
+    }
+
+    bool english = true;
+    ScriptedMessages messages;
+    bn::ui::MessageBoxes* previousMessages = nullptr;
+    std::unique_ptr<CMainFrame> frame;
+};
+
+} // namespace bn::test
