@@ -205,7 +205,15 @@ void CRTFEditControl::UpdateFormatBar()
         m_control->setItalic(f.italic);
         m_control->setUnderline(false);
     }
-    m_fontList->setCurrentIndex(m_fontList->findText(f.face, Qt::MatchExactly));
+    int face = m_fontList->findText(f.face, Qt::MatchExactly);
+    if (face < 0 && !f.face.isEmpty()) {
+        // A face the screen knows only by a substitute (Arial, Tahoma) joins the list where it sorts,
+        // so notes keep showing the face they ask for.
+        face = 0;
+        while (face < m_fontList->count() && m_fontList->itemText(face).compare(f.face, Qt::CaseInsensitive) < 0) ++face;
+        m_fontList->insertItem(face, f.face);
+    }
+    m_fontList->setCurrentIndex(face);
     const double size = f.size;
     m_sizeList->setCurrentIndex(size == std::floor(size) ? m_sizeList->findText(QString::number(int(size))) : -1);
     m_textBack->SetColour(f.back);
