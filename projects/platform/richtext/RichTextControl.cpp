@@ -709,7 +709,10 @@ QMimeData* RichTextControl::createMimeDataFromSelection() const
 {
     // The selection also goes out as RTF: other programs read it, and pasting it into another note
     // brings its pictures along (the copy carries their bytes, not names of this document's images).
-    QMimeData* data = QTextEdit::createMimeDataFromSelection();
+    // QTextEdit's own data lists a fixed set of formats, so its formats are copied into plain data.
+    const std::unique_ptr<QMimeData> base(QTextEdit::createMimeDataFromSelection());
+    auto* data = new QMimeData;
+    for (const QString& format : base->formats()) data->setData(format, base->data(format));
     QTextDocument selection;
     QTextCursor c(&selection);
     c.insertFragment(textCursor().selection());
