@@ -17,7 +17,8 @@
 #include <QMainWindow>
 #include <QPainter>
 
-namespace {
+namespace
+{
 
 QString SampleNote()
 {
@@ -32,18 +33,20 @@ QString SampleNote()
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
     return QString::fromLatin1(
-        "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}"
-        "{\\colortbl;\\red200\\green0\\blue0;\\red0\\green0\\blue255;\\red255\\green255\\blue160;}"
-        "\\f0\\fs28\\b Project kick-off\\b0\\par\\fs20 Meeting with the {\\cf1 design team} on "
-        "{\\i Monday}; agenda in {\\cb3 yellow}. Details on "
-        "{\\field{\\*\\fldinst{HYPERLINK \"https://example.org/plan\"}}{\\fldrslt{\\ul\\cf2 the plan page}}}.\\par"
-        "{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}\\listid1}}"
-        "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}"
-        "\\pard\\ls1 Budget review\\par Staffing\\par Time line\\par\\pard "
-        "\\trowd\\clcbpat3\\cellx2400\\clcbpat3\\cellx4800\\pard\\intbl\\b Task\\b0\\cell\\b Owner\\b0\\cell\\row"
-        "\\trowd\\cellx2400\\cellx4800\\pard\\intbl Drafts\\cell Ann\\cell\\row\\pard "
-        "{\\f1 Sketch:} {\\pict\\pngblip\\picw120\\pich60 ") + QString::fromLatin1(png.toHex()) +
-        QStringLiteral("}\\par}");
+               "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}"
+               "{\\colortbl;\\red200\\green0\\blue0;\\red0\\green0\\blue255;\\red255\\green255\\blue160;}"
+               "\\f0\\fs28\\b Project kick-off\\b0\\par\\fs20 Meeting with the {\\cf1 design team} on "
+               "{\\i Monday}; agenda in {\\cb3 yellow}. Details on "
+               "{\\field{\\*\\fldinst{HYPERLINK \"https://example.org/plan\"}}{\\fldrslt{\\ul\\cf2 the plan "
+               "page}}}.\\par"
+               "{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}\\listid1}}"
+               "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}"
+               "\\pard\\ls1 Budget review\\par Staffing\\par Time line\\par\\pard "
+               "\\trowd\\clcbpat3\\cellx2400\\clcbpat3\\cellx4800\\pard\\intbl\\b Task\\b0\\cell\\b "
+               "Owner\\b0\\cell\\row"
+               "\\trowd\\cellx2400\\cellx4800\\pard\\intbl Drafts\\cell Ann\\cell\\row\\pard "
+               "{\\f1 Sketch:} {\\pict\\pngblip\\picw120\\pich60 ") +
+           QString::fromLatin1(png.toHex()) + QStringLiteral("}\\par}");
 }
 
 } // namespace
