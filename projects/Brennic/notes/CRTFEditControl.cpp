@@ -5,9 +5,9 @@
 #include "Brennic/notes/INotesEditorDialogs.h"
 #include "Brennic/notes/INotesEditorHost.h"
 #include "Brennic/notes/INotesSpeller.h"
-#include "Brennic/notes/NotesColourButton.h"
 #include "common/MatchText.h"
 #include "platform/richtext/RichTextControl.h"
+#include "platform/ui/ColorButton.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -22,9 +22,6 @@ using bn::richtext::RichTextControl;
 
 namespace {
 
-// The clipboard format of the ink drop target: its drags belong to the ink control.
-const char* const kMultiFilerFormat = "MultiFiler_CA0CF823-CA81-4faa-9410-BE326F13C19D";
-
 // Word separators of the spelling check, with the tab, line break and picture characters a note's
 // line may hold besides.
 bool IsWordSeparator(QChar c)
@@ -34,16 +31,6 @@ bool IsWordSeparator(QChar c)
 }
 
 } // namespace
-
-QColor ColorFromRef(COLORREF colour)
-{
-    return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
-}
-
-COLORREF RefFromColor(const QColor& colour)
-{
-    return COLORREF(colour.red()) | COLORREF(colour.green()) << 8 | COLORREF(colour.blue()) << 16;
-}
 
 CRTFEditControl::CRTFEditControl(QWidget* parent) : QWidget(parent)
 {
@@ -60,6 +47,7 @@ CRTFEditControl::CRTFEditControl(QWidget* parent) : QWidget(parent)
     m_cover->setBackgroundRole(QPalette::Button);
     m_cover->hide();
     m_textArea->installEventFilter(this);
+    m_dropTarget.Register(this);
     CreateBars();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -101,7 +89,7 @@ INotesEditorDialogs& CRTFEditControl::Dialogs() const
     return m_dialogs ? *m_dialogs : StandardNotesEditorDialogs();
 }
 
-NotesColourButton* CRTFEditControl::ColourButton(unsigned id) const
+bn::ui::ColorButton* CRTFEditControl::ColourButton(unsigned id) const
 {
     return id == ID_TEXT_BACK ? m_textBack : id == ID_TEXT_COLOUR ? m_textColour : id == ID_NOTES_BACK ? m_notesBack : nullptr;
 }
@@ -136,8 +124,8 @@ QString CRTFEditControl::GetPlainText() const
 void CRTFEditControl::SetBackColor(COLORREF colour)
 {
     m_backColour = colour & 0xFFFFFF;
-    m_notesBack->SetColour(ColorFromRef(m_backColour));
-    m_control->setPageBackground(ColorFromRef(m_backColour));
+    m_notesBack->setColor(m_backColour);
+    m_control->setPageBackground(bn::ui::toQColor(m_backColour));
 }
 
 void CRTFEditControl::SetReadOnly(bool readOnly)
@@ -157,9 +145,9 @@ bool CRTFEditControl::InsertPicture(const QString& path)
     return true;
 }
 
-void CRTFEditControl::OnDropFile(const QString& path)
+void CRTFEditControl::OnDropFile(const std::filesystem::path& path)
 {
-    InsertPicture(path);
+    InsertPicture(QString::fromStdString(path.string()));
 }
 
 void CRTFEditControl::HideCover()
@@ -191,8 +179,8 @@ void CRTFEditControl::UpdateFormatBar()
         const FontLevel& level = g_pParams->FontLevels[CParams::LevelNoteALL];
         f.face = QString::fromStdU16String(level.FontName);
         f.size = std::abs(level.FontSize);
-        f.back = ColorFromRef(level.FontBackground);
-        f.text = ColorFromRef(level.FontForeground);
+        f.back = bn::ui::toQColor(level.FontBackground);
+        f.text = bn::ui::toQColor(level.FontForeground);
         f.bold = level.FontBold != 0;
         f.italic = level.FontItalic != 0;
         f.underline = false;
@@ -205,11 +193,19 @@ void CRTFEditControl::UpdateFormatBar()
         m_control->setItalic(f.italic);
         m_control->setUnderline(false);
     }
-    m_fontList->setCurrentIndex(m_fontList->findText(f.face, Qt::MatchExactly));
+    int face = m_fontList->findText(f.face, Qt::MatchExactly);
+    if (face < 0 && !f.face.isEmpty()) {
+        // A face the screen knows only by a substitute (Arial, Tahoma) joins the list where it sorts,
+        // so notes keep showing the face they ask for.
+        face = 0;
+        while (face < m_fontList->count() && m_fontList->itemText(face).compare(f.face, Qt::CaseInsensitive) < 0) ++face;
+        m_fontList->insertItem(face, f.face);
+    }
+    m_fontList->setCurrentIndex(face);
     const double size = f.size;
     m_sizeList->setCurrentIndex(size == std::floor(size) ? m_sizeList->findText(QString::number(int(size))) : -1);
-    m_textBack->SetColour(f.back);
-    m_textColour->SetColour(f.text);
+    m_textBack->setColor(bn::ui::toColorref(f.back));
+    m_textColour->setColor(bn::ui::toColorref(f.text));
     m_updatingBar = false;
     UpdateCommandStates();
 }
@@ -227,10 +223,16 @@ void CRTFEditControl::ApplyFontLists()
 void CRTFEditControl::OnColourChosen(unsigned id, const QColor& colour)
 {
     switch (id) {
-    case ID_TEXT_BACK: m_control->setTextBackground(colour); m_textBack->SetColour(colour); break;
-    case ID_TEXT_COLOUR: m_control->setTextColour(colour); m_textColour->SetColour(colour); break;
+    case ID_TEXT_BACK:
+        m_control->setTextBackground(colour);
+        m_textBack->setColor(bn::ui::toColorref(colour));
+        break;
+    case ID_TEXT_COLOUR:
+        m_control->setTextColour(colour);
+        m_textColour->setColor(bn::ui::toColorref(colour));
+        break;
     case ID_NOTES_BACK: {
-        const COLORREF ref = RefFromColor(colour);
+        const COLORREF ref = bn::ui::toColorref(colour);
         const bool changed = ref != m_backColour;
         SetBackColor(ref);
         if (changed) ReportChange();
@@ -358,30 +360,18 @@ bool CRTFEditControl::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (watched != m_control->viewport()) return false;
-    // A single file dropped on the text goes in as a picture; the ink control's drags are not ours.
-    auto fileOf = [](const QMimeData* data) -> QString {
-        if (!data || data->hasFormat(QLatin1String(kMultiFilerFormat)) || !data->hasUrls()) return QString();
-        const QList<QUrl> urls = data->urls();
-        return urls.size() == 1 && urls.front().isLocalFile() ? urls.front().toLocalFile() : QString();
-    };
-    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
-        auto* drag = static_cast<QDropEvent*>(event);
-        if (!fileOf(drag->mimeData()).isEmpty()) {
-            drag->acceptProposedAction();
-            return true;
-        }
-        if (drag->mimeData()->hasFormat(QLatin1String(kMultiFilerFormat))) {
-            drag->ignore();
-            return true;
-        }
-    } else if (event->type() == QEvent::Drop) {
+    // A file dragged onto the text goes to the drop target; text dragged within the note stays
+    // the control's own.
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop) {
         auto* drop = static_cast<QDropEvent*>(event);
-        const QString path = fileOf(drop->mimeData());
-        if (!path.isEmpty()) {
-            drop->acceptProposedAction();
-            OnDropFile(path);
+        if (CInkDropTarget::DragEffect(drop->mimeData()) != Qt::CopyAction) return false;
+        if (event->type() == QEvent::Drop && !m_dropTarget.Drop(drop->mimeData())) {
+            drop->ignore();
             return true;
         }
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        return true;
     }
     return false;
 }

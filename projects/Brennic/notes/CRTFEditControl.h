@@ -4,6 +4,8 @@
 // reads them back; the editor reports edits to its host, the topic-properties dispatcher.
 #pragma once
 #include "Brennic/core/Colorref.h"
+#include "Brennic/notes/CInkDropTarget.h"
+#include "Brennic/notes/IDropFileHandler.h"
 #include "platform/richtext/EditorCommand.h"
 #include "platform/ui/CommandTarget.h"
 
@@ -12,7 +14,6 @@
 class INotesEditorDialogs;
 class INotesEditorHost;
 class INotesSpeller;
-class NotesColourButton;
 class QComboBox;
 class QMenu;
 class QToolBar;
@@ -20,8 +21,11 @@ class QToolBar;
 namespace bn::richtext {
 class RichTextControl;
 }
+namespace bn::ui {
+class ColorButton;
+}
 
-class CRTFEditControl : public QWidget, public bn::ui::CommandTarget {
+class CRTFEditControl : public QWidget, public bn::ui::CommandTarget, public IDropFileHandler {
     Q_OBJECT
 public:
     // Command ids of the editor's bars and menus.
@@ -55,7 +59,8 @@ public:
     COLORREF GetBackColor() const { return m_backColour; }
     void SetReadOnly(bool readOnly);
     bool InsertPicture(const QString& path);
-    void OnDropFile(const QString& path);
+    // A file dropped on the editor, whatever its type, goes in as a picture.
+    void OnDropFile(const std::filesystem::path& path) override;
     void HideCover();
     void ShowCover();
     bool IsCovered() const;
@@ -77,7 +82,7 @@ public:
     QToolBar* FormatBar() const { return m_formatBar; }
     QComboBox* FontList() const { return m_fontList; }
     QComboBox* SizeList() const { return m_sizeList; }
-    NotesColourButton* ColourButton(unsigned id) const;
+    bn::ui::ColorButton* ColourButton(unsigned id) const;
     // The popup menus, built as they are shown.
     QMenu* CreateContextMenu();
     QMenu* CreateTableMenu();
@@ -114,14 +119,11 @@ private:
     QToolBar* m_formatBar = nullptr;
     QComboBox* m_fontList = nullptr;
     QComboBox* m_sizeList = nullptr;
-    NotesColourButton* m_textBack = nullptr;
-    NotesColourButton* m_textColour = nullptr;
-    NotesColourButton* m_notesBack = nullptr;
+    bn::ui::ColorButton* m_textBack = nullptr;
+    bn::ui::ColorButton* m_textColour = nullptr;
+    bn::ui::ColorButton* m_notesBack = nullptr;
+    CInkDropTarget m_dropTarget{*this};
     QWidget* m_textArea = nullptr;
     QWidget* m_cover = nullptr;
     bn::richtext::RichTextControl* m_control = nullptr;
 };
-
-// Colour values between the model (0x00BBGGRR) and Qt.
-QColor ColorFromRef(COLORREF colour);
-COLORREF RefFromColor(const QColor& colour);

@@ -4,10 +4,11 @@
 
 #include "Brennic/notes/INotesEditorDialogs.h"
 #include "Brennic/notes/INotesEditorHost.h"
-#include "Brennic/notes/NotesColourButton.h"
+#include "Brennic/notes/NotesPaletteMenu.h"
 #include "Brennic/notes/NotesText.h"
 #include "platform/richtext/EditorIcons.h"
 #include "platform/richtext/RichTextControl.h"
+#include "platform/ui/ColorButton.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -133,23 +134,26 @@ void CRTFEditControl::CreateBars()
             static const struct {
                 unsigned id;
                 const char* key;
-                EditorIcon icon;
-                QRgb automatic;
-            } buttons[] = {{ID_TEXT_BACK, "sFillColor", EditorIcon::FillColor, 0xFFFFFF},
-                           {ID_TEXT_COLOUR, "sTextColor", EditorIcon::TextColor, 0x000000},
-                           {ID_NOTES_BACK, "sRtfColor", EditorIcon::BackColor, 0xFFFFFF}};
+                bn::ui::ColorButton::Glyph glyph;
+                bn::ui::Colorref automatic;
+            } buttons[] = {{ID_TEXT_BACK, "sFillColor", bn::ui::ColorButton::Glyph::Fill, 0xFFFFFF},
+                           {ID_TEXT_COLOUR, "sTextColor", bn::ui::ColorButton::Glyph::Text, 0x000000},
+                           {ID_NOTES_BACK, "sRtfColor", bn::ui::ColorButton::Glyph::Line, 0xFFFFFF}};
             for (const auto& b : buttons) {
                 if (b.id != id) continue;
-                NotesColourButton* button =
-                    CreateNotesColourButton(bn::richtext::editorIcon(b.icon), NotesText(b.key), QColor(b.automatic), m_formatBar);
-                connect(button, &NotesColourButton::ColourChosen, this,
-                        [this, id](const QColor& colour) { OnColourChosen(id, colour); });
-                connect(button, &NotesColourButton::CustomColourRequested, this, [this, id, button] {
-                    if (auto colour = Dialogs().ChooseColour(this, button->Colour())) {
-                        button->SetColour(*colour);
-                        OnColourChosen(id, *colour);
-                    }
+                auto* button = new bn::ui::ColorButton(m_formatBar);
+                button->setGlyph(b.glyph);
+                button->setDefaultColor(b.automatic);
+                button->setColor(b.automatic);
+                button->setToolTip(NotesText(b.key));
+                button->setEntryTexts(NotesText("sAutomaticColor"), NotesText("sMoreColors"));
+                button->setCustomColorChooser([this](QWidget*, bn::ui::Colorref initial) -> std::optional<bn::ui::Colorref> {
+                    if (auto colour = Dialogs().ChooseColour(this, bn::ui::toQColor(initial)))
+                        return bn::ui::toColorref(*colour);
+                    return std::nullopt;
                 });
+                connect(button, &bn::ui::ColorButton::colorPicked, this,
+                        [this, id](bn::ui::Colorref colour) { OnColourChosen(id, bn::ui::toQColor(colour)); });
                 m_formatBar->addWidget(button)->setData(id);
                 (id == ID_TEXT_BACK ? m_textBack : id == ID_TEXT_COLOUR ? m_textColour : m_notesBack) = button;
             }
@@ -240,7 +244,8 @@ void CRTFEditControl::UpdateCommandStates()
             action->setEnabled(state.enabled);
             if (QWidget* widget = bar->widgetForAction(action)) {
                 widget->setEnabled(state.enabled);
-                if (auto* button = qobject_cast<QToolButton*>(widget); button && !qobject_cast<NotesColourButton*>(widget)) {
+                if (auto* button = qobject_cast<QToolButton*>(widget);
+                    button && !qobject_cast<bn::ui::ColorButton*>(widget)) {
                     button->setCheckable(true);
                     button->setChecked(state.checked);
                 }
@@ -291,7 +296,7 @@ QMenu* CRTFEditControl::CreateTableMenu()
         }
         const unsigned commandId = id;
         QMenu* palette = CreatePaletteMenu(
-            menu, QColor(), [this, commandId](const QColor& colour) { OnColourChosen(commandId, colour); },
+            menu, [this, commandId](const QColor& colour) { OnColourChosen(commandId, colour); },
             [this, commandId] {
                 if (auto colour = Dialogs().ChooseColour(this, Qt::white)) OnColourChosen(commandId, *colour);
             });

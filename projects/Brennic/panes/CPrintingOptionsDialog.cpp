@@ -32,7 +32,11 @@ CPrintingOptionsDialog::CPrintingOptionsDialog(QWidget* parent) : QDialog(parent
     connect(m_text, &QCheckBox::clicked, this, [this] { m_notes->setEnabled(m_text->isChecked()); });
     connect(m_notes, &QCheckBox::clicked, this, [this] { m_text->setEnabled(m_notes->isChecked()); });
     auto* layout = new QVBoxLayout(this);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_all, m_selected, m_text, m_notes}) layout->addWidget(w);
+    layout->addWidget(m_all);
+    layout->addWidget(m_selected);
+    layout->addSpacing(6);
+    layout->addWidget(m_text);
+    layout->addWidget(m_notes);
     layout->addSpacing(6);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);

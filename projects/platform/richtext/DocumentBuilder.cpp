@@ -4,7 +4,9 @@
 #include "platform/richtext/RtfReader.h"
 
 #include <QImage>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QUrl>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
@@ -29,8 +31,27 @@ bool appendRtf(QTextDocument& document, const QByteArray& rtf)
     if (!readRtf(rtf, part)) return false;
     QTextCursor c(&document);
     c.movePosition(QTextCursor::End);
-    c.insertFragment(QTextDocumentFragment(&part));
+    insertDocument(c, part);
     return true;
+}
+
+void copyPictures(const QTextDocument& from, QTextDocument& to)
+{
+    for (QTextBlock block = from.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (!f.isImageFormat()) continue;
+            const QUrl name(f.toImageFormat().name());
+            const QVariant image = from.resource(QTextDocument::ImageResource, name);
+            if (image.isValid()) to.addResource(QTextDocument::ImageResource, name, image);
+        }
+    }
+}
+
+void insertDocument(QTextCursor& cursor, const QTextDocument& from)
+{
+    copyPictures(from, *cursor.document());
+    cursor.insertFragment(QTextDocumentFragment(&from));
 }
 
 void appendImage(QTextDocument& document, const QImage& image)

@@ -6,6 +6,7 @@
 
 class QImage;
 class QTextCharFormat;
+class QTextCursor;
 class QTextDocument;
 
 namespace bn::richtext {
@@ -14,5 +15,10 @@ void appendText(QTextDocument& document, const QString& text, const QTextCharFor
 // False (nothing appended) when the RTF is refused.
 bool appendRtf(QTextDocument& document, const QByteArray& rtf);
 void appendImage(QTextDocument& document, const QImage& image);
+// Gives `to` the pictures of `from` under their names: QTextDocument copies text between documents
+// (clone, fragments) but not the images it shows.
+void copyPictures(const QTextDocument& from, QTextDocument& to);
+// Inserts the whole of `from` at `cursor`, pictures included.
+void insertDocument(QTextCursor& cursor, const QTextDocument& from);
 
 } // namespace bn::richtext

@@ -136,8 +136,14 @@ void draw(QPainter& p, EditorIcon icon)
         p.setBrush(Accent);
         p.setPen(Qt::NoPen);
         p.drawEllipse(1, 1, 14, 14);
-        p.setPen(Paper);
-        letter(p, QStringLiteral("?"), true, false, false);
+        {
+            QFont f(QStringLiteral("DejaVu Sans"));
+            f.setPixelSize(11);
+            f.setBold(true);
+            p.setFont(f);
+            p.setPen(Paper);
+            p.drawText(QRect(1, 1, 14, 14), Qt::AlignCenter, QStringLiteral("?"));
+        }
         break;
     case EditorIcon::Bold: letter(p, QStringLiteral("B"), true, false, false); break;
     case EditorIcon::Italic: letter(p, QStringLiteral("I"), false, true, false); break;

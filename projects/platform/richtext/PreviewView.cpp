@@ -1,5 +1,6 @@
 #include "platform/richtext/PreviewView.h"
 
+#include "platform/richtext/DocumentBuilder.h"
 #include "platform/richtext/EditorIcons.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -38,6 +39,7 @@ void PreviewView::setDocument(const QTextDocument& document, const QPageLayout& 
 {
     m_layout = layout;
     m_document.reset(document.clone());
+    copyPictures(document, *m_document);
     const QRectF paint = layout.paintRect(QPageLayout::Inch);
     m_document->setDocumentMargin(0);
     m_document->setPageSize(QSizeF(paint.width() * 96, paint.height() * 96));

@@ -592,7 +592,7 @@ bool RichTextControl::openFile(const QString& path, QString* error)
     // Replaced through the cursor, so the open is one edit that can be undone and is reported.
     QTextCursor c(document());
     c.select(QTextCursor::Document);
-    c.insertFragment(QTextDocumentFragment(&loaded));
+    insertDocument(c, loaded);
     return true;
 }
 
@@ -705,6 +705,22 @@ void RichTextControl::resizeEvent(QResizeEvent* event)
         m_ruler->setGeometry(frameWidth(), frameWidth(), viewport()->width(), m_ruler->sizeHint().height());
 }
 
+QMimeData* RichTextControl::createMimeDataFromSelection() const
+{
+    // The selection also goes out as RTF: other programs read it, and pasting it into another note
+    // brings its pictures along (the copy carries their bytes, not names of this document's images).
+    // QTextEdit's own data lists a fixed set of formats, so its formats are copied into plain data.
+    const std::unique_ptr<QMimeData> base(QTextEdit::createMimeDataFromSelection());
+    auto* data = new QMimeData;
+    for (const QString& format : base->formats()) data->setData(format, base->data(format));
+    QTextDocument selection;
+    QTextCursor c(&selection);
+    c.insertFragment(textCursor().selection());
+    copyPictures(*document(), selection);
+    data->setData(QStringLiteral("text/rtf"), writeRtf(selection));
+    return data;
+}
+
 bool RichTextControl::canInsertFromMimeData(const QMimeData* source) const
 {
     return source->hasImage() || QTextEdit::canInsertFromMimeData(source);
@@ -717,7 +733,8 @@ void RichTextControl::insertFromMimeData(const QMimeData* source)
         if (source->hasFormat(QLatin1String(type))) {
             QTextDocument part;
             if (readRtf(source->data(QLatin1String(type)), part)) {
-                textCursor().insertFragment(QTextDocumentFragment(&part));
+                QTextCursor c = textCursor();
+                insertDocument(c, part);
                 return;
             }
         }

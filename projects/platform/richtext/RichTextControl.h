@@ -119,6 +119,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     void onContentsChange(int position, int removed, int added);

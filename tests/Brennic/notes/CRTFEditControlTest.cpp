@@ -5,8 +5,8 @@
 #include "Brennic/notes/INotesEditorDialogs.h"
 #include "Brennic/notes/INotesEditorHost.h"
 #include "Brennic/notes/INotesSpeller.h"
-#include "Brennic/notes/NotesColourButton.h"
 #include "platform/richtext/RichTextControl.h"
+#include "platform/ui/ColorButton.h"
 #include "support/QtApp.h"
 #include "support/TempEnv.h"
 
@@ -127,7 +127,7 @@ TEST_F(NotesEditorTest, RtfTextOfEmptyTextOnlyAndPictureOnlyNotes)
     EXPECT_EQ(editor->GetRtfText(), QString());
     const QString png = QString::fromStdString(bn::test::makeTempDir("notes") + "/dot.png");
     QImage(2, 2, QImage::Format_RGB32).save(png);
-    editor->OnDropFile(png);
+    editor->OnDropFile(png.toStdString());
     EXPECT_TRUE(editor->GetRtfText().contains("\\pngblip"));
     EXPECT_EQ(editor->GetPlainText().trimmed(), QString(QChar(0xFFFC)));
 }
@@ -145,10 +145,10 @@ TEST_F(NotesEditorTest, EditsAreReportedOnlyWhenTheContentChanges)
 
     // The notes background reports a change only when it really changes.
     host.changes = 0;
-    NotesColourButton* back = editor->ColourButton(CRTFEditControl::ID_NOTES_BACK);
-    emit back->ColourChosen(QColor(Qt::white));
+    bn::ui::ColorButton* back = editor->ColourButton(CRTFEditControl::ID_NOTES_BACK);
+    back->pickColor(0xFFFFFF);
     EXPECT_EQ(host.changes, 0);
-    emit back->ColourChosen(QColor(0x10, 0x20, 0x30));
+    back->pickColor(bn::ui::rgb(0x10, 0x20, 0x30));
     EXPECT_EQ(host.changes, 1);
     EXPECT_EQ(editor->GetBackColor(), 0x302010u);
 }

@@ -8,7 +8,9 @@
 #include "support/QtApp.h"
 #include "support/TempEnv.h"
 
+#include <QBuffer>
 #include <QCheckBox>
+#include <QPainter>
 #include <QFile>
 #include <QPrinter>
 #include <QRadioButton>
@@ -86,6 +88,33 @@ TEST_F(PrintTest, NotesFollowTheirTopicAndShortRtfAddsOnlyALineBreak)
     dialog.m_bPrintTopicText = true;
     dialog.m_bPrintNotes = false;
     EXPECT_EQ(Lines(dialog), QStringList({" A", " A1", " A2", " B"}));
+}
+
+TEST_F(PrintTest, PicturesOfNotesReachThePages)
+{
+    QImage blue(8, 8, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    blue.save(&buffer, "PNG");
+    bn::com::CComPtr<ITaskNote> note;
+    b->get_Note(&note);
+    note->put_Notes(bn::com::CComBSTR(("{\\rtf1 {\\pict\\pngblip " + png.toHex() + "}\\par}").toStdString()));
+
+    CPrintPreviewDialog dialog;
+    dialog.SetTopics(tree, {});
+    dialog.m_bPrintTopicText = false;
+    dialog.InitDialog();
+    QImage page(dialog.view()->pageSizePixels().toSize(), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    dialog.view()->paintPage(painter, 0);
+    painter.end();
+    int blueDots = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) blueDots += page.pixelColor(x, y) == QColor(Qt::blue);
+    EXPECT_EQ(blueDots, 64);
 }
 
 class PdfPreview : public CPrintPreviewDialog {

@@ -7,6 +7,8 @@
 #include "support/TempEnv.h"
 
 #include <QBuffer>
+#include <QClipboard>
+#include <QMimeData>
 #include <QFile>
 #include <QPainter>
 #include <QPrinter>
@@ -259,6 +261,32 @@ TEST_F(ControlTest, PicturesAndRtfFiles)
     EXPECT_TRUE(other.hasContent());
     EXPECT_TRUE(other.isEdited());  // an opened file is an edit of the note
     EXPECT_FALSE(other.openFile(QString::fromStdString(dir + "/missing.rtf"), &error));
+}
+
+TEST_F(ControlTest, CopiedPicturesPasteIntoAnotherNote)
+{
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    control.setRichText("x");
+    control.moveCursor(QTextCursor::End);
+    control.insertImage(red);
+    control.selectAll();
+    control.copy();
+    EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasFormat("text/rtf"))
+        << QApplication::clipboard()->mimeData()->formats().join(",").toStdString();
+
+    // Loading the next note drops the first note's images; the pasted copy brings its own.
+    control.setRichText("y");
+    control.moveCursor(QTextCursor::End);
+    control.paste();
+    QTextCursor c(control.document());
+    c.movePosition(QTextCursor::End);
+    const QImage pasted = control.document()
+                              ->resource(QTextDocument::ImageResource, QUrl(c.charFormat().toImageFormat().name()))
+                              .value<QImage>();
+    ASSERT_FALSE(pasted.isNull());
+    EXPECT_EQ(pasted.pixelColor(1, 1), QColor(Qt::red));
+    EXPECT_EQ(control.toPlainText(), QStringLiteral("yx") + QChar(0xFFFC));
 }
 
 TEST(PreviewView, PagesAreClampedAndPrintToPdf)
