@@ -1,8 +1,10 @@
 // CTreeExtendedCtrl: its widget, made by Create, and the column menus that widget holds.
 #include "Brennic/treeview/CTreeExtendedCtrl.h"
 
+#include "Brennic/core/CParams.h"
 #include "Brennic/core/CTaskTree.h"
 #include "Brennic/treeview/CTreeExtendedWnd.h"
+#include "Brennic/treeview/TreeGlobals.h"
 
 QWidget* CTreeExtendedCtrl::Create(QWidget* parent)
 {
@@ -34,6 +36,9 @@ QMenu* CTreeExtendedCtrl::ColumnsMenu() const
 
 CTreeExtendedCtrl::~CTreeExtendedCtrl()
 {
+    // Nothing may reach the control through the program's pointers once it is gone.
+    if (g_pTreeCtrl == this) g_pTreeCtrl = nullptr;
+    if (m_params.TreeCtrl == this) m_params.TreeCtrl = nullptr;
     // The widget goes first; then the tree is emptied without telling a view that is going too.
     delete m_pWnd;
     m_pWindow = nullptr;

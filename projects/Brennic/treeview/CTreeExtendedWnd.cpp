@@ -87,11 +87,14 @@ CTreeExtendedWnd::CTreeExtendedWnd(CTreeExtendedCtrl& ctrl, QWidget* parent) : Q
             [this](int action) { OnScrollAction(ScrollBarKind::Vertical, action); });
     connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this,
             [this](int action) { OnScrollAction(ScrollBarKind::Horizontal, action); });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) { OnFocusChanged(old, now); });
+    m_focusChanged = connect(qApp, &QApplication::focusChanged, this,
+                             [this](QWidget* old, QWidget* now) { OnFocusChanged(old, now); });
 }
 
 CTreeExtendedWnd::~CTreeExtendedWnd()
 {
+    // The base class's destructor moves the focus away, which must not reach this part any more.
+    disconnect(m_focusChanged);
     bn::win::windowHandles().removeObject(static_cast<QWidget*>(this));
     m_ink.reset(); // the ink pad's window goes before the control's
     if (m_ctrl.TreeWindow() == this) m_ctrl.AttachWindow(nullptr);

@@ -90,6 +90,7 @@ class CTreeExtendedWnd final : public QAbstractScrollArea, public ITreeWindow
     QLabel* m_dragLabel;
     std::unique_ptr<ICaptionInkEditor> m_ink;
     std::vector<std::unique_ptr<QMenu>> m_columnMenus;
+    QMetaObject::Connection m_focusChanged;
     // The modifiers of the input event being handled: what "the key is down now" means while the
     // control handles it. Null between events.
     const Qt::KeyboardModifiers* m_eventModifiers = nullptr;

@@ -176,8 +176,9 @@ TEST_F(EditTest, AChangedDrawingStoresTheNotesInkOfThePane)
     panes.notesTabletData = u"pane ink";
     note->Drawing().SetModifiedFlag(true);
     tree->SaveCurrentTask();
-    note->get_TabletDataNotes(&ink);
-    EXPECT_EQ(ink.view(), u"pane ink");
+    bn::com::CComBSTR stored;
+    note->get_TabletDataNotes(&stored);
+    EXPECT_EQ(stored.view(), u"pane ink");
     EXPECT_EQ(Model()->UndoCount(), 2u);
     EXPECT_EQ(panes.saves, 2);
 }

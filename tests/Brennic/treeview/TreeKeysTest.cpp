@@ -70,7 +70,8 @@ TEST_F(KeysTest, ShiftExtendsDownwardsAndShrinksBack)
     tree->OnKeyDown(TreeKey::Up);
     EXPECT_EQ(CurrentRow(), 4u);
     EXPECT_FALSE(tree->Rows()[5]->IsSelected());
-    EXPECT_EQ(std::count(Selected().begin(), Selected().end(), 5), 0);
+    const std::vector<LONG> selected = Selected();
+    EXPECT_EQ(std::count(selected.begin(), selected.end(), 5), 0);
     for (size_t row : {2u, 3u, 4u})
         EXPECT_TRUE(tree->Rows()[row]->IsSelected());
 }
