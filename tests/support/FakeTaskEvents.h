@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -75,10 +76,23 @@ public:
     void SetTask(CTask* task, int flag) override { shown.push_back({task, flag}); }
     std::u16string GetPlainNotes() override { return plainNotes; }
     void OnTaskLockChanged(CTask* task, bool locked) override { lockChanges.push_back({task, locked}); }
+    void ShowTextNotes() override { notesPages.push_back("text"); }
+    void ShowInkNotes() override { notesPages.push_back("ink"); }
+    void SaveTask() override { ++saves; }
+    bool GetNotesTabletData(std::u16string* data) override
+    {
+        if (!notesTabletData) return false;
+        *data = *notesTabletData;
+        return true;
+    }
+    std::unique_ptr<IInkBitmap> RenderNotesInk(CTask*) override { return nullptr; }
 
     std::vector<std::pair<CTask*, int>> shown;
     std::vector<std::pair<CTask*, bool>> lockChanges;
+    std::vector<std::string> notesPages;  // "text" or "ink", in the order they were brought up
+    int saves = 0;
     std::u16string plainNotes;
+    std::optional<std::u16string> notesTabletData;  // the notes pane's ink; none: no topic shown
 };
 
 class FakeScreen final : public IScreenInfo {

@@ -183,16 +183,21 @@ HRESULT CTaskTree::MoveTask(LONG TaskID, LONG NewParentTaskID, LONG iNewIndex)
     return InternalMoveTask(task, parent, iNewIndex);
 }
 
-HRESULT CTaskTree::InternalMoveTask(CTask* task, CTask* newParent, LONG index)
+bool CTaskTree::CanMoveTask(const CTask* task, const CTask* newParent) const
 {
-    if (!IsAttached(task) || (newParent && !IsAttached(newParent))) return E_INVALIDARG;
+    if (!IsAttached(task) || (newParent && !IsAttached(newParent))) return false;
     // A topic cannot go below itself: the subtree would leave the tree as a cycle.
     int parentDepth = 0;
     for (const CTask* p = newParent; p; p = p->InternalGetParentTask(), ++parentDepth)
-        if (p == task) return E_INVALIDARG;
+        if (p == task) return false;
+    return parentDepth + task->InternalGetSubtreeHeight() <= MaxTaskDepth;
+}
+
+HRESULT CTaskTree::InternalMoveTask(CTask* task, CTask* newParent, LONG index)
+{
     CTaskList* target = newParent ? newParent->InternalGetSubtasks() : static_cast<CTaskList*>(m_pRootList);
     try {
-        if (parentDepth + task->InternalGetSubtreeHeight() > MaxTaskDepth) return E_INVALIDARG;
+        if (!CanMoveTask(task, newParent)) return E_INVALIDARG;
         return target->InternalMoveTask(task->InternalGetParentList(), task, index);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;

@@ -69,6 +69,9 @@ public:
     // topic's own subtree, or one so deep that the subtree would go below MaxTaskDepth, is refused
     // with E_INVALIDARG.
     HRESULT InternalMoveTask(CTask* task, CTask* newParent, LONG index);
+    // Whether InternalMoveTask would take `task` under `newParent` (null: the root list): both
+    // attached, the parent outside the topic's subtree, and the subtree within MaxTaskDepth there.
+    bool CanMoveTask(const CTask* task, const CTask* newParent) const;
 
     // The undo list.
     void AddUndo(CTask* task, BNAction action);

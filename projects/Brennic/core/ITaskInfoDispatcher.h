@@ -1,9 +1,12 @@
-// What the model asks of the topic-properties dispatcher of the panes: showing a topic, the plain
-// text of the notes editor, and a changed lock. The panes implement it and install it with
-// ModelHook<ITaskInfoDispatcher>; without panes nothing is shown and the plain text is empty.
+// What the model and the topic tree ask of the topic-properties dispatcher of the panes: showing a
+// topic, the plain text and the ink of the notes editor, a changed lock, the commit of pane edits.
+// The panes implement it and install it with ModelHook<ITaskInfoDispatcher>; without panes nothing
+// is shown and the texts are empty.
 #pragma once
+#include "Brennic/core/IInkBitmap.h"
 #include "Brennic/core/ModelHook.h"
 
+#include <memory>
 #include <string>
 
 class CTask;
@@ -17,6 +20,18 @@ public:
     virtual std::u16string GetPlainNotes() = 0;
     // The lock of `task` changed: the tree rebuilds its rows and the panes follow the lock.
     virtual void OnTaskLockChanged(CTask* task, bool locked) = 0;
+    // Brings the text page or the ink page of the notes pane to the front.
+    virtual void ShowTextNotes() = 0;
+    virtual void ShowInkNotes() = 0;
+    // Writes the notes pane's text and colour into the shown topic's note and announces the topic's
+    // update; nothing without a shown topic.
+    virtual void SaveTask() = 0;
+    // The notes pane's ink as TabletData text into `data`; false (and `data` untouched) when no
+    // topic is shown.
+    virtual bool GetNotesTabletData(std::u16string* data) = 0;
+    // Renders the note ink of `task`, as the notes pane holds it, through the pane's ink control with
+    // the note's pen and fill colours and the topic's transparency; null without an ink control.
+    virtual std::unique_ptr<IInkBitmap> RenderNotesInk(CTask* task) = 0;
 
 protected:
     ~ITaskInfoDispatcher() = default;

@@ -12,6 +12,11 @@ public:
     void SetTask(CTask*, int) override {}
     std::u16string GetPlainNotes() override { return {}; }
     void OnTaskLockChanged(CTask*, bool) override {}
+    void ShowTextNotes() override {}
+    void ShowInkNotes() override {}
+    void SaveTask() override {}
+    bool GetNotesTabletData(std::u16string*) override { return false; }
+    std::unique_ptr<IInkBitmap> RenderNotesInk(CTask*) override { return nullptr; }
 };
 
 class FixedScreen final : public IScreenInfo {

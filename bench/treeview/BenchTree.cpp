@@ -1,0 +1,110 @@
+// The topic tree control with maps of 1,000, 10,000 and 30,000 topics: the time of a rebuild of the
+// rows, of one paint of the rows on screen at the top and at the end of the map, of scrolling to the
+// end, of expanding a map whose every topic was collapsed, and the process's peak memory.
+//
+// Goals: a rebuild under 100 ms, a paint under 10 ms at any size. Runs on the offscreen platform
+// unless a display is chosen; the client area is 1280 by 1000 pixels.
+#include "treedemo/SampleMap.h"
+
+#include "Brennic/core/CParams.h"
+#include "Brennic/core/CTaskList.h"
+#include "Brennic/core/CTaskTree.h"
+#include "Brennic/treeview/BuiltInTreeColumns.h"
+#include "Brennic/treeview/CTreeExtendedCtrl.h"
+#include "Brennic/treeview/TreePainter.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+// The median time of `runs` calls, in milliseconds.
+double MedianMs(int runs, const std::function<void()>& call)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        call();
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+std::string PeakMemory()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return line.substr(6);
+    return "unknown";
+}
+
+void SetCollapsed(CTaskList* list, bool collapsed)
+{
+    for (LONG i = 0; i < list->Count(); ++i) {
+        CTask* task = list->At(i);
+        task->put_IsExpanded(collapsed ? VARIANT_FALSE : VARIANT_TRUE);
+        SetCollapsed(task->InternalGetSubtasks(), collapsed);
+    }
+}
+
+void Run(LONG topics)
+{
+    CParams params;
+    CTreeExtendedCtrl tree(params, nullptr);
+    QWidget* window = tree.Create(nullptr);
+    window->resize(1300, 1040);
+    AddBuiltInTreeColumns(tree, nullptr);
+    tree.SetRedrawDisabled(true);
+    BuildLargeMap(tree.GetTaskTree(), topics);
+    tree.SetRedrawDisabled(false);
+    tree.RefreshTree(); // the first rebuild also styles every topic once
+
+    QImage image(1280, 1000, QImage::Format_RGB32);
+    auto paint = [&] {
+        QPainter painter(&image);
+        TreePainter::Paint(painter, image.size(), tree);
+    };
+    const double rebuild = MedianMs(9, [&] { tree.RefreshTree(); });
+    const double paintTop = MedianMs(51, paint);
+    const double scroll = MedianMs(9, [&] {
+        tree.OnVScroll(ScrollCode::ThumbPosition, 0);
+        tree.OnVScroll(ScrollCode::ThumbTrack, tree.VScrollMax());
+        paint();
+    });
+    const double paintEnd = MedianMs(51, paint);
+    const double expand = MedianMs(5, [&] {
+        SetCollapsed(tree.GetTaskTree()->GetRootList(), true);
+        tree.RefreshTree();
+        tree.ExpandAll();
+    });
+    std::printf("%6ld topics  rebuild %7.2f ms  paint top %6.2f ms  paint end %6.2f ms  scroll to end %6.2f ms  "
+                "collapse+expand all %7.2f ms\n",
+                long(topics), rebuild, paintTop, paintEnd, scroll, expand);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    for (LONG topics : {1000L, 10000L, 30000L})
+        Run(topics);
+    std::printf("peak memory%s\n", PeakMemory().c_str());
+    return 0;
+}

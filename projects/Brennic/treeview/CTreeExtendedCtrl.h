@@ -1,0 +1,281 @@
+// The topic tree control: the main window's picture of the open map, one row per visible topic under
+// a row of column headers, with columns across (priority, done, numbering, the tree itself, note,
+// link, attachment, and the columns of add-ins).
+//
+// This class is the control's core: the columns, the rows rebuilt from the task tree, their layout,
+// the scroll state, hit-testing, the selection, the mouse, keyboard and editing decisions. It holds no
+// widget: it reaches its window through ITreeWindow, text measuring through ITreeMetrics, the panes
+// through ModelHook<ITaskInfoDispatcher>, and the view and frame through ITreeHost. TreePainter
+// draws it; CTreeExtendedWnd is its window and only passes events on (Create builds one).
+//
+// Coordinates: rows are laid out in content pixels, y from the top of the first row, x of a row
+// relative to the left edge of the tree column. On screen x = content x - m_scrollX (plus the tree
+// column's left edge for row positions) and y = content y - m_scrollY, where m_scrollY is the vertical
+// scroll position minus the 20-pixel header.
+//
+// Ownership: the control holds the document's task tree for its whole life, a reference to every
+// topic it shows as a row, to the current topic, and to each add-in column's draw handler.
+#pragma once
+#include "Brennic/core/CTask.h"
+#include "Brennic/core/ITreeControl.h"
+#include "Brennic/core/TreeColumn.h"
+#include "Brennic/treeview/ITreeMetrics.h"
+#include "Brennic/treeview/TreeKeys.h"
+#include "Brennic/treeview/TreeTypes.h"
+#include "platform/com/ComPtr.h"
+#include "platform/ui/CommandTarget.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CParams;
+class CTaskList;
+class CTaskTree;
+class CTreeExtendedWnd;
+class ITreeHost;
+class ITreeWindow;
+class LanguageTranslator;
+class QMenu;
+class QWidget;
+
+class CTreeExtendedCtrl final : public ITreeControl, public bn::ui::CommandTarget, public TreeColumnSource
+{
+  public:
+    static constexpr LONG HeaderHeight = 20;   // the column header row
+    static constexpr LONG Indent = 20;         // per level of depth, and from a row's left to its caption
+    static constexpr LONG EdgeGrip = 3;        // how near a column edge a press starts a resize
+    static constexpr LONG MinColumnWidth = 10; // a column edge cannot be dragged closer to its left
+    static constexpr LONG ScrollLine = 5;
+    static constexpr LONG ScrollSlack = 70;  // the vertical range ends this far below the last row
+    static constexpr LONG DragThreshold = 5; // a drag-move starts past this many pixels
+    static constexpr LONG DragAutoScroll = 20;
+    static constexpr UINT FirstColumnCommand = 4000;
+    static constexpr UINT LastColumnCommand = 4049;
+    // The built-in columns, in the order the view adds them.
+    enum BuiltInColumn : LONG {
+        ColumnPriority = 0,
+        ColumnDone = 1,
+        ColumnNumbering = 2,
+        ColumnTopics = 3,
+        ColumnNote = 4,
+        ColumnLink = 5,
+        ColumnAttachment = 6,
+    };
+    // What the last left-button press hit.
+    enum ClickKind { ClickRow = 0, ClickExpand = 1, ClickHeader = 2, ClickNothing = 3 };
+    enum MouseMode { MouseNone = 0, MouseResize = 1, MouseDragArmed = 2 };
+
+    // `params` and `translator` (may be null: keys stand for themselves) outlive the control.
+    // Without `metrics` the control measures with the fonts of the screen.
+    CTreeExtendedCtrl(CParams& params, const LanguageTranslator* translator,
+                      std::unique_ptr<ITreeMetrics> metrics = nullptr);
+    ~CTreeExtendedCtrl();
+    CTreeExtendedCtrl(const CTreeExtendedCtrl&) = delete;
+    CTreeExtendedCtrl& operator=(const CTreeExtendedCtrl&) = delete;
+
+    // The window. Create builds the widget (object name "BrennicTree") as a child of `parent` and
+    // returns it; the control deletes it when it goes. AttachWindow connects another implementation
+    // (tests); null detaches.
+    QWidget* Create(QWidget* parent);
+    QWidget* Window() const;
+    void AttachWindow(ITreeWindow* window);
+    ITreeWindow* TreeWindow() const { return m_pWindow; }
+    // The view's commands and the frame; null: none (the default does nothing).
+    void SetTreeHost(ITreeHost* host);
+    ITreeMetrics& Metrics() const { return *m_metrics; }
+    CParams& Params() const { return m_params; }
+
+    // ITreeControl
+    CTaskTree* GetTaskTree() override { return m_pTaskTree; }
+    void RefreshCurrentTaskPanes() override;
+    void AddTreeColumn(std::u16string_view caption, LONG width, bool isTree, COLORREF colour,
+                       IBNDrawColumnHandler* handler, DWORD* cookie) override;
+    void RemoveTreeColumn(DWORD cookie) override;
+    void ShowTask(LONG taskID) override;
+    void SetRedrawDisabled(bool disabled) override { m_bRedrawDisabled = disabled; }
+    void RefreshTree() override;
+    void SetMMAttachmentMode(bool on) override { m_bMMAttachmentMode = on; }
+    void SetMMAttachmentEvents(IMMAttachmentEvents* events) override;
+    CTask* GetCurrentTask() override { return m_pCurrentTask; }
+    void ClearCurrentTask() override { m_pCurrentTask = nullptr; }
+    bool IsRedrawDisabled() override { return m_bRedrawDisabled; }
+    void SelectTask(CTask* task, bool flag) override;
+    void PositionEditors() override;
+    void MeasureTabletCaption(CTask* task) override;
+    void ReloadTabletCaption(CTask* task) override;
+    void Invalidate() override;
+
+    // CommandTarget: the column menu's commands 4000 to 4049.
+    bool onCommand(unsigned id) override;
+    bool onUpdate(unsigned id, bn::ui::CommandState& state) override;
+
+    // TreeColumnSource
+    const std::vector<TreeColumn>& TreeColumns() const override { return m_columns; }
+
+    // Columns.
+    bool IsColumnVisible(LONG index) const;
+    void ShowColumn(LONG index, bool show);
+    void RecalcColumnPositions(size_t first);
+    // Shows or hides the numbering column, keeps the choice in the settings and rebuilds the rows.
+    void ShowNumbering(bool show);
+    LONG TreeColumnIndex() const { return m_treeColumn; }
+    // The column menu: a new empty menu in place of the one the frame took into its own menu (which
+    // stays alive as long as the control). Null without a window.
+    QMenu* CreateColumnsMenu();
+    QMenu* ColumnsMenu() const;
+    // Fills the column menu again from ColumnMenuItems.
+    void BuildColumnsMenu();
+    void ShowColumnsMenu(TreePoint screen);
+    // Its items: command 4000 + index and caption, for every column but the tree column.
+    struct ColumnMenuItem {
+        UINT command;
+        std::u16string caption;
+    };
+    std::vector<ColumnMenuItem> ColumnMenuItems() const;
+    // The index of the saved column with this caption in the settings, or -1.
+    LONG FindSavedColumn(std::u16string_view caption) const;
+    // Gives the column the saved width and visibility of a saved column with its caption.
+    void ApplySavedColumn(std::u16string_view caption, size_t index);
+
+    // Rows and selection.
+    void DeleteContents();
+    void SelectRow(size_t index, bool flag);
+    CTask* GetSelectedTask(LONG i) const;
+    const std::vector<LONG>& SelectedRows() const { return m_selectedRows; }
+    const std::vector<bn::com::CComPtr<CTask>>& Rows() const { return m_rows; }
+    // The row that shows `task`, or -1.
+    LONG RowOf(const CTask* task) const;
+    CTask* SetCurrentTaskAtY(LONG y);
+    void ExpandAll();
+    void ExpandSubtree(CTaskList* list);
+    void SelectAll();
+    bool HasCurrentTask() const { return m_pCurrentTask != nullptr; }
+    bool AnySelectedDone() const;
+    bool AllSelectedDoneUnlocked() const;
+    CTask* GetDropTask() const { return m_pDropTask; }
+    bool MMAttachmentMode() const { return m_bMMAttachmentMode; }
+    IMMAttachmentEvents* MMAttachmentEvents() const { return m_pMMAttachmentEvents; }
+    // Each of red, green and blue mixed towards white: c + (255 - c) * (255 - alpha) / 255.
+    static COLORREF ApplyTransparency(COLORREF colour, LONG alpha);
+    LONG TotalHeight() const { return m_totalHeight; }
+
+    // Layout and scrolling.
+    LONG ScrollX() const { return m_scrollX; }
+    LONG ScrollY() const { return m_scrollY; }
+    LONG VScrollMax() const { return m_vMax; }
+    LONG HScrollMax() const { return m_hMax; }
+    void UpdateVScrollBar();
+    void UpdateHScrollBar();
+    void OnVScroll(ScrollCode code, LONG thumb);
+    void OnHScroll(ScrollCode code, LONG thumb);
+    void OnSize();
+    void EnsureCurrentVisible();
+    void OnMouseWheel(LONG delta);
+    bool ToggleExpandAt(TreePoint point);
+    bool DeselectHiddenDescendants(CTask* task);
+
+    // Mouse.
+    void OnLButtonDown(UINT flags, TreePoint point);
+    void OnLButtonDblClk(UINT flags, TreePoint point);
+    void OnMouseMove(UINT flags, TreePoint point);
+    void OnLButtonUp(UINT flags, TreePoint point);
+    void OnRButtonDown(UINT flags, TreePoint point);
+    bool HitColumnEdge(TreePoint point);
+    bool SelectAt(UINT flags, TreePoint point);
+    void ToggleNotesPane(LONG xc);
+    bool CurrentTaskHasNote() const;
+    static bool IsNotAncestor(CTask* a, CTask* b);
+    void ApplyLevelStyleAfterMove(CTask* task);
+    bool IsOverColumnEdge() const { return m_bOverColumnEdge; }
+    bool IsDragging() const { return m_bDragging; }
+    ClickKind LastClickKind() const { return m_clickKind; }
+    MouseMode GetMouseMode() const { return m_mouseMode; }
+
+    // Keyboard and caption editing.
+    void OnKeyDown(UINT key);
+    void OnChar(std::u16string_view text);
+    void BeginEditCaption();
+    void EndEditCaption();
+    // A key pressed in the caption edit box; true when the box must not see it.
+    bool OnCaptionEditKey(UINT key);
+    // The caption edit box or the ink pad lost the focus to another window.
+    void OnEditorFocusLost();
+    bool IsEditorOpen();
+    void SetCaptionKind(VARIANT_BOOL isTablet);
+    void ApplyTabletModeToCurrent();
+    void SelectPageUp();
+    void SelectPageDown();
+    void SelectPreviousSibling();
+    void SelectNextSibling();
+
+    // Pane edits, focus, helpers.
+    void SaveCurrentTask();
+    void OnKillFocus();
+    void OnActivate();
+    void PaintNow();
+    void RenderTaskInk(CTask* task);
+
+  private:
+    ITreeHost& Host() const;
+    bool KeyDown(UINT key) const;
+    // Rows.
+    void AddListRows(CTaskList* list, LONG depth, const std::u16string& prefix);
+    void AddTaskRow(CTask* task, LONG depth, std::u16string prefix, LONG index);
+    void ApplyLevelStyle(CTask* task, LONG depth);
+    void MeasureCaption(CTask* task);
+    void LayOutButton(CTask* task);
+    void ClearSelection();
+    void SetCurrent(CTask* task);
+    // The first row whose top is at most and whose bottom is at least the content y; -1 for none.
+    LONG RowAtContentY(LONG y) const;
+    // Scrolling.
+    void SetVPosition(LONG position, bool repaintBar);
+    void SetHPosition(LONG position);
+    LONG TreeLeft() const;
+    LONG TreeRight() const;
+    // Mouse.
+    void DragMove(TreePoint point);
+    void Drop(TreePoint point);
+    bool ColumnEdgeNear(LONG xc, bool visibleOnly, size_t* index) const;
+    // Editing.
+    tagRECT InkPadRect(LONG topExtra, LONG bottomExtra);
+    void PlaceTextEditor();
+
+    CParams& m_params;
+    const LanguageTranslator* m_pTranslator;
+    std::unique_ptr<ITreeMetrics> m_metrics;
+    ITreeWindow* m_pWindow = nullptr;
+    CTreeExtendedWnd* m_pWnd = nullptr; // the widget Create built, while it exists
+    ITreeHost* m_pHost = nullptr;
+    bn::com::CComPtr<IMMAttachmentEvents> m_pMMAttachmentEvents;
+
+    TreePoint m_ptMouseDown;
+    TreePoint m_ptColumnDrag;
+    bool m_bOverColumnEdge = false;
+    bool m_bTypingStartsEdit = false;
+    bool m_bRedrawDisabled = false;
+    bool m_bMMAttachmentMode = false;
+    bn::com::CComPtr<CTaskTree> m_pTaskTree;
+    bn::com::CComPtr<CTask> m_pCurrentTask;
+    CTask* m_pDropTask = nullptr;
+    std::vector<TreeColumn> m_columns;
+    std::vector<bn::com::CComPtr<CTask>> m_rows;
+    std::vector<LONG> m_selectedRows; // in the order of selection; an index may occur twice
+    LONG m_vMax = 0;                  // the vertical scroll record: range 0..m_vMax, position m_vPos
+    LONG m_vPos = 0;
+    LONG m_hMax = 0;
+    LONG m_hPos = 0;
+    MouseMode m_mouseMode = MouseNone;
+    ClickKind m_clickKind = ClickNothing;
+    size_t m_resizeColumn = 0;
+    LONG m_totalHeight = 0;
+    LONG m_scrollX = 0;
+    LONG m_scrollY = -HeaderHeight;
+    LONG m_treeColumn = 0;
+    bool m_bDragging = false;
+    // A rebuild asked for while one runs (a topic's new level colours reach the sink) runs after it.
+    bool m_bRebuilding = false;
+    bool m_bRebuildAgain = false;
+};

@@ -1,0 +1,4 @@
+#include "Brennic/treeview/TreeGlobals.h"
+
+CTreeExtendedCtrl* g_pTreeCtrl = nullptr;
+bool g_bEditingCaption = false;
