@@ -42,6 +42,13 @@ void Overlay::setInk(Ink ink)
     window_->update();
 }
 
+void Overlay::setStrokeColor(uint32_t color)
+{
+    for (Stroke& s : ink_.strokes)
+        s.attributes.color = color;
+    window_->update();
+}
+
 void Overlay::setMode(Mode mode)
 {
     drag_ = Drag::None;

@@ -33,6 +33,8 @@ class Overlay : public QObject
     // Replaces the ink; the selection is emptied. Not reported as a user change.
     void setInk(Ink ink);
     void clear() { setInk({}); }
+    // Gives every stroke the colour (0x00BBGGRR). Not reported as a user change.
+    void setStrokeColor(uint32_t color);
 
     // The attributes new strokes are drawn with.
     DrawingAttributes& defaultAttributes() { return defaults_; }
