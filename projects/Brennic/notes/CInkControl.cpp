@@ -334,11 +334,15 @@ void CInkControl::SetTabletData(std::u16string text)
         m_undecodedTabletData.reset();
         m_pOverlay->setInk(std::move(*ink));
     } else {
-        // Keep the text for the topic as it is; tell the user once about each such ink.
+        // Keep the text for the topic as it is. The user is told once, after the operation that
+        // loaded it (a whole document may be loading) has finished.
         m_pOverlay->clear();
-        const bool first = m_reportedUndecodable.insert(text).second;
         m_undecodedTabletData = std::move(text);
-        if (first) ShowMessage(u"sInkUnreadable");
+        if (!m_bToldUndecodable) {
+            m_bToldUndecodable = true;
+            QMetaObject::invokeMethod(
+                this, [this] { ShowMessage(u"sInkUnreadable"); }, Qt::QueuedConnection);
+        }
     }
     update();
 

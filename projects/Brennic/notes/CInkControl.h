@@ -16,7 +16,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -230,5 +229,5 @@ class CInkControl : public QWidget, public IDropInterface, public bn::ui::Comman
     std::u16string m_strRecognized;
     // Ink text that could not be read, kept until the user changes the ink.
     std::optional<std::u16string> m_undecodedTabletData;
-    std::set<std::u16string> m_reportedUndecodable;
+    bool m_bToldUndecodable = false;
 };

@@ -62,9 +62,13 @@ TEST_F(InkControlTest, UnreadableInkIsKeptUntilTheUserWritesAndReportedOnce)
     control->SetTabletData(unreadable);
     EXPECT_TRUE(Ink().empty());
     EXPECT_EQ(control->GetTabletData(), unreadable) << "given back unchanged";
+    EXPECT_TRUE(control->messages.empty()) << "not in the middle of loading";
+    QApplication::processEvents();
     control->SetTabletData(u"");
-    control->SetTabletData(unreadable);
+    control->SetTabletData(u"SW5rPw==");
+    QApplication::processEvents();
     EXPECT_EQ(control->messages, std::vector<std::u16string>{u"sInkUnreadable"}) << "told once";
+    control->SetTabletData(unreadable);
 
     Write({{20, 60}, {80, 60}});
     const std::u16string written = control->GetTabletData();

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -117,7 +118,8 @@ Stroke randomStroke(std::mt19937& rng, const std::vector<Guid>& ids)
         if (pick(rng) == 0)
             at = {pick(rng) < 5 ? INT32_MIN : INT32_MAX, small(rng)};
         else
-            at = {at.x + small(rng) / 30, at.y + small(rng) / 30};
+            at = {int32_t(std::clamp<int64_t>(int64_t(at.x) + small(rng) / 30, INT32_MIN, INT32_MAX)),
+                  int32_t(std::clamp<int64_t>(int64_t(at.y) + small(rng) / 30, INT32_MIN, INT32_MAX))};
         s.points.push_back(at);
     }
     DrawingAttributes& da = s.attributes;
