@@ -12,6 +12,7 @@
 #include "Brennic/core/CApplication.h"
 #include "Brennic/core/CParams.h"
 #include "Brennic/core/CTaskTree.h"
+#include "Brennic/core/CTasksEvents.h"
 #include "Brennic/core/Globals.h"
 #include "Brennic/core/LanguageTranslator.h"
 #include "Brennic/treeview/BuiltInTreeColumns.h"
@@ -109,11 +110,12 @@ int main(int argc, char** argv)
         g_pTreeCtrl = &tree;
         DemoHost host(tree);
         tree.SetTreeHost(&host);
-        tree.GetTaskTree()->SetEventSink(&host);
 
         bn::com::CComPtr<CApplication> app;
         bn::com::createObject(&app);
         app->SetDocument(&tree);
+        CTasksEvents events(&tree, app);
+        tree.GetTaskTree()->SetEventSink(&events);
         bn::com::CComPtr<IDocumentData> documentData;
         app->QueryInterface(IID_IDocumentData, reinterpret_cast<void**>(&documentData));
         DocumentAdapters adapters;

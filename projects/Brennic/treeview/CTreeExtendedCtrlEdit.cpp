@@ -8,6 +8,7 @@
 #include "Brennic/core/CParams.h"
 #include "Brennic/core/CTaskNote.h"
 #include "Brennic/core/ITaskInfoDispatcher.h"
+#include "Brennic/core/TaskLocks.h"
 #include "Brennic/treeview/ICaptionInkEditor.h"
 #include "Brennic/treeview/ITreeHost.h"
 #include "Brennic/treeview/ITreeWindow.h"
@@ -50,7 +51,7 @@ bool CTreeExtendedCtrl::IsEditorOpen()
 void CTreeExtendedCtrl::BeginEditCaption()
 {
     CTask* task = m_pCurrentTask;
-    if (!task || !m_pWindow || Panes().IsTaskLocked(task)) return;
+    if (!task || !m_pWindow || IsTaskLocked(task)) return;
     Host().NotifyBeginTaskEdit();
     ApplyTabletModeToCurrent();
     if (IsInkCaption(task)) {

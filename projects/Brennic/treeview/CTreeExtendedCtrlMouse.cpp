@@ -7,6 +7,7 @@
 #include "Brennic/core/CTaskList.h"
 #include "Brennic/core/CTaskTree.h"
 #include "Brennic/core/ITaskInfoDispatcher.h"
+#include "Brennic/core/TaskLocks.h"
 #include "Brennic/treeview/ITreeHost.h"
 #include "Brennic/treeview/ITreeWindow.h"
 #include "Brennic/treeview/TreeGlobals.h"
@@ -136,7 +137,7 @@ bool CTreeExtendedCtrl::SelectAt(UINT flags, TreePoint point)
     Invalidate();
     Panes().SetTask(m_pCurrentTask, 0);
     Host().UpdateFontControls();
-    if (!shift && !ctrl && !Panes().IsTaskLocked(m_pCurrentTask)) m_mouseMode = MouseDragArmed;
+    if (!shift && !ctrl && !IsTaskLocked(m_pCurrentTask)) m_mouseMode = MouseDragArmed;
     m_pDropTask = m_pCurrentTask;
     if (m_pWindow) m_pWindow->CaptureMouse();
     return true;
@@ -151,7 +152,7 @@ void CTreeExtendedCtrl::OnLButtonDblClk(UINT flags, TreePoint point)
         Host().SendCommand(ITreeHost::AddTopicCommand);
         return;
     }
-    if (m_clickKind != ClickRow || !m_pCurrentTask || Panes().IsTaskLocked(m_pCurrentTask)) return;
+    if (m_clickKind != ClickRow || !m_pCurrentTask || IsTaskLocked(m_pCurrentTask)) return;
     CTask* task = m_pCurrentTask;
     const LONG xc = point.x + m_scrollX;
     for (const TreeColumn& column : m_columns)

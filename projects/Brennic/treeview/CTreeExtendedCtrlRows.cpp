@@ -6,6 +6,7 @@
 #include "Brennic/core/CTaskTree.h"
 #include "Brennic/core/ITaskInfoDispatcher.h"
 #include "Brennic/core/ModelBool.h"
+#include "Brennic/core/TaskLocks.h"
 #include "Brennic/treeview/CaptionWrap.h"
 #include "Brennic/treeview/ITreeHost.h"
 #include "Brennic/treeview/ITreeWindow.h"
@@ -260,7 +261,7 @@ bool CTreeExtendedCtrl::AllSelectedDoneUnlocked() const
     bool anyDone = false;
     for (const CComPtr<CTask>& task : m_rows) {
         if (PercentOf(task) != 100) continue;
-        if (Panes().IsTaskLocked(task)) return false;
+        if (IsTaskLocked(task)) return false;
         anyDone = true;
     }
     return anyDone;

@@ -289,8 +289,8 @@ void CTreeExtendedWnd::SetCaptionEditFont(const TaskFont* font, COLORREF textCol
 {
     m_edit->setFont(ToQFont(font));
     QPalette palette = m_edit->palette();
-    palette.setColor(QPalette::Base, bn::ui::colorFromRef(g_brushCaptionEdit));
-    palette.setColor(QPalette::Text, bn::ui::colorFromRef(textColour));
+    palette.setColor(QPalette::Base, bn::ui::toQColor(g_brushCaptionEdit));
+    palette.setColor(QPalette::Text, bn::ui::toQColor(textColour));
     m_edit->setPalette(palette);
 }
 

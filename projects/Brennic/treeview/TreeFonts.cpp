@@ -1,5 +1,7 @@
 #include "Brennic/treeview/TreeFonts.h"
 
+#include "platform/ui/Gdi.h"
+
 #include <QFontMetrics>
 
 #include <algorithm>
@@ -56,13 +58,11 @@ QFont ToQFont(const TaskFont* taskFont)
         Prepare(font);
         return font;
     }
-    QFont font(taskFont->faceName.empty() ? QString::fromLatin1(kDefaultFace)
-                                          : QString::fromStdU16String(taskFont->faceName));
-    SetLogHeight(font, taskFont->height);
-    font.setWeight(taskFont->weight >= TaskFont::Bold ? QFont::Bold : QFont::Normal);
-    font.setItalic(taskFont->italic != 0);
-    font.setUnderline(taskFont->underline != 0);
-    font.setStrikeOut(taskFont->strikeOut != 0);
+    const QString face =
+        taskFont->faceName.empty() ? QString::fromLatin1(kDefaultFace) : QString::fromStdU16String(taskFont->faceName);
+    // Topic fonts always carry a character height (negative), which is the Qt pixel size.
+    QFont font = bn::ui::fontFromLogFont(face, int(taskFont->height), int(taskFont->weight), taskFont->italic != 0,
+                                         taskFont->underline != 0, taskFont->strikeOut != 0);
     Prepare(font);
     return font;
 }

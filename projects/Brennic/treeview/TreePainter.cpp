@@ -16,9 +16,9 @@
 #include <algorithm>
 #include <vector>
 
-using bn::ui::colorFromRef;
 using bn::ui::fillWinRect;
 using bn::ui::lineTo;
+using bn::ui::toQColor;
 
 namespace
 {
@@ -81,7 +81,7 @@ void Painting::Run()
     // Rows are in y order: the first on screen is the first whose bottom reaches the top. While the
     // rows are not rebuilt they are not painted either: they may show topics that went away.
     if (ctrl.IsRedrawDisabled()) {
-        fillWinRect(p, 0, 0, width, height, colorFromRef(g_brushTreeBack));
+        fillWinRect(p, 0, 0, width, height, toQColor(g_brushTreeBack));
         ColumnBackgrounds(false);
         ColumnBackgrounds(true);
         Headers();
@@ -97,15 +97,15 @@ void Painting::Run()
     for (LONG row : ctrl.SelectedRows())
         if (size_t(row) >= first && size_t(row) < last) selected[size_t(row) - first] = true;
 
-    fillWinRect(p, 0, 0, width, height, colorFromRef(g_brushTreeBack));
+    fillWinRect(p, 0, 0, width, height, toQColor(g_brushTreeBack));
     ColumnBackgrounds(false);
-    if (const LONG drop = OnScreen(ctrl.GetDropTask()); drop >= 0) Band(size_t(drop), colorFromRef(g_brushDropRow));
+    if (const LONG drop = OnScreen(ctrl.GetDropTask()); drop >= 0) Band(size_t(drop), toQColor(g_brushDropRow));
     for (LONG row : ctrl.SelectedRows())
-        if (size_t(row) >= first && size_t(row) < last) Band(size_t(row), colorFromRef(g_brushSelectedRow));
+        if (size_t(row) >= first && size_t(row) < last) Band(size_t(row), toQColor(g_brushSelectedRow));
     if (const LONG current = OnScreen(ctrl.GetCurrentTask()); current >= 0) {
         const tagRECT& r = rows[size_t(current)]->GetLayout().rowRect;
-        bn::ui::frameWinRect(p, 0, r.top - sy, width, r.bottom - sy, colorFromRef(g_brushCurrentFrame));
-        fillWinRect(p, 0, r.top - sy + 1, width, r.bottom - sy - 1, colorFromRef(g_brushSelectedRow));
+        bn::ui::frameWinRect(p, 0, r.top - sy, width, r.bottom - sy, toQColor(g_brushCurrentFrame));
+        fillWinRect(p, 0, r.top - sy + 1, width, r.bottom - sy - 1, toQColor(g_brushSelectedRow));
     }
     ColumnBackgrounds(true);
     Rows();
@@ -114,10 +114,10 @@ void Painting::Run()
 
 void Painting::ColumnBackgrounds(bool frameMode)
 {
-    const QColor pen = colorFromRef(g_penColumns);
-    const QColor frame = colorFromRef(g_brushColumnFrame);
+    const QColor pen = toQColor(g_penColumns);
+    const QColor frame = toQColor(g_brushColumnFrame);
     LONG prev = 0;
-    QColor fill = colorFromRef(g_brushTreeBack);
+    QColor fill = toQColor(g_brushTreeBack);
     auto draw = [&](LONG left, LONG right) {
         if (frameMode)
             bn::ui::frameWinRect(p, left, 0, right, height, frame);
@@ -125,7 +125,7 @@ void Painting::ColumnBackgrounds(bool frameMode)
             bn::ui::winRectangle(p, left, 0, right, height, pen, fill);
     };
     for (const TreeColumn& column : columns) {
-        fill = colorFromRef(column.isTree ? g_brushTreeBack : column.colour);
+        fill = toQColor(column.isTree ? g_brushTreeBack : column.colour);
         draw(prev - sx, column.right - sx);
         prev = column.right - 1; // neighbouring outlines overlap
     }
@@ -140,7 +140,7 @@ void Painting::Band(size_t row, const QColor& colour)
 
 void Painting::Rows()
 {
-    p.setPen(colorFromRef(g_penRows));
+    p.setPen(toQColor(g_penRows));
     // Stems of expanded topics above the screen that reach down into it: the first row's ancestors.
     if (treeVisible && first < last) {
         p.setClipRect(TreeClip());
@@ -169,12 +169,11 @@ void Painting::Row(size_t index, bool banded, bool inverted)
     if (!banded) {
         const COLORREF back =
             CTreeExtendedCtrl::ApplyTransparency(task->InternalGetBackColor(), task->InternalGetAlpha());
-        fillWinRect(p, treeLeft + 1 + layout.rowRect.left, top, treeRight, bottom, colorFromRef(back));
+        fillWinRect(p, treeLeft + 1 + layout.rowRect.left, top, treeRight, bottom, toQColor(back));
     }
     if (!treeVisible) return;
     const LONG x = treeLeft + layout.rowRect.left;
-    if (layout.depth != 0)
-        lineTo(p, x + 10, (top + bottom) / 2, x - 12, (top + bottom) / 2, colorFromRef(g_penTreeLines));
+    if (layout.depth != 0) lineTo(p, x + 10, (top + bottom) / 2, x - 12, (top + bottom) / 2, toQColor(g_penTreeLines));
     p.setClipRect(bn::ui::winRect(x, 0, treeRight, height), Qt::IntersectClip);
     Caption(task, x, top, inverted);
     Stem(task);
@@ -208,7 +207,7 @@ void Painting::Caption(CTask* task, LONG x, LONG top, bool inverted)
                                   top + layout.rowRect.bottom - layout.rowRect.top),
                   Qt::IntersectClip);
     p.setFont(qfont);
-    p.setPen(colorFromRef(inverted ? (fore ^ 0xFFFFFF) : fore));
+    p.setPen(toQColor(inverted ? (fore ^ 0xFFFFFF) : fore));
     const int ascent = QFontMetrics(qfont).ascent();
     for (size_t i = 0; i < wrapped.lines.size(); ++i) {
         const LONG lineTop = top + LONG(i) * wrapped.lineHeight;
@@ -228,7 +227,7 @@ void Painting::SpellingMarks(CTask* task, const CaptionLayout& layout, std::u16s
                              size_t(std::max<LONG>(0, mark.start)), size_t(std::max<LONG>(0, mark.length)), &span))
             continue;
         const LONG y = top + LONG(span.line + 1) * layout.lineHeight - 2;
-        lineTo(p, origin + span.left, y, origin + span.right, y, colorFromRef(g_penSpelling));
+        lineTo(p, origin + span.left, y, origin + span.right, y, toQColor(g_penSpelling));
     }
 }
 
@@ -240,7 +239,7 @@ void Painting::Stem(CTask* task)
     const LONG bx = treeLeft + layout.hitRect.left, by = layout.hitRect.top - sy;
     const TreeIcons& icons = TreeIcons::Get();
     if (!task->IsCollapsed()) {
-        lineTo(p, bx + 5, by + 5, bx + 5, layout.childrenConnectorY - sy, colorFromRef(g_penTreeLines));
+        lineTo(p, bx + 5, by + 5, bx + 5, layout.childrenConnectorY - sy, toQColor(g_penTreeLines));
         Icon(icons.minus, bx, by);
     } else {
         Icon(icons.plus, bx, by);
@@ -320,7 +319,7 @@ void Painting::NumberCell(CTask* task, const tagRECT& cell)
 
 void Painting::Headers()
 {
-    const QColor fill = colorFromRef(g_brushHeader), light(Qt::white), shadow = colorFromRef(g_headerShadow);
+    const QColor fill = toQColor(g_brushHeader), light(Qt::white), shadow = toQColor(g_headerShadow);
     const QFont font = HeaderFont();
     const int ascent = QFontMetrics(font).ascent();
     p.setFont(font);

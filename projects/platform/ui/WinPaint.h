@@ -4,6 +4,8 @@
 // through these, so a pixel rule is written once. Shapes are filled pixel rows: no antialiasing, no
 // pen width, exactly the pixels the platform would set.
 #pragma once
+#include "platform/ui/Gdi.h"
+
 #include <QColor>
 #include <QPainter>
 #include <QRect>
@@ -14,16 +16,6 @@
 
 namespace bn::ui
 {
-
-inline QColor colorFromRef(uint32_t colorref)
-{
-    return QColor(int(colorref & 0xFF), int((colorref >> 8) & 0xFF), int((colorref >> 16) & 0xFF));
-}
-
-inline uint32_t refFromColor(const QColor& color)
-{
-    return uint32_t(color.red()) | uint32_t(color.green()) << 8 | uint32_t(color.blue()) << 16;
-}
 
 // The pixels from left to right - 1 and top to bottom - 1; empty when right <= left or bottom <= top.
 inline QRect winRect(int left, int top, int right, int bottom)

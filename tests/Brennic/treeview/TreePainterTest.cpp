@@ -1,7 +1,7 @@
 // The painter's pixels, away from glyphs: header, bands of the selected, current and drop rows,
 // caption positions and colours, expand buttons and stems, and an add-in column drawn by its handler.
 // Rows are laid out by the fixed-pitch metrics (20 pixels a row); the image is the 800 x 150 client.
-#include "TestApp.h"
+#include "support/QtApp.h"
 #include "TreeFixture.h"
 
 #include "Brennic/treeview/TreePainter.h"
@@ -54,7 +54,7 @@ class PainterTest : public TreeTest
   protected:
     void SetUp() override
     {
-        TestApp();
+        qtApp();
         TreeTest::SetUp();
         r0 = Add(nullptr, u"MMMM");
         c0 = Add(r0, u"MMMM");

@@ -1,6 +1,6 @@
 // The widget, driven by synthetic mouse and keyboard input on the offscreen platform: it passes the
 // events on, shows the caption editor and the column menu, and paints through the painter.
-#include "TestApp.h"
+#include "support/QtApp.h"
 #include "TreeFixture.h"
 
 #include "Brennic/treeview/CTreeExtendedWnd.h"
@@ -63,7 +63,7 @@ class WidgetTest : public ::testing::Test
         return std::u16string(name.view());
     }
 
-    QApplication& app = TestApp(); // before the first widget
+    QApplication& app = qtApp(); // before the first widget
     CParams params;
     FakeTaskInfoDispatcher panes;
     ScopedModelHook<ITaskInfoDispatcher> panesHook{&panes};
