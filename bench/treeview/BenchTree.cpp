@@ -1,6 +1,6 @@
-// The topic tree control with maps of 1,000, 10,000 and 30,000 topics: the time of a rebuild of the
-// rows, of one paint of the rows on screen at the top and at the end of the map, of scrolling to the
-// end, of expanding a map whose every topic was collapsed, and the process's peak memory.
+// The topic tree control with maps of 1,000, 10,000 and 30,000 topics: the time of the first rebuild
+// (which styles every topic) and of a later one, of one paint of the rows on screen at the top and at the end of the
+// map, of scrolling to the end, of expanding a map whose every topic was collapsed, and the process's peak memory.
 //
 // Goals: a rebuild under 100 ms, a paint under 10 ms at any size. Runs on the offscreen platform
 // unless a display is chosen; the client area is 1280 by 1000 pixels.
@@ -72,7 +72,7 @@ void Run(LONG topics)
     tree.SetRedrawDisabled(true);
     BuildLargeMap(tree.GetTaskTree(), topics);
     tree.SetRedrawDisabled(false);
-    tree.RefreshTree(); // the first rebuild also styles every topic once
+    const double first = MedianMs(1, [&] { tree.RefreshTree(); }); // also gives every topic its level's style
 
     QImage image(1280, 1000, QImage::Format_RGB32);
     auto paint = [&] {
@@ -92,9 +92,9 @@ void Run(LONG topics)
         tree.RefreshTree();
         tree.ExpandAll();
     });
-    std::printf("%6ld topics  rebuild %7.2f ms  paint top %6.2f ms  paint end %6.2f ms  scroll to end %6.2f ms  "
-                "collapse+expand all %7.2f ms\n",
-                long(topics), rebuild, paintTop, paintEnd, scroll, expand);
+    std::printf("%6ld topics  first rebuild %7.2f ms  rebuild %7.2f ms  paint top %6.2f ms  paint end %6.2f ms  "
+                "scroll to end %6.2f ms  collapse+expand all %7.2f ms\n",
+                long(topics), first, rebuild, paintTop, paintEnd, scroll, expand);
 }
 
 } // namespace
