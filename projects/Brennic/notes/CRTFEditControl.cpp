@@ -2,6 +2,7 @@
 
 #include "Brennic/core/CParams.h"
 #include "Brennic/core/Globals.h"
+#include "Brennic/notes/EngineNotesSpeller.h"
 #include "Brennic/notes/INotesEditorDialogs.h"
 #include "Brennic/notes/INotesEditorHost.h"
 #include "Brennic/notes/INotesSpeller.h"
@@ -287,7 +288,10 @@ void CRTFEditControl::OnLink(const QString&, const QString& target)
 
 bool CRTFEditControl::SpellCheck()
 {
-    if (!m_speller) return false;
+    if (!m_speller) {
+        if (!m_engineSpeller) m_engineSpeller = std::make_unique<EngineNotesSpeller>(this);
+        m_speller = m_engineSpeller.get();
+    }
     bool replaced = false;
     for (int line = 0; line < m_control->lineCount(); ++line) {
         QString copy = m_control->lineText(line);

@@ -11,6 +11,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class INotesEditorDialogs;
 class INotesEditorHost;
 class INotesSpeller;
@@ -44,8 +46,8 @@ public:
     explicit CRTFEditControl(QWidget* parent = nullptr);
     ~CRTFEditControl() override;
 
-    // Services (not owned). Without a host edits are not reported; without a speller the spelling
-    // check finds nothing; without dialogs the standard ones open.
+    // Services (not owned). Without a host edits are not reported; without a speller the program's
+    // spelling engine checks; without dialogs the standard ones open.
     void SetHost(INotesEditorHost* host) { m_host = host; }
     void SetSpeller(INotesSpeller* speller) { m_speller = speller; }
     void SetDialogs(INotesEditorDialogs* dialogs);
@@ -111,6 +113,7 @@ private:
 
     INotesEditorHost* m_host = nullptr;
     INotesSpeller* m_speller = nullptr;
+    std::unique_ptr<INotesSpeller> m_engineSpeller;  // the program's engine, made on first use
     INotesEditorDialogs* m_dialogs = nullptr;
     COLORREF m_backColour = 0xFFFFFF;
     QString m_loadedText;
