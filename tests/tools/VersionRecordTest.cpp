@@ -19,6 +19,8 @@ TEST(VersionRecord, EveryProgramAndComponentCarriesOne)
     const std::pair<const char*, const char*> files[] = {
         {"Brennic", "Brennic"},
         {"BNXmlAdapter.so", "Xml adapter"},
+        {"BNQDXAdapter.so", "QDX Adapter"},
+        {"BNCleaner", "Settings file cleaner"},
         {"bndoc", "Document tool"},
         {"bnregsvr", "Component registration tool"},
         {"libbncom.so", "COM runtime and registry"},

@@ -137,7 +137,7 @@ int main(int argc, char** argv)
         action->setCheckable(true);
         action->setChecked(kind == DrawToolKind::Select);
         group->addAction(action);
-        QObject::connect(action, &QAction::triggered, [kind] { CurrentToolKind = kind; });
+        QObject::connect(action, &QAction::triggered, [kind = kind] { CurrentToolKind = kind; });
     }
     bar->addSeparator();
     QObject::connect(bar->addAction("Front"), &QAction::triggered, [canvas] { canvas->Editor().MoveToFront(); });
