@@ -5,6 +5,7 @@
 #include "Brennic/core/CTaskTree.h"
 #include "Brennic/core/Globals.h"
 #include "Brennic/core/LanguageTranslator.h"
+#include "Brennic/notes/CDrawDoc.h"
 #include "Brennic/notes/CInkControl.h"
 #include "Brennic/notes/IInkControlHost.h"
 
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     CParams params;
     g_pParams = &params;
+    InstallDrawDocFactory();
     LanguageTranslator translator;
     translator.LoadLanguageFile(std::filesystem::path(BN_BIN_DIR) / "Languages" / "English.xml");
 

@@ -7,10 +7,14 @@
 #include "Brennic/core/CTask.h"
 #include "Brennic/core/CTaskNote.h"
 #include "Brennic/core/Globals.h"
+#include "Brennic/notes/CDrawDoc.h"
+#include "Brennic/notes/CDrawEditor.h"
+#include "Brennic/notes/CDrawTool.h"
 #include "Brennic/notes/CInkBitmap.h"
+#include "Brennic/notes/CInkDropTarget.h"
+#include "Brennic/notes/CTextEditDialog.h"
 #include "Brennic/notes/IInkControlHost.h"
-#include "Brennic/notes/InkColorButton.h"
-#include "Brennic/notes/InkText.h"
+#include "Brennic/notes/NotesText.h"
 #include "platform/ink/Isf.h"
 #include "platform/ink/Overlay.h"
 #include "platform/ink/Recognizer.h"
@@ -37,8 +41,8 @@ QColor ToQColor(COLORREF c)
 
 } // namespace
 
-CInkControl::CInkControl(IInkControlHost* host, IInkDrawingLayer* drawing, QWidget* parent)
-    : QWidget(parent), m_pHost(host), m_pDrawing(drawing), m_pOverlay(new bn::ink::Overlay(this))
+CInkControl::CInkControl(IInkControlHost* host, QWidget* parent)
+    : QWidget(parent), m_pHost(host), m_pOverlay(new bn::ink::Overlay(this))
 {
     setObjectName(QStringLiteral("BNInk control"));
     // Every pixel below the tool bar is painted each time: nothing needs erasing first.
@@ -48,16 +52,9 @@ CInkControl::CInkControl(IInkControlHost* host, IInkDrawingLayer* drawing, QWidg
     m_recognizerFactory = [] { return bn::ink::Recognizer::create(); };
     connect(m_pOverlay, &bn::ink::Overlay::inkChanged, this, [this] { OnUserInkChange(); });
     connect(m_pOverlay, &bn::ink::Overlay::selectionChanged, this, [this] { UpdateToolBar(); });
-    if (m_pDrawing) m_pDrawing->SetCurrentDrawing(nullptr, nullptr);
 }
 
-CInkControl::~CInkControl()
-{
-    if (m_pDrawing) {
-        for (const DrawingObject o : m_clipboard)
-            m_pDrawing->Destroy(o);
-    }
-}
+CInkControl::~CInkControl() = default;
 
 void CInkControl::SetNotesMode()
 {
@@ -82,6 +79,13 @@ void CInkControl::Create()
         g_pParams->CaptionInkColor = 0;
     }
     m_pOverlay->defaultAttributes().color = 0;
+    if (m_bNotesMode) {
+        // The drawing of the shown note, and files dropped on it from other programs.
+        m_pDrawEditor = std::make_unique<CDrawEditor>(*this);
+        m_pDrawEditor->SetDocument(nullptr, 0, {});
+        m_pDropTarget = std::make_unique<CInkDropTarget>(*this);
+        m_pDropTarget->Register(this);
+    }
     BuildToolBar();
     if (m_bNotesMode) {
         m_pScrollBar = new QScrollBar(Qt::Vertical, this);
@@ -89,17 +93,15 @@ void CInkControl::Create()
         connect(m_pScrollBar, &QScrollBar::valueChanged, this, [this](int value) { OnScroll(value); });
     }
     // The overlay follows the tool the program has chosen (the selection tool at start).
-    const DrawToolKind kind = ToolKind();
+    const DrawToolKind kind = CurrentToolKind;
     if (kind == DrawToolKind::Ink)
         onCommand(CmdDraw);
     else if (kind == DrawToolKind::InkErase)
         onCommand(CmdErase);
     else if (kind == DrawToolKind::InkSelect)
         onCommand(CmdLasso);
-    else {
+    else
         m_pOverlay->setEnabled(false);
-        SetToolKind(kind);
-    }
     resizeEvent(nullptr);
 }
 
@@ -114,26 +116,9 @@ CTaskNote* CInkControl::CurrentNote() const
     return task ? task->InternalGetNote() : nullptr;
 }
 
-bool CInkControl::HasDrawing() const
+CDrawDoc* CInkControl::Drawing() const
 {
-    return m_pDrawing && m_pDrawing->HasCurrentDrawing();
-}
-
-DrawToolKind CInkControl::ToolKind() const
-{
-    return m_pDrawing ? m_pDrawing->GetCurrentToolKind() : m_ownToolKind;
-}
-
-void CInkControl::SetToolKind(DrawToolKind kind)
-{
-    if (m_pDrawing)
-        m_pDrawing->SetCurrentToolKind(kind);
-    else
-        m_ownToolKind = kind;
-    setCursor(kind == DrawToolKind::Text  ? Qt::IBeamCursor
-              : kind == DrawToolKind::Ink ? Qt::CrossCursor
-                                          : Qt::ArrowCursor);
-    UpdateToolBar();
+    return m_pDrawEditor ? m_pDrawEditor->GetDocument() : nullptr;
 }
 
 int CInkControl::ClientWidth() const
@@ -149,7 +134,9 @@ QPoint CInkControl::DocumentPoint(QPoint window) const
 QPoint CInkControl::LimitToClient(QPoint window) const
 {
     QRect client(0, 0, ClientWidth(), height());
-    if (m_pDrawing && m_pDrawing->IsMovingObjects()) client.adjust(10, 10, -10, -10);
+    // Objects dragged with the selection tool stay a little way inside the window.
+    if (CurrentToolKind == DrawToolKind::Select && CDrawTool::c_selectMode == SelectMode::Move)
+        client.adjust(10, 10, -10, -10);
     return QPoint(
         std::clamp(window.x(), client.left(), std::max(client.left(), client.right())),
         std::clamp(window.y(), client.top() + ToolBarHeight, std::max(client.top() + ToolBarHeight, client.bottom())));
@@ -161,6 +148,7 @@ void CInkControl::resizeEvent(QResizeEvent*)
     if (m_pToolBar) m_pToolBar->setGeometry(0, 0, clientWidth, ToolBarHeight);
     if (m_pScrollBar) m_pScrollBar->setGeometry(clientWidth, 0, width() - clientWidth, height());
     m_pOverlay->setInputRect(QRect(0, ToolBarHeight, clientWidth, std::max(height() - ToolBarHeight, 0)));
+    if (CDrawDoc* doc = Drawing()) doc->SetWindowSize({clientWidth, height()});
     if (m_bNotesMode) SetUpScrollBar();
 }
 
@@ -179,7 +167,7 @@ void CInkControl::SetUpScrollBar()
 void CInkControl::OnScroll(int position)
 {
     m_nScrollOffset = position;
-    if (m_pDrawing) m_pDrawing->SetScrollOffset(position);
+    if (m_pDrawEditor) m_pDrawEditor->SetScrollOffset(position);
     m_pOverlay->setScrollOffset(QPointF(0, position));
     update();
 }
@@ -217,12 +205,7 @@ void CInkControl::paintEvent(QPaintEvent*)
         }
         painter.setPen(QPen(QColor(255, 100, 100), 1));
         painter.drawLine(80, 0, 80, height() - ToolBarHeight + 50);
-        if (HasDrawing()) {
-            painter.save();
-            painter.translate(0, -m_nScrollOffset);
-            m_pDrawing->Draw(painter, *this, false);
-            painter.restore();
-        }
+        if (m_pDrawEditor) m_pDrawEditor->Paint(painter);
     }
     m_pOverlay->paint(painter);
 }
@@ -231,38 +214,40 @@ void CInkControl::mousePressEvent(QMouseEvent* event)
 {
     setFocus(Qt::MouseFocusReason);
     if (event->button() != Qt::LeftButton || !CurrentTask()) return;
-    const DrawToolKind kind = ToolKind();
-    if (!IsInkMode(kind) && m_pDrawing)
-        m_pDrawing->ToolMouse(IInkDrawingLayer::Mouse::Down, *this, DocumentPoint(event->pos()), event->modifiers());
-    else if (HasDrawing())
-        m_pDrawing->SetModifiedFlag(true);
+    const QPoint doc = DocumentPoint(event->pos());
+    if (m_pDrawEditor && !IsInkMode())
+        m_pDrawEditor->OnLButtonDown({doc.x(), doc.y()}, CDrawEditor::KeyFlags(event->modifiers(), event->buttons()));
+    else if (CDrawDoc* drawing = Drawing())
+        drawing->SetModifiedFlag(true);
     UpdateColorButtons();
     update();
 }
 
 void CInkControl::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!CurrentTask()) return;
-    const DrawToolKind kind = ToolKind();
-    if (IsInkMode(kind) || !m_pDrawing) return;
-    m_pDrawing->ToolMouse(IInkDrawingLayer::Mouse::Move, *this, DocumentPoint(LimitToClient(event->pos())),
-                          event->modifiers());
+    if (!CurrentTask() || !m_pDrawEditor || IsInkMode()) return;
+    const QPoint doc = DocumentPoint(LimitToClient(event->pos()));
+    m_pDrawEditor->OnMouseMove({doc.x(), doc.y()}, CDrawEditor::KeyFlags(event->modifiers(), event->buttons()));
 }
 
 void CInkControl::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || IsInkMode(ToolKind()) || !m_pDrawing) return;
-    m_pDrawing->ToolMouse(IInkDrawingLayer::Mouse::Up, *this, DocumentPoint(event->pos()), event->modifiers());
-    UpdateToolBar();
+    if (event->button() != Qt::LeftButton || !m_pDrawEditor || IsInkMode()) return;
+    const QPoint doc = DocumentPoint(event->pos());
+    m_pDrawEditor->OnLButtonUp({doc.x(), doc.y()}, CDrawEditor::KeyFlags(event->modifiers(), event->buttons()));
+    // A click without a drag hands the mouse back to the selection tool.
+    if (CurrentToolKind == DrawToolKind::Select) m_pOverlay->setEnabled(false);
+    UpdateColorButtons();
     update();
 }
 
 void CInkControl::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) return;
-    if (!IsInkMode(ToolKind()) && m_pDrawing)
-        m_pDrawing->ToolMouse(IInkDrawingLayer::Mouse::DoubleClick, *this, DocumentPoint(event->pos()),
-                              event->modifiers());
+    if (m_pDrawEditor && !IsInkMode()) {
+        const QPoint doc = DocumentPoint(event->pos());
+        m_pDrawEditor->OnLButtonDblClk({doc.x(), doc.y()}, CDrawEditor::KeyFlags(event->modifiers(), event->buttons()));
+    }
     if (m_pHost && CurrentTask()) m_pHost->ChangeInkNotes();
 }
 
@@ -271,11 +256,11 @@ void CInkControl::keyPressEvent(QKeyEvent* event)
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     if (event->key() == Qt::Key_Delete)
         Erase(true);
-    else if (ctrl && event->key() == Qt::Key_V && !m_clipboard.empty())
-        Paste();
-    else if (ctrl && event->key() == Qt::Key_C && !m_selection.empty())
-        Copy();
-    else if (ctrl && event->key() == Qt::Key_X && !m_selection.empty())
+    else if (ctrl && event->key() == Qt::Key_V && m_pDrawEditor && m_pDrawEditor->CanPaste())
+        onCommand(CmdPaste);
+    else if (ctrl && event->key() == Qt::Key_C && m_pDrawEditor && m_pDrawEditor->HasSelection())
+        onCommand(CmdCopy);
+    else if (ctrl && event->key() == Qt::Key_X && m_pDrawEditor && m_pDrawEditor->HasSelection())
         onCommand(CmdCut);
     QWidget::keyPressEvent(event);
 }
@@ -341,7 +326,7 @@ void CInkControl::SetTabletData(std::u16string text)
         if (!m_bToldUndecodable) {
             m_bToldUndecodable = true;
             QMetaObject::invokeMethod(
-                this, [this] { ShowMessage(u"sInkUnreadable"); }, Qt::QueuedConnection);
+                this, [this] { Tell(NotesText("sInkUnreadable")); }, Qt::QueuedConnection);
         }
     }
     update();
@@ -354,10 +339,11 @@ void CInkControl::SetTabletData(std::u16string text)
     }
     if (m_bNotesMode) {
         CTaskNote* note = task->InternalGetNote();
-        if (m_pDrawing) {
-            m_pDrawing->SetCurrentDrawing(note, this);
-            m_pDrawing->SetModifiedFlag(false);
-            m_pDrawing->SetScrollOffset(0);
+        if (m_pDrawEditor) {
+            // Notes hold the drawing layer's documents once the program has installed them.
+            CDrawDoc* drawing = note ? dynamic_cast<CDrawDoc*>(&note->Drawing()) : nullptr;
+            m_pDrawEditor->SetDocument(drawing, 0, {ClientWidth(), height()});
+            if (drawing) drawing->SetModifiedFlag(false);
         }
         LONG width = 2, colour = 0;
         if (note) note->GetTabletInfoNotes(&width, &colour, nullptr);
@@ -365,7 +351,6 @@ void CInkControl::SetTabletData(std::u16string text)
         if (COLORREF(colour) != 0xFFFFFFFF) pen.color = COLORREF(colour) & 0xFFFFFF;
         SetUpScrollBar();
     }
-    m_selection.clear();
     UpdateColorButtons();
 }
 
@@ -376,7 +361,7 @@ void CInkControl::PrepareForTask()
         const QSignalBlocker block(m_pScrollBar);
         m_pScrollBar->setValue(0);
     }
-    if (m_pDrawing) m_pDrawing->SetScrollOffset(0);
+    if (m_pDrawEditor) m_pDrawEditor->SetScrollOffset(0);
     m_pOverlay->setScrollOffset({});
     CTask* task = CurrentTask();
     if (!task) return;
@@ -398,19 +383,21 @@ void CInkControl::PrepareForTask()
     UpdateColorButtons();
 }
 
-std::unique_ptr<IInkBitmap> CInkControl::RenderToBitmap(CTask*, bool withDrawing, COLORREF fillColor, BYTE opacity)
+std::unique_ptr<IInkBitmap> CInkControl::RenderToBitmap(CTask* task, bool withDrawing, COLORREF fillColor, BYTE opacity)
 {
     // The picture runs from the document's origin to the ink's far corner, so ink keeps its
     // place relative to the editor it was written in.
     const QRect box = bn::ink::inkToPixels(m_pOverlay->ink().boundingBox());
     int right = box.isNull() ? 0 : std::max(box.x() + box.width(), 0);
     int bottom = box.isNull() ? 0 : std::max(box.y() + box.height(), 0);
-    const bool drawing = withDrawing && HasDrawing();
+    // The drawing of the topic's note, whichever drawing the control shows.
+    CTaskNote* note = task ? task->InternalGetNote() : nullptr;
+    CDrawDoc* drawing = withDrawing && note ? dynamic_cast<CDrawDoc*>(&note->Drawing()) : nullptr;
     if (drawing) {
-        const QRect extent = m_pDrawing->GetObjectsExtent();
-        if (!extent.isNull()) {
-            right = std::max(right, extent.x() + extent.width());
-            bottom = std::max(bottom, extent.y() + extent.height());
+        const DrawRect extent = drawing->GetObjectsExtent();
+        if (!extent.IsEmpty()) {
+            right = std::max(right, int(extent.right));
+            bottom = std::max(bottom, int(extent.bottom));
         }
     }
     // Fill colour blended toward white by the opacity (255 is the colour itself, 0 white).
@@ -421,7 +408,12 @@ std::unique_ptr<IInkBitmap> CInkControl::RenderToBitmap(CTask*, bool withDrawing
     auto bitmap = std::make_unique<CInkBitmap>(std::move(image));
     QPainter& painter = bitmap->Painter();
     painter.setRenderHint(QPainter::Antialiasing);
-    if (drawing) m_pDrawing->Draw(painter, *this, true);
+    if (drawing) {
+        // Without scroll offset and selection marks.
+        drawing->SetRenderMode(true);
+        drawing->Draw(painter, nullptr);
+        drawing->SetRenderMode(false);
+    }
     bn::ink::drawInk(painter, m_pOverlay->ink(), bn::ink::inkToPixelTransform());
     return bitmap;
 }
@@ -445,61 +437,57 @@ void CInkControl::SetPenColor(COLORREF colour)
 void CInkControl::SetReadOnly(bool readOnly)
 {
     m_bReadOnly = readOnly;
-    m_pOverlay->setEnabled(!readOnly && IsInkMode(ToolKind()));
+    m_pOverlay->setEnabled(!readOnly && IsInkMode());
 }
 
-void CInkControl::Select(DrawingObject object, bool add)
+bool CInkControl::IsInkMode()
 {
-    if (!add) m_selection.clear();
-    if (object != DrawingObject::None && !IsSelected(object)) {
-        m_selection.push_back(object);
-        InvalidateObject(object);
-    }
-    update();
+    return CurrentToolKind == DrawToolKind::Ink || CurrentToolKind == DrawToolKind::InkSelect ||
+           CurrentToolKind == DrawToolKind::InkErase;
 }
 
-void CInkControl::Deselect(DrawingObject object)
+void CInkControl::SetMouseCapture(bool capture)
 {
-    const auto it = std::find(m_selection.begin(), m_selection.end(), object);
-    if (it == m_selection.end()) return;
-    InvalidateObject(object);
-    m_selection.erase(it);
+    if (capture)
+        grabMouse();
+    else
+        releaseMouse();
 }
 
-bool CInkControl::IsSelected(DrawingObject object) const
+void CInkControl::SetDrawCursor(DrawCursor cursor)
 {
-    return std::find(m_selection.begin(), m_selection.end(), object) != m_selection.end();
+    static constexpr Qt::CursorShape shapes[] = {Qt::ArrowCursor,   Qt::CrossCursor,     Qt::SizeFDiagCursor,
+                                                 Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor,
+                                                 Qt::SizeAllCursor, Qt::CrossCursor,     Qt::IBeamCursor};
+    // The text tool keeps its text beam.
+    setCursor(CurrentToolKind == DrawToolKind::Text ? Qt::IBeamCursor : shapes[int(cursor)]);
 }
 
-void CInkControl::SelectWithinRect(const QRect& documentRect, bool add)
+DrawRect CInkControl::GetDrawingArea() const
 {
-    if (!add) m_selection.clear();
-    if (!HasDrawing()) return;
-    for (const DrawingObject o : m_pDrawing->ObjectsIntersecting(documentRect))
-        Select(o, true);
+    return {0, ToolBarHeight, ClientWidth(), height()};
 }
 
-void CInkControl::CloneSelection()
+void CInkControl::OnDrawingChanged()
 {
-    if (!HasDrawing()) return;
-    for (const DrawingObject o : m_selection)
-        m_pDrawing->Add(m_pDrawing->Clone(o));
+    if (m_pHost && CurrentTask()) m_pHost->ChangeInkNotes();
+    UpdateColorButtons();
 }
 
-void CInkControl::InvalidateObject(DrawingObject)
+bool CInkControl::EditTextBox(TextBoxValues& values)
 {
-    update();
+    return CTextEditDialog::Run(this, values);
 }
 
-void CInkControl::ShowMessage(const std::u16string& key)
+void CInkControl::Tell(const QString& text)
 {
-    QMessageBox::warning(m_pHost && m_pHost->GetMainWindow() ? m_pHost->GetMainWindow() : this, InkTr(u"sBrennicPro"),
-                         InkTr(key));
+    QMessageBox::warning(m_pHost && m_pHost->GetMainWindow() ? m_pHost->GetMainWindow() : this,
+                         NotesText("sBrennicPro"), text);
 }
 
-bool CInkControl::AskYesNo(const std::u16string& key)
+bool CInkControl::Ask(const QString& question)
 {
     return QMessageBox::question(m_pHost && m_pHost->GetMainWindow() ? m_pHost->GetMainWindow() : this,
-                                 InkTr(u"sBrennicPro"), InkTr(key),
+                                 NotesText("sBrennicPro"), question,
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }

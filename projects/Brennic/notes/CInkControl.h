@@ -6,8 +6,9 @@
 #pragma once
 #include "Brennic/core/Colorref.h"
 #include "Brennic/core/IInkBitmap.h"
+#include "Brennic/notes/IDrawHost.h"
+#include "Brennic/notes/IDropFileHandler.h"
 #include "Brennic/notes/IDropInterface.h"
-#include "Brennic/notes/IInkDrawingLayer.h"
 #include "platform/ui/CommandTarget.h"
 
 #include <QWidget>
@@ -17,12 +18,13 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
+class CDrawDoc;
+class CDrawEditor;
+class CInkDropTarget;
 class CTask;
 class CTaskNote;
 class IInkControlHost;
-class InkColorButton;
 class QAction;
 class QComboBox;
 class QScrollBar;
@@ -32,10 +34,17 @@ namespace bn::ink
 {
 class Overlay;
 class Recognizer;
-struct Ink;
 } // namespace bn::ink
+namespace bn::ui
+{
+class ColorButton;
+}
 
-class CInkControl : public QWidget, public IDropInterface, public bn::ui::CommandTarget
+class CInkControl : public QWidget,
+                    public IDropInterface,
+                    public IDropFileHandler,
+                    public IDrawHost,
+                    public bn::ui::CommandTarget
 {
   public:
     // The owner's side: the tree for a caption, the notes pane for a note.
@@ -92,9 +101,9 @@ class CInkControl : public QWidget, public IDropInterface, public bn::ui::Comman
     // Makes the recogniser when it is first needed; null when none can be made.
     using RecognizerFactory = std::function<std::unique_ptr<bn::ink::Recognizer>()>;
 
-    // Without a host there is no current topic; without a drawing layer there is no drawing.
-    explicit CInkControl(IInkControlHost* host = nullptr, IInkDrawingLayer* drawing = nullptr,
-                         QWidget* parent = nullptr);
+    // Without a host there is no current topic. In notes mode the control shows and edits the
+    // drawing of the topic's note (CurrentDrawDoc) through a CDrawEditor.
+    explicit CInkControl(IInkControlHost* host = nullptr, QWidget* parent = nullptr);
     ~CInkControl() override;
 
     // Notes mode must be chosen before Create, which builds the tool bar of the mode.
@@ -108,13 +117,15 @@ class CInkControl : public QWidget, public IDropInterface, public bn::ui::Comman
     // for no strokes. Text that could not be read is given back unchanged until the user changes
     // the ink.
     std::u16string GetTabletData() const;
-    // Replaces the ink by the ink of the text; empty text and empty ink both mean no strokes.
+    // Replaces the ink by the ink of the text; empty text and empty ink both mean no strokes. Text
+    // that is no readable ink leaves the control empty and is kept (the user is told once). In notes
+    // mode the note's drawing becomes the one shown.
     void SetTabletData(std::u16string text);
     // Resets the control for the current topic: ink tool, pen width and colour from the topic.
     void PrepareForTask();
-    // The current ink (and, with the drawing, the note's drawing objects) in a new bitmap as large
-    // as the ink's box from the origin plus 5 pixels, on the fill colour blended toward white by
-    // the opacity.
+    // The current ink (and, with the drawing, the drawing objects of the topic's note) in a new
+    // bitmap as large as the ink's box from the origin plus 5 pixels, on the fill colour blended
+    // toward white by the opacity.
     std::unique_ptr<IInkBitmap> RenderToBitmap(CTask* task, bool withDrawing, COLORREF fillColor, BYTE opacity);
     COLORREF GetFirstStrokeColor() const;
     // The pen's colour for new strokes and for the strokes already written; the colour of the
@@ -127,20 +138,25 @@ class CInkControl : public QWidget, public IDropInterface, public bn::ui::Comman
     int RecognizeText(std::u16string& text);
     std::u16string GetRecognizedText() const { return m_strRecognized; }
 
-    // The view side of the drawing, for the drawing tools.
-    void Select(DrawingObject object, bool add = false);
-    void Deselect(DrawingObject object);
-    bool IsSelected(DrawingObject object) const;
-    void SelectWithinRect(const QRect& documentRect, bool add);
-    void CloneSelection();
-    void InvalidateObject(DrawingObject object);
-    const std::vector<DrawingObject>& GetSelection() const { return m_selection; }
     int GetScrollOffset() const { return m_nScrollOffset; }
+
+    // The drawing half of notes mode (null in caption mode): selection, clipboard, stacking order.
+    CDrawEditor* DrawEditor() const { return m_pDrawEditor.get(); }
 
     // IDropInterface
     void DropPicture(int x, int y, const QImage& picture, bool asBackground) override;
-    // A file dropped on the control: pictures become picture objects, other files are embedded.
-    void OnDropFile(const QString& path);
+    // IDropFileHandler: pictures become picture objects, other files are embedded.
+    void OnDropFile(const std::filesystem::path& path) override;
+
+    // IDrawHost
+    void SetMouseCapture(bool capture) override;
+    void SetDrawCursor(DrawCursor cursor) override;
+    void Repaint() override { update(); }
+    DrawRect GetDrawingArea() const override;
+    void OnDrawingChanged() override;
+    bool EditTextBox(TextBoxValues& values) override;
+    bool AskYesNo(const std::u16string& question) override { return Ask(QString::fromStdU16String(question)); }
+    void ShowMessage(const std::u16string& message) override { Tell(QString::fromStdU16String(message)); }
 
     // bn::ui::CommandTarget
     bool onCommand(unsigned id) override;
@@ -149,8 +165,8 @@ class CInkControl : public QWidget, public IDropInterface, public bn::ui::Comman
     bn::ink::Overlay& Overlay() const { return *m_pOverlay; }
     QToolBar* ToolBar() const { return m_pToolBar; }
     QComboBox* PenWidthBox() const { return m_pPenWidth; }
-    InkColorButton* FillButton() const { return m_pFillButton; }
-    InkColorButton* TextButton() const { return m_pTextButton; }
+    bn::ui::ColorButton* FillButton() const { return m_pFillButton; }
+    bn::ui::ColorButton* TextButton() const { return m_pTextButton; }
     QScrollBar* ScrollBar() const { return m_pScrollBar; }
     // Applies a colour as the colour buttons do (null: the entry without colour).
     void ApplyColor(unsigned id, std::optional<COLORREF> colour);
@@ -162,10 +178,11 @@ class CInkControl : public QWidget, public IDropInterface, public bn::ui::Comman
     // Dialogs, overridable so that tests can answer them.
     virtual int RunRecoResultDialog(std::u16string& text);
     virtual QString AskPicturePath();
+    virtual QString AskObjectFile();
     virtual std::optional<COLORREF> AskCustomColor(COLORREF initial);
-    // A message box with the translated text of `key` and the program's caption.
-    virtual void ShowMessage(const std::u16string& key);
-    virtual bool AskYesNo(const std::u16string& key);
+    // Message boxes with the program's caption.
+    virtual void Tell(const QString& text);
+    virtual bool Ask(const QString& question);
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -182,9 +199,7 @@ class CInkControl : public QWidget, public IDropInterface, public bn::ui::Comman
   private:
     CTask* CurrentTask() const;
     CTaskNote* CurrentNote() const;
-    bool HasDrawing() const;
-    DrawToolKind ToolKind() const;
-    void SetToolKind(DrawToolKind kind);
+    CDrawDoc* Drawing() const;
     int ClientWidth() const;
     QPoint DocumentPoint(QPoint window) const;
     QPoint LimitToClient(QPoint window) const;
@@ -192,12 +207,10 @@ class CInkControl : public QWidget, public IDropInterface, public bn::ui::Comman
     void OnScroll(int position);
     void OnUserInkChange();
     void OnPenWidthChosen(int index);
-    void OnCustomColor(unsigned id);
     void BuildToolBar();
+    // The program-wide tool is one of the ink modes.
+    static bool IsInkMode();
     void Erase(bool fromKeyboard);
-    void Copy();
-    void Paste();
-    void MoveSelectedInZOrder(unsigned command);
     void SavePicture();
     void InsertObject();
     void CloseCaptionEditor();
@@ -205,27 +218,23 @@ class CInkControl : public QWidget, public IDropInterface, public bn::ui::Comman
     bn::ink::Recognizer* Recognizer();
 
     IInkControlHost* m_pHost;
-    IInkDrawingLayer* m_pDrawing;
     InkEvents* m_pEvents = nullptr;
     bn::ink::Overlay* m_pOverlay;
+    std::unique_ptr<CDrawEditor> m_pDrawEditor;
+    std::unique_ptr<CInkDropTarget> m_pDropTarget;
     RecognizerFactory m_recognizerFactory;
     std::unique_ptr<bn::ink::Recognizer> m_pRecognizer;
     bool m_bRecognizerTried = false;
     bool m_bNotesMode = false;
     bool m_bCreated = false;
-    DrawToolKind m_ownToolKind = DrawToolKind::Ink; // without a drawing layer
-    std::vector<DrawingObject> m_selection;
-    std::vector<DrawingObject> m_clipboard; // clones that belong to no drawing
-    int m_nPasteCount = 0;
     bool m_bReadOnly = false;
     QToolBar* m_pToolBar = nullptr;
     std::map<unsigned, QAction*> m_actions;
     QComboBox* m_pPenWidth = nullptr;
-    InkColorButton* m_pFillButton = nullptr;
-    InkColorButton* m_pTextButton = nullptr;
+    bn::ui::ColorButton* m_pFillButton = nullptr;
+    bn::ui::ColorButton* m_pTextButton = nullptr;
     QScrollBar* m_pScrollBar = nullptr;
     int m_nScrollOffset = 0;
-    bool m_bBackgroundPresent = false;
     std::u16string m_strRecognized;
     // Ink text that could not be read, kept until the user changes the ink.
     std::optional<std::u16string> m_undecodedTabletData;

@@ -5,13 +5,16 @@
 #include "Brennic/core/CTask.h"
 #include "Brennic/core/CTaskNote.h"
 #include "Brennic/core/Globals.h"
+#include "Brennic/notes/CDrawDoc.h"
+#include "Brennic/notes/CDrawEditor.h"
+#include "Brennic/notes/CDrawTool.h"
 #include "Brennic/notes/CInkBitmap.h"
 #include "Brennic/notes/CInkControl.h"
 #include "Brennic/notes/IInkControlHost.h"
-#include "Brennic/notes/InkColorButton.h"
-#include "Brennic/notes/InkText.h"
 #include "Brennic/notes/InkToolIcons.h"
+#include "Brennic/notes/NotesText.h"
 #include "platform/ink/Overlay.h"
+#include "platform/ui/ColorButton.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,7 +22,6 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFileDialog>
-#include <QImageReader>
 #include <QMenu>
 #include <QToolBar>
 
@@ -31,36 +33,36 @@ namespace
 // The text and tool tip keys of each command.
 struct CommandText {
     unsigned id;
-    const char16_t* text;
-    const char16_t* tip;
+    const char* text;
+    const char* tip;
 };
 
 constexpr CommandText kCommandTexts[] = {
-    {CInkControl::CmdDraw, u"sTabletDraw", u"sTabletDrawTip"},
-    {CInkControl::CmdErase, u"sTabletErase", u"sTabletEraseTip"},
-    {CInkControl::CmdLasso, u"sTabletLasso", u"sTabletLassoTip"},
-    {CInkControl::CmdArrow, u"sTabletArrow", u"sTabletArrowTip"},
-    {CInkControl::CmdText, u"sTabletText", u"sTabletTextTip"},
-    {CInkControl::CmdLine, u"sTabletLine", u"sTabletLineTip"},
-    {CInkControl::CmdRect, u"sTabletRect", u"sTabletRectTip"},
-    {CInkControl::CmdRoundRect, u"sTabletRoundRect", u"sTabletRoundRectTip"},
-    {CInkControl::CmdEllipse, u"sTabletEllipse", u"sTabletEllipseTip"},
-    {CInkControl::CmdPoly, u"sTabletPoly", u"sTabletPolyTip"},
-    {CInkControl::CmdOle, u"sTabletOle", u"sTabletOleTip"},
-    {CInkControl::CmdPenWidth, u"sPenWidth", u"sPenWidthTip"},
-    {CInkControl::CmdNotesFillColor, u"sFillColor", u"sFillColorTip"},
-    {CInkControl::CmdCaptionFillColor, u"sFillColor", u"sFillColorTip"},
-    {CInkControl::CmdNotesTextColor, u"sTextColor", u"sTextColorTip"},
-    {CInkControl::CmdCaptionTextColor, u"sTextColor", u"sTextColorTip"},
-    {CInkControl::CmdEraseSelection, u"Erase the selection", u"Erase"},
-    {CInkControl::CmdMoveToFront, u"sTabletMoveToFront", u"sTabletMoveToFrontTip"},
-    {CInkControl::CmdMoveToBack, u"sTabletMoveToBack", u"sTabletMoveToBackTip"},
-    {CInkControl::CmdMoveFront, u"sTabletMoveFront", u"sTabletMoveFrontTip"},
-    {CInkControl::CmdMoveBack, u"sTabletMoveBack", u"sTabletMoveBackTip"},
-    {CInkControl::CmdSaveImage, u"sTabletSaveImg", u"sTabletSaveImgTip"},
-    {CInkControl::CmdPrintImage, u"sTabletPrintImg", u"sTabletPrintImg"},
-    {CInkControl::CmdRecognize, u"sTabletRecognize", u"sTabletRecognizeTip"},
-    {CInkControl::CmdClose, u"sTabletClose", u"sTabletCloseTip"},
+    {CInkControl::CmdDraw, "sTabletDraw", "sTabletDrawTip"},
+    {CInkControl::CmdErase, "sTabletErase", "sTabletEraseTip"},
+    {CInkControl::CmdLasso, "sTabletLasso", "sTabletLassoTip"},
+    {CInkControl::CmdArrow, "sTabletArrow", "sTabletArrowTip"},
+    {CInkControl::CmdText, "sTabletText", "sTabletTextTip"},
+    {CInkControl::CmdLine, "sTabletLine", "sTabletLineTip"},
+    {CInkControl::CmdRect, "sTabletRect", "sTabletRectTip"},
+    {CInkControl::CmdRoundRect, "sTabletRoundRect", "sTabletRoundRectTip"},
+    {CInkControl::CmdEllipse, "sTabletEllipse", "sTabletEllipseTip"},
+    {CInkControl::CmdPoly, "sTabletPoly", "sTabletPolyTip"},
+    {CInkControl::CmdOle, "sTabletOle", "sTabletOleTip"},
+    {CInkControl::CmdPenWidth, "sPenWidth", "sPenWidthTip"},
+    {CInkControl::CmdNotesFillColor, "sFillColor", "sFillColorTip"},
+    {CInkControl::CmdCaptionFillColor, "sFillColor", "sFillColorTip"},
+    {CInkControl::CmdNotesTextColor, "sTextColor", "sTextColorTip"},
+    {CInkControl::CmdCaptionTextColor, "sTextColor", "sTextColorTip"},
+    {CInkControl::CmdEraseSelection, "Erase the selection", "Erase"},
+    {CInkControl::CmdMoveToFront, "sTabletMoveToFront", "sTabletMoveToFrontTip"},
+    {CInkControl::CmdMoveToBack, "sTabletMoveToBack", "sTabletMoveToBackTip"},
+    {CInkControl::CmdMoveFront, "sTabletMoveFront", "sTabletMoveFrontTip"},
+    {CInkControl::CmdMoveBack, "sTabletMoveBack", "sTabletMoveBackTip"},
+    {CInkControl::CmdSaveImage, "sTabletSaveImg", "sTabletSaveImgTip"},
+    {CInkControl::CmdPrintImage, "sTabletPrintImg", "sTabletPrintImg"},
+    {CInkControl::CmdRecognize, "sTabletRecognize", "sTabletRecognizeTip"},
+    {CInkControl::CmdClose, "sTabletClose", "sTabletCloseTip"},
 };
 
 // The buttons of the two tool bars; 0 is a separator.
@@ -114,19 +116,11 @@ bool IsWidgetCommand(unsigned id)
     }
 }
 
-bool IsPictureFile(const QString& path)
-{
-    const QString lower = path.toLower();
-    return lower.endsWith(QLatin1String("jpg")) || lower.endsWith(QLatin1String("bmp")) ||
-           lower.endsWith(QLatin1String("png")) || lower.endsWith(QLatin1String("gif")) ||
-           lower.endsWith(QLatin1String("jpeg"));
-}
-
 } // namespace
 
 void CInkControl::BuildToolBar()
 {
-    m_pToolBar = new QToolBar(InkTr(u"sInkToolbar"), this);
+    m_pToolBar = new QToolBar(NotesText("sInkToolbar"), this);
     m_pToolBar->setObjectName(QStringLiteral("sInkToolbar"));
     m_pToolBar->setIconSize(QSize(16, 16));
     m_pToolBar->setMovable(false);
@@ -145,28 +139,36 @@ void CInkControl::BuildToolBar()
             m_pPenWidth->setObjectName(QStringLiteral("229"));
             m_pPenWidth->setFixedWidth(100);
             m_pPenWidth->setMaxVisibleItems(4);
-            m_pPenWidth->setToolTip(InkTr(text->tip));
-            for (const char16_t* key : {u"sVeryFine", u"sFine", u"sMedium", u"sThick"})
-                m_pPenWidth->addItem(InkTr(key));
+            m_pPenWidth->setToolTip(NotesText(text->tip));
+            for (const char* key : {"sVeryFine", "sFine", "sMedium", "sThick"})
+                m_pPenWidth->addItem(NotesText(key));
             m_pPenWidth->setCurrentIndex(1);
             connect(m_pPenWidth, &QComboBox::activated, this, [this](int index) { OnPenWidthChosen(index); });
             m_pToolBar->addWidget(m_pPenWidth);
         } else if (id == CmdNotesFillColor || id == CmdCaptionFillColor || id == CmdNotesTextColor ||
                    id == CmdCaptionTextColor) {
             const bool fill = id == CmdNotesFillColor || id == CmdCaptionFillColor;
-            auto* button = new InkColorButton(id, InkTr(fill ? u"sNoFill" : u"sNoOutLine"), m_pToolBar);
+            auto* button = new bn::ui::ColorButton(m_pToolBar);
             button->setObjectName(QString::number(id));
-            button->setToolTip(InkTr(text->tip));
-            button->onColorChosen = [this](unsigned command, std::optional<COLORREF> colour) {
-                ApplyColor(command, colour);
-            };
-            button->onCustomColor = [this](unsigned command) { OnCustomColor(command); };
+            button->setToolTip(NotesText(text->tip));
+            button->setGlyph(fill ? bn::ui::ColorButton::Glyph::Fill : bn::ui::ColorButton::Glyph::Line);
+            // The default entry is the entry without colour.
+            button->setDefaultColor(bn::ui::ColorButton::NoColor);
+            button->setEntryTexts(NotesText(fill ? "sNoFill" : "sNoOutLine"), NotesText("sMoreColors"));
+            button->setCustomColorChooser(
+                [this](QWidget*, bn::ui::Colorref initial) -> std::optional<bn::ui::Colorref> {
+                    return CurrentTask() ? AskCustomColor(initial) : std::nullopt;
+                });
+            connect(button, &bn::ui::ColorButton::colorPicked, this, [this, id](bn::ui::Colorref colour) {
+                ApplyColor(id, colour == bn::ui::ColorButton::NoColor ? std::nullopt : std::optional<COLORREF>(colour));
+            });
             (fill ? m_pFillButton : m_pTextButton) = button;
             m_pToolBar->addWidget(button);
         } else {
-            QAction* action = m_pToolBar->addAction(InkToolIcon(id), text ? InkTr(text->text) : QString::number(id));
+            QAction* action =
+                m_pToolBar->addAction(InkToolIcon(id), text ? NotesText(text->text) : QString::number(id));
             action->setObjectName(QString::number(id));
-            if (text) action->setToolTip(InkTr(text->tip));
+            if (text) action->setToolTip(NotesText(text->tip));
             action->setCheckable(ToolOf(id).has_value());
             connect(action, &QAction::triggered, this, [this, id] { onCommand(id); });
             m_actions[id] = action;
@@ -190,15 +192,18 @@ bool CInkControl::onCommand(unsigned id)
 {
     if (const auto tool = ToolOf(id)) {
         // The ink modes keep the overlay collecting; a drawing tool takes the mouse from it.
-        const bool ink = IsInkMode(*tool);
+        CurrentToolKind = *tool;
+        const bool ink = IsInkMode();
         if (ink) {
             m_pOverlay->setMode(*tool == DrawToolKind::Ink        ? bn::ink::Overlay::Mode::Ink
                                 : *tool == DrawToolKind::InkErase ? bn::ink::Overlay::Mode::Delete
                                                                   : bn::ink::Overlay::Mode::Select);
         }
         m_pOverlay->setEnabled(ink && !m_bReadOnly);
-        if (*tool == DrawToolKind::Ink) m_selection.clear();
-        SetToolKind(*tool);
+        if (*tool == DrawToolKind::Ink && m_pDrawEditor) m_pDrawEditor->Select(nullptr, false);
+        setCursor(*tool == DrawToolKind::Text  ? Qt::IBeamCursor
+                  : *tool == DrawToolKind::Ink ? Qt::CrossCursor
+                                               : Qt::ArrowCursor);
         UpdateColorButtons();
         update();
         return true;
@@ -211,20 +216,28 @@ bool CInkControl::onCommand(unsigned id)
         Erase(false);
         return true;
     case CmdMoveToFront:
+        if (m_pDrawEditor) m_pDrawEditor->MoveToFront();
+        return true;
     case CmdMoveToBack:
+        if (m_pDrawEditor) m_pDrawEditor->MoveToBack();
+        return true;
     case CmdMoveFront:
+        if (m_pDrawEditor) m_pDrawEditor->MoveForward();
+        return true;
     case CmdMoveBack:
-        MoveSelectedInZOrder(id);
+        if (m_pDrawEditor) m_pDrawEditor->MoveBackward();
         return true;
     case CmdCut:
-        Copy();
-        Erase(true);
+        if (m_pDrawEditor) m_pDrawEditor->Cut();
+        UpdateColorButtons();
         return true;
     case CmdCopy:
-        Copy();
+        if (m_pDrawEditor) m_pDrawEditor->Copy();
+        UpdateToolBar();
         return true;
     case CmdPaste:
-        Paste();
+        if (m_pDrawEditor) m_pDrawEditor->Paste();
+        UpdateColorButtons();
         return true;
     case CmdSaveImage:
         SavePicture();
@@ -248,31 +261,35 @@ bool CInkControl::onUpdate(unsigned id, bn::ui::CommandState& state)
     state.enabled = true;
     state.checked = false;
     if (const auto tool = ToolOf(id)) {
-        state.checked = ToolKind() == *tool;
+        state.checked = CurrentToolKind == *tool;
         return true;
     }
+    const CDrawDoc* drawing = Drawing();
+    const bool selection = drawing && m_pDrawEditor->HasSelection();
     switch (id) {
     case CmdEraseSelection:
         state.enabled =
-            !m_pOverlay->selection().empty() || (HasDrawing() && (!m_selection.empty() || m_pDrawing->HasBackground()));
+            !m_pOverlay->selection().empty() || selection || (drawing && !drawing->GetBackground().GetImage().IsNull());
         return true;
     case CmdMoveToFront:
     case CmdMoveToBack:
     case CmdMoveFront:
     case CmdMoveBack:
-        state.enabled = HasDrawing() && m_selection.size() == 1;
+        state.enabled = drawing && m_pDrawEditor->CanReorder();
         return true;
     case CmdCut:
     case CmdCopy:
-        state.enabled = HasDrawing() && !m_selection.empty();
+        state.enabled = selection;
         return true;
     case CmdPaste:
-        state.enabled = HasDrawing() && !m_clipboard.empty();
+        state.enabled = drawing && m_pDrawEditor->CanPaste();
         return true;
     case CmdClose:
         state.enabled = !m_bNotesMode;
         return true;
     case CmdOle:
+        state.enabled = drawing != nullptr;
+        return true;
     case CmdSaveImage:
     case CmdPrintImage:
     case CmdRecognize:
@@ -309,19 +326,16 @@ void CInkControl::ApplyColor(unsigned id, std::optional<COLORREF> colour)
     CTaskNote* note = task->InternalGetNote();
     LONG width = 2, pen = 0, fill = 0xFFFFFF;
     if (note) note->GetTabletInfoNotes(&width, &pen, &fill);
-    const bool objects = HasDrawing() && !m_selection.empty();
     switch (id) {
     case CmdNotesTextColor:
-        if (objects) {
-            for (const DrawingObject o : m_selection)
-                m_pDrawing->SetLineColor(o, colour);
-        } else if (colour) {
-            // The entry without colour outlines nothing; it is never a pen colour.
+        // Selected drawing objects take the colour; otherwise it is the note's pen. The entry
+        // without colour outlines nothing; it is never a pen colour.
+        if (!(Drawing() && m_pDrawEditor->ApplyLineColor(colour)) && colour) {
             if (note) note->SetTabletInfoNotes(width, LONG(*colour), fill);
             if (g_pParams) g_pParams->NoteInkColor = *colour;
             m_pOverlay->defaultAttributes().color = *colour & 0xFFFFFF;
+            if (m_pHost) m_pHost->ChangeInkNotes();
         }
-        if (m_pHost) m_pHost->ChangeInkNotes();
         break;
     case CmdCaptionTextColor:
         if (colour) {
@@ -331,13 +345,11 @@ void CInkControl::ApplyColor(unsigned id, std::optional<COLORREF> colour)
         }
         break;
     case CmdNotesFillColor:
-        if (objects) {
-            for (const DrawingObject o : m_selection)
-                m_pDrawing->SetFillColor(o, colour);
-        } else if (note) {
-            note->SetTabletInfoNotes(width, pen, LONG(colour.value_or(0xFFFFFF)));
+        // Without a selection the paper takes the colour; no fill is white paper.
+        if (!(Drawing() && m_pDrawEditor->ApplyFillColor(colour))) {
+            if (note) note->SetTabletInfoNotes(width, pen, LONG(colour.value_or(0xFFFFFF)));
+            if (m_pHost) m_pHost->ChangeInkNotes();
         }
-        if (m_pHost) m_pHost->ChangeInkNotes();
         break;
     case CmdCaptionFillColor:
         task->put_FillColor(LONG(colour.value_or(0xFFFFFFFF)));
@@ -348,14 +360,6 @@ void CInkControl::ApplyColor(unsigned id, std::optional<COLORREF> colour)
     }
     UpdateColorButtons();
     update();
-}
-
-void CInkControl::OnCustomColor(unsigned id)
-{
-    if (!CurrentTask()) return;
-    InkColorButton* button = (id == CmdNotesFillColor || id == CmdCaptionFillColor) ? m_pFillButton : m_pTextButton;
-    const auto colour = AskCustomColor(button && button->Color() ? *button->Color() : 0);
-    if (colour) ApplyColor(id, colour);
 }
 
 std::optional<COLORREF> CInkControl::AskCustomColor(COLORREF initial)
@@ -369,32 +373,33 @@ std::optional<COLORREF> CInkControl::AskCustomColor(COLORREF initial)
 void CInkControl::UpdateColorButtons()
 {
     if (!m_pFillButton || !m_pTextButton) return UpdateToolBar();
+    using bn::ui::ColorButton;
     CTask* task = CurrentTask();
     bool fillEnabled = true, textEnabled = true;
     if (!task) {
-        m_pFillButton->SetColor(0xFFFFFF);
-        m_pTextButton->SetColor(0x000000);
+        m_pFillButton->setColor(0xFFFFFF);
+        m_pTextButton->setColor(0x000000);
     } else if (m_bNotesMode) {
         LONG pen = 0, fill = 0xFFFFFF;
         if (CTaskNote* note = task->InternalGetNote()) note->GetTabletInfoNotes(nullptr, &pen, &fill);
-        if (HasDrawing() && !m_selection.empty()) {
-            m_pFillButton->SetColor(m_pDrawing->GetFillColor(m_selection.front()));
-            m_pTextButton->SetColor(m_pDrawing->GetLineColor(m_selection.front()));
-            for (const DrawingObject o : m_selection) {
-                fillEnabled = fillEnabled && m_pDrawing->CanFill(o);
-                textEnabled = textEnabled && m_pDrawing->CanOutline(o);
-            }
+        const CDrawDoc* drawing = Drawing();
+        if (drawing && m_pDrawEditor->HasSelection()) {
+            const CDrawObj* first = m_pDrawEditor->GetSelection().front();
+            m_pFillButton->setColor(first->IsNoFill() ? ColorButton::NoColor : first->GetFillColor());
+            m_pTextButton->setColor(first->IsNoOutline() ? ColorButton::NoColor : first->GetLineColor());
+            fillEnabled = m_pDrawEditor->CanFillSelection();
+            textEnabled = m_pDrawEditor->CanOutlineSelection();
         } else {
-            m_pFillButton->SetColor(COLORREF(fill));
-            m_pTextButton->SetColor(COLORREF(pen));
+            m_pFillButton->setColor(COLORREF(fill));
+            m_pTextButton->setColor(COLORREF(pen));
             // Without a selection the fill is the paper's, which a background picture covers.
-            fillEnabled = !(HasDrawing() && m_pDrawing->HasBackground());
+            fillEnabled = !(drawing && !drawing->GetBackground().GetImage().IsNull());
         }
     } else {
         LONG fill = 0xFFFFFF;
         task->get_FillColor(&fill);
-        m_pFillButton->SetColor(COLORREF(fill));
-        m_pTextButton->SetColor(task->InternalGetForeColor());
+        m_pFillButton->setColor(COLORREF(fill));
+        m_pTextButton->setColor(task->InternalGetForeColor());
     }
     m_pFillButton->setEnabled(fillEnabled);
     m_pTextButton->setEnabled(textEnabled);
@@ -403,144 +408,63 @@ void CInkControl::UpdateColorButtons()
 
 void CInkControl::Erase(bool fromKeyboard)
 {
+    const bool strokesSelected = !m_pOverlay->selection().empty();
     m_pOverlay->deleteSelection();
-    if (!HasDrawing()) return update();
-    bool changed = false;
-    if (!m_selection.empty()) {
-        for (const DrawingObject o : m_selection) {
-            m_pDrawing->ForgetPolygonInProgress();
-            m_pDrawing->Remove(o);
+    CDrawDoc* drawing = Drawing();
+    if (drawing) {
+        if (m_pDrawEditor->HasSelection()) {
+            m_pDrawEditor->Erase();
+        } else if (!fromKeyboard && !strokesSelected && !drawing->GetBackground().GetImage().IsNull() &&
+                   Ask(NotesText("sRemoveBackground"))) {
+            // Nothing selected: the tool bar's erase offers to remove the background picture.
+            m_pDrawEditor->Erase();
         }
-        m_selection.clear();
-        changed = true;
-    } else if (!fromKeyboard && m_pDrawing->HasBackground() && AskYesNo(u"sRemoveBackground")) {
-        // Nothing selected: the tool bar's erase offers to remove the background picture.
-        m_pDrawing->RemoveBackground();
-        m_bBackgroundPresent = false;
-        changed = true;
-    }
-    if (changed && m_pHost) m_pHost->ChangeInkNotes();
-    UpdateColorButtons();
-    update();
-}
-
-void CInkControl::Copy()
-{
-    if (!HasDrawing()) return;
-    m_nPasteCount = 0;
-    for (const DrawingObject o : m_clipboard)
-        m_pDrawing->Destroy(o);
-    m_clipboard.clear();
-    for (const DrawingObject o : m_selection)
-        m_clipboard.push_back(m_pDrawing->Clone(o));
-    UpdateToolBar();
-}
-
-void CInkControl::Paste()
-{
-    if (!HasDrawing() || m_clipboard.empty()) return;
-    m_selection.clear();
-    // Each paste lands four pixels further right and down than the one before.
-    ++m_nPasteCount;
-    const int offset = 4 * m_nPasteCount;
-    for (const DrawingObject o : m_clipboard) {
-        const DrawingObject copy = m_pDrawing->Clone(o);
-        m_pDrawing->Add(copy);
-        m_pDrawing->MoveBy(copy, QPoint(offset, offset));
-        m_selection.push_back(copy);
-        if (m_pHost) m_pHost->ChangeInkNotes();
     }
     UpdateColorButtons();
     update();
-}
-
-void CInkControl::MoveSelectedInZOrder(unsigned command)
-{
-    if (!HasDrawing() || m_selection.size() != 1) return;
-    const DrawingObject object = m_selection.front();
-    const std::vector<DrawingObject> objects = m_pDrawing->GetObjects();
-    const auto it = std::find(objects.begin(), objects.end(), object);
-    if (it == objects.end()) return;
-    const size_t index = size_t(it - objects.begin()), last = objects.size() - 1;
-    switch (command) {
-    case CmdMoveToFront:
-        m_pDrawing->MoveToIndex(object, last);
-        break;
-    case CmdMoveToBack:
-        m_pDrawing->MoveToIndex(object, 0);
-        break;
-    case CmdMoveFront:
-        if (index < last) m_pDrawing->MoveToIndex(object, index + 1);
-        break;
-    case CmdMoveBack:
-        if (index > 0) m_pDrawing->MoveToIndex(object, index - 1);
-        break;
-    default:
-        return;
-    }
-    if (m_pHost) m_pHost->ChangeInkNotes();
-    InvalidateObject(object);
 }
 
 void CInkControl::DropPicture(int x, int y, const QImage& picture, bool asBackground)
 {
-    if (!m_bNotesMode || !HasDrawing() || picture.isNull()) return;
-    if (asBackground) {
-        m_pDrawing->SetBackground(picture);
-        m_bBackgroundPresent = true;
-    } else {
-        const QPoint at = LimitToClient(QPoint(x, y));
-        const QRect place(at.x(), at.y() + m_nScrollOffset, picture.width(), picture.height());
-        const DrawingObject object = m_pDrawing->AddPicture(place, picture);
-        Select(object);
-        onCommand(CmdArrow);
-    }
-    if (m_pHost) m_pHost->ChangeInkNotes();
+    if (!m_bNotesMode || !Drawing() || picture.isNull()) return;
+    std::optional<DrawPicture> stored = DrawPicture::FromImage(picture);
+    if (!stored) return;
+    const QPoint at = DocumentPoint(LimitToClient(QPoint(x, y)));
+    m_pDrawEditor->AddPicture({at.x(), at.y()}, std::move(*stored), asBackground);
+    if (!asBackground) onCommand(CmdArrow);
     UpdateColorButtons();
     update();
 }
 
-void CInkControl::OnDropFile(const QString& path)
+void CInkControl::OnDropFile(const std::filesystem::path& path)
 {
-    const QPoint at = mapFromGlobal(QCursor::pos());
-    if (IsPictureFile(path)) {
-        QImageReader reader(path);
-        reader.setAutoTransform(false);
-        const QImage picture = reader.read();
-        if (picture.isNull())
-            ShowMessage(u"sPictureNotRead");
-        else
-            DropPicture(at.x(), at.y(), picture, false);
-    } else if (m_bNotesMode && HasDrawing()) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        QString reason;
-        const DrawingObject object = m_pDrawing->EmbedFile(DocumentPoint(LimitToClient(at)), path, &reason);
-        QApplication::restoreOverrideCursor();
-        if (object == DrawingObject::None) {
-            ShowMessage(reason.isEmpty() ? u"Faled to create" : reason.toStdU16String());
-        } else if (m_pHost) {
-            m_pHost->ChangeInkNotes();
-        }
-        update();
-    }
+    if (!m_bNotesMode || !Drawing()) return;
+    const QPoint at = DocumentPoint(LimitToClient(mapFromGlobal(QCursor::pos())));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_pDrawEditor->DropFile(path, {at.x(), at.y()});
+    QApplication::restoreOverrideCursor();
     onCommand(CmdArrow);
+}
+
+QString CInkControl::AskObjectFile()
+{
+    return QFileDialog::getOpenFileName(this, NotesText("sTabletOle"));
 }
 
 void CInkControl::InsertObject()
 {
-    if (!HasDrawing()) return;
+    if (!Drawing()) return;
+    const QString file = AskObjectFile();
+    if (file.isEmpty()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    DrawingObject inserted = DrawingObject::None;
-    const auto result = m_pDrawing->InsertObject(this, &inserted);
+    m_pDrawEditor->EmbedFile(file.toStdU16String(), {10, 40 + m_nScrollOffset});
     QApplication::restoreOverrideCursor();
-    if (result == IInkDrawingLayer::InsertResult::Failed) ShowMessage(u"Faled to create");
-    if (result == IInkDrawingLayer::InsertResult::Inserted && m_pHost) m_pHost->ChangeInkNotes();
-    update();
+    onCommand(CmdArrow);
 }
 
 QString CInkControl::AskPicturePath()
 {
-    const QString name = InkTr(u"sNotesPicture");
+    const QString name = NotesText("sNotesPicture");
     QString path =
         QFileDialog::getSaveFileName(this, name, name + QStringLiteral(".jpeg"), name + QStringLiteral(" (*.jpeg)"));
     if (!path.isEmpty() && !path.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive) &&
@@ -558,7 +482,7 @@ void CInkControl::SavePicture()
     if (CTaskNote* note = task->InternalGetNote()) note->GetTabletInfoNotes(nullptr, nullptr, &fill);
     const auto bitmap = RenderToBitmap(task, true, COLORREF(fill), 255);
     const auto* picture = static_cast<const CInkBitmap*>(bitmap.get());
-    if (!picture->Image().save(path, "JPEG")) ShowMessage(u"sNotesPictureNotSaved");
+    if (!picture->Image().save(path, "JPEG")) Tell(NotesText("sNotesPictureNotSaved"));
 }
 
 void CInkControl::CloseCaptionEditor()
@@ -575,10 +499,10 @@ void CInkControl::contextMenuEvent(QContextMenuEvent* event)
 {
     if (!m_bNotesMode || !CurrentTask()) return;
     QMenu menu(this);
-    menu.setTitle(InkTr(u"miNotesMenu"));
+    menu.setTitle(NotesText("miNotesMenu"));
     for (const auto& [id, key] :
-         {std::pair{unsigned(CmdCut), u"miCut"}, {unsigned(CmdCopy), u"miCopy"}, {unsigned(CmdPaste), u"miPaste"}}) {
-        QAction* action = menu.addAction(InkTr(key));
+         {std::pair{unsigned(CmdCut), "miCut"}, {unsigned(CmdCopy), "miCopy"}, {unsigned(CmdPaste), "miPaste"}}) {
+        QAction* action = menu.addAction(NotesText(key));
         bn::ui::CommandState state;
         onUpdate(id, state);
         action->setEnabled(state.enabled);

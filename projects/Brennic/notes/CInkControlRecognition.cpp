@@ -4,6 +4,7 @@
 #include "Brennic/notes/CInkControl.h"
 #include "Brennic/notes/CRecoResultDialog.h"
 #include "Brennic/notes/IInkControlHost.h"
+#include "Brennic/notes/NotesText.h"
 #include "platform/ink/Overlay.h"
 #include "platform/ink/Recognizer.h"
 
@@ -44,7 +45,7 @@ int CInkControl::RecognizeText(std::u16string& text)
     const bool ok = RecognizeInk(recognized);
     QApplication::restoreOverrideCursor();
     if (!ok) {
-        ShowMessage(u"sNoRecognizers");
+        Tell(NotesText("sNoRecognizers"));
         return 2;
     }
     if (RunRecoResultDialog(recognized) != 1) return 2;
@@ -59,7 +60,7 @@ void CInkControl::RunRecognizeCommand()
     const bool ok = RecognizeInk(text);
     QApplication::restoreOverrideCursor();
     if (!ok) {
-        ShowMessage(u"sNoRecognizers");
+        Tell(NotesText("sNoRecognizers"));
         return;
     }
     if (!m_bNotesMode && m_pHost && m_pHost->GetMainWindow()) m_pHost->GetMainWindow()->activateWindow();

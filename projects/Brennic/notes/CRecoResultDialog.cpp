@@ -1,6 +1,6 @@
 #include "Brennic/notes/CRecoResultDialog.h"
 
-#include "Brennic/notes/InkText.h"
+#include "Brennic/notes/NotesText.h"
 #include "platform/ink/Isf.h"
 #include "platform/ink/Renderer.h"
 
@@ -28,7 +28,7 @@ CRecoResultDialog::CRecoResultDialog(QWidget* parent) : QDialog(parent)
     // 401 x 204 dialog units.
     resize(602, 332);
     auto* layout = new QVBoxLayout(this);
-    m_pGroup = new QGroupBox(InkTr(u"diInkData"), this);
+    m_pGroup = new QGroupBox(NotesText("diInkData"), this);
     m_pGroup->setObjectName(QStringLiteral("1018"));
     m_pPicture = new QLabel(m_pGroup);
     m_pPicture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -37,9 +37,9 @@ CRecoResultDialog::CRecoResultDialog(QWidget* parent) : QDialog(parent)
     m_pEdit->setObjectName(QStringLiteral("1017"));
     layout->addWidget(m_pEdit, 2);
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(InkTr(u"diOK"), QDialogButtonBox::AcceptRole);
+    QPushButton* ok = buttons->addButton(NotesText("diOK"), QDialogButtonBox::AcceptRole);
     ok->setDefault(true);
-    buttons->addButton(InkTr(u"diCancel"), QDialogButtonBox::RejectRole);
+    buttons->addButton(NotesText("diCancel"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);

@@ -162,22 +162,6 @@ void drawIcon(QPainter& p, unsigned id)
         p.setPen(QPen(kGreen, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPolyline(QPolygonF() << QPointF(3, 8.5) << QPointF(6.5, 12) << QPointF(13, 4));
         break;
-    case 374: // fill colour
-    case 376: {
-        QPolygonF bucket;
-        bucket << QPointF(3, 6) << QPointF(8, 1.5) << QPointF(13, 6.5) << QPointF(8, 11.5);
-        p.setBrush(Qt::white);
-        p.drawPolygon(bucket);
-        p.setPen(Qt::NoPen);
-        p.setBrush(kBlue);
-        p.drawEllipse(QRectF(12, 7, 3, 4));
-        break;
-    }
-    case 375: // pen and text colour
-    case 377: {
-        drawLetter(p, QStringLiteral("DejaVu Sans"), 12, QRectF(0, -1, 16, 14), QStringLiteral("A"));
-        break;
-    }
     default:
         break;
     }

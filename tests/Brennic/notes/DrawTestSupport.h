@@ -3,6 +3,7 @@
 #pragma once
 #include "Brennic/notes/IDrawHost.h"
 #include "platform/com/Types.h"
+#include "support/QtApp.h"
 
 #include <QApplication>
 #include <QImage>
@@ -13,14 +14,10 @@
 
 namespace drawtest {
 
+// The test program's one application, shared with the other widget tests of this program.
 inline QApplication& app()
 {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "test_brennic_notes";
-    static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return application;
+    return bn::test::qtApp();
 }
 
 class FakeHost final : public IDrawHost {

@@ -1,17 +1,21 @@
-// An ink control on a topic of a fresh tree, with a recording host, a fake drawing layer and its
-// dialogs answered by the test.
+// An ink control on a topic of a fresh tree, with a recording host and its dialogs answered by
+// the test. Notes hold the drawing layer's documents, as in the program.
 #pragma once
 #include "Brennic/core/CParams.h"
 #include "Brennic/core/CTask.h"
 #include "Brennic/core/CTaskNote.h"
 #include "Brennic/core/CTaskTree.h"
 #include "Brennic/core/Globals.h"
+#include "Brennic/notes/CDrawDoc.h"
+#include "Brennic/notes/CDrawEditor.h"
+#include "Brennic/notes/CDrawImage.h"
+#include "Brennic/notes/CDrawRect.h"
+#include "Brennic/notes/CDrawTool.h"
 #include "Brennic/notes/CInkControl.h"
 #include "platform/ink/Ink.h"
 #include "platform/ink/Overlay.h"
 #include "support/FakeInkControlHost.h"
-#include "support/FakeInkDrawingLayer.h"
-#include "support/OffscreenApp.h"
+#include "support/QtApp.h"
 
 #include <QApplication>
 #include <QTest>
@@ -40,11 +44,12 @@ class ScriptedInkControl : public CInkControl
         return 1;
     }
     QString AskPicturePath() override { return picturePath; }
+    QString AskObjectFile() override { return objectFile; }
     std::optional<COLORREF> AskCustomColor(COLORREF) override { return customColor; }
-    void ShowMessage(const std::u16string& key) override { messages.push_back(key); }
-    bool AskYesNo(const std::u16string& key) override
+    void Tell(const QString& text) override { messages.push_back(text.toStdU16String()); }
+    bool Ask(const QString& question) override
     {
-        questions.push_back(key);
+        questions.push_back(question.toStdU16String());
         return answerYes;
     }
 
@@ -52,6 +57,7 @@ class ScriptedInkControl : public CInkControl
     bool dialogAccepts = true;
     std::u16string dialogAnswer;
     QString picturePath;
+    QString objectFile;
     std::optional<COLORREF> customColor;
     std::vector<std::u16string> messages;
     std::vector<std::u16string> questions;
@@ -70,10 +76,15 @@ class RecordingInkEvents : public CInkControl::InkEvents
 class InkControlTest : public ::testing::Test
 {
   protected:
-    static void SetUpTestSuite() { offscreenApp(); }
+    static void SetUpTestSuite()
+    {
+        qtApp();
+        InstallDrawDocFactory();
+    }
 
     void SetUp() override
     {
+        CurrentToolKind = DrawToolKind::Select;
         ASSERT_EQ(S_OK, bn::com::createObject(&tree));
         bn::com::CComPtr<ITask> added;
         ASSERT_EQ(S_OK, tree->AddTask(0, -1, bn::com::CComBSTR(u"Topic"), &added));
@@ -89,7 +100,7 @@ class InkControlTest : public ::testing::Test
 
     ScriptedInkControl& Make(bool notes, QSize size = {400, 300})
     {
-        control = std::make_unique<ScriptedInkControl>(&host, &drawing);
+        control = std::make_unique<ScriptedInkControl>(&host);
         if (notes) control->SetNotesMode();
         control->Create();
         control->SetInkEvents(&events);
@@ -112,13 +123,28 @@ class InkControlTest : public ::testing::Test
     }
 
     const bn::ink::Ink& Ink() const { return control->Overlay().ink(); }
+    // The note's drawing the control shows.
+    CDrawDoc& Drawing() const { return *control->DrawEditor()->GetDocument(); }
+    CDrawObj* AddRect(DrawRect r) const { return Drawing().Add(std::make_unique<CDrawRect>(r)); }
+    CDrawObj* AddPicture(DrawRect r) const
+    {
+        QImage image(r.Width(), r.Height(), QImage::Format_RGB32);
+        image.fill(Qt::green);
+        return Drawing().Add(std::make_unique<CDrawImage>(r, *DrawPicture::FromImage(image)));
+    }
+    std::vector<CDrawObj*> Objects() const
+    {
+        std::vector<CDrawObj*> objects;
+        for (const auto& o : Drawing().GetObjects())
+            objects.push_back(o.get());
+        return objects;
+    }
 
     CParams params;
     CParams* previousParams = nullptr;
     bn::com::CComPtr<CTaskTree> tree;
     CTask* task = nullptr;
     FakeInkControlHost host;
-    FakeInkDrawingLayer drawing;
     RecordingInkEvents events;
     std::unique_ptr<ScriptedInkControl> control;
 };

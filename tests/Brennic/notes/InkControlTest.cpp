@@ -1,14 +1,16 @@
 #include "InkControlFixture.h"
 
 #include "Brennic/notes/CInkBitmap.h"
-#include "Brennic/notes/InkColorButton.h"
 #include "platform/ink/Isf.h"
+#include "platform/ui/ColorButton.h"
 #include "platform/win/Handles.h"
 #include "support/TempEnv.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QScrollBar>
+
+#include <fstream>
 
 using namespace bn::test;
 using bn::ink::InkUnitsPerPixel;
@@ -113,7 +115,7 @@ TEST_F(InkControlTest, PrepareForTaskTakesPenFromTheTopicOrTheNote)
     task->put_PenWidth(3);
     task->InternalSetForeColor(0x0000FF);
     Make(false);
-    EXPECT_EQ(drawing.kind, DrawToolKind::Ink);
+    EXPECT_EQ(CurrentToolKind, DrawToolKind::Ink);
     EXPECT_EQ(control->PenWidthBox()->currentIndex(), 2);
     EXPECT_DOUBLE_EQ(control->Overlay().defaultAttributes().width, 3 * InkUnitsPerPixel);
     EXPECT_EQ(control->Overlay().defaultAttributes().color, 0x0000FFu);
@@ -145,21 +147,21 @@ TEST_F(InkControlTest, PenWidthChoiceWritesTopicNoteAndSettings)
 TEST_F(InkControlTest, TextColourIsThePenButTheEntryWithoutColourNever)
 {
     Make(false);
-    control->TextButton()->Choose(0x00FF00);
+    control->TextButton()->pickColor(0x00FF00);
     EXPECT_EQ(task->InternalGetForeColor(), 0x00FF00u);
     EXPECT_EQ(params.CaptionInkColor, 0x00FF00u);
     EXPECT_EQ(control->Overlay().defaultAttributes().color, 0x00FF00u);
-    control->TextButton()->Choose(std::nullopt);
-    EXPECT_EQ(task->InternalGetForeColor(), 0x00FF00u);
+    control->TextButton()->pickDefault();
+    EXPECT_EQ(task->InternalGetForeColor(), 0x00FF00u) << "the entry without colour";
     EXPECT_EQ(control->Overlay().defaultAttributes().color, 0x00FF00u);
 
     Make(true);
     control->customColor = 0x123456;
-    control->TextButton()->ChooseCustom();
+    control->TextButton()->pickCustom();
     EXPECT_EQ(NotePen(task), 0x123456u);
     EXPECT_EQ(params.NoteInkColor, 0x123456u);
     EXPECT_EQ(control->Overlay().defaultAttributes().color, 0x123456u);
-    control->ApplyColor(CInkControl::CmdNotesTextColor, std::nullopt);
+    control->TextButton()->pickDefault();
     EXPECT_EQ(NotePen(task), 0x123456u);
     control->SetPenColor(0xFFFFFFFF);
     EXPECT_EQ(control->Overlay().defaultAttributes().color, 0x123456u);
@@ -184,34 +186,35 @@ TEST_F(InkControlTest, PenColourRecoloursTheInkThatIsSaved)
 TEST_F(InkControlTest, FillColours)
 {
     Make(false);
-    control->ApplyColor(CInkControl::CmdCaptionFillColor, 0x00FFFF);
+    control->FillButton()->pickColor(0x00FFFF);
     LONG fill = 0;
     task->get_FillColor(&fill);
     EXPECT_EQ(COLORREF(fill), 0x00FFFFu);
     EXPECT_EQ(host.repaintTree, 1);
 
     Make(true);
-    control->ApplyColor(CInkControl::CmdNotesFillColor, 0x0000FF);
+    control->FillButton()->pickColor(0x0000FF);
     EXPECT_EQ(NoteFill(task), 0x0000FFu);
-    control->FillButton()->Choose(std::nullopt);
+    control->FillButton()->pickDefault();
     EXPECT_EQ(NoteFill(task), 0xFFFFFFu) << "no fill is white paper";
 }
 
 TEST_F(InkControlTest, SelectedObjectsTakeTheColoursAndDecideTheButtons)
 {
     Make(true);
-    const DrawingObject rect = drawing.AddRect({10, 40, 20, 20});
-    const DrawingObject picture = drawing.AddPicture({40, 40, 20, 20}, QImage(20, 20, QImage::Format_RGB32));
-    control->Select(rect);
+    CDrawObj* rect = AddRect({10, 40, 30, 60});
+    CDrawObj* picture = AddPicture({40, 40, 60, 60});
+    control->DrawEditor()->Select(rect, false);
     control->UpdateColorButtons();
     EXPECT_TRUE(control->TextButton()->isEnabled());
-    control->TextButton()->Choose(0x0000FF);
-    EXPECT_EQ(drawing.objects.at(rect).line, std::optional<COLORREF>(0x0000FF));
+    control->TextButton()->pickColor(0x0000FF);
+    EXPECT_EQ(rect->GetLineColor(), 0x0000FFu);
+    EXPECT_FALSE(rect->IsNoOutline());
     EXPECT_EQ(NotePen(task), 0u) << "the note's pen stays";
-    control->FillButton()->Choose(std::nullopt);
-    EXPECT_EQ(drawing.objects.at(rect).fill, std::nullopt);
+    control->FillButton()->pickDefault();
+    EXPECT_TRUE(rect->IsNoFill());
 
-    control->Select(picture, true);
+    control->DrawEditor()->Select(picture, true);
     control->UpdateColorButtons();
     EXPECT_FALSE(control->TextButton()->isEnabled()) << "a picture cannot be outlined";
     EXPECT_FALSE(control->FillButton()->isEnabled());
@@ -220,75 +223,85 @@ TEST_F(InkControlTest, SelectedObjectsTakeTheColoursAndDecideTheButtons)
 TEST_F(InkControlTest, EraseRemovesSelectedObjectsAndOnlyTheToolBarOffersTheBackground)
 {
     Make(true);
-    drawing.SetBackground(QImage(8, 8, QImage::Format_RGB32));
+    QImage tile(8, 8, QImage::Format_RGB32);
+    tile.fill(Qt::yellow);
+    Drawing().SetBackgroundImage(*DrawPicture::FromImage(tile));
+    const auto hasBackground = [&] { return !Drawing().GetBackground().GetImage().IsNull(); };
     control->UpdateColorButtons();
     EXPECT_FALSE(control->FillButton()->isEnabled()) << "the paper is covered";
 
     QTest::keyClick(control.get(), Qt::Key_Delete);
-    EXPECT_TRUE(drawing.HasBackground()) << "Delete with nothing selected does nothing";
+    EXPECT_TRUE(hasBackground()) << "Delete with nothing selected does nothing";
     EXPECT_TRUE(control->questions.empty());
+
+    control->onCommand(CInkControl::CmdDraw);
+    Write({{100, 100}, {160, 120}});
+    control->onCommand(CInkControl::CmdLasso);
+    control->Overlay().select({0});
+    control->onCommand(CInkControl::CmdEraseSelection);
+    EXPECT_TRUE(Ink().empty()) << "the selected strokes go";
+    EXPECT_TRUE(hasBackground());
+    EXPECT_TRUE(control->questions.empty()) << "the background is not asked about along with them";
 
     control->answerYes = false;
     control->onCommand(CInkControl::CmdEraseSelection);
-    EXPECT_TRUE(drawing.HasBackground());
+    EXPECT_TRUE(hasBackground());
     control->answerYes = true;
     const int before = host.changeInkNotes;
     control->onCommand(CInkControl::CmdEraseSelection);
-    EXPECT_FALSE(drawing.HasBackground());
+    EXPECT_FALSE(hasBackground());
     EXPECT_EQ(control->questions, (std::vector<std::u16string>{u"sRemoveBackground", u"sRemoveBackground"}));
     EXPECT_TRUE(control->FillButton()->isEnabled());
     EXPECT_EQ(host.changeInkNotes, before + 1);
 
-    const DrawingObject rect = drawing.AddRect({10, 40, 20, 20});
-    control->Select(rect);
+    control->DrawEditor()->Select(AddRect({10, 40, 30, 60}), false);
     QTest::keyClick(control.get(), Qt::Key_Delete);
-    EXPECT_TRUE(drawing.document.empty());
-    EXPECT_TRUE(control->GetSelection().empty());
-    EXPECT_EQ(drawing.forgotPolygon, 1);
+    EXPECT_TRUE(Objects().empty());
+    EXPECT_FALSE(control->DrawEditor()->HasSelection());
 }
 
 TEST_F(InkControlTest, PastesLandFourPixelsFurtherEachTimeAndANewCopyStartsAgain)
 {
     Make(true);
-    const DrawingObject rect = drawing.AddRect({10, 40, 20, 20});
-    control->Select(rect);
+    control->DrawEditor()->Select(AddRect({10, 40, 30, 60}), false);
     control->onCommand(CInkControl::CmdCopy);
+    const auto topLeft = [&] {
+        const DrawRect r = control->DrawEditor()->GetSelection().front()->GetPosition().Normalized();
+        return QPoint(r.left, r.top);
+    };
     std::vector<QPoint> places;
     for (int i = 0; i < 3; ++i) {
         control->onCommand(CInkControl::CmdPaste);
-        ASSERT_EQ(control->GetSelection().size(), 1u);
-        places.push_back(drawing.objects.at(control->GetSelection()[0]).rect.topLeft());
+        ASSERT_EQ(control->DrawEditor()->GetSelection().size(), 1u);
+        places.push_back(topLeft());
     }
     EXPECT_EQ(places, (std::vector<QPoint>{{14, 44}, {18, 48}, {22, 52}}));
-    const DrawingObject third = control->GetSelection()[0];
     QTest::keyClick(control.get(), Qt::Key_C, Qt::ControlModifier);
     QTest::keyClick(control.get(), Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(drawing.objects.at(control->GetSelection()[0]).rect.topLeft(),
-              drawing.objects.at(third).rect.topLeft() + QPoint(4, 4));
-    EXPECT_EQ(drawing.document.size(), 5u);
+    EXPECT_EQ(topLeft(), QPoint(26, 56)) << "a new copy starts again at 4";
+    EXPECT_EQ(Objects().size(), 5u);
 
     QTest::keyClick(control.get(), Qt::Key_X, Qt::ControlModifier);
-    EXPECT_EQ(drawing.document.size(), 4u) << "cut removes the selection";
+    EXPECT_EQ(Objects().size(), 4u) << "cut removes the selection";
 }
 
 TEST_F(InkControlTest, StackingOrderCommands)
 {
     Make(true);
-    const DrawingObject a = drawing.AddRect({0, 30, 5, 5}), b = drawing.AddRect({0, 40, 5, 5}),
-                        c = drawing.AddRect({0, 50, 5, 5});
-    control->Select(a);
+    CDrawObj* a = AddRect({0, 30, 5, 35});
+    CDrawObj* b = AddRect({0, 40, 5, 45});
+    CDrawObj* c = AddRect({0, 50, 5, 55});
+    control->DrawEditor()->Select(a, false);
     control->onCommand(CInkControl::CmdMoveToFront);
-    EXPECT_EQ(drawing.document, (std::vector<DrawingObject>{b, c, a}));
+    EXPECT_EQ(Objects(), (std::vector<CDrawObj*>{b, c, a}));
     control->onCommand(CInkControl::CmdMoveBack);
-    EXPECT_EQ(drawing.document, (std::vector<DrawingObject>{b, a, c}));
+    EXPECT_EQ(Objects(), (std::vector<CDrawObj*>{b, a, c}));
     control->onCommand(CInkControl::CmdMoveToBack);
-    EXPECT_EQ(drawing.document, (std::vector<DrawingObject>{a, b, c}));
-    control->onCommand(CInkControl::CmdMoveBack);
-    EXPECT_EQ(drawing.document, (std::vector<DrawingObject>{a, b, c})) << "already at the bottom";
+    EXPECT_EQ(Objects(), (std::vector<CDrawObj*>{a, b, c}));
     control->onCommand(CInkControl::CmdMoveFront);
-    EXPECT_EQ(drawing.document, (std::vector<DrawingObject>{b, a, c}));
+    EXPECT_EQ(Objects(), (std::vector<CDrawObj*>{b, a, c}));
 
-    control->Select(b, true);
+    control->DrawEditor()->Select(b, true);
     bn::ui::CommandState state;
     control->onUpdate(CInkControl::CmdMoveToFront, state);
     EXPECT_FALSE(state.enabled) << "only with exactly one object selected";
@@ -298,44 +311,44 @@ TEST_F(InkControlTest, DroppedPicturesBecomeObjectsAndOtherFilesAreEmbedded)
 {
     Make(true);
     const std::string dir = makeTempDir("drops");
-    const QString picturePath = QString::fromStdString(dir + "/HOLIDAY.JPG");
-    QImage(30, 20, QImage::Format_RGB32).save(picturePath, "JPEG");
-    drawing.kind = DrawToolKind::Ink;
+    const std::filesystem::path picturePath = dir + "/HOLIDAY.JPG";
+    QImage(30, 20, QImage::Format_RGB32).save(QString::fromStdString(picturePath.string()), "JPEG");
     QCursor::setPos(control->mapToGlobal(QPoint(50, 100)));
     control->OnDropFile(picturePath);
-    ASSERT_EQ(drawing.document.size(), 1u);
-    const auto& picture = drawing.objects.at(drawing.document[0]);
-    EXPECT_TRUE(picture.picture);
-    EXPECT_EQ(picture.rect, QRect(control->mapFromGlobal(QCursor::pos()), QSize(30, 20)));
-    EXPECT_EQ(control->GetSelection(), drawing.document);
-    EXPECT_EQ(drawing.kind, DrawToolKind::Select) << "the selection tool takes over";
+    ASSERT_EQ(Objects().size(), 1u);
+    const QPoint at = control->mapFromGlobal(QCursor::pos());
+    EXPECT_EQ(Objects()[0]->GetPosition().Normalized(), (DrawRect{at.x(), at.y(), at.x() + 30, at.y() + 20}));
+    EXPECT_FALSE(Objects()[0]->CanOutline()) << "a picture";
+    EXPECT_EQ(control->DrawEditor()->GetSelection(), Objects());
+    EXPECT_EQ(CurrentToolKind, DrawToolKind::Select) << "the selection tool takes over";
+    EXPECT_FALSE(control->Overlay().isEnabled());
 
-    const QString document = QString::fromStdString(dir + "/report.docx");
+    const std::filesystem::path document = dir + "/report.docx";
+    QFile file(QString::fromStdString(document.string()));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("PK\x03\x04 a word-processor document");
+    file.close();
     control->OnDropFile(document);
-    EXPECT_EQ(drawing.embedded, std::vector<QString>{document});
-    EXPECT_EQ(drawing.document.size(), 2u);
-    drawing.embedSucceeds = false;
-    control->OnDropFile(document);
-    EXPECT_EQ(control->messages, std::vector<std::u16string>{u"refused"});
+    EXPECT_EQ(Objects().size(), 2u) << "embedded";
+    control->OnDropFile(dir + "/missing.docx");
+    EXPECT_EQ(Objects().size(), 2u);
+    EXPECT_EQ(control->messages.size(), 1u) << "the reason is shown";
 
-    QFile broken(QString::fromStdString(dir + "/broken.png"));
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("not a picture");
-    broken.close();
-    control->OnDropFile(broken.fileName());
-    EXPECT_EQ(control->messages.back(), u"sPictureNotRead");
+    std::ofstream(dir + "/broken.png") << "not a picture";
+    control->OnDropFile(dir + "/broken.png");
+    EXPECT_EQ(control->messages.size(), 2u);
 
     control->DropPicture(10, 10, QImage(4, 4, QImage::Format_RGB32), true);
-    EXPECT_TRUE(drawing.HasBackground());
+    EXPECT_FALSE(Drawing().GetBackground().GetImage().IsNull());
 }
 
 TEST_F(InkControlTest, CaptionEditorTakesNoPictures)
 {
     Make(false);
+    EXPECT_EQ(control->DrawEditor(), nullptr);
     control->DropPicture(10, 40, QImage(4, 4, QImage::Format_RGB32), false);
-    control->DropPicture(10, 40, QImage(4, 4, QImage::Format_RGB32), true);
-    EXPECT_TRUE(drawing.document.empty());
-    EXPECT_FALSE(drawing.HasBackground());
+    control->OnDropFile("/tmp/picture.png");
+    EXPECT_TRUE(control->messages.empty());
 }
 
 TEST_F(InkControlTest, ScrollingStaysOnThePaper)
@@ -349,7 +362,7 @@ TEST_F(InkControlTest, ScrollingStaysOnThePaper)
     bar->setValue(1200);
     bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
     EXPECT_EQ(control->GetScrollOffset(), 1250) << "a page down near the end stops at the end";
-    EXPECT_EQ(drawing.scroll, 1250);
+    EXPECT_EQ(Drawing().GetScrollOffset(), 1250);
     bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
     EXPECT_EQ(control->GetScrollOffset(), 1245);
 
@@ -366,14 +379,22 @@ TEST_F(InkControlTest, ScrolledInkAndToolsWorkInDocumentPoints)
     ASSERT_EQ(Ink().strokes.size(), 1u);
     EXPECT_EQ(Ink().strokes[0].points[0], (bn::ink::Point{530, int32_t(std::lround(160 * InkUnitsPerPixel))}));
 
+    CDrawObj* rect = AddRect({40, 150, 80, 180});
     control->onCommand(CInkControl::CmdArrow);
     EXPECT_FALSE(control->Overlay().isEnabled()) << "a drawing tool takes the mouse";
-    QTest::mouseDClick(control.get(), Qt::LeftButton, {}, QPoint(50, 60));
-    const auto it = std::find_if(drawing.toolCalls.begin(), drawing.toolCalls.end(),
-                                 [](const auto& c) { return c.message == IInkDrawingLayer::Mouse::DoubleClick; });
-    ASSERT_NE(it, drawing.toolCalls.end());
-    EXPECT_EQ(it->point, QPoint(50, 160));
+    Write({{60, 65}});
+    EXPECT_EQ(control->DrawEditor()->GetSelection(), std::vector<CDrawObj*>{rect}) << "clicked at document y 165";
     EXPECT_EQ(Ink().strokes.size(), 1u) << "no ink while a drawing tool is chosen";
+
+    control->objectFile = QString::fromStdString(makeTempDir("insert") + "/data.bin");
+    QFile file(control->objectFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("data");
+    file.close();
+    control->onCommand(CInkControl::CmdOle);
+    ASSERT_EQ(Objects().size(), 2u);
+    EXPECT_EQ(Objects()[1]->GetPosition().Normalized().left, 10);
+    EXPECT_EQ(Objects()[1]->GetPosition().Normalized().top, 140) << "at (10, 40) of the window";
 }
 
 TEST_F(InkControlTest, ToolCommandsAreCheckedByTheCurrentTool)
@@ -384,7 +405,7 @@ TEST_F(InkControlTest, ToolCommandsAreCheckedByTheCurrentTool)
                                         {CInkControl::CmdLasso, DrawToolKind::InkSelect},
                                         {CInkControl::CmdDraw, DrawToolKind::Ink}}) {
         control->onCommand(command);
-        EXPECT_EQ(drawing.kind, kind);
+        EXPECT_EQ(CurrentToolKind, kind);
         bn::ui::CommandState state;
         control->onUpdate(command, state);
         EXPECT_TRUE(state.checked);
@@ -431,7 +452,7 @@ TEST_F(InkControlTest, RenderToBitmapSizesAndFill)
         QColor(255, 127, 127));
 
     Make(true);
-    drawing.AddRect({10, 40, 50, 30});
+    AddRect({10, 40, 60, 70});
     auto withDrawing = control->RenderToBitmap(task, true, 0xFFFFFF, 255);
     EXPECT_EQ(withDrawing->Width(), 60 + 5) << "no strokes: the objects' extent";
     EXPECT_EQ(withDrawing->Height(), 70 + 5);

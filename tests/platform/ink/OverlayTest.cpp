@@ -1,5 +1,5 @@
 #include "platform/ink/Overlay.h"
-#include "support/OffscreenApp.h"
+#include "support/QtApp.h"
 
 #include <QPointingDevice>
 #include <QSignalSpy>
@@ -34,7 +34,7 @@ void drag(QWidget& w, std::initializer_list<QPoint> path)
 class OverlayTest : public testing::Test
 {
   protected:
-    static void SetUpTestSuite() { bn::test::offscreenApp(); }
+    static void SetUpTestSuite() { bn::test::qtApp(); }
     void SetUp() override
     {
         window.resize(300, 300);

@@ -1,6 +1,6 @@
 #include "platform/ink/Recognizer.h"
 #include "support/InkBlockLetters.h"
-#include "support/OffscreenApp.h"
+#include "support/QtApp.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ using namespace bn::ink;
 class RecognizerTest : public testing::Test
 {
   protected:
-    static void SetUpTestSuite() { bn::test::offscreenApp(); }
+    static void SetUpTestSuite() { bn::test::qtApp(); }
 };
 
 TEST_F(RecognizerTest, BlockLettersComeBackAsTheWord)

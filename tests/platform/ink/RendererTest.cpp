@@ -1,7 +1,7 @@
 #include "platform/ink/Renderer.h"
 #include "IsfFixtures.h"
 #include "platform/ink/Isf.h"
-#include "support/OffscreenApp.h"
+#include "support/QtApp.h"
 
 #include <QImage>
 #include <QPainter>
@@ -44,7 +44,7 @@ DrawingAttributes pen(uint32_t color, double widthPixels)
 class RendererTest : public testing::Test
 {
   protected:
-    static void SetUpTestSuite() { bn::test::offscreenApp(); }
+    static void SetUpTestSuite() { bn::test::qtApp(); }
 };
 
 TEST_F(RendererTest, StrokePixelsLieAlongItsLineInItsColour)
