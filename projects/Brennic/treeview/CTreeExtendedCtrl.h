@@ -151,6 +151,8 @@ class CTreeExtendedCtrl final : public ITreeControl, public bn::ui::CommandTarge
     void ExpandAll();
     void ExpandSubtree(CTaskList* list);
     void SelectAll();
+    // Unselects every row; the current topic stays.
+    void ClearSelection();
     bool HasCurrentTask() const { return m_pCurrentTask != nullptr; }
     bool AnySelectedDone() const;
     bool AllSelectedDoneUnlocked() const;
@@ -226,7 +228,6 @@ class CTreeExtendedCtrl final : public ITreeControl, public bn::ui::CommandTarge
     void ApplyLevelStyle(CTask* task, LONG depth);
     void MeasureCaption(CTask* task);
     void LayOutButton(CTask* task);
-    void ClearSelection();
     void SetCurrent(CTask* task);
     // The first row whose top is at most and whose bottom is at least the content y; -1 for none.
     LONG RowAtContentY(LONG y) const;

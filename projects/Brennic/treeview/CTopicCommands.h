@@ -1,0 +1,117 @@
+// The view's commands on topics: the Edit commands (topics travel through the clipboard in the
+// program's own block format, into this or another running program, with every property, note, ink,
+// font, hyperlink and attachment, and keep their ids where those are free), and the commands that
+// change the shape of the map (add, delete, move, indent, undo, expand, select). The view routes
+// their ids here first; the tree control reports its own edits through the Notify members.
+#pragma once
+#include "Brennic/treeview/TopicClipboardBlock.h"
+#include "platform/ui/CommandTarget.h"
+#include "typelib/Brennic.h"
+
+#include <cstddef>
+#include <map>
+#include <vector>
+
+class CApplication;
+class CParams;
+class CTask;
+class CTreeExtendedCtrl;
+
+// The edit boxes the Edit commands serve before the topics: the tree's caption edit box and the notes
+// editor. Without them the commands act on the topics alone.
+class ITopicEditTargets
+{
+  public:
+    enum class Action { Cut, Copy, Paste, Undo };
+    virtual bool IsCaptionEditVisible() = 0;
+    virtual void CaptionEdit(Action action) = 0;
+    virtual bool NotesEditorHasFocus() = 0;
+    virtual void NotesEditor(Action action) = 0;
+
+  protected:
+    ~ITopicEditTargets() = default;
+};
+
+class CTopicCommands : public bn::ui::CommandTarget
+{
+  public:
+    // `app` may be null (no events are sent then).
+    CTopicCommands(CTreeExtendedCtrl& tree, CApplication* app, CParams& params);
+    virtual ~CTopicCommands() = default;
+
+    void SetEditTargets(ITopicEditTargets* targets) { m_pEditTargets = targets; }
+
+    // CommandTarget
+    bool onCommand(unsigned id) override;
+    bool onUpdate(unsigned id, bn::ui::CommandState& state) override;
+
+    // Edit commands.
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnPasteToNotes();
+    void OnPasteSibling();
+    void OnCopyCompleted();
+    void OnCutCompleted();
+
+    // Structure commands.
+    void OnAddTopic();
+    void OnAddSubTopic();
+    void OnDeleteTopic();
+    void OnShiftUp();
+    void OnShiftDown();
+    void OnOutdent();
+    void OnIndent();
+    void OnUndo();
+    void OnEditTopic();
+    void OnExpandAll();
+    void OnCollapseTopic();
+    void OnExpandAllTopics();
+    void OnSelectAll();
+
+    // What the tree control reports after edits of its own.
+    void NotifyTaskUpdated();
+    void NotifyTaskMoved();
+    void NotifyBeginTaskEdit();
+    // A topic may go: no caption edit is open and neither it nor a topic below it is locked.
+    bool CanDeleteTopic(CTask* task) const;
+
+    // Writes the selected topics, each with its subtopics, as one block onto the clipboard. A topic
+    // is written once even when an ancestor is selected too. E_FAIL when the clipboard cannot be had.
+    HRESULT CopyTopicsToClipboard();
+    // Writes every topic that is 100 % complete, without subtopics and at the top level of the block.
+    HRESULT CopyCompletedToClipboard();
+    // Appends one topic (ParentID 0 when `topLevel`) and, with `withSubtopics`, its subtree.
+    HRESULT WriteClipboardTopic(TopicClipboardWriter& file, ITask* task, bool topLevel, bool withSubtopics);
+    static void WriteClipboardString(TopicClipboardWriter& file, BSTR text);
+
+    // Pastes the clipboard's block under `parent`, or at the top level when it is null (nothing then
+    // while the map keeps a single root for the host application).
+    HRESULT PasteTopics(ITask* parent);
+    // Rebuilds the topics of a block held in memory. The whole block is checked first: a damaged one
+    // creates nothing and answers E_FAIL.
+    HRESULT ReadClipboardTopics(const BYTE* data, size_t size, ITask* parent);
+
+  private:
+    bool SingleRootMode() const;
+    bool ClipboardHasTopics();
+    // Adds a topic to the current topic's list (`asSubtopic`: to its subtopics).
+    void AddTopic(bool asSubtopic);
+    void ShiftCurrent(LONG by);
+    void DeleteCompletedTopics(CTask* parent);
+    // Opens and empties the clipboard, lets `build` write the block, adds the end marker and puts
+    // the block on the clipboard. A build that fails leaves the clipboard empty.
+    template <class Build> HRESULT PutBlock(Build build);
+    HRESULT CopyCompleted(TopicClipboardWriter& file, ITaskList* list);
+    HRESULT CreateTopic(ITaskTree* tree, ITaskList* defaultList, const TopicClipboardRecord& record,
+                        bool withAttachments);
+
+    CTreeExtendedCtrl& m_tree;
+    CApplication* m_pApplication;
+    CParams& m_params;
+    ITopicEditTargets* m_pEditTargets = nullptr;
+    // Ids already in the block being built, in the order written.
+    std::vector<LONG> m_writtenIDs;
+    // During a paste: the id a record had in the block -> the id of the topic made for it.
+    std::map<LONG, LONG> m_idMap;
+};
