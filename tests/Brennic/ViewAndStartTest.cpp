@@ -8,6 +8,7 @@
 #include "Brennic/app/FrameCascade.h"
 #include "Brennic/app/IViewTreeControl.h"
 #include "Brennic/core/CApplication.h"
+#include "Brennic/core/CTaskTree.h"
 #include "Brennic/core/ITreeControl.h"
 #include "WindowFixture.h"
 #include "platform/com/ComBstr.h"
@@ -93,7 +94,8 @@ TEST_F(WindowTest, TheTitleStripShowsTheDocumentOnOneLineWhiteWithTheFocusGreyWi
 class ColumnsTree final : public ITreeControl
 {
   public:
-    CTaskTree* GetTaskTree() override { return nullptr; }
+    ColumnsTree() { EXPECT_EQ(S_OK, bn::com::createObject(&taskTree)); }
+    CTaskTree* GetTaskTree() override { return taskTree; }
     void RefreshCurrentTaskPanes() override {}
     void AddTreeColumn(std::u16string_view caption, LONG width, bool isTree, COLORREF colour,
                        IBNDrawColumnHandler* handler, DWORD*) override
@@ -117,6 +119,7 @@ class ColumnsTree final : public ITreeControl
     void Invalidate() override {}
     std::vector<std::string> columns;
     int refreshes = 0;
+    bn::com::CComPtr<CTaskTree> taskTree;
 };
 
 TEST_F(WindowTest, ThePluggedInTreeControlGetsTheSevenColumnsAndFillsTheAreaUnderTheStrip)
@@ -133,7 +136,12 @@ TEST_F(WindowTest, ThePluggedInTreeControlGetsTheSevenColumnsAndFillsTheAreaUnde
     EXPECT_EQ(tree.refreshes, 1);
     EXPECT_EQ(widget->parentWidget(), f.GetView());
     EXPECT_EQ(widget->geometry(), QRect(0, 25, f.GetView()->width(), f.GetView()->height() - 25));
+    // The model's event sink is attached to the control's task tree, and detached with it.
+    ASSERT_NE(tree.taskTree->GetEventSink(), nullptr);
+    tree.taskTree->GetEventSink()->OnRedraw();
+    EXPECT_EQ(tree.refreshes, 2);
     f.GetView()->SetTreeControl(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(tree.taskTree->GetEventSink(), nullptr);
 }
 
 class Title : public WindowTest
