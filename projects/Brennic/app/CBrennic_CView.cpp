@@ -227,6 +227,18 @@ bool CBrennic_CView::onCommand(unsigned id)
     case cmd::NextPane:
         OnNextPane();
         return true;
+    case cmd::PrintPreview:
+        if (!CanPrint()) break;
+        OnPrintPreview();
+        return true;
+    case cmd::PrintPreviewSelected:
+        if (!CanPrint()) break;
+        OnPrintPreviewSelected();
+        return true;
+    case cmd::PrintNoteDrawing:
+        if (!CanPrint()) break;
+        OnPrintNoteDrawing();
+        return true;
     default:
         break;
     }
@@ -255,6 +267,11 @@ bool CBrennic_CView::onUpdate(unsigned id, bn::ui::CommandState& state)
         return true;
     case cmd::NextPane:
         state.enabled = true;
+        return true;
+    case cmd::PrintPreview:
+    case cmd::PrintPreviewSelected:
+    case cmd::PrintNoteDrawing:
+        state.enabled = CanPrint();
         return true;
     default:
         break;
