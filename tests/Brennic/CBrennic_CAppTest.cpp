@@ -127,6 +127,20 @@ TEST_F(WindowExit, DesktopWindowGoesAfterThePlugInsAndBeforeTheSettings)
     EXPECT_TRUE(std::filesystem::exists(CParams::FilePath()));
 }
 
+// Closing the window (its close button) is the exit command, run once the close event is handled.
+TEST_F(WindowExit, ClosingTheWindowEndsTheProgram)
+{
+    ASSERT_EQ(S_OK, theApp.CreateMainWindow(nullptr, false));
+    WatchWindow();
+    EXPECT_FALSE(theApp.GetMainFrame()->close());
+    EXPECT_NE(theApp.GetMainFrame(), nullptr);
+    EXPECT_EQ(RunPostedQuit(), 0);
+    EXPECT_EQ(fakeLog({"X.OnDisconnect", "window"}),
+              (Log{"X.OnDisconnect", "window destroyed; settings alive, translator alive"}));
+    EXPECT_EQ(theApp.GetMainFrame(), nullptr);
+    EXPECT_EQ(g_pParams, nullptr);
+}
+
 TEST_F(WindowExit, AWindowOpenedForAClientUnloadsThePlugInsToo)
 {
     bn::com::CComPtr<CApplication> app;
