@@ -1,12 +1,15 @@
 // The exit command's order, with the window faked: what is closed, saved and unloaded, and when
 // it stops.
 #include "Brennic/app/CBrennic_CApp.h"
+#include "Brennic/app/CBrennic_CView.h"
+#include "Brennic/app/CommandLine.h"
 #include "Brennic/core/ApplicationFixture.h"
 #include "Brennic/core/CParams.h"
 #include "Brennic/core/Globals.h"
 #include "Brennic/core/LanguageTranslator.h"
 #include "Brennic/core/RegistrySwitch.h"
 #include "WindowFixture.h"
+#include "platform/win/Folders.h"
 
 #include <filesystem>
 
@@ -127,6 +130,20 @@ TEST_F(WindowExit, DesktopWindowGoesAfterThePlugInsAndBeforeTheSettings)
     EXPECT_TRUE(std::filesystem::exists(CParams::FilePath()));
 }
 
+// Closing the window (its close button) is the exit command, run once the close event is handled.
+TEST_F(WindowExit, ClosingTheWindowEndsTheProgram)
+{
+    ASSERT_EQ(S_OK, theApp.CreateMainWindow(nullptr, false));
+    WatchWindow();
+    EXPECT_FALSE(theApp.GetMainFrame()->close());
+    EXPECT_NE(theApp.GetMainFrame(), nullptr);
+    EXPECT_EQ(RunPostedQuit(), 0);
+    EXPECT_EQ(fakeLog({"X.OnDisconnect", "window"}),
+              (Log{"X.OnDisconnect", "window destroyed; settings alive, translator alive"}));
+    EXPECT_EQ(theApp.GetMainFrame(), nullptr);
+    EXPECT_EQ(g_pParams, nullptr);
+}
+
 TEST_F(WindowExit, AWindowOpenedForAClientUnloadsThePlugInsToo)
 {
     bn::com::CComPtr<CApplication> app;
@@ -141,6 +158,34 @@ TEST_F(WindowExit, AWindowOpenedForAClientUnloadsThePlugInsToo)
               (Log{"X.OnDisconnect", "window destroyed; settings alive, translator alive"}));
     EXPECT_EQ(app->GetMainWnd(), nullptr);
     EXPECT_EQ(g_pParams, nullptr);
+}
+
+// A desktop start with a document on its command line opens it through the file commands once
+// the window is up; "QStart" opens the quick-start map beside the program.
+TEST_F(WindowExit, TheCommandLinesDocumentOpensThroughTheFileCommands)
+{
+    ASSERT_EQ(S_OK, theApp.CreateMainWindow(nullptr, false));
+    FakeFileCommands files;
+    ViewCommandObjects objects;
+    objects.files = &files;
+    theApp.GetMainFrame()->GetView()->SetCommandObjects(objects);
+    const auto open = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), "Brennic");
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        startFakeLog();
+        theApp.OpenCommandLineDocument(CommandLine::Parse(int(argv.size()), argv.data()));
+        return fakeLog();
+    };
+    EXPECT_EQ(open({"/maps/my plan.bnp"}), Log{"files.OpenDocument(/maps/my plan.bnp)"});
+    EXPECT_EQ(open({"QStart"}),
+              Log{"files.OpenDocument(" + (bn::win::programFolder() / "BNP QuickStart.bnp").string() + ")"});
+    EXPECT_EQ(open({}), Log{});
+    EXPECT_EQ(open({"-Embedding"}), Log{});
+    theApp.GetMainFrame()->GetView()->SetCommandObjects({});
+    theApp.OnAppExit();
+    EXPECT_EQ(RunPostedQuit(), 0);
 }
 
 } // namespace

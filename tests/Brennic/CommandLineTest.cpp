@@ -55,6 +55,10 @@ TEST(CommandLine, TheDocumentIsTheFirstTokenOfTheRawCommandLine)
     };
     for (const auto& [args, path] : cases)
         EXPECT_EQ(Parse(args).DocumentPath(), path);
+    // Long paths come whole, quoted or not.
+    const std::string deep = "/maps/" + std::string(400, 'd') + "/plan.bnp";
+    EXPECT_EQ(Parse({deep}).DocumentPath().size(), deep.size());
+    EXPECT_EQ(Parse({deep + " copy"}).DocumentPath().size(), deep.size() + 5);
     EXPECT_TRUE(Parse({"QStart"}).IsQuickStart());
     EXPECT_FALSE(Parse({"qstart"}).IsQuickStart());
     EXPECT_FALSE(Parse({"QStart", "x"}).IsQuickStart());

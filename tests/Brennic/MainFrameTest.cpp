@@ -14,6 +14,8 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -327,7 +329,25 @@ TEST_F(WindowTest, TheModifiedPaneFollowsTheDocument)
     app->SetModifiedFlag(true);
     f.UpdateOnIdle();
     EXPECT_EQ(modified->text(), QStringLiteral("Modified"));
+    // The lock keys show where the windowing system tells their state; offscreen nothing does.
+    for (unsigned id : {cmd::CapsIndicator, cmd::NumIndicator, cmd::ScrollIndicator})
+        EXPECT_EQ(f.StatusPane(id)->text(), QString()) << id;
     f.SetApplication(nullptr);
+}
+
+TEST_F(WindowTest, LanguagesAreListedSortedAndThoseWithoutACommandIdAreLeftOut)
+{
+    const std::string folder = makeTempDir("program");
+    std::filesystem::create_directories(folder + "/Languages");
+    for (int i = 52; i >= 1; --i)
+        std::ofstream(folder + "/Languages/L" + (i < 10 ? "0" : "") + std::to_string(i) + ".xml") << "<Language/>";
+    std::ofstream(folder + "/Languages/Params.xml") << "<Root/>";
+    setenv("BN_PROGRAM_DIR", folder.c_str(), 1);
+    CMainFrame& f = MakeFrame();
+    ASSERT_EQ(f.LanguageNames().size(), 51u);
+    EXPECT_EQ(f.LanguageNames().front(), u"L01");
+    EXPECT_EQ(f.LanguageNames().back(), u"L51");
+    EXPECT_TRUE(f.Router().update(cmd::LastLanguage).enabled);
 }
 
 } // namespace

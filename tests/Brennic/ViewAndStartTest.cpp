@@ -8,13 +8,18 @@
 #include "Brennic/app/FrameCascade.h"
 #include "Brennic/app/IViewTreeControl.h"
 #include "Brennic/core/CApplication.h"
+#include "Brennic/core/CTaskTree.h"
 #include "Brennic/core/ITreeControl.h"
+#include "Brennic/panes/CPrintPreviewDialog.h"
+#include "Brennic/panes/CPrintingOptionsDialog.h"
 #include "WindowFixture.h"
 #include "platform/com/ComBstr.h"
 #include "platform/ui/DockBar.h"
 #include "platform/ui/MenuTable.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -23,6 +28,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 #include <unistd.h>
@@ -93,7 +99,8 @@ TEST_F(WindowTest, TheTitleStripShowsTheDocumentOnOneLineWhiteWithTheFocusGreyWi
 class ColumnsTree final : public ITreeControl
 {
   public:
-    CTaskTree* GetTaskTree() override { return nullptr; }
+    ColumnsTree() { EXPECT_EQ(S_OK, bn::com::createObject(&taskTree)); }
+    CTaskTree* GetTaskTree() override { return taskTree; }
     void RefreshCurrentTaskPanes() override {}
     void AddTreeColumn(std::u16string_view caption, LONG width, bool isTree, COLORREF colour,
                        IBNDrawColumnHandler* handler, DWORD*) override
@@ -117,12 +124,16 @@ class ColumnsTree final : public ITreeControl
     void Invalidate() override {}
     std::vector<std::string> columns;
     int refreshes = 0;
+    bn::com::CComPtr<CTaskTree> taskTree;
 };
 
 TEST_F(WindowTest, ThePluggedInTreeControlGetsTheSevenColumnsAndFillsTheAreaUnderTheStrip)
 {
     CMainFrame& f = MakeFrame();
     f.resize(800, 600);
+    // Printing needs the map of a tree control.
+    EXPECT_FALSE(f.Router().update(cmd::PrintPreview).enabled);
+    EXPECT_FALSE(f.Router().execute(cmd::PrintPreviewSelected));
     ColumnsTree tree;
     QWidget* widget = new QWidget;
     f.GetView()->SetTreeControl(widget, &tree, nullptr, nullptr);
@@ -131,8 +142,69 @@ TEST_F(WindowTest, ThePluggedInTreeControlGetsTheSevenColumnsAndFillsTheAreaUnde
                                         "Topics/500/tree/16770790", "Note/40/-/16775408", "Link/40/-/16775408",
                                         "Attachment/40/-/16775408"}));
     EXPECT_EQ(tree.refreshes, 1);
+    for (unsigned id : {cmd::PrintPreview, cmd::PrintPreviewSelected, cmd::PrintNoteDrawing})
+        EXPECT_TRUE(f.Router().update(id).enabled) << id;
     EXPECT_EQ(widget->parentWidget(), f.GetView());
     EXPECT_EQ(widget->geometry(), QRect(0, 25, f.GetView()->width(), f.GetView()->height() - 25));
+    // The model's event sink is attached to the control's task tree, and detached with it.
+    ASSERT_NE(tree.taskTree->GetEventSink(), nullptr);
+    tree.taskTree->GetEventSink()->OnRedraw();
+    EXPECT_EQ(tree.refreshes, 2);
+    f.GetView()->SetTreeControl(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(tree.taskTree->GetEventSink(), nullptr);
+}
+
+// Each print command opens the preview with its own choice of topics, text and notes; the map's
+// preview comes only after the print options, and not when they are cancelled.
+TEST_F(WindowTest, PrintCommandsOpenThePreviewWithTheirChoices)
+{
+    CMainFrame& f = MakeFrame();
+    ColumnsTree tree;
+    f.GetView()->SetTreeControl(new QWidget, &tree, nullptr, nullptr);
+    struct Seen {
+        std::string dialogs;
+        bool selectedOnly = false, notes = false, text = false;
+    };
+    // Closes each modal dialog as it opens (the options with OK or Cancel) and logs the preview's choices.
+    const auto run = [&](unsigned id, bool acceptOptions) {
+        Seen seen;
+        std::function<void()> close = [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* options = qobject_cast<CPrintingOptionsDialog*>(modal)) {
+                seen.dialogs += "options,";
+                if (!acceptOptions) {
+                    options->reject();
+                    return;
+                }
+                options->PrintSelected()->click(); // not offered: no current topic
+                options->TopicText()->setChecked(false);
+                options->accept();
+                QTimer::singleShot(0, close); // runs inside the preview's loop
+            } else if (auto* preview = qobject_cast<CPrintPreviewDialog*>(modal)) {
+                seen.dialogs += "preview";
+                seen.selectedOnly = preview->m_bSelectedOnly;
+                seen.notes = preview->m_bPrintNotes;
+                seen.text = preview->m_bPrintTopicText;
+                preview->reject();
+            }
+        };
+        QTimer::singleShot(0, close);
+        EXPECT_TRUE(f.Router().execute(id)) << id;
+        return seen;
+    };
+    Seen seen = run(cmd::PrintPreview, true);
+    EXPECT_EQ(seen.dialogs, "options,preview");
+    EXPECT_FALSE(seen.selectedOnly);
+    EXPECT_TRUE(seen.notes);
+    EXPECT_FALSE(seen.text);
+    EXPECT_EQ(run(cmd::PrintPreview, false).dialogs, "options,");
+    seen = run(cmd::PrintPreviewSelected, true);
+    EXPECT_EQ(seen.dialogs, "preview");
+    EXPECT_TRUE(seen.selectedOnly && seen.notes && seen.text);
+    seen = run(cmd::PrintNoteDrawing, true);
+    EXPECT_EQ(seen.dialogs, "preview");
+    EXPECT_TRUE(seen.selectedOnly && seen.notes);
+    EXPECT_FALSE(seen.text);
     f.GetView()->SetTreeControl(nullptr, nullptr, nullptr, nullptr);
 }
 

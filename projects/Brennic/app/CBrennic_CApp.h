@@ -61,6 +61,8 @@ class CBrennic_CApp final : public IApplicationHost, public bn::ui::CommandTarge
     void OnWebSite();
     void OnQuickStart();
     void OpenRecentFile(size_t index);
+    // The command line's document or the quick start, once the window is up.
+    void OpenCommandLineDocument(const CommandLine& commandLine);
     // Shows the start screen unless it was switched off or the command line is "QStart".
     void ShowStartScreen(bool forAutomation, bool quickStart);
 
@@ -89,8 +91,6 @@ class CBrennic_CApp final : public IApplicationHost, public bn::ui::CommandTarge
     // False ends the process with `status`.
     bool InitInstance(int& argc, char** argv, int& status);
     int ExitInstance(int status);
-    // The command line's document or the quick start, once the window is up.
-    void OpenCommandLineDocument(const CommandLine& commandLine);
     IFileCommands* FileCommands() const;
     // Unhooks and destroys the main window, leaving the automation object without it.
     void DestroyMainWindow();

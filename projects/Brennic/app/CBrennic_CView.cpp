@@ -6,6 +6,7 @@
 #include "Brennic/core/CApplication.h"
 #include "Brennic/core/CParams.h"
 #include "Brennic/core/CTask.h"
+#include "Brennic/core/CTaskTree.h"
 #include "Brennic/core/Globals.h"
 #include "Brennic/core/ITreeControl.h"
 #include "Brennic/core/LanguageTranslator.h"
@@ -65,11 +66,13 @@ CBrennic_CView::CBrennic_CView(QWidget* parent) : QWidget(parent)
 CBrennic_CView::~CBrennic_CView()
 {
     disconnect(m_focusWatch);
+    AttachEventSink(false);
 }
 
 void CBrennic_CView::SetTreeControl(QWidget* widget, ITreeControl* control, bn::ui::CommandTarget* commands,
                                     IViewTreeControl* window)
 {
+    AttachEventSink(false);
     m_treeCtrl = control;
     m_treeCommands = commands;
     m_treeWindow = window;
@@ -90,15 +93,19 @@ void CBrennic_CView::SetTreeControl(QWidget* widget, ITreeControl* control, bn::
         control->AddTreeColumn(caption, column.width, column.isTree, column.colour, nullptr, nullptr);
     }
     if (m_treeWindow && g_pParams) m_treeWindow->ShowNumbering(g_pParams->EnumTasks != 0);
-    AttachEventSink();
+    AttachEventSink(true);
     control->RefreshTree();
 }
 
-void CBrennic_CView::AttachEventSink()
+void CBrennic_CView::AttachEventSink(bool attach)
 {
-    // The model's event sink (CTasksEvents) is attached here once it is part of the program: the
-    // view keeps one, gives it the tree control and the automation object, and registers it with
-    // the tree control's task tree (SetEventSink).
+    m_events.SetTreeCtrl(attach ? m_treeCtrl : nullptr);
+    CTaskTree* tree = m_treeCtrl ? m_treeCtrl->GetTaskTree() : nullptr;
+    if (!tree) return;
+    if (attach)
+        tree->SetEventSink(&m_events);
+    else if (tree->GetEventSink() == &m_events)
+        tree->SetEventSink(nullptr);
 }
 
 void CBrennic_CView::SetCommandObjects(const ViewCommandObjects& objects)
@@ -109,6 +116,7 @@ void CBrennic_CView::SetCommandObjects(const ViewCommandObjects& objects)
 void CBrennic_CView::SetApplication(CApplication* app)
 {
     m_pApplication = app;
+    m_events.SetApplication(app);
     update();
 }
 
@@ -219,6 +227,18 @@ bool CBrennic_CView::onCommand(unsigned id)
     case cmd::NextPane:
         OnNextPane();
         return true;
+    case cmd::PrintPreview:
+        if (!CanPrint()) break;
+        OnPrintPreview();
+        return true;
+    case cmd::PrintPreviewSelected:
+        if (!CanPrint()) break;
+        OnPrintPreviewSelected();
+        return true;
+    case cmd::PrintNoteDrawing:
+        if (!CanPrint()) break;
+        OnPrintNoteDrawing();
+        return true;
     default:
         break;
     }
@@ -247,6 +267,11 @@ bool CBrennic_CView::onUpdate(unsigned id, bn::ui::CommandState& state)
         return true;
     case cmd::NextPane:
         state.enabled = true;
+        return true;
+    case cmd::PrintPreview:
+    case cmd::PrintPreviewSelected:
+    case cmd::PrintNoteDrawing:
+        state.enabled = CanPrint();
         return true;
     default:
         break;

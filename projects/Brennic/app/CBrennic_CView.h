@@ -7,6 +7,7 @@
 // handles them, so they show disabled. Without a tree control the view shows an empty tree area.
 #pragma once
 #include "Brennic/app/IFormattingTarget.h"
+#include "Brennic/core/CTasksEvents.h"
 #include "Brennic/core/Colorref.h"
 #include "platform/ui/CommandTarget.h"
 
@@ -95,6 +96,12 @@ class CBrennic_CView : public QWidget, public bn::ui::CommandTarget, public IFor
 
     void OnNextPane();
     void OnNumbering();
+    // Printing: the options, then the map's preview (32896); the selected topics' preview (32902);
+    // the selected topics' notes without their text (381). They need the tree control's map.
+    void OnPrintPreview();
+    void OnPrintPreviewSelected();
+    void OnPrintNoteDrawing();
+    bool CanPrint() const;
 
     // CommandTarget
     bool onCommand(unsigned id) override;
@@ -113,10 +120,13 @@ class CBrennic_CView : public QWidget, public bn::ui::CommandTarget, public IFor
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    void AttachEventSink();
+    // Attaches the model's event sink to the tree control's task tree, or detaches it.
+    void AttachEventSink(bool attach);
     void LayoutTreeArea();
+    void RunPrintPreview(QWidget* parent, bool selectedOnly, bool notes, bool text);
 
     CApplication* m_pApplication = nullptr;
+    CTasksEvents m_events{nullptr}; // the model's event sink, attached while a tree control is in
     ViewCommandObjects m_objects;
     QPointer<QWidget> m_treeArea;   // the tree control's widget, or the empty area
     QWidget* m_emptyArea = nullptr; // shown while no tree control is plugged in

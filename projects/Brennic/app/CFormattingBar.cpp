@@ -6,6 +6,7 @@
 #include "Brennic/core/CParams.h"
 #include "Brennic/core/CTask.h"
 #include "Brennic/core/Globals.h"
+#include "Brennic/core/TaskLocks.h"
 #include "platform/ui/ColorButton.h"
 #include "platform/ui/CommandRegistry.h"
 #include "platform/ui/MenuTable.h"
@@ -41,13 +42,6 @@ QStringList FontFaces()
 CFormattingBar::CFormattingBar(QToolBar* bar, const bn::ui::CommandRegistry& commands, IFormattingTarget& target)
     : QObject(bar), m_bar(bar), m_commands(commands), m_target(target)
 {
-}
-
-bool CFormattingBar::IsTaskLocked(const CTask* task)
-{
-    for (; task; task = task->InternalGetParentTask())
-        if (task->IsLocked()) return true;
-    return false;
 }
 
 void CFormattingBar::Create()

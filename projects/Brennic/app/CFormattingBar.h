@@ -44,9 +44,6 @@ class CFormattingBar : public QObject, public bn::ui::CommandTarget
     bn::ui::ColorButton* FillColorButton() const { return m_fillColor; }
     bn::ui::ColorButton* TextColorButton() const { return m_textColor; }
 
-    // A locked topic: it or one of its ancestors carries the lock.
-    static bool IsTaskLocked(const CTask* task);
-
     // CommandTarget: 172 to 176, 180 and 181.
     bool onCommand(unsigned id) override;
     bool onUpdate(unsigned id, bn::ui::CommandState& state) override;

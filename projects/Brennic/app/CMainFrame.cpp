@@ -237,9 +237,9 @@ void CMainFrame::SetPane(unsigned barId, QWidget* pane)
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     // Closing the window is the exit command; the application object destroys the window when the
-    // user does not cancel.
+    // user does not cancel. Queued: the window must not go while it handles its own close event.
     event->ignore();
-    SendExitCommand();
+    QMetaObject::invokeMethod(this, [this] { SendExitCommand(); }, Qt::QueuedConnection);
 }
 
 void CMainFrame::SendExitCommand()

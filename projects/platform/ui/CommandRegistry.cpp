@@ -24,7 +24,10 @@ QAction* CommandRegistry::add(const CommandInfo& info)
         command.action->setEnabled(false); // until its first update says otherwise
         const unsigned id = info.id;
         const CommandRouter* router = &m_router;
-        connect(command.action, &QAction::triggered, this, [router, id] { router->execute(id); });
+        connect(command.action, &QAction::triggered, this, [this, router, id] {
+            // Queued: the menu or tool bar that sent it may not survive the command (the exit).
+            QMetaObject::invokeMethod(this, [router, id] { router->execute(id); }, Qt::QueuedConnection);
+        });
     }
     command.action->setShortcut(QKeySequence(info.shortcut));
     applyTexts(command, [](const QString& key) { return key; });

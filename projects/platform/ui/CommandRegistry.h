@@ -1,7 +1,9 @@
 // Every command of a window registered once: its id, the keys of its menu text, status-bar text
 // and tool tip, its picture and its shortcut, and the one QAction that menus and tool bars show
-// for it. Triggering the action sends the id along the command route; update handlers set the
-// action's enabled and checked state and, when they say so, its text.
+// for it. Triggering the action sends the id along the command route once the event that
+// triggered it is handled (as a window system posts a menu's command), so that a command may close
+// the window that holds the menu or button; update handlers set the action's enabled and checked
+// state and, when they say so, its text.
 //
 // Texts are kept as keys: an action shows its keys until translate() replaces them through the
 // translation function (a key that is no key stays as it is, so translating twice is harmless).

@@ -6,8 +6,11 @@
 #include "support/QtApp.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QTest>
 #include <QToolBar>
 #include <functional>
 #include <gtest/gtest.h>
@@ -114,6 +117,8 @@ TEST_F(Registry, OneActionPerCommandRunsTheRouteAndTakesItsStateFromTheUpdateHan
 
     registry.updateAll();
     a->trigger();
+    EXPECT_TRUE(log.empty()); // once the triggering event is handled
+    QCoreApplication::processEvents();
     EXPECT_EQ(log, std::vector<std::string>{"view:10"});
     EXPECT_TRUE(registry.action(10)->isEnabled());
     EXPECT_FALSE(registry.action(11)->isEnabled());
@@ -123,11 +128,27 @@ TEST_F(Registry, OneActionPerCommandRunsTheRouteAndTakesItsStateFromTheUpdateHan
     // A checked command clicked by the user keeps the mark its handler gives it.
     view.states[12].checked = false;
     registry.action(12)->trigger();
+    QCoreApplication::processEvents();
     registry.updateAll();
     EXPECT_FALSE(registry.action(12)->isChecked());
     view.states[10].text = QStringLiteral("Renamed");
     registry.updateAll();
     EXPECT_EQ(registry.action(10)->text(), QStringLiteral("Renamed"));
+}
+
+// The exit command destroys the window with its menu bar: a command chosen from a menu may delete
+// that menu.
+TEST_F(Registry, ACommandChosenFromAMenuMayDeleteTheMenu)
+{
+    registry.updateAll();
+    QPointer<QMenu> menu = new QMenu;
+    menu->addAction(registry.action(10));
+    view.onRun = [&](unsigned) { delete menu.data(); };
+    menu->popup(QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(registry.action(10)).center());
+    QTRY_VERIFY(menu.isNull());
+    EXPECT_EQ(log, std::vector<std::string>{"view:10"});
 }
 
 TEST_F(Registry, TranslatesKeysOnlyInTheRangeAskedAndOnlyToNonEmptyTexts)
