@@ -110,7 +110,7 @@ HRESULT CBrennic_CApp::CreateMainWindow(CApplication* app, bool forAutomation)
     m_pMainFrame = new CMainFrame();
     m_pMainFrame->SetApplicationTarget(this);
     m_pMainFrame->SetRecentFiles(&m_recentFiles);
-    if (!m_pMainFrame->OnCreate()) {
+    if (!m_pMainFrame->OnCreate(true)) {
         DestroyMainWindow();
         return E_FAIL;
     }

@@ -3,6 +3,7 @@
 #include "Brennic/app/CommandIds.h"
 #include "Brennic/app/IViewTreeControl.h"
 #include "Brennic/app/StartupReport.h"
+#include "Brennic/app/ViewTreeHost.h"
 #include "Brennic/core/CApplication.h"
 #include "Brennic/core/CParams.h"
 #include "Brennic/core/CTask.h"
@@ -10,6 +11,7 @@
 #include "Brennic/core/Globals.h"
 #include "Brennic/core/ITreeControl.h"
 #include "Brennic/core/LanguageTranslator.h"
+#include "Brennic/treeview/CTreeExtendedCtrl.h"
 #include "platform/com/ComBstr.h"
 
 #include <QApplication>
@@ -76,6 +78,7 @@ void CBrennic_CView::SetTreeControl(QWidget* widget, ITreeControl* control, bn::
     m_treeCtrl = control;
     m_treeCommands = commands;
     m_treeWindow = window;
+    if (m_treeArea && m_treeArea != widget) m_treeArea->hide(); // the control taken out, or the empty area
     if (widget) {
         widget->setParent(this);
         widget->setObjectName(QStringLiteral("BrennicTree"));

@@ -5,6 +5,7 @@
 // The tree control and the command objects plug in through slots (SetTreeControl,
 // SetCommandObjects); an empty slot leaves its commands to the rest of the route, where nothing
 // handles them, so they show disabled. Without a tree control the view shows an empty tree area.
+// The program's view builds its own topic tree control into the slot (CreateTreeControl).
 #pragma once
 #include "Brennic/app/IFormattingTarget.h"
 #include "Brennic/core/CTasksEvents.h"
@@ -15,11 +16,14 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class CApplication;
+class CTreeExtendedCtrl;
 class IFileCommands;
 class ITreeControl;
 class IViewTreeControl;
+class ViewTreeHost;
 
 // The file commands' autosave (timer 3410 of the frame).
 class IAutosaveTimer
@@ -74,6 +78,12 @@ class CBrennic_CView : public QWidget, public bn::ui::CommandTarget, public IFor
     // empties the slot. `window` (may be null) is what the frame needs of it.
     void SetTreeControl(QWidget* widget, ITreeControl* control, bn::ui::CommandTarget* commands,
                         IViewTreeControl* window);
+    // Builds the program's topic tree control, which calls `host` for the commands and events it
+    // sends, plugs it into the slot and makes it the program's one tree control. Needs the settings
+    // (g_pParams); the view keeps both until it goes.
+    void CreateTreeControl(std::unique_ptr<ViewTreeHost> host);
+    // The control CreateTreeControl built, or null.
+    CTreeExtendedCtrl* GetTreeExtendedCtrl() const { return m_ownTree.get(); }
     ITreeControl* GetTreeCtrl() const { return m_treeCtrl; }
     IViewTreeControl* GetTreeWindow() const { return m_treeWindow; }
     QWidget* TreeArea() const { return m_treeArea; }
@@ -136,4 +146,6 @@ class CBrennic_CView : public QWidget, public bn::ui::CommandTarget, public IFor
     QPointer<QWidget> m_propertiesPane;
     QPointer<QWidget> m_notesPane;
     QMetaObject::Connection m_focusWatch;
+    std::unique_ptr<ViewTreeHost> m_treeHost; // outlives the control that calls it
+    std::unique_ptr<CTreeExtendedCtrl> m_ownTree;
 };

@@ -7,6 +7,7 @@
 #include "Brennic/app/CommandIcons.h"
 #include "Brennic/app/CommandIds.h"
 #include "Brennic/app/CommandTables.h"
+#include "Brennic/app/ViewTreeHost.h"
 #include "Brennic/core/Globals.h"
 #include "Brennic/core/LanguageFiles.h"
 #include "Brennic/core/LanguageTranslator.h"
@@ -110,11 +111,13 @@ bn::ui::DockBar* CMainFrame::CreateDockBar(unsigned id, const char16_t* titleKey
     return bar;
 }
 
-bool CMainFrame::OnCreate()
+bool CMainFrame::OnCreate(bool withTreeControl)
 {
     m_view = new CBrennic_CView(this);
     setCentralWidget(m_view);
     m_router.setLink(ViewLink, m_view);
+    // Before the menus: the View menu takes the control's column menu.
+    if (withTreeControl) m_view->CreateTreeControl(std::make_unique<ViewTreeHost>(*this));
 
     menuBar()->setObjectName(QStringLiteral("bar128"));
     LoadMenu(cmd::MenuBar);

@@ -49,7 +49,8 @@ class CMainFrame : public QMainWindow, public IMainFrame, public bn::ui::Command
     ~CMainFrame() override;
 
     // Builds the view, the bars, the panes and the layout; false when something could not be made.
-    bool OnCreate();
+    // `withTreeControl`: the view gets the program's topic tree control (tests plug in their own).
+    bool OnCreate(bool withTreeControl = false);
     // Shows the window: the placement restored with the layout on the first call, else `maximised`
     // or normal.
     void ActivateFrame(bool maximised = false);

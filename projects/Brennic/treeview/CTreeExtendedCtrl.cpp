@@ -117,7 +117,7 @@ void CTreeExtendedCtrl::RemoveTreeColumn(DWORD cookie)
     Invalidate();
 }
 
-bool CTreeExtendedCtrl::IsColumnVisible(LONG index) const
+bool CTreeExtendedCtrl::IsColumnVisible(int index)
 {
     return index >= 0 && size_t(index) < m_columns.size() && m_columns[size_t(index)].visible != 0;
 }

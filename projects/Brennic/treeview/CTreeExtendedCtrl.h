@@ -16,6 +16,7 @@
 // Ownership: the control holds the document's task tree for its whole life, a reference to every
 // topic it shows as a row, to the current topic, and to each add-in column's draw handler.
 #pragma once
+#include "Brennic/app/IViewTreeControl.h"
 #include "Brennic/core/CTask.h"
 #include "Brennic/core/ITreeControl.h"
 #include "Brennic/core/TreeColumn.h"
@@ -40,7 +41,10 @@ class LanguageTranslator;
 class QMenu;
 class QWidget;
 
-class CTreeExtendedCtrl final : public ITreeControl, public bn::ui::CommandTarget, public TreeColumnSource
+class CTreeExtendedCtrl final : public ITreeControl,
+                                public IViewTreeControl,
+                                public bn::ui::CommandTarget,
+                                public TreeColumnSource
 {
   public:
     static constexpr LONG HeaderHeight = 20;   // the column header row
@@ -114,18 +118,25 @@ class CTreeExtendedCtrl final : public ITreeControl, public bn::ui::CommandTarge
     // TreeColumnSource
     const std::vector<TreeColumn>& TreeColumns() const override { return m_columns; }
 
+    // IViewTreeControl: what the main frame asks of the control.
+    // Shows or hides the numbering column, keeps the choice in the settings and rebuilds the rows.
+    void ShowNumbering(bool show) override;
+    // False for an index outside the columns.
+    bool IsColumnVisible(int index) override;
+    // Takes `menu` (the frame's, not owned) as a column menu: fills it now and whenever the columns
+    // change, and carries out its commands.
+    void BuildColumnsMenu(QMenu* menu) override;
+    void SaveCurrentTask() override;
+    // The topics of the selected rows in the order of selection, each once.
+    std::vector<CTask*> GetSelectedTasks() override;
+
     // Columns.
-    bool IsColumnVisible(LONG index) const;
     void ShowColumn(LONG index, bool show);
     void RecalcColumnPositions(size_t first);
-    // Shows or hides the numbering column, keeps the choice in the settings and rebuilds the rows.
-    void ShowNumbering(bool show);
     LONG TreeColumnIndex() const { return m_treeColumn; }
-    // The column menu: a new empty menu in place of the one the frame took into its own menu (which
-    // stays alive as long as the control). Null without a window.
-    QMenu* CreateColumnsMenu();
+    // The column menu the header row shows; null without a window.
     QMenu* ColumnsMenu() const;
-    // Fills the column menu again from ColumnMenuItems.
+    // Fills every column menu again from ColumnMenuItems.
     void BuildColumnsMenu();
     void ShowColumnsMenu(TreePoint screen);
     // Its items: command 4000 + index and caption, for every column but the tree column.
@@ -213,7 +224,6 @@ class CTreeExtendedCtrl final : public ITreeControl, public bn::ui::CommandTarge
     void SelectNextSibling();
 
     // Pane edits, focus, helpers.
-    void SaveCurrentTask();
     void OnKillFocus();
     void OnActivate();
     void PaintNow();

@@ -208,6 +208,15 @@ CTask* CTreeExtendedCtrl::GetSelectedTask(LONG i) const
     return size_t(row) < m_rows.size() ? m_rows[size_t(row)].p : nullptr;
 }
 
+std::vector<CTask*> CTreeExtendedCtrl::GetSelectedTasks()
+{
+    std::vector<CTask*> tasks;
+    for (LONG i = 0; i < LONG(m_selectedRows.size()); ++i)
+        if (CTask* task = GetSelectedTask(i); task && std::find(tasks.begin(), tasks.end(), task) == tasks.end())
+            tasks.push_back(task);
+    return tasks;
+}
+
 CTask* CTreeExtendedCtrl::SetCurrentTaskAtY(LONG y)
 {
     EndEditCaption();

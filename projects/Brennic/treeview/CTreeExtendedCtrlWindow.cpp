@@ -21,12 +21,9 @@ QWidget* CTreeExtendedCtrl::Window() const
     return m_pWnd;
 }
 
-QMenu* CTreeExtendedCtrl::CreateColumnsMenu()
+void CTreeExtendedCtrl::BuildColumnsMenu(QMenu* menu)
 {
-    if (!m_pWnd) return nullptr;
-    QMenu* menu = m_pWnd->CreateColumnsMenu();
-    BuildColumnsMenu();
-    return menu;
+    if (m_pWnd && menu) m_pWnd->AdoptColumnsMenu(menu);
 }
 
 QMenu* CTreeExtendedCtrl::ColumnsMenu() const

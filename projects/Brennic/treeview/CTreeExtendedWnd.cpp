@@ -82,6 +82,9 @@ CTreeExtendedWnd::CTreeExtendedWnd(CTreeExtendedCtrl& ctrl, QWidget* parent) : Q
     m_dragLabel->setAutoFillBackground(true);
     m_dragLabel->hide();
     m_ink = ModelHook<ICaptionInkEditorFactory>::Get().CreateCaptionInkEditor(this);
+    m_columnsMenu = std::make_unique<QMenu>();
+    m_columnsMenu->setObjectName(QStringLiteral("ColumnsMenu"));
+    ConnectColumnsMenu(m_columnsMenu.get());
 
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
             [this](int action) { OnScrollAction(ScrollBarKind::Vertical, action); });
@@ -341,15 +344,12 @@ void CTreeExtendedWnd::HideDragLabel()
     m_dragLabel->hide();
 }
 
-QMenu* CTreeExtendedWnd::CreateColumnsMenu()
+void CTreeExtendedWnd::ConnectColumnsMenu(QMenu* menu)
 {
-    auto menu = std::make_unique<QMenu>();
-    menu->setObjectName(QStringLiteral("ColumnsMenu"));
     // The column commands are the control's own: it is the first link of the command route.
-    connect(menu.get(), &QMenu::triggered, this,
-            [this](QAction* action) { m_ctrl.onCommand(action->data().toUInt()); });
-    connect(menu.get(), &QMenu::aboutToShow, this, [this, m = menu.get()] {
-        for (QAction* action : m->actions()) {
+    connect(menu, &QMenu::triggered, this, [this](QAction* action) { m_ctrl.onCommand(action->data().toUInt()); });
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        for (QAction* action : menu->actions()) {
             bn::ui::CommandState state;
             if (m_ctrl.onUpdate(action->data().toUInt(), state)) {
                 action->setEnabled(state.enabled);
@@ -357,25 +357,37 @@ QMenu* CTreeExtendedWnd::CreateColumnsMenu()
             }
         }
     });
-    m_columnMenus.push_back(std::move(menu));
-    return m_columnMenus.back().get();
 }
 
-void CTreeExtendedWnd::ColumnsMenuChanged()
+void CTreeExtendedWnd::FillColumnsMenu(QMenu* menu)
 {
-    QMenu* menu = ColumnsMenu();
-    if (!menu) menu = CreateColumnsMenu();
     menu->clear();
     for (const CTreeExtendedCtrl::ColumnMenuItem& item : m_ctrl.ColumnMenuItems()) {
         QAction* action = menu->addAction(QString::fromStdU16String(item.caption));
         action->setData(item.command);
+        action->setProperty("bnCommandId", item.command); // the frame's id of a menu item
         action->setCheckable(true);
     }
 }
 
+void CTreeExtendedWnd::AdoptColumnsMenu(QMenu* menu)
+{
+    ConnectColumnsMenu(menu);
+    FillColumnsMenu(menu);
+    m_adoptedMenus.emplace_back(menu);
+}
+
+void CTreeExtendedWnd::ColumnsMenuChanged()
+{
+    FillColumnsMenu(m_columnsMenu.get());
+    std::erase_if(m_adoptedMenus, [](const QPointer<QMenu>& menu) { return menu.isNull(); });
+    for (const QPointer<QMenu>& menu : m_adoptedMenus)
+        FillColumnsMenu(menu);
+}
+
 void CTreeExtendedWnd::ShowColumnsMenu(TreePoint screen)
 {
-    if (QMenu* menu = ColumnsMenu()) menu->popup(QPoint(int(screen.x), int(screen.y)));
+    m_columnsMenu->popup(QPoint(int(screen.x), int(screen.y)));
 }
 
 void CTreeExtendedWnd::paintEvent(QPaintEvent*)

@@ -23,9 +23,10 @@ class CTreeExtendedWnd final : public QAbstractScrollArea, public ITreeWindow
     CTreeExtendedWnd(CTreeExtendedCtrl& ctrl, QWidget* parent);
     ~CTreeExtendedWnd() override;
 
-    // A new empty column menu; the one made before stays alive (the frame holds it) until this goes.
-    QMenu* CreateColumnsMenu();
-    QMenu* ColumnsMenu() const { return m_columnMenus.empty() ? nullptr : m_columnMenus.back().get(); }
+    // Keeps `menu` (not owned) filled with the columns and carries out its commands.
+    void AdoptColumnsMenu(QMenu* menu);
+    // The column menu of the header row.
+    QMenu* ColumnsMenu() const { return m_columnsMenu.get(); }
     QPlainTextEdit* CaptionEditBox() const;
     QLabel* DragLabel() const { return m_dragLabel; }
 
@@ -79,6 +80,8 @@ class CTreeExtendedWnd final : public QAbstractScrollArea, public ITreeWindow
     class CaptionEdit;
 
     void OnScrollAction(ScrollBarKind bar, int action);
+    void ConnectColumnsMenu(QMenu* menu);
+    void FillColumnsMenu(QMenu* menu);
     void OnEditFocusLost();
     void OnFocusChanged(QWidget* old, QWidget* now);
     static UINT MouseFlags(Qt::KeyboardModifiers modifiers);
@@ -89,7 +92,9 @@ class CTreeExtendedWnd final : public QAbstractScrollArea, public ITreeWindow
     CaptionEdit* m_edit;
     QLabel* m_dragLabel;
     std::unique_ptr<ICaptionInkEditor> m_ink;
-    std::vector<std::unique_ptr<QMenu>> m_columnMenus;
+    std::unique_ptr<QMenu> m_columnsMenu;
+    std::vector<QPointer<QMenu>> m_adoptedMenus; // the frame's
+
     QMetaObject::Connection m_focusChanged;
     // The modifiers of the input event being handled: what "the key is down now" means while the
     // control handles it. Null between events.

@@ -1,8 +1,8 @@
 // The painter's pixels, away from glyphs: header, bands of the selected, current and drop rows,
 // caption positions and colours, expand buttons and stems, and an add-in column drawn by its handler.
 // Rows are laid out by the fixed-pitch metrics (20 pixels a row); the image is the 800 x 150 client.
-#include "support/QtApp.h"
 #include "TreeFixture.h"
+#include "support/QtApp.h"
 
 #include "Brennic/treeview/TreePainter.h"
 #include "platform/com/DispatchImpl.h"

@@ -1,7 +1,7 @@
 // The widget, driven by synthetic mouse and keyboard input on the offscreen platform: it passes the
 // events on, shows the caption editor and the column menu, and paints through the painter.
-#include "support/QtApp.h"
 #include "TreeFixture.h"
+#include "support/QtApp.h"
 
 #include "Brennic/treeview/CTreeExtendedWnd.h"
 
@@ -179,18 +179,25 @@ TEST_F(WidgetTest, TheWheelAndTheScrollBarMoveTheRows)
     EXPECT_EQ(tree->ScrollY(), -20);
 }
 
-TEST_F(WidgetTest, TheColumnMenuTogglesColumns)
+TEST_F(WidgetTest, TheFramesColumnMenuAndTheHeaderMenuToggleColumns)
 {
-    QMenu* menu = tree->CreateColumnsMenu();
-    ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->actions().size(), 6);
-    EXPECT_EQ(menu->actions()[0]->text(), "sPrior");
-    menu->actions()[0]->trigger();
+    QMenu frameMenu; // the frame's, in its View menu
+    tree->BuildColumnsMenu(&frameMenu);
+    ASSERT_EQ(frameMenu.actions().size(), 6);
+    EXPECT_EQ(frameMenu.actions()[0]->text(), "sPrior");
+    EXPECT_EQ(frameMenu.actions()[3]->property("bnCommandId").toUInt(), 4004u);
+    frameMenu.actions()[0]->trigger();
     EXPECT_FALSE(tree->IsColumnVisible(0));
+    DWORD cookie = 0;
+    tree->AddTreeColumn(u"Alarm", 40, false, 0xFFFFFF, nullptr, &cookie);
+    EXPECT_EQ(frameMenu.actions().size(), 7) << "the frame's menu follows the columns";
+
     QTest::mouseClick(Viewport(), Qt::RightButton, {}, QPoint(100, 10));
-    QTRY_VERIFY(menu->isVisible());
-    EXPECT_FALSE(menu->actions()[0]->isChecked());
-    menu->close();
+    QMenu* header = tree->ColumnsMenu();
+    QTRY_VERIFY(header->isVisible());
+    EXPECT_FALSE(header->actions()[0]->isChecked());
+    EXPECT_TRUE(header->actions()[1]->isChecked());
+    header->close();
 }
 
 TEST_F(WidgetTest, PaintsTheHeaderAndTheCurrentRow)

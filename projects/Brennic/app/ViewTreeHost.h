@@ -1,0 +1,53 @@
+// The window around the program's topic tree control: the topic notifications the control sends
+// after its own edits, the commands it runs (check, delete, add topic, the font switches), the
+// automation object's events and the frame's notes bar.
+//
+// Commands go through the main window's route under their menu ids, so the command object that
+// carries out the menu item carries out the key or click too, and nothing happens while none does.
+#pragma once
+#include "Brennic/treeview/ITreeHost.h"
+
+class CApplication;
+class CMainFrame;
+
+namespace bn::ui
+{
+class DockBar;
+}
+
+class ViewTreeHost final : public ITreeHost
+{
+  public:
+    // `frame` (its view, route, bars and formatting bar) outlives the host.
+    explicit ViewTreeHost(CMainFrame& frame) : m_frame(frame) {}
+
+    // Topic notifications: silent while a caption editor is open.
+    void NotifyTaskUpdated() override;
+    void NotifyTaskMoved() override;
+    void NotifyBeginTaskEdit() override;
+    void UpdateFontControls() override;
+    void OnCheck() override;
+    void OnDeleteTopic() override;
+    void OnFontBold() override;
+    void OnFontItalic() override;
+    void OnFontUnderline() override;
+    void SendCommand(UINT id) override;
+    void FireBeginTaskEdit(LONG taskID) override;
+    void FireTaskUpdate(LONG taskID) override;
+    // Opens the target (and its arguments, after a blank) with the desktop's program for it; a
+    // message box when none can be started.
+    void OpenHyperlink(CTask* task) override;
+    // The attachments dialog is not part of the program yet: nothing happens.
+    void ShowAttachments(CTask* task, IMMAttachmentEvents* mmEvents) override;
+    bool HasNotesBar() override;
+    bool IsNotesBarAutoHidden() override;
+    void SetNotesBarAutoHidden(bool hidden) override;
+    void CancelNotesBarMode() override;
+
+  private:
+    CApplication* Application() const;
+    CTask* CurrentTask() const;
+    bn::ui::DockBar* NotesBar() const;
+
+    CMainFrame& m_frame;
+};
