@@ -3,6 +3,7 @@
 // sends its keys and clicks to the command route, the notes bar and the desktop.
 #include "Brennic/app/CBrennic_CView.h"
 #include "Brennic/app/CommandIds.h"
+#include "Brennic/core/CApplication.h"
 #include "Brennic/core/CTask.h"
 #include "Brennic/core/CTaskNote.h"
 #include "Brennic/core/CTaskTree.h"
@@ -141,6 +142,24 @@ TEST_F(ViewTree, KeysAndClicksOfTheTreeRunTheMenuCommandsOnlyWhileTheyAreEnabled
     QTest::keyClick(Tree().Window(), Qt::Key_F8);
     EXPECT_TRUE(topics.ids.empty());
     EXPECT_EQ(Tree().Rows().size(), 1u);
+}
+
+TEST_F(ViewTree, TheProgramsTopicCommandsAddDeleteAndUndo)
+{
+    CMainFrame& f = MakeProgramFrame();
+    bn::com::CComPtr<CApplication> app;
+    ASSERT_EQ(S_OK, bn::com::createObject(&app));
+    f.GetView()->SetApplication(app);
+    Tree().Window()->setFocus();
+
+    QTest::mouseDClick(Viewport(), Qt::LeftButton, {}, QPoint(400, 300)); // below the rows: a new topic
+    ASSERT_EQ(Tree().Rows().size(), 1u);
+    Tree().SelectTask(Tree().Rows()[0], false);
+    QTest::keyClick(Tree().Window(), Qt::Key_Delete);
+    EXPECT_TRUE(Tree().Rows().empty());
+    EXPECT_TRUE(f.Router().execute(cmd::Undo));
+    EXPECT_EQ(Tree().Rows().size(), 1u);
+    f.GetView()->SetApplication(nullptr);
 }
 
 TEST_F(ViewTree, TheNoteCellSlidesTheNotesBarAwayAndBack)

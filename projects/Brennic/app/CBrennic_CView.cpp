@@ -11,6 +11,7 @@
 #include "Brennic/core/Globals.h"
 #include "Brennic/core/ITreeControl.h"
 #include "Brennic/core/LanguageTranslator.h"
+#include "Brennic/treeview/CTopicCommands.h"
 #include "Brennic/treeview/CTreeExtendedCtrl.h"
 #include "platform/com/ComBstr.h"
 
@@ -114,12 +115,20 @@ void CBrennic_CView::AttachEventSink(bool attach)
 void CBrennic_CView::SetCommandObjects(const ViewCommandObjects& objects)
 {
     m_objects = objects;
+    if (!m_objects.topicCommands) m_objects.topicCommands = m_topicCommands.get();
 }
 
 void CBrennic_CView::SetApplication(CApplication* app)
 {
     m_pApplication = app;
     m_events.SetApplication(app);
+    // The own control's topic commands report to the automation object, so they come and go with it.
+    if (m_objects.topicCommands == m_topicCommands.get()) m_objects.topicCommands = nullptr;
+    m_topicCommands.reset();
+    if (m_ownTree && app && g_pParams) {
+        m_topicCommands = std::make_unique<CTopicCommands>(*m_ownTree, app, *g_pParams);
+        if (!m_objects.topicCommands) m_objects.topicCommands = m_topicCommands.get();
+    }
     update();
 }
 

@@ -19,6 +19,7 @@
 #include <memory>
 
 class CApplication;
+class CTopicCommands;
 class CTreeExtendedCtrl;
 class IFileCommands;
 class ITreeControl;
@@ -148,4 +149,6 @@ class CBrennic_CView : public QWidget, public bn::ui::CommandTarget, public IFor
     QMetaObject::Connection m_focusWatch;
     std::unique_ptr<ViewTreeHost> m_treeHost; // outlives the control that calls it
     std::unique_ptr<CTreeExtendedCtrl> m_ownTree;
+    // The topic commands of the own control; they go before it.
+    std::unique_ptr<CTopicCommands> m_topicCommands;
 };
