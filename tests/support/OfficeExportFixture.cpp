@@ -33,6 +33,11 @@ class OfficeExportTest::PlainNotes final : public ITaskInfoDispatcher
         return it == m_texts.end() ? std::u16string() : it->second;
     }
     void OnTaskLockChanged(CTask*, bool) override {}
+    void ShowTextNotes() override {}
+    void ShowInkNotes() override {}
+    void SaveTask() override {}
+    bool GetNotesTabletData(std::u16string*) override { return false; }
+    std::unique_ptr<IInkBitmap> RenderNotesInk(CTask*) override { return nullptr; }
 
   private:
     const std::map<std::u16string, std::u16string>& m_texts;
@@ -79,6 +84,23 @@ std::string SofficeProgram()
         if (!dir.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate.string();
     }
     return {};
+}
+
+std::string StrictXmlErrors(const fs::path& package)
+{
+    static const char* const kCheck = R"py(
+import sys, zipfile, xml.etree.ElementTree as ElementTree
+with zipfile.ZipFile(sys.argv[1]) as package:
+    for name in package.namelist():
+        if name.endswith(('.xml', '.rels', '.vml')):
+            try:
+                ElementTree.fromstring(package.read(name))
+            except ElementTree.ParseError as e:
+                print(name + ': ' + str(e))
+                sys.exit(1)
+)py";
+    const ProcessRun run = runProcess("/usr/bin/python3", {"-c", kCheck, package.string()});
+    return run.status == 0 ? std::string() : run.out + run.err;
 }
 
 std::string ConvertWithSoffice(const fs::path& file, const std::string& format)

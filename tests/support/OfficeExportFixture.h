@@ -23,6 +23,10 @@ std::vector<std::string> PackageParts(const std::filesystem::path& package);
 // The bytes of one part; empty when it is missing.
 std::vector<char> ReadPackagePart(const std::filesystem::path& package, const std::string& part);
 
+// Every XML part of the package parsed by Python's zipfile and its strict XML parser: an empty text
+// when all parse, else what the parser says of the first that does not.
+std::string StrictXmlErrors(const std::filesystem::path& package);
+
 // LibreOffice's program, or an empty text when it is not installed.
 std::string SofficeProgram();
 // `file` converted by LibreOffice, without a display, to `format` ("csv", "txt"): the converted

@@ -1,6 +1,7 @@
 #include "standins/excel/XlsxFile.h"
 
 #include "platform/com/Bstr.h"
+#include "standins/common/XmlText.h"
 
 #include <xlsxwriter.h>
 
@@ -54,7 +55,7 @@ class Formats
         if (it != formats_.end()) return it->second;
         lxw_format* f = workbook_add_format(book_);
         if (!f) return nullptr;
-        const std::string name = utf16ToUtf8(cell.font.name);
+        const std::string name = xmlSafeUtf8(cell.font.name);
         format_set_font_name(f, name.c_str());
         format_set_font_size(f, cell.font.size);
         if (cell.font.color) format_set_font_color(f, rgbOf(*cell.font.color));
@@ -80,7 +81,7 @@ class Formats
 // (a web or mail address, a relative name) stays as it is.
 std::string urlOf(const std::u16string& address)
 {
-    const std::string url = utf16ToUtf8(address);
+    const std::string url = xmlSafeUtf8(address);
     return !url.empty() && url.front() == '/' ? "file://" + url : url;
 }
 
@@ -100,7 +101,7 @@ bool writeXlsx(const Worksheet& sheet, const std::u16string& title, const std::s
         error = "the workbook cannot be made";
         return false;
     }
-    std::string titleText = utf16ToUtf8(title);
+    std::string titleText = xmlSafeUtf8(title);
     lxw_doc_properties properties{};
     properties.title = titleText.data();
     workbook_set_properties(book, &properties);
@@ -139,7 +140,8 @@ bool writeXlsx(const Worksheet& sheet, const std::u16string& title, const std::s
             lxw_comment_options options{};
             options.width = uint16_t(std::clamp(cell.comment->width * 4 / 3, 1.0, 65535.0));
             options.height = uint16_t(std::clamp(cell.comment->height * 4 / 3, 1.0, 65535.0));
-            const std::string comment = utf16ToUtf8(cell.comment->text);
+            // Unlike a cell's text, a comment and a link reach the file as they are.
+            const std::string comment = xmlSafeUtf8(cell.comment->text);
             ok = check(worksheet_write_comment_opt(ws, row, column, comment.c_str(), &options), "comment", error);
         }
     }

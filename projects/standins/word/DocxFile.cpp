@@ -1,6 +1,6 @@
 #include "standins/word/DocxFile.h"
 
-#include "platform/com/Bstr.h"
+#include "standins/common/XmlText.h"
 
 #include <pugixml.hpp>
 #include <zip.h>
@@ -23,16 +23,6 @@ constexpr const char* kPic = "http://schemas.openxmlformats.org/drawingml/2006/p
 constexpr const char* kRelationships = "http://schemas.openxmlformats.org/package/2006/relationships";
 constexpr const char* kImageType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 constexpr long kEmuPerPixel = 9525; // at 96 dots per inch
-
-// Text for XML: characters XML cannot hold are dropped.
-std::string xmlText(std::u16string_view text)
-{
-    std::u16string clean;
-    clean.reserve(text.size());
-    for (char16_t c : text)
-        if (c >= 0x20 ? (c != 0xFFFE && c != 0xFFFF) : (c == u'\t' || c == u'\n' || c == u'\r')) clean += c;
-    return com::utf16ToUtf8(clean);
-}
 
 std::string hexColor(uint32_t colorref)
 {
@@ -68,7 +58,7 @@ void writeRunFormat(pugi::xml_node run, const RunFormat& f)
     pugi::xml_node pr = run.append_child("w:rPr");
     if (f.font) {
         pugi::xml_node fonts = pr.append_child("w:rFonts");
-        const std::string name = xmlText(*f.font);
+        const std::string name = xmlSafeUtf8(*f.font);
         for (const char* a : {"w:ascii", "w:hAnsi", "w:cs", "w:eastAsia"})
             fonts.append_attribute(a) = name.c_str();
     }
@@ -167,7 +157,7 @@ void Package::paragraph(pugi::xml_node body, const Paragraph& p)
         case Run::Kind::Text: {
             pugi::xml_node t = run.append_child("w:t");
             t.append_attribute("xml:space") = "preserve";
-            t.text() = xmlText(r.text).c_str();
+            t.text() = xmlSafeUtf8(r.text).c_str();
             break;
         }
         case Run::Kind::LineBreak:
@@ -195,7 +185,7 @@ void Package::tableOfContents(pugi::xml_node body, const TableOfContentsField& t
         std::u16string styles = toc.addedStyles;
         for (char16_t& c : styles)
             if (c == u';') c = u',';
-        code += " \\t \"" + xmlText(styles) + "\"";
+        code += " \\t \"" + xmlSafeUtf8(styles) + "\"";
     }
     code += " ";
 
@@ -231,7 +221,7 @@ void Package::tableOfContents(pugi::xml_node body, const TableOfContentsField& t
         if (!entries[i].second.empty()) {
             pugi::xml_node t = para.append_child("w:r").append_child("w:t");
             t.append_attribute("xml:space") = "preserve";
-            t.text() = xmlText(entries[i].second).c_str();
+            t.text() = xmlSafeUtf8(entries[i].second).c_str();
         }
         if (i + 1 == entries.size()) fieldChar(para, "end");
     }
@@ -276,7 +266,7 @@ std::string Package::stylesXml()
         else
             s.append_attribute("w:customStyle") = "1";
         s.append_attribute("w:styleId") = styleId(style->name).c_str();
-        setVal(s.append_child("w:name"), xmlText(style->name));
+        setVal(s.append_child("w:name"), xmlSafeUtf8(style->name));
         if (!normal) {
             setVal(s.append_child("w:basedOn"), "Normal");
             setVal(s.append_child("w:next"), "Normal");
@@ -313,7 +303,7 @@ std::string Package::coreXml()
     pugi::xml_node root = doc.append_child("cp:coreProperties");
     root.append_attribute("xmlns:cp") = "http://schemas.openxmlformats.org/package/2006/metadata/core-properties";
     root.append_attribute("xmlns:dc") = "http://purl.org/dc/elements/1.1/";
-    root.append_child("dc:title").text() = xmlText(m_document.title).c_str();
+    root.append_child("dc:title").text() = xmlSafeUtf8(m_document.title).c_str();
     return xmlOf(doc);
 }
 
@@ -351,39 +341,48 @@ constexpr const char* kSettings =
     "<w:settings xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
     "<w:updateFields w:val=\"true\"/></w:settings>";
 
-bool addPart(zipFile zip, const std::string& name, const char* data, size_t size)
+bool addPart(zipFile zip, const DocxPart& part)
 {
     zip_fileinfo info{};
-    if (zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+    const size_t size = part.bytes.size();
+    if (zipOpenNewFileInZip64(zip, part.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                               Z_DEFAULT_COMPRESSION, size > 0xFFFFFFFFu) != ZIP_OK)
         return false;
-    const bool written = size == 0 || zipWriteInFileInZip(zip, data, unsigned(size)) == ZIP_OK;
+    const bool written = size == 0 || zipWriteInFileInZip(zip, part.bytes.data(), unsigned(size)) == ZIP_OK;
     return zipCloseFileInZip(zip) == ZIP_OK && written;
-}
-
-bool addPart(zipFile zip, const std::string& name, const std::string& text)
-{
-    return addPart(zip, name, text.data(), text.size());
 }
 
 } // namespace
 
-bool writeDocx(const WordDocument& document, const std::string& path, std::string& error)
+std::vector<DocxPart> docxParts(const WordDocument& document)
 {
     Package package(document);
-    const std::string body = package.documentXml(); // collects the pictures first
+    std::string body = package.documentXml(); // collects the pictures first
+    std::vector<DocxPart> parts = {
+        {"[Content_Types].xml", kContentTypes},
+        {"_rels/.rels", kPackageRelationships},
+        {"docProps/core.xml", package.coreXml()},
+        {"word/document.xml", std::move(body)},
+        {"word/styles.xml", package.stylesXml()},
+        {"word/settings.xml", kSettings},
+        {"word/_rels/document.xml.rels", package.relationshipsXml()},
+    };
+    for (const auto& [part, pic] : package.media())
+        parts.push_back({"word/" + part, pic->bytes.toStdString()});
+    return parts;
+}
+
+bool writeDocx(const WordDocument& document, const std::string& path, std::string& error)
+{
+    const std::vector<DocxPart> parts = docxParts(document);
     zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
     if (!zip) {
         error = "the file " + path + " cannot be written";
         return false;
     }
-    bool ok = addPart(zip, "[Content_Types].xml", kContentTypes) &&
-              addPart(zip, "_rels/.rels", kPackageRelationships) &&
-              addPart(zip, "docProps/core.xml", package.coreXml()) && addPart(zip, "word/document.xml", body) &&
-              addPart(zip, "word/styles.xml", package.stylesXml()) && addPart(zip, "word/settings.xml", kSettings) &&
-              addPart(zip, "word/_rels/document.xml.rels", package.relationshipsXml());
-    for (const auto& [part, pic] : package.media())
-        ok = ok && addPart(zip, "word/" + part, pic->bytes.constData(), size_t(pic->bytes.size()));
+    bool ok = true;
+    for (const DocxPart& part : parts)
+        ok = ok && addPart(zip, part);
     if (zipClose(zip, nullptr) != ZIP_OK) ok = false;
     if (!ok) error = "the document cannot be written to " + path;
     return ok;

@@ -6,9 +6,19 @@
 #include "standins/word/WordDocument.h"
 
 #include <string>
+#include <vector>
 
 namespace bn::standins::word
 {
+
+// One part of the package: its name in the zip and its bytes.
+struct DocxPart {
+    std::string name;
+    std::string bytes;
+};
+
+// The package's parts, in the order they are stored.
+std::vector<DocxPart> docxParts(const WordDocument& document);
 
 // False, with `error` set, when the file cannot be written.
 bool writeDocx(const WordDocument& document, const std::string& path, std::string& error);

@@ -157,6 +157,34 @@ TEST_F(ExcelExportTest, NumberedWorkbookWithCommentsAndOutline)
     EXPECT_NE(tool.find("--fast"), std::string::npos) << tool;
 
     EXPECT_EQ(OpenedFiles(1), std::vector<std::string>{SavedDocuments(".xlsx").front().string()});
+    EXPECT_EQ(StrictXmlErrors(SavedDocuments(".xlsx").front()), "");
+}
+
+TEST_F(ExcelExportTest, TextsThatLookLikeFormulasOrHoldControlCharactersStayText)
+{
+    // A map's texts come from its file: formulas, numbers, control characters, a lone surrogate.
+    Build(R"json({"properties": {"name": "Plan\u0003"}, "tasks": [
+      {"name": "=1+2", "resources": "+3", "categories": "-4",
+       "hyperlink": {"link": "https://example.com/a\u0004", "name": "@five\u0001", "args": "\u0005"}},
+      {"name": "bell\u0007 tab\t end", "resources": "12", "categories": "2024-01-01"}
+    ]})json");
+    plainNotes[u"=1+2"] = u"=A1\x02";
+    plainNotes[u"bell\x07 tab\t end"] = u"=NOW()\x1b \xD800";
+    for (int notesAsComment : {0, 1}) {
+        const XlsxSheet sheet = Export(0, notesAsComment, 0, 0);
+        for (const auto& [ref, text] : std::map<std::string, std::string>{
+                 {"A2", "=1+2"}, {"G2", "+3"}, {"H2", "-4"}, {"G3", "12"}, {"H3", "2024-01-01"}})
+            EXPECT_EQ(sheet.Text(ref), text) << ref;
+        for (const auto& [ref, cell] : sheet.cells) {
+            EXPECT_TRUE(cell.isText || cell.text.empty()) << ref << " is not a text cell";
+            EXPECT_FALSE(cell.hasFormula) << ref;
+        }
+        if (!notesAsComment) {
+            EXPECT_EQ(sheet.Text("J2").substr(0, 3), "=A1");
+        }
+        EXPECT_EQ(StrictXmlErrors(SavedDocuments(".xlsx").front()), "") << "notes as comment " << notesAsComment;
+        fs::remove(SavedDocuments(".xlsx").front());
+    }
 }
 
 TEST_F(ExcelExportTest, PlainWorkbookWithNotesColumn)

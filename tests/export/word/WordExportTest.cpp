@@ -180,6 +180,7 @@ TEST_F(WordExportTest, NumberedDocumentWithContentsFontsNotesAndInk)
     EXPECT_EQ(d.media.size(), 2u);
 
     EXPECT_EQ(OpenedFiles(1), std::vector<std::string>{SavedDocuments(".docx").front().string()});
+    EXPECT_EQ(StrictXmlErrors(SavedDocuments(".docx").front()), "");
     EXPECT_EQ(host->Recorded().progressSteps, 9);
     EXPECT_EQ(host->Recorded().hideProgress, 1);
 }
