@@ -93,12 +93,15 @@ function(bn_add_test name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BN_BIN_DIR=${BN_BIN_DIR};BN_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
 endfunction()
 
-# `cmake --install` registers the program and every component of the tree (not the tests') in the
-# machine layer of the registry (cmake/InstallRegistration.cmake). Called once, after every folder
+# `cmake --install` registers the program, every component of the tree (not the tests') and the
+# local servers of the stand-ins (BN_INSTALLED_SERVERS: programs that take -RegServer) in the machine
+# layer of the registry (cmake/InstallRegistration.cmake). Called once, after every folder
 # was added and the program folder's install rule was set.
 function(bn_install_registration)
   get_property(components GLOBAL PROPERTY BN_INSTALLED_COMPONENTS)
+  get_property(servers GLOBAL PROPERTY BN_INSTALLED_SERVERS)
   install(CODE "set(BN_COMPONENTS \"${components}\")")
+  install(CODE "set(BN_SERVERS \"${servers}\")")
   install(SCRIPT ${CMAKE_SOURCE_DIR}/cmake/InstallRegistration.cmake)
 endfunction()
 

@@ -1,7 +1,8 @@
-# Run by `cmake --install` after the program folder is copied: registers the installed program and
-# its components (BN_COMPONENTS) in the machine layer of the registry, <prefix>/lib/brennic/registry,
-# which every user's registry reads below their own hives. An installed program so opens documents
-# for every user without a registration step of their own.
+# Run by `cmake --install` after the program folder is copied: registers the installed program, its
+# components (BN_COMPONENTS) and the stand-ins' local servers (BN_SERVERS) in the machine layer of
+# the registry, <prefix>/lib/brennic/registry, which every user's registry reads below their own
+# hives. An installed program so opens documents for every user without a registration step of
+# their own.
 set(dir "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/lib/brennic")
 set(machine "${dir}/registry")
 file(MAKE_DIRECTORY "${machine}")
@@ -19,6 +20,9 @@ endfunction()
 bn_register(Brennic "${dir}/Brennic" -RegServer)
 foreach(component IN LISTS BN_COMPONENTS)
   bn_register(${component} "${dir}/bnregsvr" "${dir}/${component}.so")
+endforeach()
+foreach(server IN LISTS BN_SERVERS)
+  bn_register(${server} "${dir}/${server}" -RegServer)
 endforeach()
 
 # Only the machine's hive makes the layer; what the registration wrote for the installing user goes.

@@ -46,6 +46,10 @@ TEST_F(Install, AnInstalledProgramFindsItsComponentsForEveryUser)
     const std::string text = readFile(hive);
     EXPECT_NE(text.find("\"" + folder + "/BNXmlAdapter.so\""), std::string::npos) << text;
     EXPECT_NE(text.find("\"" + folder + "/Brennic\""), std::string::npos);
+    for (const char* server : {"bnexcel", "bnword"})
+        EXPECT_NE(text.find("\"" + folder + "/" + server + "\""), std::string::npos) << server;
+    for (const char* progId : {"Excel.Application.8", "Excel.Application.11", "Word.Application.8"})
+        EXPECT_NE(text.find(progId), std::string::npos) << progId;
     EXPECT_EQ(text.find("BNFake"), std::string::npos) << "test components are neither installed nor registered";
 
     // A user with an empty registry, running the installed programs: the machine layer is the one

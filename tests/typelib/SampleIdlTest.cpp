@@ -37,6 +37,13 @@ TEST(SampleIdl, PlainInterfacesUseTheImportedTypes)
     uintptr_t rep[2];
     std::memcpy(rep, &again, sizeof rep);
     EXPECT_EQ((rep[0] - 1) / sizeof(void*), 5u);
+
+    // A member may be named as the type it returns: the type is still ITaskList.
+    const MethodInfo& list = more->methods[1];
+    EXPECT_STREQ(list.name, "ITaskList");
+    EXPECT_EQ(*list.params[1].iid, IID_ITaskList);
+    static_assert(
+        std::is_same_v<decltype(&ISampleMore::ITaskList), HRESULT (ISampleMore::*)(LONG, struct ITaskList**)>);
 }
 
 TEST(SampleIdl, DispinterfacesAreDescribedForInvokeOnly)

@@ -27,3 +27,17 @@ function(bn_idlgen idl)
     VERBATIM)
   set(${G_OUTPUTS} ${outputs} PARENT_SCOPE)
 endfunction()
+
+# bn_add_typelib(<target> <file.idl> DESCRIPTION <text>): the generated descriptions of a type
+# library as a shared library of their own, so every module that links it registers them once. It
+# is never unloaded (the registered descriptions point into it). Headers go to
+# ${BN_GENERATED_DIR}/typelib.
+function(bn_add_typelib target idl)
+  cmake_parse_arguments(T "" "DESCRIPTION" "" ${ARGN})
+  bn_idlgen(${idl} OUT_DIR ${BN_GENERATED_DIR}/typelib OUTPUTS outputs)
+  add_library(${target} SHARED ${outputs})
+  bn_version_info(${target} DESCRIPTION "${T_DESCRIPTION}")
+  target_include_directories(${target} PUBLIC ${BN_INCLUDE_ROOT} ${BN_GENERATED_DIR})
+  target_link_libraries(${target} PUBLIC bncom)
+  target_link_options(${target} PRIVATE "LINKER:-z,nodelete")
+endfunction()

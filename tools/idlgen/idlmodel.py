@@ -173,6 +173,19 @@ class Library:
     names: dict = field(default_factory=dict)   # type name -> Interface/Enum/Record/alias (type_name, stars)
 
 
+def elaborate_hidden_types(interfaces):
+    """Inside an interface (and the proxies and classes deriving from it) a member's name hides a type
+    of the same name, as Document.Range returning a Range would: parameters of such a type are written
+    'struct Range*', which names the type wherever it stands."""
+    names = {m.cpp_name for itf in interfaces for owner in itf.chain() for m in owner.members}
+    for itf in interfaces:
+        for m in itf.members:
+            for p in m.params:
+                if p.ptype in ("Unknown", "Dispatch") and p.value_cpp.rstrip("*") in names:
+                    p.cpp_type = "struct " + p.cpp_type
+                    p.value_cpp = "struct " + p.value_cpp
+
+
 def attr_map(attrs):
     return {a.name: a.args for a in attrs}
 
@@ -289,6 +302,8 @@ class Builder:
         for d in decl.decls:
             if isinstance(d, (idlparse.InterfaceDecl, idlparse.DispInterfaceDecl)):
                 members(lib.names[d.name])
+        elaborate_hidden_types([lib.names[d.name] for d in decl.decls
+                                if isinstance(d, (idlparse.InterfaceDecl, idlparse.DispInterfaceDecl))])
         for d in decl.decls:
             if isinstance(d, idlparse.CoclassDecl):
                 lib.names[d.name] = self.coclass(d)

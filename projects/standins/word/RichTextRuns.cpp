@@ -1,0 +1,127 @@
+#include "standins/word/RichTextRuns.h"
+
+#include "platform/richtext/RtfPicture.h"
+#include "platform/richtext/RtfReader.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+
+namespace bn::standins::word
+{
+
+namespace
+{
+
+uint32_t colorRef(const QColor& c)
+{
+    return uint32_t(c.red()) | (uint32_t(c.green()) << 8) | (uint32_t(c.blue()) << 16);
+}
+
+RunFormat formatOf(const QTextCharFormat& f)
+{
+    RunFormat r;
+    const QStringList families = f.fontFamilies().toStringList();
+    if (!families.isEmpty() && !families.front().isEmpty()) r.font = families.front().toStdU16String();
+    if (f.fontPointSize() > 0) r.size = f.fontPointSize();
+    if (f.hasProperty(QTextFormat::FontWeight)) r.bold = f.fontWeight() >= QFont::Bold;
+    if (f.hasProperty(QTextFormat::FontItalic)) r.italic = f.fontItalic();
+    if (f.hasProperty(QTextFormat::FontStrikeOut)) r.strike = f.fontStrikeOut();
+    if (f.hasProperty(QTextFormat::TextUnderlineStyle) || f.hasProperty(QTextFormat::FontUnderline))
+        r.underline = f.fontUnderline() ? wdUnderlineSingle : wdUnderlineNone;
+    if (f.foreground().style() != Qt::NoBrush) r.color = colorRef(f.foreground().color());
+    if (f.background().style() != Qt::NoBrush) r.shading = colorRef(f.background().color());
+    return r;
+}
+
+Alignment alignmentOf(Qt::Alignment a)
+{
+    if (a & Qt::AlignHCenter) return Alignment::Center;
+    if (a & Qt::AlignRight) return Alignment::Right;
+    if (a & Qt::AlignJustify) return Alignment::Justify;
+    return Alignment::Left;
+}
+
+// A picture's bytes as PNG or JPEG, with the size it is shown at; null when it has no image.
+std::shared_ptr<const Picture> pictureOf(const QTextDocument& document, const QTextImageFormat& format)
+{
+    auto picture = std::make_shared<Picture>();
+    QByteArray bytes = format.property(bn::richtext::EncodedPictureProperty).toByteArray();
+    QString kind = format.property(bn::richtext::EncodedKindProperty).toString();
+    QImage image;
+    const QVariant resource = document.resource(QTextDocument::ImageResource, QUrl(format.name()));
+    if (resource.canConvert<QImage>()) image = resource.value<QImage>();
+    if (image.isNull() && !bytes.isEmpty()) image.loadFromData(bytes);
+    if (image.isNull()) return nullptr;
+    if (bytes.isEmpty() || (kind != QLatin1String("png") && kind != QLatin1String("jpeg"))) {
+        // Kinds the file format cannot show (metafiles) go in as what the reader drew of them.
+        bytes.clear();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        kind = QStringLiteral("png");
+    }
+    picture->bytes = bytes;
+    picture->type = kind.toStdString();
+    picture->width = format.width() > 0 ? int(format.width() + 0.5) : image.width();
+    picture->height = format.height() > 0 ? int(format.height() + 0.5) : image.height();
+    return picture;
+}
+
+} // namespace
+
+bool paragraphsOfRichText(const QByteArray& data, std::vector<Paragraph>& paragraphs, QString& error)
+{
+    paragraphs.clear();
+    QTextDocument document;
+    if (!bn::richtext::readRichText(data, document, &error)) return false;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        Paragraph paragraph;
+        paragraph.alignment = alignmentOf(block.blockFormat().alignment());
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid()) continue;
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.isImageFormat()) {
+                // One object character per picture; a fragment may hold several of the same.
+                for (int i = 0; i < fragment.length(); ++i) {
+                    Run run;
+                    run.kind = Run::Kind::Picture;
+                    run.picture = pictureOf(document, format.toImageFormat());
+                    if (run.picture) paragraph.runs.push_back(std::move(run));
+                }
+                continue;
+            }
+            Run run;
+            run.format = formatOf(format);
+            // Line separators within a block are line breaks of the paragraph.
+            const QString text = fragment.text();
+            QString piece;
+            for (QChar c : text) {
+                if (c == QChar::LineSeparator || c == QChar(u'\n')) {
+                    if (!piece.isEmpty()) {
+                        run.text = piece.toStdU16String();
+                        paragraph.runs.push_back(run);
+                        piece.clear();
+                    }
+                    Run br;
+                    br.kind = Run::Kind::LineBreak;
+                    paragraph.runs.push_back(std::move(br));
+                } else {
+                    piece += c;
+                }
+            }
+            if (!piece.isEmpty()) {
+                run.text = piece.toStdU16String();
+                paragraph.runs.push_back(std::move(run));
+            }
+        }
+        paragraphs.push_back(std::move(paragraph));
+    }
+    if (paragraphs.size() > 1 && paragraphs.back().runs.empty()) paragraphs.pop_back();
+    return true;
+}
+
+} // namespace bn::standins::word

@@ -1,0 +1,17 @@
+// The paragraphs of a rich-text (RTF) or plain-text file, read through the rich-text layer's
+// reader: each block becomes a paragraph in the style "Normal", each fragment a run with its font,
+// size, weight, slant, underline, strike-out, colour and background, each picture a picture run.
+#pragma once
+#include "standins/word/WordDocument.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace bn::standins::word
+{
+
+// False, with `error` set, for RTF the reader refuses. A trailing empty paragraph (the mark that
+// ends most RTF) is left out.
+bool paragraphsOfRichText(const QByteArray& data, std::vector<Paragraph>& paragraphs, QString& error);
+
+} // namespace bn::standins::word

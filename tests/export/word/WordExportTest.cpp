@@ -1,0 +1,269 @@
+// The document export driving the stand-in word processor as a local server, and the document it
+// saves read back.
+#include "Brennic/core/CTask.h"
+#include "Brennic/core/CTaskNote.h"
+#include "DocxDocument.h"
+#include "export/word/CBNWordExport.h"
+#include "platform/win/Handles.h"
+#include "support/OfficeExportFixture.h"
+#include "support/Processes.h"
+#include "support/QtApp.h"
+#include "support/TempEnv.h"
+
+#include <QClipboard>
+#include <QImage>
+
+#include <fstream>
+
+namespace fs = std::filesystem;
+using namespace bn::test;
+
+namespace
+{
+
+// A rendered ink picture in the process's bitmap table, as the ink layer makes them.
+class TestInkBitmap final : public IInkBitmap
+{
+  public:
+    TestInkBitmap(int width, int height, QColor color) : m_image(width, height, QImage::Format_ARGB32)
+    {
+        m_image.fill(color);
+        m_handle = LONG(bn::win::bitmapHandles().add(&m_image));
+    }
+    ~TestInkBitmap() override { bn::win::bitmapHandles().remove(uint32_t(m_handle)); }
+    LONG BitmapHandle() const override { return m_handle; }
+    LONG DcHandle() const override { return 0; }
+    LONG Width() const override { return m_image.width(); }
+    LONG Height() const override { return m_image.height(); }
+    std::unique_ptr<IInkBitmap> Stretch(LONG, LONG) const override { return nullptr; }
+
+  private:
+    QImage m_image;
+    LONG m_handle = 0;
+};
+
+// "Design" with a font and rich-text notes (a byte of the code page and characters beyond it),
+// a chain of eight levels below it, and "Review" with an ink caption and ink and rich-text notes.
+constexpr const char* kMap = R"json({
+  "properties": {"name": "Plan"},
+  "tasks": [
+    {"name": "Design",
+     "font": {"name": "Arial", "height": 16, "back": 65535, "fore": 255, "bold": true, "italic": true,
+              "underline": true},
+     "strikeOut": true,
+     "note": {"rtf": "{\\rtf1\\ansi{\\b Bold} caf\u00e9 \u263a {\\uc1\\u9731?}\\par}"},
+     "subtasks": [{"name": "L1", "subtasks": [{"name": "L2", "subtasks": [{"name": "L3", "subtasks": [
+       {"name": "L4", "subtasks": [{"name": "L5", "subtasks": [{"name": "L6", "subtasks": [{"name": "L7"}]}]}]}]}]}]}]},
+    {"name": "Review", "isTablet": true,
+     "note": {"rtf": "{\\rtf1\\ansi Checked\\par}", "tabletData": "AAAA"}}
+  ]
+})json";
+
+class WordExportTest : public OfficeExportTest
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        OfficeExportTest::SetUpTestSuite();
+        RegisterStandIn("bnword");
+    }
+
+    void BuildMap()
+    {
+        Build(kMap);
+        CTask* review = Topic({u"Review"});
+        review->InternalSetTabletBitmap(std::make_unique<TestInkBitmap>(40, 20, Qt::blue), 20);
+        bn::com::CComPtr<ITaskNote> note;
+        review->get_Note(&note);
+        static_cast<CTaskNote*>(static_cast<ITaskNote*>(note))
+            ->SetTabletNotesBitmap(std::make_unique<TestInkBitmap>(30, 10, Qt::red));
+    }
+
+    DocxDocument Export(int enumerate, int contents, int onlySelected)
+    {
+        CBNWordExport word;
+        EXPECT_TRUE(word.InitWord());
+        EXPECT_TRUE(word.ExportToWord(host, enumerate, contents, 0, bn::com::CComBSTR(u""), onlySelected));
+        word.Done();
+        const std::vector<fs::path> saved = SavedDocuments(".docx");
+        EXPECT_EQ(saved.size(), 1u);
+        DocxDocument document(saved.empty() ? fs::path() : saved.front());
+        EXPECT_TRUE(document.loaded);
+        return document;
+    }
+
+    // The headings in order: style and text.
+    static std::vector<std::pair<std::string, std::string>> Headings(const DocxDocument& d)
+    {
+        std::vector<std::pair<std::string, std::string>> headings;
+        for (const DocxParagraph& p : d.paragraphs)
+            if (p.style.rfind("HeadStyle", 0) == 0) headings.push_back({p.style, p.Text()});
+        return headings;
+    }
+};
+
+TEST_F(WordExportTest, NumberedDocumentWithContentsFontsNotesAndInk)
+{
+    BuildMap();
+    const DocxDocument d = Export(1, 1, 0);
+
+    EXPECT_EQ(d.title, "Plan");
+    for (int level = 1; level <= 6; ++level) {
+        const std::string id = "HeadStyle" + std::to_string(level);
+        ASSERT_EQ(d.styles.count(id), 1u) << id;
+        EXPECT_EQ(d.styles.at(id).outlineLevel, level - 1) << id;
+        EXPECT_EQ(d.styles.at(id).halfPoints, 48 - (level - 1) * 4) << id;
+    }
+
+    // The table of contents comes first, a field marked for an update...
+    ASSERT_FALSE(d.paragraphs.empty());
+    EXPECT_TRUE(d.paragraphs.front().HasField("begin"));
+    std::string code;
+    for (const DocxRun& r : d.paragraphs.front().runs)
+        code += r.instruction;
+    EXPECT_NE(code.find("TOC \\o \"1-6\" \\h"), std::string::npos) << code;
+    EXPECT_NE(code.find("\\t \"HeadStyle1,1,HeadStyle2,2,HeadStyle3,3,HeadStyle4,4,HeadStyle5,5,HeadStyle6,6\""),
+              std::string::npos)
+        << code;
+    EXPECT_TRUE(d.updateFields);
+    // ...then the page break, then the headings.
+    size_t first = 0;
+    while (first < d.paragraphs.size() && !d.paragraphs[first].HasField("end"))
+        ++first;
+    ASSERT_LT(first + 1, d.paragraphs.size());
+    const DocxParagraph& design = d.paragraphs[first + 1];
+    EXPECT_EQ(design.style, "HeadStyle1");
+    ASSERT_GE(design.runs.size(), 3u);
+    EXPECT_TRUE(design.runs[0].pageBreak);
+
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"HeadStyle1", "1 Design"},
+        {"HeadStyle2", "1.1 L1"},
+        {"HeadStyle3", "1.1.1 L2"},
+        {"HeadStyle4", "1.1.1.1 L3"},
+        {"HeadStyle5", "1.1.1.1.1 L4"},
+        {"HeadStyle6", "1.1.1.1.1.1 L5"},
+        {"HeadStyle6", "1.1.1.1.1.1.1 L6"},
+        {"HeadStyle6", "1.1.1.1.1.1.1.1 L7"},
+        {"HeadStyle1", "2 "},
+    };
+    EXPECT_EQ(Headings(d), expected);
+
+    // The number in the topic's face and size only; the name in all of its font.
+    const DocxRun& number = design.runs[1];
+    EXPECT_EQ(number.text, "1 ");
+    EXPECT_EQ(number.font, "Arial");
+    EXPECT_EQ(number.halfPoints, 32);
+    EXPECT_FALSE(number.bold || number.italic || number.underline || number.strike);
+    const DocxRun& name = design.runs[2];
+    EXPECT_EQ(name.text, "Design");
+    EXPECT_TRUE(name.bold && name.italic && name.underline && name.strike);
+    EXPECT_EQ(name.color, "FF0000");
+    EXPECT_EQ(name.shading, "FFFF00");
+
+    // The notes follow their heading in "Normal", the code page's byte and the wide characters kept.
+    const DocxParagraph& notes = d.paragraphs[first + 2];
+    EXPECT_EQ(notes.style, "Normal");
+    EXPECT_EQ(notes.Text(), "Bold caf\u00e9 \u263a \u2603");
+    ASSERT_FALSE(notes.runs.empty());
+    EXPECT_TRUE(notes.runs.front().bold);
+
+    // The ink caption is a picture; its note's ink comes before its rich text, each a paragraph.
+    size_t review = first + 1;
+    while (review < d.paragraphs.size() && d.paragraphs[review].Text() != "2 ")
+        ++review;
+    ASSERT_LT(review + 2, d.paragraphs.size());
+    EXPECT_TRUE(d.paragraphs[review].Has(&DocxRun::picture));
+    EXPECT_TRUE(d.paragraphs[review + 1].Has(&DocxRun::picture));
+    EXPECT_EQ(d.paragraphs[review + 1].style, "Normal");
+    EXPECT_EQ(d.paragraphs[review + 2].Text(), "Checked");
+    EXPECT_EQ(d.media.size(), 2u);
+
+    EXPECT_EQ(OpenedFiles(1), std::vector<std::string>{SavedDocuments(".docx").front().string()});
+    EXPECT_EQ(StrictXmlErrors(SavedDocuments(".docx").front()), "");
+    EXPECT_EQ(host->Recorded().progressSteps, 9);
+    EXPECT_EQ(host->Recorded().hideProgress, 1);
+}
+
+TEST_F(WordExportTest, UnnumberedDocumentWithoutContents)
+{
+    BuildMap();
+    const DocxDocument d = Export(0, 0, 0);
+
+    ASSERT_FALSE(d.paragraphs.empty());
+    EXPECT_EQ(d.paragraphs.front().Text(), "Design") << "no number, no blank, no table of contents";
+    for (const DocxParagraph& p : d.paragraphs) {
+        EXPECT_FALSE(p.Has(&DocxRun::pageBreak));
+        EXPECT_TRUE(p.runs.empty() || p.runs.front().field.empty());
+    }
+    EXPECT_EQ(Headings(d)[1], (std::pair<std::string, std::string>{"HeadStyle2", "L1"}));
+}
+
+TEST_F(WordExportTest, OnlySelectedTopicsKeepTheirNumbers)
+{
+    BuildMap();
+    Topic({u"Design", u"L1"})->SetSelected(true);
+    const DocxDocument d = Export(1, 0, 1);
+
+    EXPECT_EQ(Headings(d), (std::vector<std::pair<std::string, std::string>>{{"HeadStyle2", "1.1 L1"}}));
+    EXPECT_EQ(host->Recorded().progressSteps, 9);
+}
+
+TEST_F(WordExportTest, TheClipboardIsLeftAlone)
+{
+    QClipboard* clipboard = qtApp().clipboard();
+    clipboard->setText(QStringLiteral("the user's text"));
+    BuildMap();
+    Export(1, 1, 0);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("the user's text"));
+}
+
+TEST_F(WordExportTest, AMissingTemplateFailsTheExport)
+{
+    Build(R"({"tasks": [{"name": "A"}]})");
+    CBNWordExport word;
+    ASSERT_TRUE(word.InitWord());
+    EXPECT_FALSE(word.ExportToWord(host, 1, 1, 1, bn::com::CComBSTR(u"/nonexistent/letter.dot"), 0));
+    word.Done();
+    EXPECT_TRUE(SavedDocuments(".docx").empty());
+    EXPECT_EQ(host->Recorded().showProgress.size(), size_t(host->Recorded().hideProgress));
+
+    // The path is only used when the template is switched on.
+    const fs::path letter = fs::path(makeTempDir("template")) / "letter.dot";
+    std::ofstream(letter) << "template";
+    for (int useTemplate : {0, 1}) {
+        ASSERT_TRUE(word.InitWord());
+        EXPECT_TRUE(word.ExportToWord(host, 1, 1, useTemplate,
+                                      bn::com::CComBSTR(useTemplate ? letter.u16string() : u"/nonexistent.dot"), 0));
+        word.Done();
+    }
+    EXPECT_EQ(SavedDocuments(".docx").size(), 2u);
+}
+
+TEST_F(WordExportTest, NotRegisteredMeansNotStarted)
+{
+    ASSERT_EQ(runProgram("bnword", {"-UnregServer"}).status, 0);
+    CBNWordExport word;
+    EXPECT_FALSE(word.InitWord());
+    RegisterStandIn("bnword");
+    EXPECT_TRUE(word.InitWord());
+    word.Done();
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(WordExportTest, LibreOfficeReadsTheDocument)
+{
+    if (SofficeProgram().empty()) GTEST_SKIP() << "LibreOffice is not installed";
+    BuildMap();
+    Export(1, 1, 0);
+    const std::string text = ConvertWithSoffice(SavedDocuments(".docx").front(), "txt");
+    EXPECT_NE(text.find("1 Design"), std::string::npos) << text;
+    EXPECT_NE(text.find("1.1.1.1.1.1.1.1 L7"), std::string::npos) << text;
+    EXPECT_NE(text.find("Bold caf\u00e9 \u263a \u2603"), std::string::npos) << text;
+}
+
+} // namespace
