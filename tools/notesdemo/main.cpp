@@ -6,6 +6,7 @@
 #include "Brennic/core/Globals.h"
 #include "Brennic/core/LanguageTranslator.h"
 #include "Brennic/notes/CRTFEditControl.h"
+#include "Brennic/panes/CHyperlinkDialog.h"
 #include "Brennic/panes/CPrintPreviewDialog.h"
 #include "Brennic/panes/CPrintingOptionsDialog.h"
 #include "platform/com/ComBstr.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
     g_pParams = &params;
     LanguageTranslator translator;
     translator.LoadLanguageFile(BN_ENGLISH_XML);
+    UseHyperlinkDialogInNotes();
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     int rc = 0;
     if (mode == QLatin1String("options")) {

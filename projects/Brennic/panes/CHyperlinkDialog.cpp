@@ -1,5 +1,6 @@
 #include "Brennic/panes/CHyperlinkDialog.h"
 
+#include "Brennic/notes/INotesEditorDialogs.h"
 #include "Brennic/panes/DialogParts.h"
 #include "Brennic/panes/PanesText.h"
 #include "platform/ui/Prompts.h"
@@ -169,4 +170,12 @@ bool RunHyperlinkDialog(QWidget* parent, QString& target, QString& name, QString
     name = dialog.m_strName;
     arguments = dialog.m_strArguments;
     return true;
+}
+
+void UseHyperlinkDialogInNotes()
+{
+    SetNotesHyperlinkDialog([](QWidget* parent, QString& name, QString& target) {
+        QString arguments; // a link in the notes has none
+        return RunHyperlinkDialog(parent, target, name, arguments);
+    });
 }

@@ -63,3 +63,6 @@ class CHyperlinkDialog : public bn::ui::Dialog
 // The topic hyperlink command (253) and the notes editor's link command: the dialog with the three
 // texts; true after OK, with the texts read back.
 bool RunHyperlinkDialog(QWidget* parent, QString& target, QString& name, QString& arguments);
+
+// The notes editor's link command opens this dialog from now on (its name and target; no arguments).
+void UseHyperlinkDialogInNotes();

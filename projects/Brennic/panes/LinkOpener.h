@@ -1,25 +1,8 @@
-// Opening the web and mail links of the program's labels. Only http, https and mailto addresses are
-// handed to the desktop's handler, as one argument and never through a shell; any other target
-// (files, programs, other schemes) is refused, so a link text from a language file or a document
-// cannot start anything else.
+// Opening the links of the program's labels and telling the user when a link is refused (only web
+// and mail addresses are opened, see platform/ui/LinkOpen.h) or cannot be opened.
 #pragma once
-#include <QString>
-
-#include <functional>
+#include "platform/ui/LinkOpen.h"
 
 class QWidget;
 
-// True for "http://host...", "https://host..." and "mailto:address" (scheme in any case) without
-// control characters.
-bool IsOpenableLink(const QString& target);
-
-// What starts the desktop's handler for an address: true when it was started. Tests put a fake in
-// place; an empty function puts the desktop's handler back.
-using LinkHandler = std::function<bool(const QString& address)>;
-void SetLinkHandler(LinkHandler handler);
-
-enum class LinkResult { Opened, Refused, Failed };
-// Opens `target` when IsOpenableLink allows it.
-LinkResult OpenLink(const QString& target);
-// The same, and tells the user when the link is refused or cannot be opened.
 bool OpenLinkOrSay(QWidget* parent, const QString& target);

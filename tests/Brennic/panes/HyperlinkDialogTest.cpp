@@ -1,5 +1,8 @@
 // The hyperlink dialog: schemes, the name that defaults to the target, browsing for a file.
+#include "Brennic/notes/CRTFEditControl.h"
+#include "Brennic/notes/INotesEditorDialogs.h"
 #include "Brennic/panes/CHyperlinkDialog.h"
+#include "platform/richtext/RichTextControl.h"
 #include "PanesFixture.h"
 
 #include <QLineEdit>
@@ -101,6 +104,28 @@ TEST_F(PanesTest, BrowsingPutsAPlainPathIntoTheTarget)
     files.answer = "/home/me/plan 2.txt";
     dialog.BrowseButton()->click();
     EXPECT_EQ(QString("/home/me/plan 2.txt"), dialog.TargetEdit()->text());
+}
+
+TEST_F(PanesTest, TheNotesEditorsLinkCommandOpensThisDialog)
+{
+    UseHyperlinkDialogInNotes();
+    CRTFEditControl editor;
+    editor.SetRtfText("plain words");
+    editor.Control()->selectRange(0, 6, 0, 11);
+    bool shown = false;
+    WhenModal([&](QDialog* dialog) {
+        auto* link = dynamic_cast<CHyperlinkDialog*>(dialog);
+        ASSERT_NE(nullptr, link);
+        shown = true;
+        EXPECT_EQ(QString("words"), link->NameEdit()->text());
+        link->TargetEdit()->setText("x.org");
+        link->SetScheme("https://");
+        dialog->accept();
+    });
+    editor.onCommand(CRTFEditControl::ID_HYPERLINK);
+    SetNotesHyperlinkDialog({});
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(editor.GetRtfText().contains("HYPERLINK \"https://x.org\"")) << editor.GetRtfText().toStdString();
 }
 
 } // namespace

@@ -130,14 +130,14 @@ class LinksTest : public PanesTest
     void SetUp() override
     {
         PanesTest::SetUp();
-        SetLinkHandler([this](const QString& address) {
+        bn::ui::setLinkHandler([this](const QString& address) {
             opened << address;
             return handlerAnswer;
         });
     }
     void TearDown() override
     {
-        SetLinkHandler({});
+        bn::ui::setLinkHandler({});
         PanesTest::TearDown();
     }
     QStringList opened;

@@ -130,26 +130,8 @@ TEST_F(ComboBoxSuperTest, RecordsBelongToTheirItems)
 
 using LinkTest = LinksTest;
 
-TEST_F(LinkTest, OnlyWebAndMailAddressesAreOpened)
+TEST_F(LinkTest, RefusedAndFailedLinksAreToldToTheUser)
 {
-    const std::pair<const char*, bool> cases[] = {
-        {"http://x.org", true},
-        {"HTTPS://x.org/a b", true},
-        {"mailto:a@b.c", true},
-        {"mailto:", false},
-        {"http://", false},
-        {"http:x.org", false},
-        {"file:///etc/passwd", false},
-        {"/usr/bin/xterm", false},
-        {"javascript:alert(1)", false},
-        {"ftp://x.org", false},
-        {"", false},
-        {"http://x.org\n--help", false},
-        {"-https://x.org", false},
-    };
-    for (const auto& [target, openable] : cases)
-        EXPECT_EQ(openable, IsOpenableLink(QString::fromUtf8(target))) << target;
-
     EXPECT_TRUE(OpenLinkOrSay(nullptr, QStringLiteral("https://x.org/a b")));
     EXPECT_EQ(QStringList{"https://x.org/a b"}, opened) << "handed over as it is, spaces and all";
     EXPECT_TRUE(messages.texts.empty());
