@@ -2,6 +2,7 @@
 
 #include "Brennic/core/CParams.h"
 #include "Brennic/core/Globals.h"
+#include "Brennic/panes/DialogParts.h"
 #include "Brennic/panes/PanesText.h"
 #include "common/ParseInteger.h"
 #include "platform/ui/ColorButton.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSlider>
+#include <QVBoxLayout>
 
 namespace
 {
@@ -283,4 +285,20 @@ void CFontPage::OnOK()
     for (int i = 0; i < kLevelCount; ++i)
         g_pParams->FontLevels[static_cast<size_t>(i)] = m_levels[static_cast<size_t>(i)];
     g_pParams->Save();
+}
+
+bool RunFontPageDialog(QWidget* parent)
+{
+    bn::ui::Dialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("CFontPageDialog"));
+    dialog.setWindowTitle(QStringLiteral("diFonts"));
+    auto* page = new CFontPage(&dialog);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(page);
+    AddOkCancelRow(&dialog, layout);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    page->OnInitDialog();
+    if (dialog.exec() != QDialog::Accepted) return false;
+    page->OnOK();
+    return true;
 }

@@ -82,3 +82,7 @@ class CFontPage : public QWidget
 // the page shows for a position.
 int SliderPositionForAlpha(int alpha);
 int TransparencyPercent(int position);
+
+// The topic fonts command (32893): the page alone in a modal dialog; OK keeps the levels and writes
+// the settings file, Cancel changes nothing. True after OK.
+bool RunFontPageDialog(QWidget* parent);

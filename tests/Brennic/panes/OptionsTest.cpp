@@ -181,6 +181,31 @@ TEST_F(OptionsTest, CancelChangesNothing)
     EXPECT_EQ(savedBytes, FileBytes());
 }
 
+TEST_F(OptionsTest, TheFontsPageRunsAloneForTheTopicFontsCommand)
+{
+    // Level 1 set to size 8, then OK or Cancel.
+    auto chooseSize8 = [](bool ok) {
+        WhenModal([ok](QDialog* dialog) {
+            EXPECT_EQ(QString("Fonts"), dialog->windowTitle());
+            auto* page = dialog->findChild<CFontPage*>();
+            ASSERT_NE(nullptr, page);
+            page->LevelList()->setCurrentRow(0);
+            Choose(page->SizeCombo(), "8");
+            ok ? dialog->accept() : dialog->reject();
+        });
+    };
+    chooseSize8(false);
+    EXPECT_FALSE(RunFontPageDialog(nullptr));
+    EXPECT_EQ(savedBytes, FileBytes()) << "Cancel leaves Params.xml as it was";
+
+    chooseSize8(true);
+    EXPECT_TRUE(RunFontPageDialog(nullptr));
+    EXPECT_EQ(-8, params.FontLevels[0].FontSize);
+    CParams reread;
+    reread.Load();
+    EXPECT_EQ(-8, reread.FontLevels[0].FontSize) << "Params.xml was written at once";
+}
+
 TEST_F(OptionsTest, AnIntervalThatIsNoNumberKeepsTheSheetOpen)
 {
     auto sheet = Sheet();
