@@ -37,7 +37,7 @@
 namespace
 {
 
-// The small controls side by side: a priority box with pictures, a link, the cover.
+// The small controls side by side: a priority box with pictures and a link.
 class ControlsDialog : public bn::ui::Dialog
 {
   public:

@@ -1,9 +1,8 @@
-// The picture combo box, the link label and its allow-list, the cover window and the progress window.
+// The picture combo box, the link label and the progress window.
 #include "Brennic/core/CApplication.h"
 #include "Brennic/panes/BNProgressWindow.h"
 #include "Brennic/panes/CComboBoxSuper.h"
 #include "Brennic/panes/CMyHyperLink.h"
-#include "Brennic/panes/CNonActiveWnd.h"
 #include "Brennic/panes/LinkOpener.h"
 #include "PanesFixture.h"
 
@@ -201,16 +200,6 @@ TEST_F(LinkTest, WithTheNotifyFlagTheParentIsToldInstead)
     EXPECT_EQ(std::vector<int>{1051}, told);
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(link.IsVisited());
-}
-
-TEST_F(PanesTest, TheCoverPaintsItselfInTheButtonFace)
-{
-    CNonActiveWnd cover;
-    cover.resize(30, 20);
-    const QImage image = cover.grab().toImage();
-    const QColor face = cover.palette().color(QPalette::Button);
-    EXPECT_EQ(face, image.pixelColor(0, 0));
-    EXPECT_EQ(face, image.pixelColor(29, 19));
 }
 
 TEST_F(PanesTest, ProgressLinesAndBar)

@@ -1,4 +1,4 @@
-#include "Brennic/panes/CNonActiveWnd.h"
+#include "Brennic/notes/CNonActiveWnd.h"
 
 #include <QPainter>
 
