@@ -11,6 +11,7 @@
 #include "Brennic/panes/CPrintingOptionsDialog.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/Object.h"
+#include "platform/ui/Dialog.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -59,6 +60,7 @@ int main(int argc, char** argv)
     g_pParams = &params;
     LanguageTranslator translator;
     translator.LoadLanguageFile(BN_ENGLISH_XML);
+    bn::ui::Dialog::setTranslation([&translator](QWidget* w) { translator.TranslateChildControls(w); });
     UseHyperlinkDialogInNotes();
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     int rc = 0;
