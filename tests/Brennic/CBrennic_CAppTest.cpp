@@ -2,14 +2,19 @@
 // it stops.
 #include "Brennic/app/CBrennic_CApp.h"
 #include "Brennic/app/CBrennic_CView.h"
+#include "Brennic/app/CommandIds.h"
 #include "Brennic/app/CommandLine.h"
 #include "Brennic/core/ApplicationFixture.h"
 #include "Brennic/core/CParams.h"
 #include "Brennic/core/Globals.h"
+#include "Brennic/core/IApplicationDialogs.h"
 #include "Brennic/core/LanguageTranslator.h"
 #include "Brennic/core/RegistrySwitch.h"
 #include "WindowFixture.h"
 #include "platform/win/Folders.h"
+
+#include <QApplication>
+#include <QDialog>
 
 #include <filesystem>
 
@@ -184,6 +189,34 @@ TEST_F(WindowExit, TheCommandLinesDocumentOpensThroughTheFileCommands)
     EXPECT_EQ(open({}), Log{});
     EXPECT_EQ(open({"-Embedding"}), Log{});
     theApp.GetMainFrame()->GetView()->SetCommandObjects({});
+    theApp.OnAppExit();
+    EXPECT_EQ(RunPostedQuit(), 0);
+}
+
+TEST_F(WindowExit, TheAboutCommandAndTheAutomationObjectGetTheWindowsDialogs)
+{
+    ASSERT_EQ(S_OK, theApp.CreateMainWindow(nullptr, false));
+    WatchWindow();
+    QString title;
+    QTimer::singleShot(0, [&title] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        dialog->reject();
+    });
+    EXPECT_TRUE(theApp.GetMainFrame()->Router().execute(cmd::About));
+    EXPECT_EQ(title, QStringLiteral("About Brennic Pro"));
+
+    std::unique_ptr<IProgressWindow> progress = ModelHook<IApplicationDialogs>::Get().CreateProgressWindow();
+    ASSERT_NE(progress, nullptr);
+    progress->Create();
+    EXPECT_TRUE(progress->HasWindow());
+    bool found = false;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        found = found || top->objectName() == QLatin1String("BNProgressWindow");
+    EXPECT_TRUE(found) << "the progress window of the program, not the windowless stand-in";
+    progress.reset();
+
     theApp.OnAppExit();
     EXPECT_EQ(RunPostedQuit(), 0);
 }

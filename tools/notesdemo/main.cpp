@@ -6,10 +6,12 @@
 #include "Brennic/core/Globals.h"
 #include "Brennic/core/LanguageTranslator.h"
 #include "Brennic/notes/CRTFEditControl.h"
+#include "Brennic/panes/CHyperlinkDialog.h"
 #include "Brennic/panes/CPrintPreviewDialog.h"
 #include "Brennic/panes/CPrintingOptionsDialog.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/Object.h"
+#include "platform/ui/Dialog.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -58,6 +60,8 @@ int main(int argc, char** argv)
     g_pParams = &params;
     LanguageTranslator translator;
     translator.LoadLanguageFile(BN_ENGLISH_XML);
+    bn::ui::Dialog::setTranslation([&translator](QWidget* w) { translator.TranslateChildControls(w); });
+    UseHyperlinkDialogInNotes();
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     int rc = 0;
     if (mode == QLatin1String("options")) {

@@ -4,6 +4,7 @@
 #include "Brennic/app/CMainFrame.h"
 #include "Brennic/app/CommandLine.h"
 #include "Brennic/app/ServerRegistration.h"
+#include "Brennic/app/WindowDialogs.h"
 #include "Brennic/core/CApplication.h"
 #include "Brennic/core/CParams.h"
 #include "Brennic/core/Globals.h"
@@ -106,6 +107,9 @@ bool CBrennic_CApp::InitInstance(int& argc, char** argv, int& status)
         m_qtApp = std::make_unique<QApplication>(argc, argv);
     else
         m_qtApp = std::make_unique<QCoreApplication>(argc, argv);
+    // An automation client's object shows its progress and asks for the document mode before the
+    // main window exists.
+    if (qobject_cast<QApplication*>(m_qtApp.get())) InstallWindowDialogs();
     // Before any class object is registered or any local server created: channels need the loop.
     m_eventLoop = std::make_unique<bn::com::rpc::QtEventLoop>();
 

@@ -13,6 +13,7 @@
 #include "Brennic/core/IFileCommands.h"
 #include "Brennic/core/LanguageTranslator.h"
 #include "Brennic/core/RegistrySwitch.h"
+#include "Brennic/panes/CAboutDialog.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/Object.h"
@@ -76,8 +77,6 @@ class Splash : public QWidget
     bool m_forAutomation;
 };
 
-WindowDialogs g_windowDialogs;
-
 } // namespace
 
 HRESULT CBrennic_CApp::CreateMainWindow(CApplication* app, bool forAutomation)
@@ -99,10 +98,7 @@ HRESULT CBrennic_CApp::CreateMainWindow(CApplication* app, bool forAutomation)
     // 2.-5. The frame, placed after an earlier program's frame.
     m_pApplication = app;
     m_windowForAutomation = forAutomation;
-    if (&ModelHook<IApplicationDialogs>::Get() != &g_windowDialogs) {
-        g_windowDialogs.fallback = &ModelHook<IApplicationDialogs>::Get();
-        ModelHook<IApplicationDialogs>::Install(&g_windowDialogs);
-    }
+    InstallWindowDialogs();
     bn::ui::Dialog::setTranslation([](QWidget* dialog) {
         if (g_pTranslator) g_pTranslator->TranslateChildControls(dialog);
     });
@@ -268,6 +264,9 @@ bool CBrennic_CApp::onCommand(unsigned id)
     case cmd::WebSite:
         OnWebSite();
         return true;
+    case cmd::About:
+        RunAboutDialog(m_pMainFrame);
+        return true;
     case cmd::QuickStart:
         if (!FileCommands()) return false;
         OnQuickStart();
@@ -284,6 +283,7 @@ bool CBrennic_CApp::onUpdate(unsigned id, bn::ui::CommandState& state)
     case cmd::Manual:
     case cmd::OnlineHelp:
     case cmd::WebSite:
+    case cmd::About:
         state.enabled = true;
         return true;
     case cmd::QuickStart:

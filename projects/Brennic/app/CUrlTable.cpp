@@ -2,7 +2,7 @@
 
 #include "platform/com/Bstr.h"
 #include "platform/win/Folders.h"
-#include "platform/win/ShellOpen.h"
+#include "platform/ui/LinkOpen.h"
 
 #include <pugixml.hpp>
 
@@ -30,21 +30,10 @@ std::u16string CUrlTable::Lookup(std::u16string_view key) const
 
 bool IsOpenableUrl(std::u16string_view url)
 {
-    const size_t colon = url.find(u':');
-    if (colon == std::u16string_view::npos) return false;
-    std::u16string scheme(url.substr(0, colon));
-    for (char16_t& c : scheme)
-        if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
-    if (scheme == u"mailto") return colon + 1 < url.size();
-    if (scheme != u"http" && scheme != u"https") return false;
-    // "http://" and a host at least.
-    return url.substr(colon, 3) == u"://" && url.size() > colon + 3;
+    return bn::ui::isOpenableLink(QString::fromStdU16String(std::u16string(url)));
 }
 
 bool OpenUrl(std::u16string_view url)
 {
-    if (!IsOpenableUrl(url)) return false;
-    for (char16_t c : url)
-        if (c < 0x20) return false; // no control characters (line breaks, NUL) in an address
-    return bn::win::shellOpen(bn::com::utf16ToUtf8(url));
+    return bn::ui::openLink(QString::fromStdU16String(std::u16string(url))) == bn::ui::LinkResult::Opened;
 }

@@ -19,9 +19,9 @@ class CUrlTable
     std::map<std::u16string, std::u16string, std::less<>> m_urls;
 };
 
-// Opens an address with the desktop's handler: only http, https and mailto addresses are opened,
-// handed over as one argument, never through a shell. An empty or refused address does nothing.
-// True when the handler was started.
+// Opens an address with the desktop's handler (bn::ui::openLink): only http, https and mailto
+// addresses are opened, handed over as one argument, never through a shell. An empty or refused
+// address does nothing. True when the handler was started.
 bool OpenUrl(std::u16string_view url);
 // The same address check on its own.
 bool IsOpenableUrl(std::u16string_view url);

@@ -2,6 +2,9 @@
 
 #include "Brennic/core/Globals.h"
 #include "Brennic/core/LanguageTranslator.h"
+#include "Brennic/panes/BNProgressWindow.h"
+#include "Brennic/panes/CDocumentStyle.h"
+#include "Brennic/panes/CHyperlinkDialog.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -22,15 +25,31 @@ QWidget* MainWindow()
     return nullptr;
 }
 
+bool HasWidgets()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
 } // namespace
+
+void InstallWindowDialogs()
+{
+    static WindowDialogs dialogs;
+    if (&ModelHook<IApplicationDialogs>::Get() == &dialogs) return;
+    UseHyperlinkDialogInNotes();
+    dialogs.fallback = &ModelHook<IApplicationDialogs>::Get();
+    ModelHook<IApplicationDialogs>::Install(&dialogs);
+}
 
 std::unique_ptr<IProgressWindow> WindowDialogs::CreateProgressWindow()
 {
+    if (HasWidgets()) return CreateBNProgressWindow();
     return fallback ? fallback->CreateProgressWindow() : nullptr;
 }
 
 bool WindowDialogs::RunDocumentStyleDialog()
 {
+    if (HasWidgets()) return ::RunDocumentStyleDialog(MainWindow());
     return fallback && fallback->RunDocumentStyleDialog();
 }
 

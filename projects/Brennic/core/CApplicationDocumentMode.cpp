@@ -3,6 +3,7 @@
 #include "Brennic/core/Globals.h"
 #include "Brennic/core/IApplicationDialogs.h"
 #include "Brennic/core/RegistrySwitch.h"
+#include "platform/registry/Registry.h"
 
 namespace
 {
@@ -16,8 +17,9 @@ bool DocumentModeStartsSingle()
     return IsRegistrySwitchTrue(ReadRegistrySwitch(kBrennicSettingsKey, kSyncOnlyOneMap));
 }
 
-void StoreDocumentModeChoice(bool single)
+bool StoreDocumentModeChoice(bool single)
 {
-    WriteRegistrySwitch(kBrennicSettingsKey, kSyncOnlyOneMap, single);
+    if (WriteRegistrySwitch(kBrennicSettingsKey, kSyncOnlyOneMap, single) != ERROR_SUCCESS) return false;
     if (g_pParams) g_pParams->SyncOnlyOneMap = single ? 1 : 0;
+    return true;
 }

@@ -9,6 +9,7 @@
 #include "Brennic/core/CTaskNote.h"
 #include "Brennic/core/CTaskTree.h"
 #include "Brennic/core/ITaskInfoDispatcher.h"
+#include "Brennic/core/LockPassword.h"
 #include "Brennic/core/ModelBool.h"
 #include "Brennic/core/ModelText.h"
 
@@ -254,7 +255,11 @@ HRESULT CTask::GetLockInfo(VARIANT_BOOL* pvbIsLocked, VARIANT_BOOL* pvbIsNotesLo
 
 HRESULT CTask::SetLockInfo(VARIANT_BOOL vbIsLocked, VARIANT_BOOL vbIsNotesLocked, BSTR bsPassword)
 {
-    if (FAILED(StoreText(m_bsPassword, bsPassword, NullText::AsEmpty))) return E_OUTOFMEMORY;
+    // Only the salted hash of a password is kept (and so saved); see LockPassword.h.
+    const std::u16string_view given = bsPassword ? std::u16string_view(bsPassword, SysStringLen(bsPassword)) : u"";
+    bn::com::CComBSTR stored(StoredLockPassword(given));
+    if (!stored) return E_OUTOFMEMORY;
+    if (FAILED(StoreText(m_bsPassword, stored, NullText::AsEmpty))) return E_OUTOFMEMORY;
     m_bLocked = IsTrue(vbIsLocked);
     m_bNotesLocked = IsTrue(vbIsNotesLocked);
     ModelHook<ITaskInfoDispatcher>::Get().OnTaskLockChanged(this, m_bLocked);

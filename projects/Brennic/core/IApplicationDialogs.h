@@ -51,5 +51,6 @@ template <> IApplicationDialogs& ModelHook<IApplicationDialogs>::Default();
 bool DocumentModeStartsSingle();
 // The dialog ended with OK: writes the switch ("TRUE" or "FALSE") and sets the settings' single-map
 // flag to match, so the choice holds now and at the next start. A switch that cannot be written
-// (no write access to HKLM) still leaves the choice in force for this run.
-void StoreDocumentModeChoice(bool single);
+// (no write access to HKLM) answers false and leaves the flag as it was: the host-map adapters read
+// the switch themselves, and the program must not run in a mode they do not see.
+bool StoreDocumentModeChoice(bool single);

@@ -2,6 +2,7 @@
 
 #include "Brennic/core/CParams.h"
 #include "Brennic/core/Globals.h"
+#include "Brennic/notes/CNonActiveWnd.h"
 #include "Brennic/notes/EngineNotesSpeller.h"
 #include "Brennic/notes/INotesEditorDialogs.h"
 #include "Brennic/notes/INotesEditorHost.h"
@@ -43,9 +44,7 @@ CRTFEditControl::CRTFEditControl(QWidget* parent) : QWidget(parent)
     m_control->setFrameShape(QFrame::NoFrame);
     m_control->viewport()->installEventFilter(this);
     m_control->viewport()->setAcceptDrops(true);
-    m_cover = new QWidget(m_textArea);
-    m_cover->setAutoFillBackground(true);
-    m_cover->setBackgroundRole(QPalette::Button);
+    m_cover = new CNonActiveWnd(m_textArea);
     m_cover->hide();
     m_textArea->installEventFilter(this);
     m_dropTarget.Register(this);

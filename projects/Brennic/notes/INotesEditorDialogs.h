@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -20,10 +21,13 @@ public:
     virtual bool OpenLink(const QString& target) = 0;
 };
 
-// The real dialogs: a hyperlink dialog with the link's name and address, the standard colour dialog,
-// a message box captioned "Brennic Pro", and links opened by the desktop's URL handler. Only http,
-// https and mailto targets are opened; anything else (files, programs, other schemes) is refused.
+// The real dialogs: the program's hyperlink dialog (see SetNotesHyperlinkDialog), the standard colour
+// dialog, a message box captioned "Brennic Pro", and links opened by the desktop's URL handler. Only
+// http, https and mailto targets are opened; anything else (files, programs, other schemes) is
+// refused (bn::ui::openLink).
 INotesEditorDialogs& StandardNotesEditorDialogs();
 
-// The link rule on its own: true for an http, https or mailto URL.
-bool IsOpenableLink(const QString& target);
+// The program's hyperlink dialog lives with the other dialogs, above this library: the program
+// installs it here once; until then the link command changes nothing.
+using NotesHyperlinkDialog = std::function<bool(QWidget* parent, QString& name, QString& target)>;
+void SetNotesHyperlinkDialog(NotesHyperlinkDialog dialog);

@@ -23,6 +23,11 @@ void Dialog::translate()
     if (translation()) translation()(this);
 }
 
+void Dialog::translateWidget(QWidget* widget)
+{
+    if (widget && translation()) translation()(widget);
+}
+
 void Dialog::showEvent(QShowEvent* event)
 {
     if (!m_translated) translate();

@@ -19,6 +19,8 @@ class Dialog : public QDialog
 
     // Runs the translation now (it runs by itself when the dialog is first shown).
     void translate();
+    // Runs the installed translation on another window, such as a page of a property sheet.
+    static void translateWidget(QWidget* widget);
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -5,6 +5,7 @@
 #include "Addapters/xml/CDocumentFile.h"
 #include "Addapters/xml/ZipArchive.h"
 #include "Brennic/core/CTask.h"
+#include "Brennic/core/LockPassword.h"
 #include "common/MaxTaskDepth.h"
 
 #include <functional>
@@ -205,6 +206,20 @@ TEST_F(DocumentReader, AttributeTexts)
         NoteOf(Topic("", c.notes))->get_NotesRtfColor(&color);
         EXPECT_EQ(c.color, color);
     }
+}
+
+TEST_F(DocumentReader, AClearTextLockPasswordOfAnOlderDocumentIsHashedAndStillOpensTheLock)
+{
+    ITask* topic = Topic(R"(name="old" tasklocked="true" lockPassword="open sesame")");
+    CComBSTR stored;
+    ASSERT_EQ(S_OK, topic->GetLockInfo(nullptr, nullptr, &stored));
+    EXPECT_TRUE(IsHashedLockPassword(stored.view()));
+    EXPECT_TRUE(LockPasswordMatches(stored.view(), u"open sesame"));
+    EXPECT_FALSE(LockPasswordMatches(stored.view(), u"open"));
+    // No password stays no password.
+    stored.Empty();
+    ASSERT_EQ(S_OK, Topic(R"(name="free" tasklocked="true")")->GetLockInfo(nullptr, nullptr, &stored));
+    EXPECT_EQ(u"", stored.view());
 }
 
 TEST_F(DocumentReader, UnknownNodesAreSkipped)

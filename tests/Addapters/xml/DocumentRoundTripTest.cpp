@@ -3,6 +3,7 @@
 #include "AdapterFixture.h"
 
 #include "Brennic/core/CTask.h"
+#include "Brennic/core/LockPassword.h"
 
 #include <charconv>
 #include <filesystem>
@@ -129,18 +130,31 @@ TEST_F(DocumentRoundTrip, EveryValueSurvivesEveryContainer)
     }
 }
 
-TEST_F(DocumentRoundTrip, LockPasswordIsKeptForTheModel)
+TEST_F(DocumentRoundTrip, LockPasswordTravelsAsItsHashAndStillOpensTheLock)
 {
+    const std::u16string secret = u"s3cr3t&<\r\n";
     Build(R"({"tasks": [{"name": "locked", "locked": true, "password": "s3cr3t&<\r\n"}]})");
+    CComBSTR stored;
+    ASSERT_EQ(S_OK, Root(0)->GetLockInfo(nullptr, nullptr, &stored));
+    ASSERT_TRUE(IsHashedLockPassword(stored.view()));
     ASSERT_EQ(S_OK, Save(PathOf("lock.bnp")));
-    Clear();
-    ASSERT_EQ(S_OK, Open(PathOf("lock.bnp")));
-    VARIANT_BOOL locked = VARIANT_FALSE, notesLocked = VARIANT_TRUE;
-    CComBSTR password;
-    ASSERT_EQ(S_OK, Root(0)->GetLockInfo(&locked, &notesLocked, &password));
-    EXPECT_EQ(VARIANT_TRUE, locked);
-    EXPECT_EQ(VARIANT_FALSE, notesLocked);
-    EXPECT_EQ(u"s3cr3t&<\r\n", password.view());
+    ASSERT_EQ(S_OK, Save(PathOf("lock.bn")));
+    const std::string utf16Secret("s\0" "3\0" "c\0" "r\0" "3\0" "t\0", 12); // the file is UTF-16
+    EXPECT_EQ(std::string::npos, bn::test::readFile(PathOf("lock.bn")).find(utf16Secret)) << "no clear text in the file";
+
+    for (const char* file : {"lock.bnp", "lock.bn"}) {
+        SCOPED_TRACE(file);
+        Clear();
+        ASSERT_EQ(S_OK, Open(PathOf(file)));
+        VARIANT_BOOL locked = VARIANT_FALSE, notesLocked = VARIANT_TRUE;
+        CComBSTR password;
+        ASSERT_EQ(S_OK, Root(0)->GetLockInfo(&locked, &notesLocked, &password));
+        EXPECT_EQ(VARIANT_TRUE, locked);
+        EXPECT_EQ(VARIANT_FALSE, notesLocked);
+        EXPECT_EQ(stored.view(), password.view()) << "a hashed password is kept as it is";
+        EXPECT_TRUE(LockPasswordMatches(password.view(), secret));
+        EXPECT_FALSE(LockPasswordMatches(password.view(), u"s3cr3t"));
+    }
     EXPECT_EQ(std::string::npos, Dump().find("s3cr3t")) << "the dump never shows the password";
 }
 

@@ -3,6 +3,7 @@
 #include "Brennic/core/CTaskNote.h"
 #include "Brennic/core/CParams.h"
 #include "Brennic/core/Globals.h"
+#include "Brennic/core/LockPassword.h"
 #include "ModelFixture.h"
 
 #include <functional>
@@ -203,7 +204,8 @@ TEST_F(ModelTest, LockGoesToThePanes)
     task->GetLockInfo(&locked, &notesLocked, &password);
     EXPECT_EQ(VARIANT_TRUE, locked);
     EXPECT_EQ(VARIANT_FALSE, notesLocked);  // 1 is not VARIANT_TRUE
-    EXPECT_EQ(u"secret", password.view());
+    EXPECT_TRUE(IsHashedLockPassword(password.view())) << "only the hash of a password is kept";
+    EXPECT_TRUE(LockPasswordMatches(password.view(), u"secret"));
 }
 
 TEST_F(ModelTest, DefaultColoursComeFromTheSettings)

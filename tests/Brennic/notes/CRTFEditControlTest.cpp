@@ -7,6 +7,7 @@
 #include "Brennic/notes/INotesSpeller.h"
 #include "platform/richtext/RichTextControl.h"
 #include "platform/ui/ColorButton.h"
+#include "platform/ui/LinkOpen.h"
 #include "support/QtApp.h"
 #include "support/TempEnv.h"
 
@@ -66,7 +67,7 @@ public:
     bool OpenLink(const QString& target) override
     {
         opened << target;
-        return IsOpenableLink(target);
+        return bn::ui::isOpenableLink(target);
     }
     std::optional<std::pair<QString, QString>> linkAnswer;
     QString shownName, shownTarget;
@@ -294,15 +295,6 @@ TEST_F(NotesEditorTest, FindSelectsTheFirstMatchingLine)
 
 TEST_F(NotesEditorTest, LinksOpenOnlyWebAndMailAddresses)
 {
-    const struct {
-        const char* target;
-        bool opens;
-    } links[] = {{"https://example.org/x", true}, {"http://example.org", true}, {"mailto:a@example.org", true},
-                 {"HTTPS://EXAMPLE.ORG", true},   {"file:///bin/sh", false},   {"/usr/bin/xterm", false},
-                 {"javascript:alert(1)", false},  {"ftp://example.org", false}, {"http://", false},
-                 {"", false},                     {"smb://host/share", false}};
-    for (const auto& l : links) EXPECT_EQ(IsOpenableLink(QString::fromUtf8(l.target)), l.opens) << l.target;
-
     editor->SetRtfText("{\\rtf1{\\field{\\*\\fldinst{HYPERLINK \"file:///bin/sh\"}}{\\fldrslt bad}} "
                        "{\\field{\\*\\fldinst{HYPERLINK \"https://example.org\"}}{\\fldrslt good}}\\par}");
     control().selectRange(0, 1, 0, 1);

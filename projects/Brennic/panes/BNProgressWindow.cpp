@@ -1,0 +1,126 @@
+#include "Brennic/panes/BNProgressWindow.h"
+
+#include "Brennic/panes/PanesText.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace
+{
+
+constexpr qint64 kRepaintMs = 15;
+
+class ProgressWindowHolder final : public IProgressWindow
+{
+  public:
+    ~ProgressWindowHolder() override
+    {
+        // The application may already be gone when the automation object goes last.
+        if (m_window && QCoreApplication::instance()) delete m_window.data();
+    }
+    bool HasWindow() const override { return !m_window.isNull(); }
+    void Create() override
+    {
+        if (m_window) return;
+        m_window = new BNProgressWindow();
+        m_window->adjustSize();
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame = m_window->frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            m_window->move(frame.topLeft());
+        }
+    }
+    void Show() override
+    {
+        if (!m_window) return;
+        m_window->show();
+        m_window->raise();
+        // The caller goes on working without returning to the event loop: map and paint it now.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    void Hide() override
+    {
+        if (m_window) m_window->hide();
+    }
+    void Start(LONG count) override
+    {
+        if (m_window) m_window->Start(count);
+    }
+    void Step() override
+    {
+        if (m_window) m_window->Step();
+    }
+
+  private:
+    QPointer<BNProgressWindow> m_window;
+};
+
+} // namespace
+
+BNProgressWindow::BNProgressWindow(QWidget* parent) : bn::ui::Dialog(parent)
+{
+    setObjectName(QStringLiteral("BNProgressWindow"));
+    setWindowTitle(QStringLiteral("sBrennicPro"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    setModal(false);
+    m_text = new QLabel(this);
+    m_text->setAlignment(Qt::AlignCenter);
+    m_progress = new QProgressBar(this);
+    m_progress->setTextVisible(false);
+    m_progress->setFixedHeight(16);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(11, 16, 11, 14);
+    layout->setSpacing(12);
+    layout->addWidget(m_text);
+    layout->addWidget(m_progress);
+    setFixedWidth(440);
+    Start(0);
+}
+
+void BNProgressWindow::Start(LONG count)
+{
+    m_progress->setRange(0, std::max<LONG>(count, 0));
+    m_progress->setValue(0);
+    m_nCurrent = 0;
+    m_nTotal = count;
+    SetLine(count != 0 ? PaneText(u"sProcessing") + QStringLiteral(" %1/%2").arg(0).arg(count)
+                       : PaneText(u"sPreparing"));
+    PaintNow(true);
+}
+
+void BNProgressWindow::Step()
+{
+    // Wraps as the count of a 32-bit number does rather than overflowing.
+    m_nCurrent = static_cast<LONG>(static_cast<uint32_t>(m_nCurrent) + 1u);
+    if (m_nCurrent <= m_progress->maximum()) m_progress->setValue(m_nCurrent);
+    SetLine(PaneText(u"sProcessing") + QStringLiteral(" %1/%2").arg(m_nCurrent).arg(m_nTotal));
+    PaintNow(m_nCurrent == m_nTotal);
+}
+
+QString BNProgressWindow::LineText() const
+{
+    return m_text->text();
+}
+
+void BNProgressWindow::SetLine(const QString& text)
+{
+    m_text->setText(text);
+}
+
+void BNProgressWindow::PaintNow(bool always)
+{
+    if (!isVisible()) return;
+    if (!always && m_sincePaint.isValid() && m_sincePaint.elapsed() < kRepaintMs) return;
+    m_sincePaint.start();
+    repaint();
+}
+
+std::unique_ptr<IProgressWindow> CreateBNProgressWindow()
+{
+    return std::make_unique<ProgressWindowHolder>();
+}

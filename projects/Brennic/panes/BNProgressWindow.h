@@ -1,0 +1,45 @@
+// The small modeless window that shows how far a long operation has come, such as an adapter
+// building the topics of a document it opens: a line "Processing 12/234" over a bar. It runs on the
+// user-interface thread while that thread is busy with the operation, so it paints itself as it
+// changes instead of waiting for the event loop.
+#pragma once
+#include "Brennic/core/IApplicationDialogs.h"
+#include "platform/ui/Dialog.h"
+
+#include <QElapsedTimer>
+
+#include <memory>
+
+class QLabel;
+class QProgressBar;
+
+class BNProgressWindow : public bn::ui::Dialog
+{
+  public:
+    explicit BNProgressWindow(QWidget* parent = nullptr);
+
+    // The bar runs from 0 to `count` (the full 32-bit range), at 0; the line says "Preparing..."
+    // for a count of 0.
+    void Start(LONG count);
+    // One more step; steps are not limited by the count.
+    void Step();
+
+    QString LineText() const;
+    QProgressBar* Bar() const { return m_progress; }
+
+  private:
+    void SetLine(const QString& text);
+    // Paints now, but not more often than the eye can follow: a map of many thousand topics is not
+    // slowed down by its progress window.
+    void PaintNow(bool always);
+
+    QProgressBar* m_progress;
+    QLabel* m_text;
+    LONG m_nCurrent = 0;
+    LONG m_nTotal = 0;
+    QElapsedTimer m_sincePaint;
+};
+
+// The progress window of the automation object (IDocumentData::ShowProgress, ProgressNextTask and
+// HideProgress): the window is made by Create, centred on the desktop, and goes with the holder.
+std::unique_ptr<IProgressWindow> CreateBNProgressWindow();
