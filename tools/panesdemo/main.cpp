@@ -1,6 +1,6 @@
 // panesdemo [--tablet] [--shot FILE.png]: the sample map in the topic tree with the properties pane
 // and the notes pane docked at the right, as the main window docks them. Selecting a topic shows it
-// in the panes; edits go into the topics. --shot selects the third topic, writes a note, saves a
+// in the panes; edits go into the topics. --shot selects the first topic, saves a
 // picture of the window and ends.
 #include "Brennic/core/CApplication.h"
 #include "Brennic/core/CParams.h"
@@ -8,6 +8,7 @@
 #include "Brennic/core/CTasksEvents.h"
 #include "Brennic/core/Globals.h"
 #include "Brennic/core/LanguageTranslator.h"
+#include "Brennic/notes/CRTFEditControl.h"
 #include "Brennic/panes/CTaskInfo.h"
 #include "Brennic/panes/CTopicNotes.h"
 #include "Brennic/panes/ITaskInfoHost.h"
@@ -115,6 +116,7 @@ int main(int argc, char** argv)
         window.addDockWidget(Qt::RightDockWidgetArea, infoBar);
         window.addDockWidget(Qt::RightDockWidgetArea, notesBar);
         window.resizeDocks({infoBar}, {310}, Qt::Horizontal);
+        window.resizeDocks({infoBar, notesBar}, {360, 400}, Qt::Vertical);
 
         CTasksEvents events(&tree, app);
         tree.GetTaskTree()->SetEventSink(&events);
@@ -129,7 +131,7 @@ int main(int argc, char** argv)
         tree.Window()->setFocus();
         if (shot) {
             QTimer::singleShot(300, &window, [&] {
-                tree.SelectRow(2, false);
+                tree.SelectRow(0, false);
                 notes->Editor()->setFocus();
                 QTimer::singleShot(300, &window, [&] {
                     window.grab().save(QString::fromLocal8Bit(shot));

@@ -36,7 +36,7 @@ CTopicNotes::CTopicNotes(const Services& services, QWidget* parent)
     m_pEditor->SetHost(services.editorHost);
     m_pEditor->setGeometry(0, 0, StripWidth, 200);
     if (services.tabletMode) {
-        m_pInkControl = new CInkControl(services.inkHost, services.drawing, this);
+        m_pInkControl = new CInkControl(services.inkHost, this);
         m_pInkControl->SetNotesMode();
         m_pInkControl->Create();
         m_pInkControl->setGeometry(0, 0, StripWidth, 200);

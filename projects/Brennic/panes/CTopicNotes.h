@@ -11,7 +11,6 @@
 
 class CRTFEditControl;
 class IInkControlHost;
-class IInkDrawingLayer;
 class INotesEditorHost;
 class LanguageTranslator;
 
@@ -26,13 +25,12 @@ class CTopicNotes : public QWidget,
     static constexpr int ErasedStrip = 27; // the band at the left painted in the face colour
 
     // What the pane is made with. The editor reports to `editorHost` (the dispatcher); the ink
-    // control (tablet mode only) asks `inkHost` for the current topic and draws on `drawing`.
+    // control (tablet mode only) asks `inkHost` for the current topic.
     struct Services {
         INotesEditorHost* editorHost = nullptr;
         const LanguageTranslator* translator = nullptr;
         bool tabletMode = false;
         IInkControlHost* inkHost = nullptr;
-        IInkDrawingLayer* drawing = nullptr;
     };
 
     explicit CTopicNotes(const Services& services, QWidget* parent = nullptr);
