@@ -2,6 +2,7 @@
 // application's own commands.
 #include "Brennic/app/CBrennic_CApp.h"
 #include "Brennic/app/CBrennic_CView.h"
+#include "Brennic/app/CFramePanes.h"
 #include "Brennic/app/CMainFrame.h"
 #include "Brennic/app/CStartupDialog.h"
 #include "Brennic/app/CUrlTable.h"
@@ -132,6 +133,7 @@ HRESULT CBrennic_CApp::CreateMainWindow(CApplication* app, bool forAutomation)
     m_pApplication->SetMainWnd(m_pMainFrame);
     m_pMainFrame->SetApplication(m_pApplication);
     view->SetApplication(m_pApplication);
+    new CFramePanes(*m_pMainFrame, m_pApplication); // a child of the frame
     m_pApplication->RegisterTaskClipboardFormat();
     m_pApplication->LoadAdapters();
     m_pApplication->LoadAddIns();

@@ -183,6 +183,20 @@ public:
     bool IsSelected() const { return m_bSelected; }
     Layout& GetLayout() { return m_layout; }
     const Layout& GetLayout() const { return m_layout; }
+    // Direct writes of the panes' dispatcher: no modify mask and no report to the tree, which the
+    // dispatcher does itself once per edit. The texts return E_OUTOFMEMORY when the copy fails.
+    DATE InternalGetStartDate() const { return m_dtStart; }
+    DATE InternalGetEndDate() const { return m_dtEnd; }
+    double InternalGetDuration() const { return m_dDuration; }
+    void InternalSetStartDate(DATE date) { m_dtStart = date; }
+    void InternalSetEndDate(DATE date) { m_dtEnd = date; }
+    void InternalSetDuration(double days) { m_dDuration = days; }
+    const bn::com::CComBSTR& InternalGetResources() const { return m_bsResources; }
+    const bn::com::CComBSTR& InternalGetCategories() const { return m_bsCategories; }
+    const bn::com::CComBSTR& InternalGetName() const { return m_bsName; }
+    HRESULT InternalSetResources(BSTR text);
+    HRESULT InternalSetCategories(BSTR text);
+    HRESULT InternalSetName(BSTR text);
     // Edits made in the panes and not yet committed by the tree control.
     bool m_bPendingNotes = false;
     bool m_bPendingResources = false;

@@ -222,3 +222,18 @@ HRESULT CTask::SetDefaultColors()
     if (g_pParams) m_nPenWidth = g_pParams->CaptionPenWidth;
     return S_OK;
 }
+
+HRESULT CTask::InternalSetResources(BSTR text)
+{
+    return StoreText(m_bsResources, text, NullText::Keep);
+}
+
+HRESULT CTask::InternalSetCategories(BSTR text)
+{
+    return StoreText(m_bsCategories, text, NullText::Keep);
+}
+
+HRESULT CTask::InternalSetName(BSTR text)
+{
+    return StoreText(m_bsName, text, NullText::AsEmpty);
+}

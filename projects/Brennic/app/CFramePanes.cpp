@@ -1,0 +1,150 @@
+#include "Brennic/app/CFramePanes.h"
+
+#include "Brennic/app/CBrennic_CView.h"
+#include "Brennic/app/CMainFrame.h"
+#include "Brennic/app/CommandIds.h"
+#include "Brennic/app/IViewTreeControl.h"
+#include "Brennic/core/CApplication.h"
+#include "Brennic/core/CParams.h"
+#include "Brennic/core/CTaskList.h"
+#include "Brennic/core/CTaskTree.h"
+#include "Brennic/core/Globals.h"
+#include "Brennic/core/ITreeControl.h"
+#include "Brennic/panes/CSpellCheckDialog.h"
+#include "Brennic/panes/CTaskInfo.h"
+#include "Brennic/panes/CTopicNotes.h"
+
+using bn::com::CComPtr;
+
+namespace
+{
+
+// The topics of a list and their subtopics in display order.
+void AddInDisplayOrder(CTaskList* list, std::vector<CComPtr<CTask>>& out)
+{
+    if (!list) return;
+    for (LONG i = 0; i < list->Count(); ++i) {
+        CTask* task = list->At(i);
+        out.emplace_back(task);
+        AddInDisplayOrder(task->InternalGetSubtasks(), out);
+    }
+}
+
+} // namespace
+
+CFramePanes::CFramePanes(CMainFrame& frame, CApplication* app) : QObject(&frame), m_frame(frame), m_pApplication(app)
+{
+    m_dispatcher.SetHost(this);
+    m_pTaskInfo = new CTaskInfo(&m_dispatcher, g_pTranslator);
+    CTopicNotes::Services services;
+    services.editorHost = &m_dispatcher;
+    services.translator = g_pTranslator;
+    services.tabletMode = g_pParams && g_pParams->TabletMode != 0;
+    services.inkHost = this;
+    m_pNotes = new CTopicNotes(services);
+    m_dispatcher.SetTaskInfoPane(m_pTaskInfo);
+    m_dispatcher.SetNotesPane(m_pNotes);
+    // The bars own the panes and may go first when the frame is destroyed.
+    connect(m_pTaskInfo, &QObject::destroyed, this, [this] { m_dispatcher.SetTaskInfoPane(nullptr); });
+    connect(m_pNotes, &QObject::destroyed, this, [this] { m_dispatcher.SetNotesPane(nullptr); });
+    frame.SetPane(cmd::TaskInfoBar, m_pTaskInfo);
+    frame.SetPane(cmd::NotesBar, m_pNotes);
+    ModelHook<ITaskInfoDispatcher>::Install(&m_dispatcher);
+    frame.Router().setLink(RouteLink, this);
+    // Nothing is shown until the tree has a current topic.
+    m_dispatcher.SetTask(GetCurrentTask(), 0);
+}
+
+CFramePanes::~CFramePanes()
+{
+    if (&ModelHook<ITaskInfoDispatcher>::Get() == &m_dispatcher) ModelHook<ITaskInfoDispatcher>::Install(nullptr);
+    m_frame.Router().setLink(RouteLink, nullptr);
+    // The panes belong to the bars; they must not call back into this object from now on.
+    m_dispatcher.SetTaskInfoPane(nullptr);
+    m_dispatcher.SetNotesPane(nullptr);
+}
+
+std::vector<CComPtr<CTask>> CFramePanes::GetSelectedTasks()
+{
+    std::vector<CComPtr<CTask>> tasks;
+    for (CTask* task : m_frame.GetView()->GetSelectedTasks())
+        tasks.emplace_back(task);
+    return tasks;
+}
+
+CTask* CFramePanes::GetCurrentTask()
+{
+    return m_frame.GetView()->GetCurrentTask();
+}
+
+std::vector<CComPtr<CTask>> CFramePanes::ExpandAll()
+{
+    std::vector<CComPtr<CTask>> rows;
+    ITreeControl* tree = m_frame.GetView()->GetTreeCtrl();
+    CTaskTree* tasks = tree ? tree->GetTaskTree() : nullptr;
+    if (!tasks) return rows;
+    AddInDisplayOrder(tasks->GetRootList(), rows);
+    for (const CComPtr<CTask>& task : rows)
+        if (task->InternalHasSubtasks()) task->put_IsExpanded(VARIANT_TRUE);
+    tree->RefreshTree();
+    return rows;
+}
+
+void CFramePanes::RefreshTree()
+{
+    m_frame.GetView()->RefreshTree();
+}
+
+void CFramePanes::SaveCurrentTask()
+{
+    if (IViewTreeControl* tree = m_frame.GetView()->GetTreeWindow()) tree->SaveCurrentTask();
+}
+
+void CFramePanes::FireTaskUpdate(LONG taskID)
+{
+    if (m_pApplication) m_pApplication->FireTaskUpdate(taskID);
+}
+
+void CFramePanes::FireBeginTaskEdit(LONG taskID)
+{
+    if (m_pApplication) m_pApplication->FireBeginTaskEdit(taskID);
+}
+
+void CFramePanes::RepaintTree()
+{
+    m_frame.GetView()->InvalidateTree();
+}
+
+QWidget* CFramePanes::GetMainWindow()
+{
+    return &m_frame;
+}
+
+bool CFramePanes::onCommand(unsigned id)
+{
+    switch (id) {
+    case cmd::SpellAll:
+    case cmd::SpellSelected:
+        SaveCurrentTask();
+        m_dispatcher.SpellCheckAll(id == cmd::SpellAll);
+        return true;
+    case cmd::Dictionaries: {
+        if (!g_pParams) return true;
+        CSpellCheckDialog dialog(QString::fromStdU16String(g_pParams->Dictionary), &m_frame);
+        if (dialog.exec() == QDialog::Accepted) {
+            g_pParams->Dictionary = dialog.Dictionary().toStdU16String();
+            g_pParams->Save();
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool CFramePanes::onUpdate(unsigned id, bn::ui::CommandState& state)
+{
+    if (id != cmd::SpellAll && id != cmd::SpellSelected && id != cmd::Dictionaries) return false;
+    state.enabled = id == cmd::Dictionaries || GetCurrentTask() != nullptr;
+    return true;
+}

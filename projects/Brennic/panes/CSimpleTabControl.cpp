@@ -1,0 +1,62 @@
+#include "Brennic/panes/CSimpleTabControl.h"
+
+#include "Brennic/panes/PaneImages.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+CSimpleTabControl::CSimpleTabControl(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("NotesTabs"));
+    setAttribute(Qt::WA_OpaquePaintEvent); // nothing is erased: the images cover the strip
+    setFixedWidth(Width);
+    MakeImages();
+}
+
+void CSimpleTabControl::MakeImages()
+{
+    m_inkSelected = PaneImages::TabStrip(InkTab, m_inkCaption, m_textCaption);
+    m_textSelected = PaneImages::TabStrip(TextTab, m_inkCaption, m_textCaption);
+    m_filler = PaneImages::TabStripFiller();
+}
+
+void CSimpleTabControl::SetCaptions(const QString& ink, const QString& text)
+{
+    m_inkCaption = ink;
+    m_textCaption = text;
+    MakeImages();
+    update();
+}
+
+void CSimpleTabControl::SelectTab(int tab)
+{
+    if (tab == m_nCurrentTab) return;
+    m_nCurrentTab = tab;
+    if (m_pEvents) m_pEvents->OnTabChanged();
+    update();
+}
+
+int CSimpleTabControl::TabAt(int y)
+{
+    if (y < 60) return InkTab;
+    if (y > 60 && y < 130) return TextTab;
+    return -1;
+}
+
+void CSimpleTabControl::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_nCurrentTab == TextTab ? m_textSelected : m_inkSelected);
+    if (height() > ImageHeight)
+        painter.drawPixmap(QRect(0, ImageHeight, Width, height() - ImageHeight), m_filler, QRect(0, 0, Width, 4));
+}
+
+void CSimpleTabControl::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        const int tab = TabAt(int(event->position().y()));
+        if (tab >= 0) SelectTab(tab);
+        update();
+    }
+    QWidget::mousePressEvent(event);
+}

@@ -1,0 +1,367 @@
+#include "Brennic/panes/CTaskInfo.h"
+
+#include "Brennic/core/LanguageTranslator.h"
+#include "Brennic/core/ProgramGlobals.h"
+#include "Brennic/panes/ITaskInfoEdits.h"
+#include "Brennic/panes/PaneImages.h"
+#include "common/TextToDouble.h"
+#include "platform/com/Date.h"
+
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+#include <algorithm>
+
+#include <cmath>
+
+namespace
+{
+
+// Dialog units of the pane's 8-point font in pixels.
+QRect Dlu(int x, int y, int width, int height)
+{
+    return QRect(x * 3 / 2, y * 13 / 8, width * 3 / 2, height * 13 / 8);
+}
+
+QString FromU16(std::u16string_view text)
+{
+    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
+
+std::u16string ToU16(const QString& text)
+{
+    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
+}
+
+} // namespace
+
+CTaskInfo::CTaskInfo(ITaskInfoEdits* edits, const LanguageTranslator* translator, QWidget* parent)
+    : QWidget(parent), m_edits(edits), m_priorityImages(PaneImages::PriorityImages()),
+      m_percentImages(PaneImages::PercentImages())
+{
+    setObjectName(QStringLiteral("TaskInfo"));
+    setMinimumSize(Dlu(0, 0, 134, 222).size());
+    CreateControls(translator);
+}
+
+void CTaskInfo::CreateControls(const LanguageTranslator* translator)
+{
+    const struct {
+        const char* key;
+        QRect at;
+    } labels[] = {{"diPriority", Dlu(7, 9, 46, 8)},     {"diStartDate", Dlu(7, 26, 46, 8)},
+                  {"diDueDate", Dlu(7, 43, 46, 8)},     {"diComplete", Dlu(7, 61, 46, 8)},
+                  {"diDuration", Dlu(7, 79, 46, 8)},    {"diResources", Dlu(8, 116, 100, 8)},
+                  {"diCategories", Dlu(7, 167, 100, 8)}};
+    for (const auto& l : labels) {
+        auto* label = new QLabel(QString::fromLatin1(l.key), this);
+        label->setGeometry(l.at.adjusted(0, -2, 0, 2));
+    }
+    auto name = [](QWidget* w, int id) { w->setObjectName(QStringLiteral("c%1").arg(id)); };
+
+    m_priority = new QComboBox(this);
+    name(m_priority, IdPriority);
+    m_priority->setGeometry(Dlu(55, 6, 68, 14));
+    m_priority->setIconSize(QSize(16, 16));
+    for (size_t i = 0; i < g_priorityKeys.size(); ++i) {
+        const std::u16string key(g_priorityKeys[i]);
+        const QString text = FromU16(translator ? translator->TranslateString(key) : key);
+        if (i == 0)
+            m_priority->addItem(text);
+        else
+            m_priority->addItem(QIcon(m_priorityImages[qsizetype(i)]), text);
+    }
+
+    m_start = new QDateTimeEdit(this);
+    name(m_start, IdStart);
+    m_start->setGeometry(Dlu(55, 23, 68, 14));
+    m_due = new QDateTimeEdit(this);
+    name(m_due, IdDue);
+    m_due->setGeometry(Dlu(55, 40, 68, 14));
+    for (QDateTimeEdit* picker : {m_start, m_due}) {
+        picker->setCalendarPopup(true);
+        picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+        picker->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        picker->setDateTime(DateTimeOf(0));
+    }
+
+    m_percent = new QComboBox(this);
+    name(m_percent, IdPercent);
+    m_percent->setGeometry(Dlu(55, 58, 68, 14));
+    m_percent->setIconSize(QSize(16, 16));
+    for (size_t i = 0; i < g_percentTexts.size(); ++i) {
+        const QString text = FromU16(g_percentTexts[i]);
+        if (i == 0)
+            m_percent->addItem(text);
+        else
+            m_percent->addItem(QIcon(m_percentImages[qsizetype(i - 1)]), text);
+    }
+
+    m_duration = new QLineEdit(this);
+    name(m_duration, IdDuration);
+    m_duration->setGeometry(Dlu(55, 76, 56, 14));
+    m_duration->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_duration));
+    m_duration->setText(QStringLiteral("0"));
+    const QRect spin = Dlu(111, 76, 11, 14);
+    m_spinUp = new QToolButton(this);
+    m_spinUp->setObjectName(QStringLiteral("c%1up").arg(IdSpin));
+    m_spinUp->setArrowType(Qt::UpArrow);
+    m_spinUp->setGeometry(spin.x(), spin.y(), spin.width(), spin.height() / 2);
+    m_spinDown = new QToolButton(this);
+    m_spinDown->setObjectName(QStringLiteral("c%1down").arg(IdSpin));
+    m_spinDown->setArrowType(Qt::DownArrow);
+    m_spinDown->setGeometry(spin.x(), spin.y() + spin.height() / 2, spin.width(), spin.height() - spin.height() / 2);
+    for (QToolButton* b : {m_spinUp, m_spinDown}) {
+        b->setAutoRepeat(true);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+
+    m_days = new QRadioButton(QStringLiteral("diDays"), this);
+    name(m_days, IdDays);
+    m_days->setGeometry(Dlu(55, 94, 70, 10));
+    m_hours = new QRadioButton(QStringLiteral("diHours"), this);
+    name(m_hours, IdHours);
+    m_hours->setGeometry(Dlu(55, 105, 70, 10));
+    m_hours->setChecked(true);
+
+    m_resources = new QPlainTextEdit(this);
+    name(m_resources, IdResources);
+    m_resources->setGeometry(Dlu(7, 126, 120, 36));
+    m_categories = new QPlainTextEdit(this);
+    name(m_categories, IdCategories);
+    m_categories->setGeometry(Dlu(7, 178, 120, 38));
+    for (QPlainTextEdit* edit : {m_resources, m_categories}) {
+        edit->setTabChangesFocus(true);
+        edit->installEventFilter(this);
+    }
+
+    if (translator) translator->TranslateChildControls(this);
+
+    connect(m_start, &QDateTimeEdit::dateTimeChanged, this, [this] { OnStartChanged(); });
+    connect(m_due, &QDateTimeEdit::dateTimeChanged, this, [this] { OnDueChanged(); });
+    connect(m_duration, &QLineEdit::textChanged, this, [this] { OnDurationText(); });
+    connect(m_spinUp, &QToolButton::clicked, this, [this] { StepSpin(1); });
+    connect(m_spinDown, &QToolButton::clicked, this, [this] { StepSpin(-1); });
+    connect(m_hours, &QRadioButton::clicked, this, [this] {
+        if (!m_filling && m_edits) m_edits->ChangeDurationUnit(0);
+    });
+    connect(m_days, &QRadioButton::clicked, this, [this] {
+        if (!m_filling && m_edits) m_edits->ChangeDurationUnit(1);
+    });
+    connect(m_priority, &QComboBox::activated, this, [this](int index) {
+        if (!m_filling && m_edits) m_edits->ChangePriority(index);
+    });
+    connect(m_percent, &QComboBox::activated, this, [this](int index) {
+        if (!m_filling && m_edits) m_edits->ChangePercentComplete(PercentOfItem(index));
+    });
+    connect(m_resources, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_filling && m_edits) m_edits->ResourcesTyped();
+    });
+    connect(m_categories, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_filling && m_edits) m_edits->CategoriesTyped();
+    });
+}
+
+int CTaskInfo::PercentItem(LONG percent)
+{
+    if (percent < 0) return 0;
+    return std::min<int>(int(percent / 5) + 1, 21);
+}
+
+LONG CTaskInfo::PercentOfItem(int item)
+{
+    return LONG(item) * 5 - 5;
+}
+
+QDateTime CTaskInfo::DateTimeOf(DATE date)
+{
+    if (date != 0) {
+        if (const auto parts = bn::com::dateToParts(date))
+            return QDateTime(QDate(parts->year, parts->month, parts->day),
+                             QTime(parts->hour, parts->minute, parts->second, parts->millisecond));
+    }
+    return QDateTime(QDate::currentDate(), QTime(0, 0));
+}
+
+DATE CTaskInfo::DateOf(const QDateTime& time)
+{
+    bn::com::DateParts parts;
+    parts.year = time.date().year();
+    parts.month = time.date().month();
+    parts.day = time.date().day();
+    parts.hour = time.time().hour();
+    parts.minute = time.time().minute();
+    parts.second = time.time().second();
+    parts.millisecond = time.time().msec();
+    return bn::com::dateFromParts(parts).value_or(0);
+}
+
+void CTaskInfo::OnStartChanged()
+{
+    if (m_filling) return;
+    const QDateTime start = m_start->dateTime();
+    if (start > m_due->dateTime()) {
+        const QSignalBlocker block(m_due);
+        m_due->setDateTime(start);
+    }
+    if (m_edits) m_edits->ChangeTaskStartDate(DateOf(start));
+}
+
+void CTaskInfo::OnDueChanged()
+{
+    if (m_filling) return;
+    const QDateTime due = m_due->dateTime();
+    if (m_start->dateTime() > due) {
+        const QSignalBlocker block(m_start);
+        m_start->setDateTime(due);
+    }
+    if (m_edits) m_edits->ChangeTaskEndDate(DateOf(due));
+}
+
+void CTaskInfo::OnDurationText()
+{
+    if (m_filling) return;
+    // Whatever the conversion makes of the text is passed on: an empty text gives 0.
+    double value = 0;
+    const QString text = m_duration->text();
+    TextToDouble(reinterpret_cast<const OLECHAR*>(text.utf16()), &value);
+    if (m_edits) m_edits->ChangeDuration(value);
+}
+
+void CTaskInfo::SetSpinPosition(int position)
+{
+    m_spinPosition = std::clamp(position, 0, SpinMaximum);
+    m_duration->setText(QString::number(m_spinPosition));
+}
+
+void CTaskInfo::StepSpin(int delta)
+{
+    // The edit's text is what the spin steps from.
+    double value = 0;
+    const QString text = m_duration->text();
+    TextToDouble(reinterpret_cast<const OLECHAR*>(text.utf16()), &value);
+    SetSpinPosition(int(std::clamp<double>(std::trunc(value), 0, SpinMaximum)) + delta);
+}
+
+bool CTaskInfo::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && m_edits && !m_filling) {
+        if (watched == m_resources)
+            m_edits->ChangeResources(ToU16(m_resources->toPlainText()));
+        else if (watched == m_categories)
+            m_edits->ChangeCategories(ToU16(m_categories->toPlainText()));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CTaskInfo::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept(); // the pane has no menu of its own
+}
+
+void CTaskInfo::SetStartDate(DATE date)
+{
+    const QScopedValueRollback filling(m_filling, true);
+    m_start->setDateTime(DateTimeOf(date));
+}
+
+void CTaskInfo::SetEndDate(DATE date)
+{
+    const QScopedValueRollback filling(m_filling, true);
+    m_due->setDateTime(DateTimeOf(date));
+}
+
+void CTaskInfo::SetDurationUnit(LONG unit)
+{
+    if (unit != 0 && unit != 1) return;
+    const QScopedValueRollback filling(m_filling, true);
+    (unit == 0 ? m_hours : m_days)->setChecked(true);
+}
+
+void CTaskInfo::SetDuration(double value)
+{
+    const QScopedValueRollback filling(m_filling, true);
+    SetSpinPosition(std::isfinite(value) ? int(std::clamp<double>(std::trunc(value), 0, SpinMaximum)) : 0);
+}
+
+void CTaskInfo::SetPriority(LONG priority)
+{
+    const QScopedValueRollback filling(m_filling, true);
+    m_priority->setCurrentIndex(priority >= 0 && priority < m_priority->count() ? int(priority) : 0);
+}
+
+void CTaskInfo::SetPercentComplete(LONG percent)
+{
+    const QScopedValueRollback filling(m_filling, true);
+    m_percent->setCurrentIndex(PercentItem(percent));
+}
+
+void CTaskInfo::SetResources(const std::u16string& text)
+{
+    const QScopedValueRollback filling(m_filling, true);
+    m_lastResources = text;
+    m_resources->setPlainText(FromU16(text));
+}
+
+void CTaskInfo::SetCategories(const std::u16string& text)
+{
+    const QScopedValueRollback filling(m_filling, true);
+    m_lastCategories = text;
+    m_categories->setPlainText(FromU16(text));
+}
+
+QList<QWidget*> CTaskInfo::ValueControls() const
+{
+    return {m_priority, m_percent,   m_hours,      m_days,   m_due,     m_start,
+            m_duration, m_resources, m_categories, m_spinUp, m_spinDown};
+}
+
+void CTaskInfo::EnableControls()
+{
+    for (QWidget* w : ValueControls())
+        w->setEnabled(true);
+}
+
+void CTaskInfo::DisableControls()
+{
+    for (QWidget* w : ValueControls())
+        w->setEnabled(false);
+}
+
+void CTaskInfo::SetPaneEnabled(bool enabled)
+{
+    setEnabled(enabled);
+}
+
+namespace
+{
+void SelectRange(QPlainTextEdit* edit, LONG start, LONG length)
+{
+    edit->setFocus();
+    QTextCursor cursor = edit->textCursor();
+    const int end = int(edit->document()->characterCount()) - 1;
+    cursor.setPosition(std::clamp<int>(int(start), 0, end));
+    cursor.setPosition(std::clamp<int>(int(start + length), 0, end), QTextCursor::KeepAnchor);
+    edit->setTextCursor(cursor);
+    edit->ensureCursorVisible();
+}
+} // namespace
+
+void CTaskInfo::SelectInResources(LONG start, LONG length)
+{
+    SelectRange(m_resources, start, length);
+}
+
+void CTaskInfo::SelectInCategories(LONG start, LONG length)
+{
+    SelectRange(m_categories, start, length);
+}

@@ -1,0 +1,19 @@
+// The spelling pass over topic names on the program's spelling engine: the notes editor's speller
+// (silent check, the engine's dialog, learning) plus opening the chosen dictionary.
+#pragma once
+#include "Brennic/notes/EngineNotesSpeller.h"
+#include "Brennic/panes/ITopicSpeller.h"
+
+class EngineTopicSpeller final : public ITopicSpeller
+{
+  public:
+    // `parent` owns the dialog windows; may be null.
+    explicit EngineTopicSpeller(QWidget* parent) : m_speller(parent) {}
+    void Open(const QString& dictionaryName) override;
+    bool Check(const QString& word) override { return m_speller.Check(word); }
+    SpellAnswer Ask(const QString& word) override { return m_speller.Ask(word); }
+    void Learn(const QString& word) override { m_speller.Learn(word); }
+
+  private:
+    EngineNotesSpeller m_speller;
+};

@@ -1,0 +1,17 @@
+// The pictures of the panes, drawn here rather than loaded: the priority marks (ten 16 x 16
+// images, image i for priority i), the percent marks (21 images, image i for i x 5 percent) and
+// the notes pane's tab strip (24 x 145 with the ink or the text tab selected, and its filler).
+#pragma once
+#include <QList>
+#include <QPixmap>
+
+namespace PaneImages
+{
+
+QList<QPixmap> PriorityImages();
+QList<QPixmap> PercentImages();
+// The strip with tab 0 (ink) or tab 1 (text) selected; the captions are already translated.
+QPixmap TabStrip(int selectedTab, const QString& inkCaption, const QString& textCaption);
+QPixmap TabStripFiller();
+
+} // namespace PaneImages

@@ -1,0 +1,389 @@
+#include "Brennic/panes/TaskInfoDispatcher.h"
+
+#include "Brennic/core/CTaskNote.h"
+#include "Brennic/core/ModelText.h"
+#include "Brennic/core/TaskLocks.h"
+#include "Brennic/panes/ITaskInfoHost.h"
+#include "Brennic/panes/ITaskInfoPane.h"
+#include "Brennic/panes/ITopicNotesPane.h"
+#include "Brennic/panes/ITopicSpeller.h"
+#include "platform/com/ComBstr.h"
+
+#include <QApplication>
+#include <QCursor>
+
+using bn::com::CComBSTR;
+using bn::com::CComPtr;
+
+namespace
+{
+
+// The wait cursor while a topic is loaded into the panes (only where there is a screen).
+class WaitCursor
+{
+  public:
+    WaitCursor() : m_on(qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr)
+    {
+        if (m_on) QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~WaitCursor()
+    {
+        if (m_on) QApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+  private:
+    bool m_on;
+};
+
+std::u16string TextOf(const CComBSTR& text)
+{
+    return std::u16string(text.view());
+}
+
+} // namespace
+
+TaskInfoDispatcher::TaskInfoDispatcher() = default;
+TaskInfoDispatcher::~TaskInfoDispatcher() = default;
+
+void TaskInfoDispatcher::SetTask(CTask* task, int keepTab)
+{
+    WaitCursor wait;
+    m_pShown = task;
+    if (!task) {
+        if (m_pNotes) {
+            m_pNotes->SetRtfText(QString());
+            m_pNotes->SetInkData(std::u16string());
+            m_pNotes->SetPaneEnabled(false);
+            m_pNotes->CoverContent();
+        }
+        if (m_pTaskInfo) {
+            m_pTaskInfo->SetPaneEnabled(false);
+            m_pTaskInfo->DisableControls();
+        }
+        return;
+    }
+    CComPtr<CTask> keep(task); // showing a topic may run code that lets it go
+    if (m_pNotes) {
+        m_pNotes->SetPaneEnabled(true);
+        m_pNotes->UncoverContent();
+        m_pNotes->SetReadOnly(false);
+    }
+    if (m_pTaskInfo) {
+        m_pTaskInfo->SetPaneEnabled(true);
+        m_pTaskInfo->EnableControls();
+    }
+    bool notesLocked = false;
+    if (::GetNotesLock(task, notesLocked) && notesLocked) {
+        // A lock on the notes shows the values but lets nothing be edited.
+        if (m_pNotes) {
+            m_pNotes->SetPaneEnabled(false);
+            m_pNotes->CoverContent();
+        }
+        if (m_pTaskInfo) {
+            m_pTaskInfo->SetPaneEnabled(false);
+            m_pTaskInfo->DisableControls();
+        }
+    }
+
+    BNDurationUnit unit = duDay;
+    BNPriority priority = prNone;
+    LONG percent = -1;
+    double duration = 0;
+    CComBSTR resources, categories;
+    task->get_DurationUnit(&unit);
+    task->get_Duration(&duration);
+    task->get_Priority(&priority);
+    task->get_PercentComplete(&percent);
+    task->get_Resources(&resources);
+    task->get_Categories(&categories);
+    if (unit == duHour) duration *= 8.0;
+    if (m_pTaskInfo) {
+        m_pTaskInfo->SetStartDate(task->InternalGetStartDate());
+        m_pTaskInfo->SetEndDate(task->InternalGetEndDate());
+        m_pTaskInfo->SetDurationUnit(unit);
+        m_pTaskInfo->SetDuration(duration);
+        m_pTaskInfo->SetPriority(priority);
+        m_pTaskInfo->SetPercentComplete(percent);
+        m_pTaskInfo->SetResources(TextOf(resources));
+        m_pTaskInfo->SetCategories(TextOf(categories));
+    }
+    if (!m_pNotes) return;
+    CTaskNote* note = task->InternalGetNote();
+    CComBSTR notes, ink;
+    LONG colour = 0xFFFFFF;
+    note->get_Notes(&notes);
+    note->get_NotesRtfColor(&colour);
+    note->get_TabletDataNotes(&ink);
+    m_pNotes->SetRtfText(QString::fromUtf16(notes.view().data(), qsizetype(notes.view().size())));
+    m_pNotes->SetBackColor(COLORREF(colour));
+    m_pNotes->SetInkData(TextOf(ink));
+    if (!keepTab) {
+        if (m_pNotes->IsInkTabSelected())
+            m_pNotes->SelectInkTab();
+        else
+            m_pNotes->SelectTextTab();
+    }
+}
+
+std::u16string TaskInfoDispatcher::GetPlainNotes()
+{
+    if (!m_pNotes) return {};
+    const QString text = m_pNotes->GetPlainText();
+    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
+}
+
+void TaskInfoDispatcher::OnTaskLockChanged(CTask* task, bool)
+{
+    if (m_pHost) m_pHost->RefreshTree();
+    if (task && m_pShown && m_pShown->InternalGetID() == task->InternalGetID()) SetTask(task, 0);
+}
+
+void TaskInfoDispatcher::ShowTextNotes()
+{
+    if (m_pNotes) m_pNotes->SelectTextTab();
+}
+
+void TaskInfoDispatcher::ShowInkNotes()
+{
+    if (m_pNotes) m_pNotes->SelectInkTab();
+}
+
+void TaskInfoDispatcher::SaveTask()
+{
+    if (!m_pShown || !m_pNotes) return;
+    CComPtr<CTask> task = m_pShown;
+    CTaskNote* note = task->InternalGetNote();
+    const QString rtf = m_pNotes->GetRtfText();
+    const CComBSTR text(std::u16string_view(reinterpret_cast<const char16_t*>(rtf.utf16()), size_t(rtf.size())));
+    CComBSTR stored;
+    note->get_Notes(&stored);
+    // Changed notes get an undo step of their own, so that undoing an earlier change of the
+    // topic does not bring its older notes back over the new ones.
+    if (!SameText(stored, text)) {
+        task->SaveChanges(ChangeTopic);
+        note->put_Notes(text);
+    }
+    note->put_NotesRtfColor(LONG(m_pNotes->GetBackColor()));
+    if (m_pHost) m_pHost->FireTaskUpdate(task->InternalGetID());
+}
+
+bool TaskInfoDispatcher::GetNotesTabletData(std::u16string* data)
+{
+    if (!m_pShown || !data) return false;
+    *data = m_pNotes ? m_pNotes->GetTabletData() : std::u16string();
+    return true;
+}
+
+std::unique_ptr<IInkBitmap> TaskInfoDispatcher::RenderNotesInk(CTask* task)
+{
+    return m_pNotes && task ? m_pNotes->RenderNotesInk(task) : nullptr;
+}
+
+template <class Change> void TaskInfoDispatcher::ForSelected(Change change)
+{
+    if (!m_pShown || !m_pHost) return;
+    for (const CComPtr<CTask>& task : m_pHost->GetSelectedTasks())
+        if (task) change(static_cast<CTask*>(task));
+}
+
+void TaskInfoDispatcher::Updated(CTask* task)
+{
+    task->AddModifyMask(BNUpdateTask);
+    if (m_pHost) m_pHost->FireTaskUpdate(task->InternalGetID());
+}
+
+void TaskInfoDispatcher::ChangeTaskStartDate(DATE date)
+{
+    ForSelected([&](CTask* task) {
+        if (task->InternalGetStartDate() == date) return;
+        task->SaveChanges(ChangeTopic);
+        task->InternalSetStartDate(date);
+        // A topic without an end date keeps none.
+        const DATE end = task->InternalGetEndDate();
+        if (end != 0 && date > end) task->InternalSetEndDate(date);
+        Updated(task);
+    });
+}
+
+void TaskInfoDispatcher::ChangeTaskEndDate(DATE date)
+{
+    ForSelected([&](CTask* task) {
+        if (task->InternalGetEndDate() == date) return;
+        task->SaveChanges(ChangeTopic);
+        task->InternalSetEndDate(date);
+        const DATE start = task->InternalGetStartDate();
+        if (start != 0 && date != 0 && date < start) task->InternalSetStartDate(date);
+        Updated(task);
+    });
+}
+
+void TaskInfoDispatcher::ChangeDuration(double value)
+{
+    ForSelected([&](CTask* task) {
+        BNDurationUnit unit = duDay;
+        task->get_DurationUnit(&unit);
+        const double days = unit == duHour ? value / 8.0 : value;
+        if (!(days >= 0) || days == task->InternalGetDuration()) return;
+        task->SaveChanges(ChangeTopic);
+        task->InternalSetDuration(days);
+        Updated(task);
+    });
+}
+
+void TaskInfoDispatcher::ChangeDurationUnit(LONG unit)
+{
+    if (unit != duHour && unit != duDay) return;
+    ForSelected([&](CTask* task) {
+        BNDurationUnit current = duDay;
+        task->get_DurationUnit(&current);
+        if (current == unit) return;
+        task->SaveChanges(ChangeTopic);
+        task->put_DurationUnit(BNDurationUnit(unit)); // adds BNUpdateTask and tells the tree
+    });
+}
+
+void TaskInfoDispatcher::ChangePriority(LONG priority)
+{
+    if (priority < prNone || priority > pr9) return;
+    ForSelected([&](CTask* task) {
+        BNPriority current = prNone;
+        task->get_Priority(&current);
+        if (current == priority) return;
+        task->SaveChanges(ChangeTopic);
+        task->put_Priority(BNPriority(priority));
+        Updated(task);
+    });
+}
+
+void TaskInfoDispatcher::ChangePercentComplete(LONG percent)
+{
+    const LONG stored = percent < 0 ? -1 : percent; // "none" arrives as -5
+    ForSelected([&](CTask* task) {
+        LONG current = -1;
+        task->get_PercentComplete(&current);
+        if (current == stored) return;
+        task->SaveChanges(ChangeTopic);
+        task->put_PercentComplete(stored);
+        Updated(task);
+    });
+}
+
+void TaskInfoDispatcher::ChangeText(bool resources, const std::u16string& text)
+{
+    if (!m_pShown) return;
+    CComPtr<CTask> task = m_pShown;
+    const CComBSTR& stored = resources ? task->InternalGetResources() : task->InternalGetCategories();
+    if (stored.view() == std::u16string_view(text)) return;
+    task->SaveChanges(ChangeTopic);
+    const CComBSTR copy(text);
+    if (!copy || FAILED(resources ? task->InternalSetResources(copy) : task->InternalSetCategories(copy))) {
+        // Without memory for the copy the field is left empty and nothing is reported.
+        resources ? task->InternalSetResources(nullptr) : task->InternalSetCategories(nullptr);
+        return;
+    }
+    task->AddModifyMask(BNUpdateTask);
+    bool& sent = resources ? task->m_bPendingResources : task->m_bPendingCategories;
+    if (!sent) {
+        if (m_pHost) m_pHost->FireTaskUpdate(task->InternalGetID());
+        sent = true;
+    }
+}
+
+void TaskInfoDispatcher::ChangeResources(const std::u16string& text)
+{
+    ChangeText(true, text);
+}
+
+void TaskInfoDispatcher::ChangeCategories(const std::u16string& text)
+{
+    ChangeText(false, text);
+}
+
+void TaskInfoDispatcher::Typed(bool resources)
+{
+    CTask* current = m_pHost ? m_pHost->GetCurrentTask() : nullptr;
+    if (current) (resources ? current->m_bPendingResources : current->m_bPendingCategories) = false;
+    BeginTaskEdit();
+}
+
+void TaskInfoDispatcher::ResourcesTyped()
+{
+    Typed(true);
+}
+
+void TaskInfoDispatcher::CategoriesTyped()
+{
+    Typed(false);
+}
+
+void TaskInfoDispatcher::BeginTaskEdit()
+{
+    if (m_pShown && m_pHost) m_pHost->FireBeginTaskEdit(m_pShown->InternalGetID());
+}
+
+void TaskInfoDispatcher::ChangeNotes()
+{
+    if (!m_pShown || m_pShown->m_bPendingNotes) return;
+    if (m_pHost) m_pHost->FireBeginTaskEdit(m_pShown->InternalGetID());
+    m_pShown->m_bPendingNotes = true;
+}
+
+void TaskInfoDispatcher::ChangeInkNotes()
+{
+    if (!m_pShown) return;
+    VARIANT_BOOL begun = VARIANT_FALSE;
+    m_pShown->get_IsNotesModified(&begun);
+    if (begun) return;
+    CComPtr<CTask> task = m_pShown;
+    task->put_IsNotesModified(VARIANT_TRUE);
+    if (m_pHost) m_pHost->FireBeginTaskEdit(task->InternalGetID());
+    task->AddModifyMask(BNUpdateNotes);
+}
+
+bool TaskInfoDispatcher::GetNotesLock()
+{
+    bool notesLocked = false;
+    return m_pHost && ::GetNotesLock(m_pHost->GetCurrentTask(), notesLocked) && notesLocked;
+}
+
+bool TaskInfoDispatcher::FindInNotes(const QString& word, bool matchCase, bool wholeWord)
+{
+    return m_pNotes && m_pNotes->FindText(word, matchCase, wholeWord);
+}
+
+void TaskInfoDispatcher::SelectInResources(LONG start, LONG length)
+{
+    if (m_pTaskInfo) m_pTaskInfo->SelectInResources(start, length);
+}
+
+void TaskInfoDispatcher::SelectInCategories(LONG start, LONG length)
+{
+    if (m_pTaskInfo) m_pTaskInfo->SelectInCategories(start, length);
+}
+
+QWidget* TaskInfoDispatcher::GetRtfEditorWindow()
+{
+    return m_pNotes ? m_pNotes->GetRtfEditorWindow() : nullptr;
+}
+
+bool TaskInfoDispatcher::InsertPictureIntoNotes(const QString& path)
+{
+    return m_pNotes && m_pNotes->InsertPicture(path);
+}
+
+bool TaskInfoDispatcher::IsTaskLocked(const CTask* task)
+{
+    return ::IsTaskLocked(task);
+}
+
+bool TaskInfoDispatcher::GetNotesLock(const CTask* task, bool& notesLocked)
+{
+    return ::GetNotesLock(task, notesLocked);
+}
+
+bool TaskInfoDispatcher::IsSubtreeLocked(CTask* task)
+{
+    return task && ::IsSubtreeLocked(task);
+}

@@ -1,0 +1,148 @@
+// The notes pane and its tab strip offscreen: the strip's hit areas, switching tabs, the layout
+// with and without tablet mode, and an accepted recognition going into the notes.
+#include "Brennic/notes/CRTFEditControl.h"
+#include "Brennic/notes/INotesEditorHost.h"
+#include "Brennic/panes/CTopicNotes.h"
+#include "platform/richtext/RichTextControl.h"
+#include "support/QtApp.h"
+
+#include <QImage>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class CountingTabEvents final : public CSimpleTabControl::TabEvents
+{
+  public:
+    void OnTabChanged() override { ++changes; }
+    int changes = 0;
+};
+
+class RecordingEditorHost final : public INotesEditorHost
+{
+  public:
+    void ChangeNotes() override { calls.push_back("ChangeNotes"); }
+    void SaveTask() override { calls.push_back("SaveTask"); }
+    bool GetNotesLock() override { return false; }
+    std::vector<std::string> calls;
+};
+
+TEST(TabStripTest, ClicksSelectByHeightAndTheBoundariesDoNothing)
+{
+    bn::test::qtApp();
+    const struct {
+        int y;
+        int tab; // -1: nothing
+    } cases[] = {{0, 0}, {59, 0}, {60, -1}, {61, 1}, {129, 1}, {130, -1}, {200, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CSimpleTabControl::TabAt(c.y), c.tab) << c.y;
+
+    CSimpleTabControl strip;
+    CountingTabEvents events;
+    strip.SetTabEvents(&events);
+    strip.resize(24, 300);
+    EXPECT_FALSE(strip.IsInkTab()); // starts on the text
+    QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(10, 60));
+    QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(10, 130));
+    QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(10, 61)); // the current tab again
+    EXPECT_EQ(events.changes, 0);
+    QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(10, 59));
+    EXPECT_TRUE(strip.IsInkTab());
+    EXPECT_EQ(events.changes, 1);
+}
+
+TEST(TabStripTest, PaintsTheSelectedTabAndTheFiller)
+{
+    bn::test::qtApp();
+    CSimpleTabControl strip;
+    strip.resize(24, 300);
+    QImage text(strip.size(), QImage::Format_ARGB32);
+    strip.render(&text);
+    strip.SelectTab(CSimpleTabControl::InkTab);
+    QImage ink(strip.size(), QImage::Format_ARGB32);
+    strip.render(&ink);
+    // The selected tab is white inside; the other is not.
+    EXPECT_EQ(text.pixelColor(4, 95), QColor(Qt::white));
+    EXPECT_NE(text.pixelColor(4, 8), QColor(Qt::white));
+    EXPECT_EQ(ink.pixelColor(4, 8), QColor(Qt::white));
+    // Below the tabs the filler runs to the bottom.
+    EXPECT_EQ(ink.pixelColor(5, 290), ink.pixelColor(5, 150));
+}
+
+TEST(TopicNotesTest, WithoutTabletModeTheEditorFillsThePaneAndTabsDoNothing)
+{
+    bn::test::qtApp();
+    CTopicNotes notes({});
+    notes.resize(400, 300);
+    notes.show();
+    EXPECT_EQ(notes.TabStrip(), nullptr);
+    EXPECT_EQ(notes.InkControl(), nullptr);
+    EXPECT_EQ(notes.Editor()->geometry(), QRect(0, 0, 400, 300));
+    notes.SelectInkTab();
+    EXPECT_FALSE(notes.IsInkTabSelected());
+    notes.SetInkData(u"whatever");
+    EXPECT_EQ(notes.GetTabletData(), u"");
+}
+
+TEST(TopicNotesTest, InTabletModeTheCurrentTabFillsTheRightAndTheOtherIsEmpty)
+{
+    bn::test::qtApp();
+    CTopicNotes::Services services;
+    services.tabletMode = true;
+    CTopicNotes notes(services);
+    notes.resize(400, 300);
+    notes.show();
+    ASSERT_NE(notes.TabStrip(), nullptr);
+    EXPECT_EQ(notes.TabStrip()->geometry(), QRect(0, 0, 24, 300));
+    EXPECT_EQ(notes.Editor()->geometry(), QRect(25, 0, 375, 300));
+    EXPECT_TRUE(notes.InkControl()->geometry().isEmpty());
+    notes.SelectInkTab();
+    EXPECT_TRUE(notes.IsInkTabSelected());
+    EXPECT_EQ(notes.InkControl()->geometry(), QRect(25, 0, 375, 300));
+    EXPECT_TRUE(notes.InkControl()->isVisible());
+    EXPECT_FALSE(notes.Editor()->isVisible());
+    notes.SelectTextTab();
+    EXPECT_TRUE(notes.Editor()->isVisible());
+    EXPECT_FALSE(notes.InkControl()->isVisible());
+}
+
+TEST(TopicNotesTest, ARecognitionGoesInAtTheCaretAndIsSaved)
+{
+    bn::test::qtApp();
+    RecordingEditorHost host;
+    CTopicNotes::Services services;
+    services.tabletMode = true;
+    services.editorHost = &host;
+    CTopicNotes notes(services);
+    notes.SetRtfText(QStringLiteral("{\\rtf1\\ansi Hello world}"));
+    QTextCursor cursor = notes.Editor()->Control()->textCursor();
+    cursor.setPosition(5);
+    notes.Editor()->Control()->setTextCursor(cursor);
+    notes.SelectInkTab();
+    // What the ink control holds as the last accepted recognition is empty here; the pane inserts
+    // it and switches to the text either way.
+    notes.OnTextRecognized();
+    EXPECT_FALSE(notes.IsInkTabSelected());
+    EXPECT_EQ(notes.GetPlainText(), "Hello world");
+    EXPECT_EQ(host.calls.back(), "SaveTask");
+}
+
+TEST(TopicNotesTest, CoverAndEditorTextsPassThrough)
+{
+    bn::test::qtApp();
+    CTopicNotes notes({});
+    notes.SetRtfText(QStringLiteral("{\\rtf1\\ansi Note}"));
+    EXPECT_EQ(notes.GetPlainText(), "Note");
+    notes.SetBackColor(0x00EEFF);
+    EXPECT_EQ(notes.GetBackColor(), 0x00EEFFu);
+    notes.CoverContent();
+    EXPECT_TRUE(notes.Editor()->IsCovered());
+    notes.UncoverContent();
+    EXPECT_FALSE(notes.Editor()->IsCovered());
+    EXPECT_TRUE(notes.FindText(QStringLiteral("Note"), false, false));
+}
+
+} // namespace
