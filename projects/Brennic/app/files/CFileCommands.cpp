@@ -58,6 +58,15 @@ CFileCommands::CFileCommands(CApplication& app, CTreeExtendedCtrl* tree, IFileCo
 {
 }
 
+QString CFileCommands::DialogCaption(std::u16string_view key) const
+{
+    // The menu item's text without the dots that promise a dialog.
+    QString caption = Tr(key);
+    while (caption.endsWith(QLatin1Char('.')))
+        caption.chop(1);
+    return caption;
+}
+
 QString CFileCommands::Tr(std::u16string_view key) const
 {
     return TranslateKey(key);
@@ -86,9 +95,10 @@ std::u16string CFileCommands::BuildSaveFilter() const
     return ::BuildSaveFilter(m_app.GetAdapters(), m_host.GetHostConnectionMode());
 }
 
-std::optional<std::u16string> CFileCommands::AskOpenPath(const std::u16string& filter)
+std::optional<std::u16string> CFileCommands::AskOpenPath(const std::u16string& filter, std::u16string_view captionKey)
 {
     bn::ui::FileDialogRequest request;
+    request.caption = DialogCaption(captionKey);
     request.folder = g_pParams ? QString::fromStdU16String(g_pParams->DocumentLocation) : QString();
     request.filters = FilterNames(ParseFilter(filter));
     if (!bn::ui::fileDialogs().getOpenFileName(m_host.MainWindow(), request) || request.fileName.isEmpty())
@@ -100,6 +110,7 @@ std::optional<std::u16string> CFileCommands::AskSavePath(const std::u16string& d
 {
     const std::vector<FilterEntry> entries = ParseFilter(BuildSaveFilter());
     bn::ui::FileDialogRequest request;
+    request.caption = DialogCaption(u"miSaveAs");
     request.folder = g_pParams ? QString::fromStdU16String(g_pParams->DocumentLocation) : QString();
     request.fileName = QString::fromStdU16String(defaultName);
     request.filters = FilterNames(entries);
@@ -293,7 +304,7 @@ void CFileCommands::OnFileNew()
 
 void CFileCommands::OnFileOpen()
 {
-    const std::optional<std::u16string> path = AskOpenPath(BuildOpenFilter());
+    const std::optional<std::u16string> path = AskOpenPath(BuildOpenFilter(), u"miOpen");
     if (!path) return;
     // A file no adapter reads is refused before the open map is touched.
     if (!FindAdapterForPath(m_app.GetAdapters(), *path)) {

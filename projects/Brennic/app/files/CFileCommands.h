@@ -144,7 +144,7 @@ class CFileCommands final : public bn::ui::CommandTarget, public IFileCommands, 
     // Shows the save dialog with the save filter; the chosen full path, with the extension of the
     // chosen type when the name had none; nothing when cancelled.
     std::optional<std::u16string> AskSavePath(const std::u16string& defaultName);
-    std::optional<std::u16string> AskOpenPath(const std::u16string& filter);
+    std::optional<std::u16string> AskOpenPath(const std::u16string& filter, std::u16string_view captionKey);
     bool RunDialog(QDialog& dialog);
     void SaveCurrentTask();
     void ShowCurrentTaskAgain();
@@ -152,6 +152,7 @@ class CFileCommands final : public bn::ui::CommandTarget, public IFileCommands, 
     LONG CountTasks() const;
     void Message(std::u16string_view key, int icon, std::u16string_view detail = {});
     QString Tr(std::u16string_view key) const;
+    QString DialogCaption(std::u16string_view key) const;
 
     CApplication& m_app;
     CTreeExtendedCtrl* m_pTree;

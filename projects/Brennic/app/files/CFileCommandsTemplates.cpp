@@ -20,7 +20,7 @@ constexpr char16_t kTemplateFilter[] =
 
 void CFileCommands::OnFileNewFromTemplate()
 {
-    const std::optional<std::u16string> path = AskOpenPath(kTemplateFilter);
+    const std::optional<std::u16string> path = AskOpenPath(kTemplateFilter, u"miNewFromTemplate");
     if (!path || !PromptSaveChanges()) return;
     // A new document: no adapter holds it, so its first save asks for a name.
     m_app.SetConnectedAdapter(nullptr);
@@ -37,7 +37,7 @@ void CFileCommands::OnFileNewFromTemplate()
 
 void CFileCommands::OnInsertFromTemplate()
 {
-    const std::optional<std::u16string> path = AskOpenPath(kTemplateFilter);
+    const std::optional<std::u16string> path = AskOpenPath(kTemplateFilter, u"miOpenToMenu");
     if (!path) return;
     WaitCursor wait;
     InsertDocument(*path);
