@@ -5,6 +5,7 @@
 #include "Brennic/app/CommandLine.h"
 #include "Brennic/app/ServerRegistration.h"
 #include "Brennic/app/WindowDialogs.h"
+#include "Brennic/app/files/CViewCommands.h"
 #include "Brennic/core/CApplication.h"
 #include "Brennic/core/CParams.h"
 #include "Brennic/core/Globals.h"

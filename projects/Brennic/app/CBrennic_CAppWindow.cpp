@@ -9,6 +9,7 @@
 #include "Brennic/app/CommandIds.h"
 #include "Brennic/app/FrameCascade.h"
 #include "Brennic/app/WindowDialogs.h"
+#include "Brennic/app/files/CViewCommands.h"
 #include "Brennic/core/CApplication.h"
 #include "Brennic/core/Globals.h"
 #include "Brennic/core/IFileCommands.h"
@@ -129,6 +130,7 @@ HRESULT CBrennic_CApp::CreateMainWindow(CApplication* app, bool forAutomation)
     }
     // 7. Wiring: adapters connect before any add-in.
     CBrennic_CView* view = m_pMainFrame->GetView();
+    m_viewCommands = std::make_unique<CViewCommands>(*this, *m_pMainFrame, *m_pApplication);
     m_pApplication->SetDocument(view->GetTreeCtrl());
     m_pApplication->SetMainWnd(m_pMainFrame);
     m_pMainFrame->SetApplication(m_pApplication);
@@ -160,6 +162,7 @@ void CBrennic_CApp::DestroyMainWindow()
             m_pApplication->SetDocument(nullptr);
         }
     }
+    m_viewCommands.reset();
     delete frame;
     ModelHook<IApplicationDialogs>::Install(nullptr);
 }

@@ -63,6 +63,13 @@ class CApplication final : public bn::com::ObjectRoot<CApplication>,
     // opened, else S_OK; a plug-in that fails to load is reported and skipped.
     HRESULT LoadAdapters();
     HRESULT LoadAddIns();
+    // Connects an adapter made in this process (tests, tools) and appends it to the load order.
+    HRESULT AddAdapter(IBNAdapter* adapter)
+    {
+        if (!adapter) return E_POINTER;
+        m_adapters.emplace_back(adapter);
+        return adapter->Connect(Self());
+    }
     void UnloadAdapters();
     void UnloadAddIns();
     // Adapters, then add-ins, then cuts every out-of-process client off this object.

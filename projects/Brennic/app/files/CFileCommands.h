@@ -1,0 +1,161 @@
+// The file commands of the main view: New, Open, Save, Save As, the save of a copy, the prompt to
+// save changes, the opening of a named file (command line, recent files, automation, quick start),
+// the insertion of a file into the current topic, templates, autosave, the settings and
+// document-properties commands and the exports. The program never reads or writes a document
+// itself: every file goes through the document adapter of its extension.
+//
+// The document's state lives in the automation object (name, path, modified flag, connected
+// adapter, doc-type index); these commands decide when it changes. Failures keep the user's data:
+// a failed save leaves the document's name, path and modified state as they were and stops the
+// save prompt, a failed open leaves an empty untitled document with no adapter.
+//
+// Dialogs and message boxes go through bn::ui::messageBoxes() and bn::ui::fileDialogs(); dialogs of
+// other parts of the program and the export libraries come in through FileCommandParts, and a
+// command whose part is missing is disabled (the exports say that they are not available).
+#pragma once
+#include "Brennic/app/CBrennic_CView.h"
+#include "Brennic/app/files/IOfficeExport.h"
+#include "Brennic/core/IFileCommands.h"
+#include "platform/com/Types.h"
+#include "platform/ui/CommandTarget.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class CApplication;
+struct AdapterMatch;
+class CTreeExtendedCtrl;
+class QDialog;
+class QWidget;
+struct IBNAdapter;
+struct IDocumentProperties;
+
+// What the commands need of the window around them.
+class IFileCommandsHost
+{
+  public:
+    // The owner of message boxes and dialogs (may be null).
+    virtual QWidget* MainWindow() = 0;
+    virtual void UpdateMainTitle() = 0;
+    virtual void InvalidateMainWindow() = 0;
+    virtual void AddToRecentFileList(std::u16string_view path) = 0;
+    virtual LONG GetHostConnectionMode() = 0;
+    // Shows the current topic's font in the formatting bar.
+    virtual void UpdateFontControls() = 0;
+    // Restarts or stops the frame's autosave timer after its settings changed.
+    virtual void UpdateAutosaveTimer() = 0;
+
+  protected:
+    ~IFileCommandsHost() = default;
+};
+
+// Dialogs of other parts of the program and the export libraries; an empty member disables its
+// command (an export says that it is not available).
+struct FileCommandParts {
+    // The document properties sheet, filled from and written back to the properties; true after OK.
+    std::function<bool(QWidget* parent, IDocumentProperties* properties)> documentProperties;
+    // The autosave dialog; stores the settings itself and calls the timer update; true after OK.
+    std::function<bool(QWidget* parent, const std::function<void()>& updateTimer)> autosave;
+    // The options sheet; true after OK.
+    std::function<bool(QWidget* parent, std::function<void()> updateTimer)> options;
+    // The save-as-template dialog: the full path of the new template (".bnp"), nothing when cancelled.
+    std::function<std::optional<std::u16string>(QWidget* parent)> chooseTemplatePath;
+    // A template was written: the template bar lists it.
+    std::function<void(std::u16string_view path)> templateSaved;
+    std::function<std::unique_ptr<IWordExport>()> wordExport;
+    std::function<std::unique_ptr<IExcelExport>()> excelExport;
+    // Runs one of the export option dialogs modally; true for OK. Empty: QDialog::exec.
+    std::function<bool(QDialog& dialog)> runDialog;
+};
+
+class CFileCommands final : public bn::ui::CommandTarget, public IFileCommands, public IAutosaveTimer
+{
+  public:
+    // None of them owned; `tree` may be null until the view has its tree control.
+    CFileCommands(CApplication& app, CTreeExtendedCtrl* tree, IFileCommandsHost& host, FileCommandParts parts = {});
+
+    // File menu
+    void OnFileNew();
+    void OnFileOpen();
+    // True when the document was written.
+    bool OnFileSave();
+    // False when the dialog was cancelled or the document could not be written.
+    bool OnFileSaveAs();
+    void OnSaveCopyAs();
+    // IFileCommands
+    bool PromptSaveChanges() override;
+    void OpenDocument(std::u16string_view path) override;
+    // Inserts the file's topics below the current topic (the root list without one), keeping the
+    // document's name, path, adapter and summary.
+    void InsertDocument(std::u16string_view path);
+
+    // The adapter steps. S_OK or the adapter's failure; E_FAIL (after a message) when no adapter
+    // takes the file's extension.
+    HRESULT OpenWithAdapter(std::u16string_view path, bool insert);
+    HRESULT SaveWithAdapter(std::u16string_view path);
+    HRESULT SaveCopyWithAdapter(std::u16string_view path);
+    std::u16string BuildOpenFilter() const;
+    std::u16string BuildSaveFilter() const;
+
+    // Templates, autosave, settings
+    void OnFileNewFromTemplate();
+    void OnInsertFromTemplate();
+    void SaveAsTemplate(std::u16string_view path, VARIANT_BOOL vbSelected);
+    void OnSaveAllToTemplate();
+    void OnSaveSelectedToTemplate();
+    void OnAutosaveTimer() override;
+    void OnAutosaveSettings();
+    void OnOptions();
+    void OnDocumentProperties();
+
+    // Exports
+    void OnExportToWord();
+    void OnExportToExcel();
+    void OnExportToMindManager();
+
+    // CommandTarget
+    bool onCommand(unsigned id) override;
+    bool onUpdate(unsigned id, bn::ui::CommandState& state) override;
+
+    void SetTreeControl(CTreeExtendedCtrl* tree) { m_pTree = tree; }
+    FileCommandParts& Parts() { return m_parts; }
+
+  private:
+    // Closes the open document without a word: its adapter's FileClose, the map emptied, the
+    // adapter released, the name "Default".
+    void CloseDocument();
+    // Connects the adapter of the path's extension and writes the map there; messages on failure.
+    HRESULT WriteWithAdapter(std::u16string_view path, AdapterMatch& match);
+    void SaveToTemplate(VARIANT_BOOL vbSelected);
+    // Forgets the current topic and rebuilds the rows after the map was emptied.
+    void ForgetRows();
+    // A failed open: the message, and an empty untitled document with no adapter.
+    void AbandonFailedOpen(HRESULT hr);
+    // Records a successful open by name.
+    void RecordOpenedDocument(const std::u16string& name, const std::u16string& path, bool fireOpen);
+    // The connected adapter after an open or save through `adapter`: none when its first type is
+    // "mmap", else the adapter with `index`.
+    void ConnectAfter(IBNAdapter* adapter, LONG index);
+    // Shows the save dialog with the save filter; the chosen full path, with the extension of the
+    // chosen type when the name had none; nothing when cancelled.
+    std::optional<std::u16string> AskSavePath(const std::u16string& defaultName);
+    std::optional<std::u16string> AskOpenPath(const std::u16string& filter, std::u16string_view captionKey);
+    bool RunDialog(QDialog& dialog);
+    void SaveCurrentTask();
+    void ShowCurrentTaskAgain();
+    size_t SelectedCount() const;
+    LONG CountTasks() const;
+    void Message(std::u16string_view key, int icon, std::u16string_view detail = {});
+    QString Tr(std::u16string_view key) const;
+    QString DialogCaption(std::u16string_view key) const;
+
+    CApplication& m_app;
+    CTreeExtendedCtrl* m_pTree;
+    IFileCommandsHost& m_host;
+    FileCommandParts m_parts;
+};

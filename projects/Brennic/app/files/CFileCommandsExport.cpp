@@ -1,0 +1,86 @@
+// The export commands of the File menu's "Send to" popup.
+#include "Brennic/app/files/AdapterSearch.h"
+#include "Brennic/app/files/CExportDialogs.h"
+#include "Brennic/app/files/CFileCommands.h"
+#include "Brennic/app/files/FileCommandsText.h"
+#include "Brennic/core/CApplication.h"
+#include "Brennic/core/CTaskTree.h"
+#include "Brennic/core/ITaskInfoDispatcher.h"
+#include "Brennic/treeview/CTreeExtendedCtrl.h"
+#include "platform/com/ComBstr.h"
+#include "platform/ui/Prompts.h"
+
+using bn::com::CComBSTR;
+using bn::com::CComPtr;
+
+bool CFileCommands::RunDialog(QDialog& dialog)
+{
+    if (m_parts.runDialog) return m_parts.runDialog(dialog);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+size_t CFileCommands::SelectedCount() const
+{
+    return m_pTree ? m_pTree->SelectedRows().size() : 0;
+}
+
+LONG CFileCommands::CountTasks() const
+{
+    ITreeControl* tree = m_app.GetTreeCtrl();
+    CTaskTree* tasks = tree ? tree->GetTaskTree() : nullptr;
+    LONG count = 0;
+    if (!tasks || FAILED(tasks->get_CountTasks(&count))) return 0;
+    return count;
+}
+
+void CFileCommands::ShowCurrentTaskAgain()
+{
+    if (CTask* current = m_pTree ? m_pTree->GetCurrentTask() : nullptr)
+        m_pTree->SelectTask(current, false);
+    else
+        ModelHook<ITaskInfoDispatcher>::Get().SetTask(nullptr, 0);
+}
+
+void CFileCommands::OnExportToWord()
+{
+    CExportToWordDialog dialog(SelectedCount(), m_host.MainWindow());
+    if (!RunDialog(dialog)) return;
+    std::unique_ptr<IWordExport> word = m_parts.wordExport ? m_parts.wordExport() : nullptr;
+    if (!word || !word->InitWord()) {
+        Message(u"sExportNotAvailable", int(bn::ui::MessageIcon::Warning));
+        return;
+    }
+    word->ExportToWord(static_cast<IDocumentData*>(&m_app), dialog.m_nNumbering, dialog.m_nTableOfContents,
+                       dialog.m_nUseTemplate, dialog.m_strTemplatePath.toStdU16String(), dialog.m_nOnlySelected);
+    word->Done();
+    ShowCurrentTaskAgain();
+}
+
+void CFileCommands::OnExportToExcel()
+{
+    CExportToExcelDialog dialog(SelectedCount(), m_host.MainWindow());
+    if (!RunDialog(dialog)) return;
+    std::unique_ptr<IExcelExport> excel = m_parts.excelExport ? m_parts.excelExport() : nullptr;
+    if (!excel || !excel->InitExcel()) {
+        Message(u"sExportNotAvailable", int(bn::ui::MessageIcon::Warning));
+        return;
+    }
+    excel->ExportToExcel(static_cast<IDocumentData*>(&m_app), dialog.m_nNumbering, dialog.m_nNotesAsComment,
+                         dialog.m_nOutline, dialog.m_nOnlySelected);
+    excel->Done();
+    ShowCurrentTaskAgain();
+}
+
+void CFileCommands::OnExportToMindManager()
+{
+    CExportToMM dialog(SelectedCount(), m_host.MainWindow());
+    if (!RunDialog(dialog)) return;
+    WaitCursor wait;
+    const std::optional<AdapterMatch> match = FindAdapterByExtension(m_app.GetAdapters(), u"mmap");
+    if (!match) return;
+    CComPtr<IBNAdapter> exporter(match->adapter);
+    exporter->Connect(static_cast<IDocumentData*>(&m_app));
+    exporter->FileExport(dialog.m_nOnlySelected ? VARIANT_TRUE : VARIANT_FALSE);
+    // The document's own adapter keeps its connection.
+    if (exporter.p != m_app.GetConnectedAdapter()) exporter->Disconnect();
+}

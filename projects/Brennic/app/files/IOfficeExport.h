@@ -1,0 +1,31 @@
+// The two office export libraries as the export commands use them: one object per export, started,
+// asked to export and ended. The program makes them through factories (FileCommandParts), so that
+// a program built without the libraries says the export is not available, and tests use fakes.
+#pragma once
+#include "platform/com/Types.h"
+
+#include <string>
+
+struct IDocumentData;
+
+class IWordExport
+{
+  public:
+    virtual ~IWordExport() = default;
+    // False when the word processor cannot be started.
+    virtual bool InitWord() = 0;
+    virtual void ExportToWord(IDocumentData* data, int numbering, int tableOfContents, int useTemplate,
+                              const std::u16string& templatePath, int onlySelected) = 0;
+    virtual void Done() = 0;
+};
+
+class IExcelExport
+{
+  public:
+    virtual ~IExcelExport() = default;
+    // False when no spreadsheet application can be started.
+    virtual bool InitExcel() = 0;
+    virtual void ExportToExcel(IDocumentData* data, int numbering, int notesAsComment, int outline,
+                               int onlySelected) = 0;
+    virtual void Done() = 0;
+};

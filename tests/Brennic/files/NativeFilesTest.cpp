@@ -1,0 +1,216 @@
+// The file commands with the real native adapter and real files.
+#include "FileCommandsFixture.h"
+
+#include <QFileInfo>
+
+#include <filesystem>
+
+namespace bn::test
+{
+namespace
+{
+
+using bn::ui::MessageAnswer;
+
+class NativeFilesTest : public FileCommandsTest
+{
+  protected:
+    static void SetUpTestSuite() { registerXmlAdapter(); }
+    void SetUp() override
+    {
+        FileCommandsTest::SetUp();
+        bn::com::CComPtr<IBNAdapter> adapter;
+        ASSERT_EQ(S_OK, adapter.CoCreateInstance(kXmlAdapterProgId, nullptr, CLSCTX_INPROC_SERVER));
+        ASSERT_EQ(S_OK, app->AddAdapter(adapter));
+        native = adapter;
+    }
+    std::u16string Path16(const std::string& name) const { return bn::com::utf8ToUtf16(PathOf(name)); }
+    // Saves the open map under `name` through Save As.
+    void SaveAs(const std::string& name)
+    {
+        Choose(PathOf(name));
+        ASSERT_TRUE(files->OnFileSaveAs());
+    }
+    // The root topics of a file, as a fresh program would open it.
+    std::vector<std::string> RootNamesOf(const std::string& name)
+    {
+        files->OnFileNew();
+        files->OpenDocument(Path16(name));
+        return RootNames();
+    }
+    void SetDocumentName(const std::u16string& text)
+    {
+        bn::com::CComPtr<IDocumentProperties> properties;
+        app->get_Properties(&properties);
+        properties->put_Name(bn::com::CComBSTR(text));
+    }
+    std::string DocumentName()
+    {
+        bn::com::CComPtr<IDocumentProperties> properties;
+        app->get_Properties(&properties);
+        bn::com::CComBSTR name;
+        properties->get_Name(&name);
+        return name.toUtf8();
+    }
+
+    IBNAdapter* native = nullptr;
+};
+
+TEST_F(NativeFilesTest, EveryNativeFormatRoundTrips)
+{
+    for (const char* extension : {"bnp", "bn", "xml"}) {
+        files->OnFileNew();
+        AddTopic(u"First");
+        AddTopic(u"Second");
+        const std::string name = std::string("map.") + extension;
+        SaveAs(name);
+        EXPECT_EQ(name, DocName());
+        EXPECT_EQ(native, app->GetConnectedAdapter());
+        EXPECT_FALSE(Modified()) << extension;
+        EXPECT_EQ((std::vector<std::string>{"First", "Second"}), RootNamesOf(name)) << extension;
+        EXPECT_FALSE(Modified()) << extension; // opened by name: unchanged, the adapter connected
+        EXPECT_EQ(native, app->GetConnectedAdapter());
+    }
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(NativeFilesTest, AfterTheOpenCommandClosingAsksAndYesWritesTheFileBack)
+{
+    AddTopic(u"Kept");
+    SaveAs("plan.bnp");
+    files->OnFileNew();
+    std::filesystem::remove(PathOf("plan.bnp.bak"));
+    Choose(PathOf("plan.bnp"));
+    files->OnFileOpen();
+    EXPECT_TRUE(Modified());
+    EXPECT_EQ(nullptr, app->GetConnectedAdapter());
+
+    AddTopic(u"Added");
+    Answer(MessageAnswer::Yes);
+    EXPECT_TRUE(files->PromptSaveChanges());
+    EXPECT_EQ(std::vector<std::string>{"sSaveChanges"}, boxes.shown);
+    EXPECT_EQ((std::vector<std::string>{"Kept", "Added"}), RootNamesOf("plan.bnp"));
+}
+
+TEST_F(NativeFilesTest, AutosaveWritesTheOpenMapWhenTheTimerFires)
+{
+    AddTopic(u"One");
+    files->OnAutosaveTimer(); // never saved: nothing to write to
+    SaveAs("auto.bnp");
+    files->OnFileNew();
+    files->OpenDocument(Path16("auto.bnp"));
+    AddTopic(u"Two");
+    files->OnAutosaveTimer();
+    EXPECT_EQ((std::vector<std::string>{"One", "Two"}), RootNamesOf("auto.bnp"));
+    EXPECT_FALSE(std::filesystem::exists(PathOf("Default")));
+}
+
+TEST_F(NativeFilesTest, CorruptFileAfterSavingTheOldMapLosesNothing)
+{
+    AddTopic(u"Precious");
+    SaveAs("good.bnp");
+    AddTopic(u"More");
+    writeText(PathOf("bad.bnp"), "this is not a map");
+    Answer(MessageAnswer::Yes); // save the changes first
+
+    files->OpenDocument(Path16("bad.bnp"));
+    ASSERT_EQ(2u, boxes.shown.size());
+    EXPECT_EQ("sSaveChanges", boxes.shown[0]);
+    EXPECT_EQ(0u, boxes.shown[1].rfind("sCannotOpen", 0)) << boxes.shown[1];
+    EXPECT_EQ("Default", DocName());
+    EXPECT_EQ("", DocPath());
+    EXPECT_FALSE(Modified());
+    EXPECT_EQ(nullptr, app->GetConnectedAdapter());
+    EXPECT_EQ((std::vector<std::string>{"Precious", "More"}), RootNamesOf("good.bnp"));
+}
+
+TEST_F(NativeFilesTest, FailedWriteKeepsTheMapItsNameAndItsChanges)
+{
+    AddTopic(u"Work");
+    SaveAs("work.bnp");
+    AddTopic(u"Unsaved");
+    writeText(PathOf("file"), "x"); // a file where a folder should be: nothing can be written below it
+    Choose(PathOf("file/copy.bnp"));
+    EXPECT_FALSE(files->OnFileSaveAs());
+    ASSERT_EQ(1u, boxes.shown.size());
+    EXPECT_EQ(0u, boxes.shown[0].rfind("sCannotSave", 0)) << boxes.shown[0];
+    EXPECT_EQ("work.bnp", DocName());
+    EXPECT_EQ(PathOf("work.bnp"), DocPath());
+    EXPECT_EQ((std::vector<std::string>{"Work", "Unsaved"}), RootNames());
+    EXPECT_TRUE(Modified());
+
+    // The same from the save prompt: Yes with a write that fails keeps the map open.
+    app->SetConnectedAdapter(nullptr);
+    app->SetDocName(u"copy.bnp");
+    app->SetDocPath(bn::com::utf8ToUtf16(PathOf("file/copy.bnp")));
+    Answer(MessageAnswer::Yes);
+    EXPECT_FALSE(files->PromptSaveChanges());
+    EXPECT_EQ((std::vector<std::string>{"Work", "Unsaved"}), RootNames());
+    EXPECT_TRUE(Modified());
+}
+
+TEST_F(NativeFilesTest, InsertPutsTheFileBelowTheCurrentTopicAndKeepsTheDocument)
+{
+    AddTopic(u"A");
+    AddTopic(u"B");
+    SetDocumentName(u"Template");
+    SaveAs("part.bnp");
+    files->OnFileNew();
+    AddTopic(u"Root");
+    SetDocumentName(u"Mine");
+    app->SetDocName(u"mine.bnp");
+    tree->SelectRow(0, false);
+
+    files->InsertDocument(Path16("part.bnp"));
+    EXPECT_EQ(std::vector<std::string>{"Root"}, RootNames());
+    CTask* root = tree->Rows()[0];
+    LONG count = 0;
+    root->InternalGetSubtasks()->get_Count(&count);
+    EXPECT_EQ(2, count);
+    EXPECT_EQ("Mine", DocumentName());
+    EXPECT_EQ("mine.bnp", DocName());
+    EXPECT_EQ(nullptr, app->GetConnectedAdapter());
+    EXPECT_FALSE(g_pParams->InsertingDocument);
+
+    // Without a current topic the file's topics join the root list.
+    tree->ClearCurrentTask();
+    files->InsertDocument(Path16("part.bnp"));
+    EXPECT_EQ((std::vector<std::string>{"Root", "A", "B"}), RootNames());
+}
+
+TEST_F(NativeFilesTest, NewFromTemplateIsUntitledAndModifiedAndItsSaveAsksForAName)
+{
+    AddTopic(u"T1");
+    SaveAs("template.bnp");
+    files->OnFileNew();
+    files->OpenDocument(Path16("template.bnp"));
+    Choose(PathOf("template.bnp"));
+
+    files->OnFileNewFromTemplate();
+    EXPECT_EQ("Default", DocName());
+    EXPECT_EQ(nullptr, app->GetConnectedAdapter());
+    EXPECT_TRUE(Modified());
+    EXPECT_EQ(std::vector<std::string>{"T1"}, RootNames());
+    ASSERT_FALSE(dialogs.asked.empty());
+    EXPECT_EQ(QStringLiteral("BN document (*.bn)"), dialogs.asked.back().filters.value(1));
+
+    dialogs.answers.push_back({std::nullopt, 0});
+    EXPECT_FALSE(files->OnFileSave());
+    EXPECT_EQ("save", dialogs.kinds.back());
+}
+
+TEST_F(NativeFilesTest, SavingATemplateLeavesTheDocumentsAdapterAlone)
+{
+    AddTopic(u"Topic");
+    SaveAs("doc.bnp");
+    files->SaveAsTemplate(Path16("tmpl.bnp"), VARIANT_FALSE);
+    EXPECT_TRUE(std::filesystem::exists(PathOf("tmpl.bnp")));
+    EXPECT_EQ(native, app->GetConnectedAdapter());
+    EXPECT_EQ("doc.bnp", DocName());
+
+    files->SaveAsTemplate(Path16("doc.bnp/x.bnp"), VARIANT_FALSE);
+    EXPECT_EQ(std::vector<std::string>{"sCantCrFile"}, boxes.shown);
+}
+
+} // namespace
+} // namespace bn::test
