@@ -155,9 +155,9 @@ HRESULT CAttachment::Reload()
 HRESULT CAttachment::AttachMemBuffer(BYTE* pBuffer, UINT nBufferSize)
 {
     if (!pBuffer && nBufferSize > 0) return E_POINTER;
-    HGLOBAL data = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, nBufferSize);
-    if (!data || nBufferSize > 0x7FFFFFFFu) {
-        GlobalFree(data);
+    // Sizes are LONG to the callers: a larger block is refused before any memory is taken for it.
+    HGLOBAL data = nBufferSize <= 0x7FFFFFFFu ? GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, nBufferSize) : nullptr;
+    if (!data) {
         SetData(nullptr, 0);
         return E_FAIL;
     }
