@@ -10,6 +10,7 @@
 #include "platform/com/Types.h"
 #include "platform/win/SaveFile.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +33,9 @@ class CDocumentStream
     // empty memory entry, and a missing entry reads back as an attachment without bytes.
     HRESULT AddZipEntryFromMemory(std::u16string_view name, const void* bytes, size_t size);
     // Finishes the archive and makes the new content the target's. Any failure, also one from an
-    // earlier call, leaves the target as it was and is returned.
+    // earlier call, leaves the target as it was and is returned. An archive that the reader would
+    // refuse as a zip bomb (blank content beyond the reader's allowance) is not committed: the
+    // reason is in Problem().
     HRESULT Commit();
     // Drops the new content; the target is untouched.
     void Discard();
@@ -41,6 +44,8 @@ class CDocumentStream
     bool IsZipped() const { return m_bZipped; }
     // The first failure of a Write or AddZipEntryFromMemory, or S_OK.
     HRESULT Failure() const { return m_hrFailure; }
+    // Why the last Commit failed, in words for the user, when the reason is the content; else empty.
+    const std::u16string& Problem() const { return m_problem; }
     // The file that replaces the target while the stream is open, when it goes by rename (for tests).
     const std::string& TemporaryPath() const { return m_file.temporaryPath(); }
 
@@ -53,4 +58,6 @@ class CDocumentStream
     bool m_bZipped = false;
     HRESULT m_hrFailure = S_OK;
     std::vector<char> m_document; // the document while zipped
+    uint64_t m_attachmentBytes = 0; // added as entries so far
+    std::u16string m_problem;
 };
