@@ -5,6 +5,7 @@
 #include "Brennic/core/ModelText.h"
 #include "platform/com/Date.h"
 #include "platform/win/Folders.h"
+#include "platform/win/SaveFile.h"
 
 #include <chrono>
 #include <cstring>
@@ -85,11 +86,8 @@ HRESULT CAttachment::FileSize(LONG* pFileSize)
 
 bool CAttachment::WriteTo(const std::filesystem::path& file) const
 {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    if (m_nSize > 0) out.write(static_cast<const char*>(m_hData), m_nSize);
-    out.close();
-    return bool(out);
+    // Through the shared save routine: a file written over stays whole until the new one is.
+    return bn::win::SaveFile::write(file.string(), m_hData, size_t(m_nSize)) == 0;
 }
 
 HRESULT CAttachment::Open()

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -213,6 +214,29 @@ TEST_F(AttachmentTest, SaveAsWritesTheBytes)
     EXPECT_EQ(S_OK, a->SaveAs(CComBSTR(target.string())));
     EXPECT_EQ("content", readFile(target));
     EXPECT_EQ(E_ACCESSDENIED, a->SaveAs(CComBSTR((fs::path(data) / "no" / "such" / "folder.txt").string())));
+}
+
+TEST_F(AttachmentTest, ASaveAsThatFailsMidWriteLeavesTheOldFile)
+{
+    CComPtr<CAttachment> a = AddAttachment(u"big.bin", std::string(64 * 1024, 'n'));
+    const fs::path target = fs::path(data) / "kept.bin";
+    WriteFile(target, "old content");
+    // The disk fills up half-way: a file size limit in a child process stands in for it.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 16 * 1024;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(a->SaveAs(CComBSTR(target.string())) == E_ACCESSDENIED ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    EXPECT_EQ("old content", readFile(target).substr(0, 64));
 }
 
 TEST_F(AttachmentTest, MemoryBuffersAreCopies)
