@@ -6,6 +6,7 @@
 //   bare save baseline: the serialisation alone, as a ".bn" is not deflated.
 // Each step runs RUNS times (3 by default): memory is taken from the first run, which starts from a
 // trimmed heap, and time from the fastest. The goal is open and save within 3x of their baseline.
+#include "BenchSupport.h"
 #include "bndoc/HeadlessDocumentData.h"
 
 #include "platform/com/Activation.h"
@@ -34,67 +35,6 @@ using bn::com::CComPtr;
 
 namespace
 {
-
-// Kilobytes of a line of /proc/self/status ("VmHWM:", "VmRSS:").
-long statusKb(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const size_t length = std::strlen(field);
-    while (std::getline(status, line))
-        if (line.compare(0, length, field) == 0) return std::strtol(line.c_str() + length, nullptr, 10);
-    return -1;
-}
-
-// Lets the peak resident size start again from the current one.
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-struct Measure {
-    double ms = 0;
-    long peakKb = 0;   // highest resident size during the step
-    long growthKb = 0; // how far above the size at its start
-};
-
-// One run of a step. `fromTrimmedHeap`: memory freed by earlier steps first goes back to the system,
-// so the peak and growth show what this step needs by itself.
-Measure measure(const std::function<void()>& step, bool fromTrimmedHeap = true)
-{
-    if (fromTrimmedHeap) malloc_trim(0);
-    resetPeak();
-    const long startKb = statusKb("VmRSS:");
-    const auto start = std::chrono::steady_clock::now();
-    step();
-    const auto end = std::chrono::steady_clock::now();
-    Measure m;
-    m.ms = std::chrono::duration<double, std::milli>(end - start).count();
-    m.peakKb = statusKb("VmHWM:");
-    m.growthKb = m.peakKb - startKb;
-    return m;
-}
-
-// `runs` runs of a step: the first from a trimmed heap gives the memory figures, the fastest run the
-// time, as a running program meets the step with its heap already grown.
-Measure best(int runs, const std::function<void()>& step)
-{
-    Measure result = measure(step);
-    for (int i = 1; i < runs; ++i)
-        result.ms = std::min(result.ms, measure(step, false).ms);
-    return result;
-}
-
-[[noreturn]] void die(const std::string& what)
-{
-    std::fprintf(stderr, "bench_docs: %s\n", what.c_str());
-    std::exit(1);
-}
-
-void check(HRESULT hr, const char* what)
-{
-    if (FAILED(hr)) die(std::string(what) + " failed");
-}
 
 // The map: 50 top-level topics with 20 subtopics each, and the rest spread below those.
 void buildMap(HeadlessDocumentData* host, int topics)
@@ -196,27 +136,14 @@ int main(int argc, char** argv)
     const int topics = argc > 1 ? std::atoi(argv[1]) : 30000;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
     if (topics <= 0 || runs <= 0) die("usage: bench_docs [TOPICS] [RUNS]");
-    char tmpl[] = "/tmp/bench_docs-XXXXXX";
-    if (!mkdtemp(tmpl)) die("cannot create a temporary folder");
-    const fs::path dir(tmpl);
-    // A registry of its own, with the adapter registered as bnregsvr would.
-    setenv("BN_REGISTRY_DIR", (dir / "registry").c_str(), 1);
-    const fs::path component = fs::read_symlink("/proc/self/exe").parent_path() / "BNXmlAdapter.so";
-    void* module = dlopen(component.c_str(), RTLD_NOW);
-    if (!module) die(dlerror());
-    const auto registerServer = reinterpret_cast<PFN_DllRegisterServer>(dlsym(module, "DllRegisterServer"));
-    CoInitialize(nullptr);
-    check(registerServer ? registerServer() : E_FAIL, "registering BNXmlAdapter.so");
+    const fs::path dir = prepareAdapter("bench_docs");
 
     const std::string bnp = (dir / "map.bnp").string(), bn = (dir / "map.bn").string();
     Measure build, saveBnp, saveBn, openBnp, openBn;
     {
         CComPtr<HeadlessDocumentData> host;
-        check(bn::com::createObject(&host), "creating the host");
         CComPtr<IBNAdapter> adapter;
-        check(adapter.CoCreateInstance(u"BNXmlAdapter.XmlAdapter.1", nullptr, CLSCTX_INPROC_SERVER),
-              "creating the adapter");
-        adapter->Connect(host);
+        connectAdapter(host, adapter);
         build = measure([&] { buildMap(host, topics); });
         saveBnp = best(runs, [&] { check(adapter->FileSaveAs(CComBSTR(bnp)), "saving .bnp"); });
         saveBn = best(runs, [&] { check(adapter->FileSaveAs(CComBSTR(bn)), "saving .bn"); });
@@ -224,11 +151,8 @@ int main(int argc, char** argv)
     }
     auto openOnce = [&](const std::string& path, bool fromTrimmedHeap) {
         CComPtr<HeadlessDocumentData> host;
-        check(bn::com::createObject(&host), "creating the host");
         CComPtr<IBNAdapter> adapter;
-        check(adapter.CoCreateInstance(u"BNXmlAdapter.XmlAdapter.1", nullptr, CLSCTX_INPROC_SERVER),
-              "creating the adapter");
-        adapter->Connect(host);
+        connectAdapter(host, adapter);
         Measure m = measure([&] { check(adapter->FileOpen(0, CComBSTR(path), nullptr), "opening"); }, fromTrimmedHeap);
         LONG count = 0;
         host->Tree()->get_CountTasks(&count);
@@ -294,8 +218,6 @@ int main(int argc, char** argv)
     print("open .bnp", openBnp, &openBaseline);
     print("open .bn", openBn, &openBaseline);
 
-    CoUninitialize();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    finish(dir);
     return 0;
 }

@@ -2,6 +2,7 @@
 // fresh temporary folder, so tests never touch the user's settings and can run in parallel.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace bn::test {
 // The temporary root made for this process (created by the test main).
@@ -17,4 +18,6 @@ std::string binDir();
 std::string testDataDir();
 // The whole content of a file; empty when it cannot be read.
 std::string readFile(const std::string& path);
+// The names in a folder, hidden ones too, sorted.
+std::vector<std::string> filesIn(const std::string& dir);
 } // namespace bn::test

@@ -1,5 +1,6 @@
 // bndoc end to end: it registers nothing itself, so the test registers BNXmlAdapter.so with
 // bnregsvr into its own registry, then builds, dumps and converts documents through it.
+#include "support/FakePlugins.h"
 #include "support/Processes.h"
 #include "support/TempEnv.h"
 #include "support/TempRegistry.h"
@@ -202,6 +203,41 @@ TEST_F(Bndoc, FindsAdaptersOnlyThroughTheRegistry)
     const ProcessRun r = bndoc({"build", dir + "/map.json", dir + "/map.bnp"});
     EXPECT_EQ(1, r.status);
     EXPECT_NE(std::string::npos, r.err.find("no document adapter")) << r.err;
+}
+
+TEST_F(Bndoc, ADamagedAttachmentIsReportedAndTheRestOpens)
+{
+    ASSERT_EQ(0, bndoc({"build", dir + "/map.json", dir + "/map.bnp"}).status);
+    std::ifstream in(dir + "/map.bnp", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The CRC in the central record of the attachment's entry no longer fits its data.
+    const size_t central = bytes.find("PK\x01\x02");
+    ASSERT_NE(std::string::npos, central);
+    ASSERT_EQ(0u, bytes.compare(central + 46, 15, "bn_attachments/"));
+    bytes[central + 16] = char(bytes[central + 16] ^ 0x01);
+    writeText(dir + "/damaged.bnp", bytes);
+
+    const ProcessRun r = bndoc({"dump", dir + "/damaged.bnp"});
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("bndoc: An attachment could not be read and was left without content: \"plan.txt\" (damaged).\n", r.err);
+    const QJsonObject task = parse(r.out)["tasks"].toArray()[0].toObject();
+    EXPECT_EQ("Launch 🚀", task["name"].toString().toStdString());
+    const QJsonObject attachment = task["attachments"].toArray()[0].toObject();
+    EXPECT_EQ("plan.txt", attachment["name"].toString().toStdString());
+    EXPECT_EQ(0, attachment["size"].toInt(-1));
+}
+
+TEST_F(Bndoc, LoadsAdaptersAsTheProgramDoes)
+{
+    // An adapter that refuses the connection is reported and not used, as the program treats it.
+    const std::string log = startFakeLog();
+    registerFakePlugin(FakeKind::Adapter, u"BNTest.Refusing", "name=R;connect=0x80004005");
+    ASSERT_EQ(0, bndoc({"build", dir + "/map.json", dir + "/map.bnp"}).status);
+    const ProcessRun r = bndoc({"dump", dir + "/map.bnp"});
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("bndoc: Failed to load adapter")) << r.err;
+    const std::vector<std::string> calls = fakeLog({"R."});
+    EXPECT_EQ((std::vector<std::string>{"R.Connect", "R.~", "R.Connect", "R.~"}), calls);
 }
 
 } // namespace

@@ -1,41 +1,12 @@
 #include "bndoc/DocumentAdapters.h"
 
+#include "Brennic/core/PluginLoader.h"
 #include "platform/com/ComBstr.h"
-#include "platform/registry/Key.h"
 
-#include <cstdio>
-
-namespace
-{
-
-constexpr std::u16string_view kAdaptersKey = u"SOFTWARE\\BN\\Brennic\\Adapters";
-
-std::string hex(HRESULT hr)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
-    return text;
-}
-
-} // namespace
-
-void DocumentAdapters::Load(IDocumentData* host, std::vector<std::string>& problems)
+void DocumentAdapters::Load(IDocumentData* host)
 {
     Unload();
-    bn::reg::Key key;
-    if (key.open(HKEY_LOCAL_MACHINE, kAdaptersKey) != ERROR_SUCCESS) return;
-    std::vector<std::u16string> progIds;
-    key.enumSubkeys(progIds);
-    for (const std::u16string& progId : progIds) {
-        bn::com::CComPtr<IBNAdapter> adapter;
-        const HRESULT hr = adapter.CoCreateInstance(progId.c_str(), nullptr, CLSCTX_INPROC_SERVER);
-        if (FAILED(hr) || !adapter) {
-            problems.push_back(bn::com::utf16ToUtf8(progId) + ": cannot be created (" + hex(hr) + ")");
-            continue;
-        }
-        adapter->Connect(host);
-        m_adapters.push_back(adapter);
-    }
+    LoadDocumentAdapters(host, m_adapters);
 }
 
 void DocumentAdapters::Unload()

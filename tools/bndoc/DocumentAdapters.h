@@ -1,7 +1,8 @@
-// The document adapters as the main program finds them: every subkey of
-// HKLM\SOFTWARE\BN\Brennic\Adapters names the ProgID of an adapter, which is created in process and
-// connected to the host, in the order the registry lists the keys. A file goes to the first adapter
-// with a document type whose extension equals the text after the last '.' of the file's name.
+// The document adapters, loaded by the main program's own loader (LoadDocumentAdapters): every subkey
+// of HKLM\SOFTWARE\BN\Brennic\Adapters names the ProgID of an adapter, which is created in process
+// and connected to the host, in the order the registry lists the keys; one that cannot be created
+// or connected is reported and left out. A file goes to the first adapter with a document type
+// whose extension equals the text after the last '.' of the file's name.
 #pragma once
 #include "platform/com/ComPtr.h"
 #include "typelib/Brennic.h"
@@ -18,9 +19,9 @@ class DocumentAdapters
     DocumentAdapters& operator=(const DocumentAdapters&) = delete;
     ~DocumentAdapters() { Unload(); }
 
-    // Creates and connects every listed adapter. One that cannot be created is skipped, with a line
-    // for it in `problems`.
-    void Load(IDocumentData* host, std::vector<std::string>& problems);
+    // Creates and connects every listed adapter, as the program does; problems are reported through
+    // the program's error boxes (ModelHook<IApplicationDialogs>).
+    void Load(IDocumentData* host);
     // Disconnects and releases the adapters.
     void Unload();
 

@@ -139,8 +139,11 @@ class Builder
         if (FAILED(list->Add(-1, name, &task)) || !task) return Fail(path + ": the topic cannot be added");
 
         if (auto v = r.Integer("priority")) task->put_Priority(BNPriority(*v));
-        if (auto v = r.Number("start")) task->put_StartDate(*v);
-        if (auto v = r.Number("end")) task->put_EndDate(*v);
+        // A date the model refuses could not be saved: say so rather than lose it.
+        if (auto v = r.Number("start"); v && FAILED(task->put_StartDate(*v)))
+            Fail(r.Path("start") + ": not a date of the years 100 to 9999");
+        if (auto v = r.Number("end"); v && FAILED(task->put_EndDate(*v)))
+            Fail(r.Path("end") + ": not a date of the years 100 to 9999");
         if (auto v = r.Number("duration")) task->put_Duration(*v);
         if (auto v = r.Integer("durationUnit")) task->put_DurationUnit(BNDurationUnit(*v));
         if (auto v = r.Integer("complete")) task->put_PercentComplete(*v);

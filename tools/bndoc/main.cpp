@@ -5,17 +5,21 @@
 //   bndoc convert IN OUT     opens IN and saves it as OUT
 //
 // Exit status: 0 on success, 1 when opening or saving fails (the reason on stderr), 2 for a wrong
-// command line.
+// command line. What the program would show in a message box (an adapter that cannot be loaded,
+// attachments of a document left without content) goes to stderr.
 #include "bndoc/DocumentAdapters.h"
 #include "bndoc/DocumentJson.h"
 #include "bndoc/HeadlessDocumentData.h"
 
+#include "Brennic/core/IApplicationDialogs.h"
+#include "Brennic/core/PluginLoader.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ComBstr.h"
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 using bn::com::CComBSTR;
@@ -58,6 +62,19 @@ std::string takeErrorText()
     return description.toUtf8();
 }
 
+// The program's message boxes, as lines on stderr.
+class StderrDialogs final : public IApplicationDialogs
+{
+  public:
+    std::unique_ptr<IProgressWindow> CreateProgressWindow() override { return CreateNoProgressWindow(); }
+    bool RunDocumentStyleDialog() override { return false; }
+    void ShowErrorMessage(std::u16string_view text, std::u16string_view) override
+    {
+        std::fprintf(stderr, "bndoc: %s\n", bn::com::utf16ToUtf8(text).c_str());
+    }
+    void TranslateChildControls(LONG) override {}
+};
+
 class Session
 {
   public:
@@ -65,12 +82,7 @@ class Session
     {
         CoInitialize(nullptr);
         m_ok = SUCCEEDED(bn::com::createObject(&m_host));
-        if (m_ok) {
-            std::vector<std::string> problems;
-            m_adapters.Load(m_host, problems);
-            for (const std::string& problem : problems)
-                std::fprintf(stderr, "bndoc: adapter %s\n", problem.c_str());
-        }
+        if (m_ok) m_adapters.Load(m_host);
     }
     ~Session()
     {
@@ -95,6 +107,7 @@ class Session
             const std::string reason = takeErrorText();
             return fail(std::string("cannot open ") + path + ": " + (reason.empty() ? hex(hr) : reason));
         }
+        if (hr == S_FALSE) ShowAdapterMessage(); // opened, with something to tell
         return 0;
     }
 
@@ -113,6 +126,8 @@ class Session
     }
 
   private:
+    StderrDialogs m_dialogs;
+    ScopedModelHook<IApplicationDialogs> m_dialogsHook{&m_dialogs};
     bool m_ok = false;
     CComPtr<HeadlessDocumentData> m_host;
     DocumentAdapters m_adapters;

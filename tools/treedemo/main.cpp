@@ -52,10 +52,7 @@ std::string PeakMemory()
 
 bool OpenDocument(IDocumentData* host, DocumentAdapters& adapters, const char* path)
 {
-    std::vector<std::string> problems;
-    adapters.Load(host, problems);
-    for (const std::string& problem : problems)
-        std::fprintf(stderr, "treedemo: adapter %s\n", problem.c_str());
+    adapters.Load(host); // problems are shown as the program shows them
     const std::u16string file = bn::com::utf8ToUtf16(path);
     LONG type = 0;
     IBNAdapter* adapter = adapters.Find(file, &type);

@@ -4,22 +4,17 @@
 #include "platform/com/Bstr.h"
 #include "platform/xml/Dom.h"
 
-#include <set>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <set>
+#include <utility>
 
 namespace
 {
 
 // As the DOM helpers parse: blank-only notes and descriptions are text.
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
-
-// Whether the reader makes a topic of the element: every child element of `tasks` and every `task`
-// below one. Any `task` element counts, wherever it is, so the count never falls short.
-bool isTopicElement(const pugi::xml_node& node)
-{
-    return node.type() == pugi::node_element &&
-           (CDocumentFile::BaseName(node) == "task" || std::strcmp(node.parent().name(), "tasks") == 0);
-}
 
 } // namespace
 
@@ -47,23 +42,69 @@ std::u16string CDocumentFile::AttachmentEntryName(std::u16string_view storedName
     return name;
 }
 
+bool CDocumentFile::InflationIsSane(uint64_t inflated, uint64_t archiveSize, uint64_t allowance)
+{
+    if (inflated > MaxInflatedTotal) return false;
+    return inflated <= allowance || archiveSize >= (inflated + MaxInflationRatio - 1) / MaxInflationRatio;
+}
+
 bool CDocumentFile::Open(std::u16string_view path)
 {
     Close();
+    m_problem.clear();
     const std::string narrow = bn::com::utf16ToUtf8(path);
     if (narrow.empty()) return false;
     m_bZipped = IsZipContainer(path);
-    const bool read = m_bZipped ? OpenArchive(narrow) : bn::xml::loadFile(m_document, narrow) && CheckNesting();
+    const bool read = m_bZipped ? OpenArchive(narrow) : bn::xml::loadFile(m_document, narrow) && CheckStructure();
     if (!read) Close();
     return read;
+}
+
+bool CDocumentFile::Refuse(std::u16string problem)
+{
+    m_problem = std::move(problem);
+    return false;
+}
+
+std::u16string CDocumentFile::SizeText(uint64_t bytes)
+{
+    const char* units[] = {"bytes", "KB", "MB", "GB", "TB"};
+    double value = double(bytes);
+    size_t unit = 0;
+    while (value >= 1024 && unit + 1 < std::size(units)) {
+        value /= 1024;
+        ++unit;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, unit == 0 ? "%.0f %s" : "%.1f %s", value, units[unit]);
+    return bn::com::utf8ToUtf16(text);
+}
+
+uint64_t CDocumentFile::ExcessiveInflation(uint64_t documentSize, uint64_t totalSize, uint64_t archiveSize)
+{
+    if (!InflationIsSane(documentSize, archiveSize, FreeDocumentInflation)) return documentSize;
+    if (!InflationIsSane(totalSize, archiveSize, FreeInflation)) return totalSize;
+    return 0;
+}
+
+bool CDocumentFile::RefuseInflation(uint64_t inflated)
+{
+    return Refuse(u"The file would unpack to " + SizeText(inflated) + u" from " + SizeText(m_archive.archiveSize()) +
+                  u", far more than a document holds. It is damaged or made to exhaust the memory, and is not opened.");
 }
 
 bool CDocumentFile::OpenArchive(const std::string& path)
 {
     if (m_archive.open(path) != bn::zip::Error::None) return false;
-    std::vector<char> bytes;
-    if (m_archive.extract(bn::com::utf16ToUtf8(DocumentEntry), MaxDocumentSize, bytes) != bn::zip::Error::None)
-        return false;
+    const std::string documentEntry = bn::com::utf16ToUtf8(DocumentEntry);
+    bn::zip::EntryInfo info;
+    if (m_archive.find(documentEntry, info) != bn::zip::Error::None) return false;
+    if (info.uncompressedSize > MaxDocumentSize)
+        return Refuse(u"The document is larger than " + SizeText(MaxDocumentSize) + u" and is not opened.");
+    if (const uint64_t excess = ExcessiveInflation(info.uncompressedSize, 0, m_archive.archiveSize()))
+        return RefuseInflation(excess);
+    bn::zip::Bytes bytes;
+    if (m_archive.extract(documentEntry, MaxDocumentSize, bytes) != bn::zip::Error::None) return false;
     // The entry begins with the byte-order mark; the text after it is UTF-16LE. Parsing in place
     // spares a copy of the whole text: the parser converts it into a buffer of its own, so the
     // bytes are not needed afterwards.
@@ -71,31 +112,27 @@ bool CDocumentFile::OpenArchive(const std::string& path)
     const pugi::xml_parse_result parsed =
         m_document.load_buffer_inplace(bytes.data() + 2, bytes.size() - 2, kParseOptions, pugi::encoding_utf16_le);
     if (!parsed) return false;
-    std::vector<char>().swap(bytes);
-    return CheckNesting() && CheckAttachments();
+    bytes.clear();
+    return CheckStructure() && CheckAttachments(info.uncompressedSize);
 }
 
-bool CDocumentFile::CheckNesting() const
+bool CDocumentFile::CheckStructure()
 {
-    // Iterative, as the document may nest far deeper than the stack allows: down to the first
-    // child, else on to the next sibling of the node or of its nearest ancestor that has one.
-    int depth = 0;
-    pugi::xml_node node = m_document.first_child();
-    while (node) {
-        if (isTopicElement(node) && ++depth > MaxTaskDepth) return false;
-        if (const pugi::xml_node child = node.first_child()) {
-            node = child;
-            continue;
-        }
-        for (;;) {
-            if (isTopicElement(node)) --depth;
-            if (const pugi::xml_node next = node.next_sibling()) {
-                node = next;
-                break;
-            }
-            node = node.parent();
-            if (node.type() == pugi::node_document) return true;
-        }
+    // The topics exactly as the reader makes them, walked with a stack of their own: a hostile
+    // document may nest far deeper than the call stack allows.
+    m_topicCount = 0;
+    std::vector<std::pair<pugi::xml_node, int>> pending;
+    for (const pugi::xml_node project : m_document.children("project"))
+        for (const pugi::xml_node tasks : project.children("tasks"))
+            for (const pugi::xml_node topic : tasks.children())
+                if (topic.type() == pugi::node_element) pending.emplace_back(topic, 1);
+    while (!pending.empty()) {
+        const auto [topic, depth] = pending.back();
+        pending.pop_back();
+        if (depth > MaxTaskDepth) return false;
+        ++m_topicCount;
+        for (const pugi::xml_node child : topic.children())
+            if (child.type() == pugi::node_element && BaseName(child) == "task") pending.emplace_back(child, depth + 1);
     }
     return true;
 }
@@ -111,10 +148,12 @@ std::u16string FoldedName(std::u16string name)
 }
 } // namespace
 
-bool CDocumentFile::CheckAttachments()
+bool CDocumentFile::CheckAttachments(uint64_t documentSize)
 {
     // Every "attachments" element, at any depth, names its entries in the "file_name" of its
-    // children. The walk is iterative: a hostile document may nest deeply.
+    // children. Only the archive's index is consulted: nothing is inflated before the sizes of all
+    // the entries the document will read were weighed. The walk is iterative: a hostile document
+    // may nest deeply.
     struct Walker : pugi::xml_tree_walker {
         explicit Walker(CDocumentFile& file) : file(file) {}
         bool for_each(pugi::xml_node& node) override
@@ -123,20 +162,25 @@ bool CDocumentFile::CheckAttachments()
             for (const pugi::xml_node child : node.children()) {
                 if (child.type() != pugi::node_element) continue;
                 const std::u16string stored = bn::com::utf8ToUtf16(child.attribute("file_name").value());
-                const Entry entry = file.ReadAttachment(stored, scratch);
-                if (entry == Entry::Bad) return false;
+                bn::zip::EntryInfo info;
+                if (file.m_archive.find(bn::com::utf16ToUtf8(AttachmentEntryName(stored)), info) != bn::zip::Error::None)
+                    continue;
                 // Every save stores each attachment under a name of its own. A document that names one
                 // stored entry twice would be inflated and copied once per reference: a small file could
                 // then fill the memory, so it is refused like any other bad file.
-                if (entry == Entry::Found && !found.insert(FoldedName(stored)).second) return false;
+                if (!found.insert(FoldedName(stored)).second) return false;
+                if (info.uncompressedSize <= MaxAttachmentSize) inflated += info.uncompressedSize;
             }
             return true;
         }
         CDocumentFile& file;
-        std::vector<char> scratch;
         std::set<std::u16string> found;
+        uint64_t inflated = 0;
     } walker(*this);
-    return m_document.traverse(walker);
+    walker.inflated = documentSize;
+    if (!m_document.traverse(walker)) return false;
+    const uint64_t excess = ExcessiveInflation(documentSize, walker.inflated, m_archive.archiveSize());
+    return excess == 0 || RefuseInflation(excess);
 }
 
 void CDocumentFile::Close()
@@ -144,9 +188,10 @@ void CDocumentFile::Close()
     m_archive.close();
     m_document.reset();
     m_bZipped = false;
+    m_topicCount = 0;
 }
 
-CDocumentFile::Entry CDocumentFile::ReadAttachment(std::u16string_view storedName, std::vector<char>& bytes)
+CDocumentFile::Entry CDocumentFile::ReadAttachment(std::u16string_view storedName, bn::zip::Bytes& bytes)
 {
     bytes.clear();
     if (!m_bZipped || !m_archive.isOpen()) return Entry::Missing;
@@ -156,7 +201,9 @@ CDocumentFile::Entry CDocumentFile::ReadAttachment(std::u16string_view storedNam
         return Entry::Found;
     case bn::zip::Error::NotFound:
         return Entry::Missing;
+    case bn::zip::Error::TooLarge:
+        return Entry::TooLarge;
     default:
-        return Entry::Bad;
+        return Entry::Damaged;
     }
 }

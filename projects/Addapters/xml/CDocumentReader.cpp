@@ -3,12 +3,14 @@
 #include "Addapters/xml/CDocumentFile.h"
 #include "Addapters/xml/DateText.h"
 #include "common/GetNodeAttribute.h"
+#include "common/MaxTaskCount.h"
 #include "common/TextToBool.h"
 #include "common/TextToDouble.h"
 #include "common/TextToULong.h"
 #include "platform/com/ComPtr.h"
 #include "platform/xml/Dom.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -67,6 +69,11 @@ CComBSTR elementText(const pugi::xml_node& element)
     return CComBSTR(bn::xml::text(element));
 }
 
+std::u16string numberText(size_t n)
+{
+    return bn::com::utf8ToUtf16(std::to_string(n));
+}
+
 } // namespace
 
 CDocumentReader::CDocumentReader(IDocumentData* host, CDocumentFile& file, VARIANT_BOOL syncMode)
@@ -90,6 +97,20 @@ LONG CDocumentReader::CountTaskElements(pugi::xml_node parent)
 
 HRESULT CDocumentReader::Read(ITaskList* target)
 {
+    // All or nothing: a map that could take only part of the document would drop the rest unseen.
+    if (m_file.TopicCount() > 0) {
+        CComPtr<ITaskTree> tree;
+        HRESULT hr = m_pHost->get_TaskTree(&tree);
+        if (FAILED(hr)) return hr;
+        LONG existing = 0;
+        if (tree && SUCCEEDED(tree->get_CountTasks(&existing)) &&
+            m_file.TopicCount() + size_t(std::max<LONG>(existing, 0)) > size_t(MaxTaskCount)) {
+            m_problem = u"The document holds " + numberText(m_file.TopicCount()) + u" topics";
+            if (existing > 0) m_problem += u" and the map " + numberText(size_t(existing)) + u" already";
+            m_problem += u"; a map holds at most " + numberText(MaxTaskCount) + u". It is not opened.";
+            return E_FAIL;
+        }
+    }
     for (pugi::xml_node node = m_file.Document().first_child(); node; node = node.next_sibling()) {
         if (!isElement(node) || std::strcmp(node.name(), "project") != 0) continue;
         CComPtr<ITaskTree> tree;
@@ -253,14 +274,32 @@ void CDocumentReader::ReadAttachments(pugi::xml_node element, ITask* task)
         if (FAILED(attachments->Add(&attachment)) || !attachment) continue;
         attachment->put_FileName(attributeText(child, u"attachment_name"));
         attachment->put_TimeModified(attributeDate(child, u"attachment_time_modified"));
-        ReadAttachmentData(attributeText(child, u"file_name"), attachment);
+        ReadAttachmentData(attributeText(child, u"file_name"), attributeText(child, u"attachment_name"), attachment);
     }
 }
 
-void CDocumentReader::ReadAttachmentData(BSTR storedName, IAttachment* attachment)
+void CDocumentReader::ReadAttachmentData(BSTR storedName, BSTR name, IAttachment* attachment)
 {
-    std::vector<char> bytes;
-    if (m_file.ReadAttachment(bn::com::bstrView(storedName), bytes) != CDocumentFile::Entry::Found || bytes.empty())
-        return;
-    attachment->AttachMemBuffer(reinterpret_cast<BYTE*>(bytes.data()), static_cast<UINT>(bytes.size()));
+    bn::zip::Bytes bytes;
+    const CDocumentFile::Entry entry = m_file.ReadAttachment(bn::com::bstrView(storedName), bytes);
+    if (entry == CDocumentFile::Entry::Damaged || entry == CDocumentFile::Entry::TooLarge)
+        m_unreadable.push_back({std::u16string(bn::com::bstrView(name)), entry == CDocumentFile::Entry::TooLarge});
+    if (entry == CDocumentFile::Entry::Found && !bytes.empty())
+        attachment->AttachMemBuffer(reinterpret_cast<BYTE*>(bytes.data()), static_cast<UINT>(bytes.size()));
+}
+
+std::u16string CDocumentReader::UnreadableMessage() const
+{
+    if (m_unreadable.empty()) return {};
+    // A damaged file may hold thousands: the first few name the problem well enough.
+    constexpr size_t kNamed = 10;
+    std::u16string text = m_unreadable.size() == 1 ? u"An attachment could not be read and was left without content:"
+                                                   : u"Some attachments could not be read and were left without content:";
+    for (size_t i = 0; i < m_unreadable.size() && i < kNamed; ++i) {
+        const UnreadableAttachment& a = m_unreadable[i];
+        text += (i == 0 ? u" \"" : u", \"") + (a.name.empty() ? u"(no name)" : a.name) + u"\"";
+        text += a.tooLarge ? u" (larger than 200 MB)" : u" (damaged)";
+    }
+    if (m_unreadable.size() > kNamed) text += u", and " + numberText(m_unreadable.size() - kNamed) + u" more";
+    return text + u".";
 }

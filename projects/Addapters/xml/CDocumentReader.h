@@ -2,12 +2,16 @@
 // from `tasks`, the description, and every topic with its properties, note, attributes and, from a
 // zip container outside synchronisation, its attachments. Topics are added through the given list
 // or the tree's root list, each with a new id. Failures of single setters are ignored: every topic
-// that could be added stays.
+// that could be added stays. An attachment whose entry is damaged or too large is left without
+// content, as one whose entry is missing, and is listed in Unreadable().
 #pragma once
 #include "platform/com/ComBstr.h"
 #include "typelib/Brennic.h"
 
 #include <pugixml.hpp>
+
+#include <string>
+#include <vector>
 
 class CDocumentFile;
 
@@ -19,10 +23,21 @@ class CDocumentReader
     CDocumentReader(const CDocumentReader&) = delete;
     CDocumentReader& operator=(const CDocumentReader&) = delete;
 
-    // Reads every `project` of the document into `target` (null: the tree's root list). Fails only
-    // when the host gives no task tree.
+    // Reads every `project` of the document into `target` (null: the tree's root list). Fails when
+    // the host gives no task tree, and, before anything is read, when the map cannot take all the
+    // document's topics (with the reason in Problem()).
     HRESULT Read(ITaskList* target);
     VARIANT_BOOL SyncMode() const { return m_vbSyncMode; }
+    const std::u16string& Problem() const { return m_problem; }
+
+    // An attachment that was left without content, by its name and why.
+    struct UnreadableAttachment {
+        std::u16string name;
+        bool tooLarge; // else damaged
+    };
+    const std::vector<UnreadableAttachment>& Unreadable() const { return m_unreadable; }
+    // The message that tells the user which attachments were left without content.
+    std::u16string UnreadableMessage() const;
 
     // The number of `task` elements below `parent`, at any depth.
     static LONG CountTaskElements(pugi::xml_node parent);
@@ -35,9 +50,11 @@ class CDocumentReader
     void ReadNotes(pugi::xml_node element, ITask* task);
     void ReadAttributesElements(pugi::xml_node element, ITask* task);
     void ReadAttachments(pugi::xml_node element, ITask* task);
-    void ReadAttachmentData(BSTR storedName, IAttachment* attachment);
+    void ReadAttachmentData(BSTR storedName, BSTR name, IAttachment* attachment);
 
     IDocumentData* m_pHost;
     CDocumentFile& m_file;
     VARIANT_BOOL m_vbSyncMode;
+    std::u16string m_problem;
+    std::vector<UnreadableAttachment> m_unreadable;
 };

@@ -4,45 +4,10 @@
 #include "platform/com/Bstr.h"
 #include "platform/win/FileIo.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <fcntl.h>
-#include <filesystem>
 #include <new>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace fs = std::filesystem;
-
-namespace
-{
-
-// Room the temporary name leaves for the target's name: a folder entry holds at most 255 bytes,
-// and a target whose name is near that long must still be savable.
-constexpr size_t kTargetNameInTemp = 200;
-
-// A name for the temporary file that stays hidden in file lists and names its target.
-std::string temporaryName(const std::string& fileName, std::mt19937_64& random)
-{
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string name = "." + fileName.substr(0, kTargetNameInTemp) + ".";
-    uint64_t bits = random();
-    for (int i = 0; i < 12; ++i, bits >>= 4)
-        name += digits[bits & 0xF];
-    return name + ".tmp";
-}
-
-void syncFolder(const fs::path& folder)
-{
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd); // best effort: the rename is done, this only hurries it to the disk
-        ::close(fd);
-    }
-}
-
-} // namespace
 
 CDocumentStream::~CDocumentStream()
 {
@@ -53,38 +18,15 @@ HRESULT CDocumentStream::Open(std::u16string_view path, bool zipped)
 {
     Discard();
     m_hrFailure = S_OK;
+    m_problem.clear();
+    m_attachmentBytes = 0;
     m_document.clear();
-    std::string target = bn::com::utf16ToUtf8(path);
-    if (target.empty()) return E_FAIL;
-    std::error_code ec;
-    // Saving through a symbolic link replaces the file it points to, not the link.
-    if (fs::is_symlink(fs::symlink_status(target, ec))) {
-        const fs::path resolved = fs::weakly_canonical(target, ec);
-        if (ec) return E_FAIL;
-        target = resolved.string();
-    }
-    const fs::path targetPath(target);
-    if (!targetPath.has_filename() || fs::is_directory(targetPath, ec)) return E_FAIL;
-
-    struct stat existing {
-    };
-    const bool replacing = ::stat(target.c_str(), &existing) == 0;
-    std::mt19937_64 random(std::random_device{}());
-    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-        const fs::path temp = targetPath.parent_path() / temporaryName(targetPath.filename().string(), random);
-        m_fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_fd >= 0)
-            m_tempPath = temp.string();
-        else if (errno != EEXIST)
-            return E_FAIL;
-    }
-    if (m_fd < 0) return E_FAIL;
-    // The new file keeps the permissions of the one it replaces.
-    if (replacing) ::fchmod(m_fd, existing.st_mode & 07777);
-    m_targetPath = target;
+    const std::string target = bn::com::utf16ToUtf8(path);
+    if (target.empty() || m_file.open(target) != 0) return E_FAIL;
     m_bZipped = zipped;
     if (zipped) {
-        m_zip = ZipCreateOnHandle(&m_fd, 0, ZIP_HANDLE);
+        const int fd = m_file.fd(); // the archive writer works on a duplicate
+        m_zip = ZipCreateOnHandle(&fd, 0, ZIP_HANDLE);
         if (!m_zip) {
             Discard();
             return E_FAIL;
@@ -101,7 +43,7 @@ HRESULT CDocumentStream::Fail(HRESULT hr)
 
 HRESULT CDocumentStream::Write(const void* bytes, size_t count)
 {
-    if (m_fd < 0) return E_UNEXPECTED;
+    if (!m_file.isOpen()) return E_UNEXPECTED;
     if (FAILED(m_hrFailure)) return m_hrFailure;
     if (count == 0) return S_OK;
     const char* p = static_cast<const char*>(bytes);
@@ -115,7 +57,7 @@ HRESULT CDocumentStream::Write(const void* bytes, size_t count)
         }
         return S_OK;
     }
-    return bn::win::writeAll(m_fd, p, count) ? S_OK : Fail(E_FAIL);
+    return bn::win::writeAll(m_file.fd(), p, count) ? S_OK : Fail(E_FAIL);
 }
 
 HRESULT CDocumentStream::AddZipEntryFromMemory(std::u16string_view name, const void* bytes, size_t size)
@@ -126,6 +68,7 @@ HRESULT CDocumentStream::AddZipEntryFromMemory(std::u16string_view name, const v
     if (size > UINT32_MAX) return Fail(E_FAIL);
     const std::u16string entry(name);
     if (ZipAddEntry(m_zip, entry.c_str(), bytes, static_cast<uint32_t>(size), ZIP_MEMORY) != ZR_OK) return Fail(E_FAIL);
+    m_attachmentBytes += size;
     return S_OK;
 }
 
@@ -136,33 +79,37 @@ HRESULT CDocumentStream::FinishArchive()
     if (!m_document.empty())
         added =
             ZipAddEntry(m_zip, name.c_str(), m_document.data(), static_cast<uint32_t>(m_document.size()), ZIP_MEMORY);
+    const uint64_t documentBytes = m_document.size();
     std::vector<char>().swap(m_document);
     // ZipClose reports any failure of the archive's life, so ZR_OK means every entry is complete.
     const ZRESULT closed = ZipClose(m_zip);
     m_zip = nullptr;
-    return added == ZR_OK && closed == ZR_OK ? S_OK : E_FAIL;
+    if (added != ZR_OK || closed != ZR_OK) return E_FAIL;
+    // What the reader would refuse must not replace a document that opens.
+    struct stat written {
+    };
+    if (::fstat(m_file.fd(), &written) != 0) return E_FAIL;
+    if (const uint64_t excess = CDocumentFile::ExcessiveInflation(documentBytes, documentBytes + m_attachmentBytes,
+                                                                 uint64_t(written.st_size))) {
+        m_problem = u"The document cannot be saved: its file would unpack to " + CDocumentFile::SizeText(excess) +
+                    u" from " + CDocumentFile::SizeText(uint64_t(written.st_size)) +
+                    u", more than a document may, so it could not be opened again.";
+        return E_FAIL;
+    }
+    return S_OK;
 }
 
 HRESULT CDocumentStream::Commit()
 {
-    if (m_fd < 0) return E_UNEXPECTED;
+    if (!m_file.isOpen()) return E_UNEXPECTED;
     HRESULT hr = m_hrFailure;
     if (SUCCEEDED(hr) && m_zip) hr = FinishArchive();
     if (m_zip) {
         ZipClose(m_zip);
         m_zip = nullptr;
     }
-    if (SUCCEEDED(hr) && ::fsync(m_fd) != 0) hr = E_FAIL;
-    const int fd = m_fd;
-    m_fd = -1;
-    if (::close(fd) != 0 && SUCCEEDED(hr)) hr = E_FAIL;
-    if (SUCCEEDED(hr) && ::rename(m_tempPath.c_str(), m_targetPath.c_str()) != 0) hr = E_FAIL;
-    if (FAILED(hr)) {
-        ::unlink(m_tempPath.c_str());
-    } else {
-        syncFolder(fs::path(m_targetPath).parent_path());
-    }
-    m_tempPath.clear();
+    if (SUCCEEDED(hr) && m_file.commit() != 0) hr = E_FAIL;
+    m_file.discard();
     m_bZipped = false;
     return hr;
 }
@@ -173,12 +120,7 @@ void CDocumentStream::Discard()
         ZipClose(m_zip);
         m_zip = nullptr;
     }
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-        ::unlink(m_tempPath.c_str());
-    }
-    m_tempPath.clear();
+    m_file.discard();
     std::vector<char>().swap(m_document);
     m_bZipped = false;
 }

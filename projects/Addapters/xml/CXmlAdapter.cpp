@@ -30,21 +30,30 @@ HRESULT CXmlAdapter::Fail(HRESULT hr, UINT textId)
     return hr;
 }
 
+HRESULT CXmlAdapter::Report(HRESULT hr, std::u16string_view text)
+{
+    if (!text.empty()) bn::com::setErrorInfo(u"CXmlAdapter", text, IID_IBNAdapter);
+    return hr;
+}
+
 HRESULT CXmlAdapter::FileOpen(LONG, BSTR bsFileName, ITaskList* pTaskList)
 {
     if (!m_pDocumentData) return E_UNEXPECTED;
+    SetErrorInfo(0, nullptr); // what comes back describes this open only
     CDocumentFile file;
-    if (!file.Open(bn::com::bstrView(bsFileName))) return E_FAIL;
+    if (!file.Open(bn::com::bstrView(bsFileName))) return Report(E_FAIL, file.Problem());
     CDocumentReader reader(m_pDocumentData, file, m_vbSyncMode);
     const HRESULT hr = reader.Read(pTaskList);
     m_vbSyncMode = reader.SyncMode();
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr)) return Report(hr, reader.Problem());
     // Inserting a document into a topic list leaves the open document's name alone.
     if (!pTaskList) {
         bn::com::CComBSTR name(bn::com::bstrView(bsFileName));
         if (!name) return E_OUTOFMEMORY;
         m_bsFileName = std::move(name);
     }
+    // Opened, but not all of it: the host shows the message that comes with S_FALSE.
+    if (!reader.Unreadable().empty()) return Report(S_FALSE, reader.UnreadableMessage());
     return S_OK;
 }
 
@@ -67,6 +76,7 @@ HRESULT CXmlAdapter::SaveToFile(std::u16string_view path, bool selectedOnly)
         hr = stream.Commit();
     else
         stream.Discard();
+    if (FAILED(hr) && !stream.Problem().empty()) return Report(hr, stream.Problem());
     if (FAILED(hr)) return Fail(hr, IDS_SAVE_FAILED);
     return S_OK;
 }

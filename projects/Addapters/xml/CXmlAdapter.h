@@ -2,6 +2,10 @@
 // the host's IDocumentData, and asked to create, open, save, save as template and close documents.
 // Topic changes only mark the document modified. Reading and writing are CDocumentReader and
 // CDocumentWriter; a save goes through a CDocumentStream.
+//
+// FileOpen answers S_FALSE when the document opened but some attachments could not be read; the
+// error information then names them, for the host to show. A document refused for a reason the
+// user can act on (a zip bomb, more topics than a map holds) comes with error information too.
 #pragma once
 #include "common/CDocumentAdapterBase.h"
 #include "platform/com/Object.h"
@@ -26,6 +30,8 @@ class CXmlAdapter final : public bn::com::ObjectRoot<CXmlAdapter>, public CDocum
     // of a failure.
     HRESULT SaveToFile(std::u16string_view path, bool selectedOnly);
     static HRESULT Fail(HRESULT hr, UINT textId);
+    // Records `text`, when there is one, as the error information that comes with `hr`.
+    static HRESULT Report(HRESULT hr, std::u16string_view text);
 
     // The properties' SyncMode as last read by a save or an open: attachments then come from and
     // stay with the host application.

@@ -59,10 +59,13 @@ std::optional<DATE> readTopicDate(std::u16string_view text)
     parts.year = *year;
     parts.month = *month;
     parts.day = *day;
-    const std::optional<DATE> midnight = bn::com::dateFromParts(parts);
-    if (!midnight) return std::nullopt;
-    if (eighths == 8) return *midnight + 1.0; // the end of the day is the next midnight
     parts.hour = 3 * eighths;
+    // Eight eighths stand for 22:30 or later: the last minute of the same day, which is written
+    // as ".8" again. The next midnight would move the date on by a day at every save.
+    if (eighths == 8) {
+        parts.hour = 23;
+        parts.minute = 59;
+    }
     return bn::com::dateFromParts(parts);
 }
 

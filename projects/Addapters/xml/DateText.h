@@ -1,5 +1,7 @@
 // Dates in native documents. Topic dates are written day first as "d/m/yyyy", followed by ".N" when
 // the time of day, rounded to the nearest eighth of a day, is N eighths (1..8; 8 is 22:30 or later).
+// ".N" reads back as N times three hours, and ".8" as 23:59 of the same day, so a date read back is
+// on its own day and is written with the same text again.
 // Attachment times are written "dd.mm.yyyy hh:mm". Both forms are read back without the locale, so
 // a document means the same date on every machine.
 #pragma once

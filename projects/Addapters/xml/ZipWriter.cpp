@@ -213,12 +213,24 @@ bool ZipWriter::copyData(ZipInput& in)
     }
 }
 
+ZipWriter::~ZipWriter()
+{
+    if (deflaterReady_)
+        deflateEnd(&deflater_);
+}
+
 bool ZipWriter::deflateData(ZipInput& in, bool& text)
 {
-    z_stream zs{};
-    // Negative window bits: raw DEFLATE data, without zlib's header and trailer.
-    if (deflateInit2(&zs, kDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return false;
+    z_stream& zs = deflater_;
+    if (deflaterReady_) {
+        if (deflateReset(&zs) != Z_OK)
+            return false;
+    } else {
+        // Negative window bits: raw DEFLATE data, without zlib's header and trailer.
+        if (deflateInit2(&zs, kDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            return false;
+        deflaterReady_ = true;
+    }
     const uint64_t start = written_;
     bool ok = true;
     bool finished = false;
@@ -251,7 +263,6 @@ bool ZipWriter::deflateData(ZipInput& in, bool& text)
             ok = false;
     }
     text = zs.data_type == Z_TEXT;
-    deflateEnd(&zs);
     return ok;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include <zlib.h>
 
 class ZipInput;
 
@@ -32,6 +33,11 @@ struct ZipEntry {
 
 class ZipWriter {
 public:
+    ZipWriter() = default;
+    ~ZipWriter();
+    ZipWriter(const ZipWriter&) = delete;
+    ZipWriter& operator=(const ZipWriter&) = delete;
+
     static constexpr size_t kMaxName = 259;       // bytes an entry name may have
     static constexpr size_t kMaxConverted = 518;  // bytes a converted name may have at all
 
@@ -55,4 +61,8 @@ private:
     std::vector<ZipEntry> entries_;
     std::array<unsigned char, 16384> readBuffer_{};
     std::array<unsigned char, 16384> deflateBuffer_{};
+    // One deflate state for all entries, reset between them: setting one up takes a quarter of a
+    // megabyte, which for thousands of small attachments costs more than deflating them.
+    z_stream deflater_{};
+    bool deflaterReady_ = false;
 };

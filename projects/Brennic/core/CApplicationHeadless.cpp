@@ -36,7 +36,7 @@ class NoProgressWindow final : public IProgressWindow
 class NoDialogs final : public IApplicationDialogs
 {
   public:
-    std::unique_ptr<IProgressWindow> CreateProgressWindow() override { return std::make_unique<NoProgressWindow>(); }
+    std::unique_ptr<IProgressWindow> CreateProgressWindow() override { return CreateNoProgressWindow(); }
     // Nobody can answer it: the choice is not made.
     bool RunDocumentStyleDialog() override { return false; }
     void ShowErrorMessage(std::u16string_view text, std::u16string_view caption) override
@@ -47,6 +47,11 @@ class NoDialogs final : public IApplicationDialogs
 };
 
 } // namespace
+
+std::unique_ptr<IProgressWindow> CreateNoProgressWindow()
+{
+    return std::make_unique<NoProgressWindow>();
+}
 
 template <> IApplicationHost& ModelHook<IApplicationHost>::Default()
 {

@@ -2,7 +2,10 @@
 // subkey of the discovery key is a ProgID; its values are not read.
 #include "Brennic/core/CApplication.h"
 
+#include "Brennic/core/Globals.h"
 #include "Brennic/core/IApplicationDialogs.h"
+#include "Brennic/core/LanguageTranslator.h"
+#include "Brennic/core/PluginLoader.h"
 #include "platform/com/Activation.h"
 #include "platform/com/rpc/LocalServer.h"
 #include "platform/registry/Key.h"
@@ -70,10 +73,27 @@ template <class Itf> void UnloadPlugins(std::vector<CComPtr<Itf>>& loaded, HRESU
 
 } // namespace
 
+HRESULT LoadDocumentAdapters(IDocumentData* host, std::vector<CComPtr<IBNAdapter>>& loaded)
+{
+    return LoadPlugins<IBNAdapter>(kAdaptersKey, kFailedToLoadAdapter, loaded,
+                                   [host](IBNAdapter* adapter) { return adapter->Connect(host); });
+}
+
+bool ShowAdapterMessage()
+{
+    CComPtr<IErrorInfo> info;
+    if (GetErrorInfo(0, &info) != S_OK || !info) return false;
+    bn::com::CComBSTR description;
+    if (FAILED(info->GetDescription(&description)) || description.Length() == 0) return false;
+    // As the file commands' own messages: the program's name as caption.
+    const std::u16string caption = g_pTranslator ? g_pTranslator->TranslateString(u"sBrennicPro") : u"Brennic Pro";
+    ModelHook<IApplicationDialogs>::Get().ShowErrorMessage(description.view(), caption);
+    return true;
+}
+
 HRESULT CApplication::LoadAdapters()
 {
-    return LoadPlugins<IBNAdapter>(kAdaptersKey, kFailedToLoadAdapter, m_adapters,
-                                   [this](IBNAdapter* adapter) { return adapter->Connect(Self()); });
+    return LoadDocumentAdapters(Self(), m_adapters);
 }
 
 HRESULT CApplication::LoadAddIns()

@@ -5,6 +5,7 @@
 #include "Brennic/core/ModelText.h"
 #include "platform/com/Date.h"
 #include "platform/win/Folders.h"
+#include "platform/win/SaveFile.h"
 
 #include <chrono>
 #include <cstring>
@@ -85,11 +86,8 @@ HRESULT CAttachment::FileSize(LONG* pFileSize)
 
 bool CAttachment::WriteTo(const std::filesystem::path& file) const
 {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    if (m_nSize > 0) out.write(static_cast<const char*>(m_hData), m_nSize);
-    out.close();
-    return bool(out);
+    // Through the shared save routine: a file written over stays whole until the new one is.
+    return bn::win::SaveFile::write(file.string(), m_hData, size_t(m_nSize)) == 0;
 }
 
 HRESULT CAttachment::Open()
@@ -155,9 +153,9 @@ HRESULT CAttachment::Reload()
 HRESULT CAttachment::AttachMemBuffer(BYTE* pBuffer, UINT nBufferSize)
 {
     if (!pBuffer && nBufferSize > 0) return E_POINTER;
-    HGLOBAL data = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, nBufferSize);
-    if (!data || nBufferSize > 0x7FFFFFFFu) {
-        GlobalFree(data);
+    // Sizes are LONG to the callers: a larger block is refused before any memory is taken for it.
+    HGLOBAL data = nBufferSize <= 0x7FFFFFFFu ? GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, nBufferSize) : nullptr;
+    if (!data) {
         SetData(nullptr, 0);
         return E_FAIL;
     }

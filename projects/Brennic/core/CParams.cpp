@@ -8,9 +8,10 @@
 #include "common/TextToULong.h"
 #include "platform/com/Bstr.h"
 #include "platform/win/Folders.h"
+#include "platform/win/SaveFile.h"
+#include "platform/xml/Dom.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -221,8 +222,6 @@ struct StringWriter final : pugi::xml_writer {
     void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
 };
 
-QString qtPath(const fs::path& path) { return QFile::decodeName(path.c_str()); }
-
 } // namespace
 
 CParams::CParams()
@@ -258,7 +257,7 @@ void CParams::Load()
         return;
     m_fileUnparsable = false;
     m_document = std::make_unique<pugi::xml_document>();
-    const pugi::xml_parse_result result = m_document->load_file(file.c_str());
+    const pugi::xml_parse_result result = bn::xml::loadRegularFile(*m_document, file.string());
     if (!result) {
         // A file that is not there or cannot be read is left alone; one that was read but is not
         // well-formed XML is kept aside at the next Save rather than overwritten.
@@ -310,21 +309,38 @@ void CParams::Save()
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
     if (m_fileUnparsable) {
-        fs::path bad = file;
-        bad += ".bad";
-        fs::rename(file, bad, ec);  // replaces an older copy: one is kept
-        if (ec && fs::exists(file))
-            return;                 // never overwrite a file the user may still want back
-        if (!ec)
-            std::cerr << "Brennic: the settings file " << file.string() << " could not be read; it was kept as "
-                      << bad.string() << "\n";
+        if (!KeepUnreadableFile(file))
+            return;  // never overwrite a file the user may still want back
         m_fileUnparsable = false;
     }
-    QSaveFile out(qtPath(file));
-    if (!out.open(QIODevice::WriteOnly))
-        return;
-    out.write(writer.text.data(), static_cast<qint64>(writer.text.size()));
-    out.commit();
+    bn::win::SaveFile::write(file.string(), writer.text.data(), writer.text.size());
+}
+
+bool CParams::KeepUnreadableFile(const fs::path& file)
+{
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    if (ec)
+        return !fs::exists(file, ec);  // gone meanwhile: nothing to keep
+    // An empty file holds nothing to keep, and must not push a kept copy of real settings out.
+    if (size == 0)
+        return true;
+    // Params.xml.bad is the newest copy, then .bad.1 up to the oldest; each breakage shifts them on.
+    auto kept = [&file](int age) {
+        fs::path path = file;
+        path += age == 0 ? std::string(".bad") : ".bad." + std::to_string(age);
+        return path;
+    };
+    fs::remove(kept(KeptUnreadableCopies - 1), ec);
+    for (int age = KeptUnreadableCopies - 2; age >= 0; --age)
+        if (fs::exists(kept(age), ec))
+            fs::rename(kept(age), kept(age + 1), ec);
+    fs::rename(file, kept(0), ec);
+    if (ec)
+        return false;
+    std::cerr << "Brennic: the settings file " << file.string() << " could not be read; it was kept as "
+              << kept(0).string() << "\n";
+    return true;
 }
 
 void CParams::LoadLevelNames(const LanguageTranslator& translator)

@@ -32,11 +32,14 @@ public:
     CParams(const CParams&) = delete;
     CParams& operator=(const CParams&) = delete;
 
+    // How many copies of unreadable settings files Save keeps (Params.xml.bad, .bad.1, ...).
+    static constexpr int KeptUnreadableCopies = 3;
+
     // Reads Params.xml. A missing or unreadable file leaves every member as it is; a file that
     // cannot be parsed is also remembered, so that Save keeps it aside as Params.xml.bad instead
     // of overwriting it.
     void Load();
-    // Writes the whole object to Params.xml (through a temporary file renamed over the old one).
+    // Writes the whole object to Params.xml through the shared save routine (bn::win::SaveFile).
     // Failures are silent; the next Save tries again.
     void Save();
     // Gives the levels their translated default captions unless the file already named level 0.
@@ -73,6 +76,10 @@ public:
     std::array<FontLevel, LevelCount> FontLevels;
 
 private:
+    // Moves an unparsable Params.xml aside as the newest kept copy, the older ones shifted on and the
+    // oldest dropped. An empty file is not kept. False when it could not be moved.
+    static bool KeepUnreadableFile(const std::filesystem::path& file);
+
     std::unique_ptr<pugi::xml_document> m_document;  // of the last Load or Save
     bool m_fileUnparsable = false;                   // the last Load met a file it could not parse
 };

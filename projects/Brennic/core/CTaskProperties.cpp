@@ -7,7 +7,20 @@
 #include "Brennic/core/ModelBool.h"
 #include "Brennic/core/ModelText.h"
 
+#include "platform/com/Date.h"
+
 #include <cstdlib>
+
+namespace {
+
+// 0 is "no date"; any other value must be a day of the years 100 to 9999, which is what a document
+// can hold: a date outside them could only be saved as no date at all.
+bool IsValidTaskDate(DATE date)
+{
+    return date == 0 || bn::com::dateToParts(date).has_value();
+}
+
+} // namespace
 
 HRESULT CTask::get_Name(BSTR* pbsName)
 {
@@ -49,6 +62,7 @@ HRESULT CTask::get_StartDate(DATE* pDate)
 
 HRESULT CTask::put_StartDate(DATE newVal)
 {
+    if (!IsValidTaskDate(newVal)) return E_INVALIDARG;
     if (newVal == m_dtStart) return S_OK;
     m_dtStart = newVal;
     AddModifyMask(BNUpdateTask);
@@ -65,6 +79,7 @@ HRESULT CTask::get_EndDate(DATE* pDate)
 
 HRESULT CTask::put_EndDate(DATE newVal)
 {
+    if (!IsValidTaskDate(newVal)) return E_INVALIDARG;
     if (newVal == m_dtEnd) return S_OK;
     m_dtEnd = newVal;
     AddModifyMask(BNUpdateTask);

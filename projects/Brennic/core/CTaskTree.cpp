@@ -4,10 +4,14 @@
 #include "Brennic/core/CTask.h"
 #include "Brennic/core/CTaskList.h"
 #include "Brennic/core/ModelBool.h"
+#include "common/MaxTaskCount.h"
 #include "common/MaxTaskDepth.h"
 #include "platform/win/Rand.h"
 
 #include <ctime>
+
+// Document readers refuse a document with more topics than there are ids.
+static_assert(CTaskTree::MaxTaskID == MaxTaskCount);
 
 CTaskTree::CTaskTree() = default;
 

@@ -45,6 +45,9 @@ class IApplicationDialogs
 
 template <> IApplicationDialogs& ModelHook<IApplicationDialogs>::Default();
 
+// A progress window that shows nothing, for implementations without windows.
+std::unique_ptr<IProgressWindow> CreateNoProgressWindow();
+
 // The choice of the document-mode dialog, shared by every implementation of it: one map or several,
 // kept as the switch "SyncOnlyOneMap" under HKLM "SOFTWARE\BN\Brennic\Settings".
 // True when the dialog starts on one map: the switch says exactly "TRUE".

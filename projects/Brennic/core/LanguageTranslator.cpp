@@ -4,6 +4,7 @@
 #include "Brennic/core/LanguageFiles.h"
 #include "platform/com/Bstr.h"
 #include "platform/win/Folders.h"
+#include "platform/xml/Dom.h"
 
 #include <pugixml.hpp>
 
@@ -29,7 +30,7 @@ void LanguageTranslator::LoadLanguageFile(const std::filesystem::path& file)
 {
     m_translations.clear();
     m_document = std::make_unique<pugi::xml_document>();
-    if (!m_document->load_file(file.c_str()))
+    if (!bn::xml::loadRegularFile(*m_document, file.string()))
         return;
     // One entry per child element of the root: "String" names the key (else the element's own
     // name), "Translation" gives the text (else empty). Elements with fewer than two attributes

@@ -2,7 +2,7 @@
 
 #include "platform/registry/FolderLock.h"
 #include "platform/registry/HiveText.h"
-#include "platform/win/FileIo.h"
+#include "platform/win/SaveFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -98,34 +98,19 @@ LONG HiveFile::refresh(bool force)
 LONG HiveFile::save()
 {
     const std::string file = path();
-    struct stat st;
-    const bool exists = stat(file.c_str(), &st) == 0;
-    if (exists && access(file.c_str(), W_OK) != 0) return ERROR_ACCESS_DENIED;
-
-    std::string temp = file + ".XXXXXX";
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return writeError(errno);
-    fchmod(fd, exists ? (st.st_mode & 07777) : 0600);
     const std::string text = HiveText::format(root_, rootName_);
-    if (!bn::win::writeAll(fd, text.data(), text.size()) || fsync(fd) != 0 || rename(temp.c_str(), file.c_str()) != 0) {
-        const LONG result = writeError(errno);
-        unlink(temp.c_str());
-        close(fd);
+    // The hives hold the user's settings: a new one is private to the user.
+    if (const int rc = bn::win::SaveFile::write(file, text.data(), text.size(), 0600)) {
         loaded_ = false; // the tree holds a change the file does not
-        return result;
+        return writeError(rc);
     }
-    // rename changes the ctime, so the identity is taken from the renamed file through its descriptor.
-    if (fstat(fd, &st) == 0) {
+    // Under the folder lock nobody else writes the file, so its identity now is that of this content.
+    struct stat st;
+    if (stat(file.c_str(), &st) == 0) {
         identity_ = identityOf(st);
         loaded_ = true;
     } else {
         loaded_ = false;
-    }
-    close(fd);
-    const int dir = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
     }
     return ERROR_SUCCESS;
 }

@@ -22,7 +22,7 @@ public:
     // once on stderr and is never written over.
     LONG refresh(bool force);
     Node& root() { return root_; }
-    // Writes the tree atomically (temporary file in the same folder, fsync, rename). The caller
+    // Writes the tree through the shared save routine (bn::win::SaveFile). The caller
     // holds the folder lock and has refreshed with `force` under it.
     LONG save();
 

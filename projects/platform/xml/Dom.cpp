@@ -1,6 +1,12 @@
 #include "platform/xml/Dom.h"
 
 #include "platform/com/Bstr.h"
+#include "platform/win/FileIo.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace bn::xml {
 
@@ -38,8 +44,41 @@ bool load(pugi::xml_document& doc, const void* data, size_t size)
 
 bool loadFile(pugi::xml_document& doc, const std::string& path)
 {
-    const pugi::xml_parse_result r = doc.load_file(path.c_str(), kParseOptions, pugi::encoding_auto);
-    return static_cast<bool>(r);
+    return static_cast<bool>(loadRegularFile(doc, path, kParseOptions, pugi::encoding_auto));
+}
+
+pugi::xml_parse_result loadRegularFile(pugi::xml_document& doc, const std::string& path, unsigned options,
+                                       pugi::xml_encoding encoding)
+{
+    doc.reset();
+    pugi::xml_parse_result result;
+    result.status = pugi::status_io_error;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) result.status = pugi::status_file_not_found;
+        return result;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return result;
+    }
+    // The document takes over the block, so the text is not copied once more.
+    const size_t size = size_t(st.st_size);
+    void* block = size > 0 ? pugi::get_memory_allocation_function()(size) : nullptr;
+    if (size > 0 && !block) {
+        ::close(fd);
+        result.status = pugi::status_out_of_memory;
+        return result;
+    }
+    const bool read = bn::win::readAll(fd, block, size);
+    ::close(fd);
+    if (!read) {
+        if (block) pugi::get_memory_deallocation_function()(block);
+        return result;
+    }
+    if (!block) return doc.load_buffer("", 0, options, encoding);
+    return doc.load_buffer_inplace_own(block, size, options, encoding);
 }
 
 std::u16string attribute(const pugi::xml_node& node, const char* name)

@@ -18,6 +18,12 @@ namespace bn::xml {
 bool load(pugi::xml_document& doc, const void* data, size_t size);
 // The same for a file; the path is UTF-8.
 bool loadFile(pugi::xml_document& doc, const std::string& path);
+// Parses the file at `path` (UTF-8) with the caller's options. Only a regular file is read: a
+// folder or a device named like a document gives status_io_error without a byte read (a folder's
+// "size" would otherwise become an absurd allocation). A missing file gives status_file_not_found.
+pugi::xml_parse_result loadRegularFile(pugi::xml_document& doc, const std::string& path,
+                                       unsigned options = pugi::parse_default,
+                                       pugi::xml_encoding encoding = pugi::encoding_auto);
 
 // The attribute's value; empty when the node has no such attribute.
 std::u16string attribute(const pugi::xml_node& node, const char* name);

@@ -1,5 +1,6 @@
 #include "platform/zip/ArchiveFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -16,7 +17,8 @@ ArchiveFile::~ArchiveFile()
 
 ArchiveFile* ArchiveFile::openFile(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe named like a document cannot hold the open up.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
     struct stat st {};
@@ -51,6 +53,39 @@ voidpf ZCALLBACK ArchiveFile::open(voidpf, const void* name, int mode)
     return f;
 }
 
+size_t ArchiveFile::readFile(void* buf, size_t size, size_t at)
+{
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(fd_, static_cast<char*>(buf) + got, size - got, static_cast<off_t>(at + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    return got;
+}
+
+const ArchiveFile::Block& ArchiveFile::block(size_t start)
+{
+    Block* oldest = &blocks_[0];
+    for (Block& b : blocks_) {
+        if (b.bytes && b.start == start) {
+            b.lastUse = ++clock_;
+            return b;
+        }
+        if (b.lastUse < oldest->lastUse)
+            oldest = &b;
+    }
+    if (!oldest->bytes)
+        oldest->bytes = std::make_unique<unsigned char[]>(kBlock);
+    oldest->start = start;
+    oldest->length = readFile(oldest->bytes.get(), std::min(kBlock, size_ - start), start);
+    oldest->lastUse = ++clock_;
+    return *oldest;
+}
+
 size_t ArchiveFile::readAt(void* buf, size_t size)
 {
     const size_t left = pos_ < size_ ? size_ - pos_ : 0;
@@ -59,16 +94,20 @@ size_t ArchiveFile::readAt(void* buf, size_t size)
         std::memcpy(buf, data_ + pos_, wanted);
         return wanted;
     }
-    size_t got = 0;
-    while (got < wanted) {
-        const ssize_t n = ::pread(fd_, static_cast<char*>(buf) + got, wanted - got, static_cast<off_t>(pos_ + got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
+    if (wanted >= kBlock)
+        return readFile(buf, wanted, pos_);
+    size_t done = 0;
+    while (done < wanted) {
+        const size_t at = pos_ + done;
+        const Block& b = block(at - at % kBlock);
+        const size_t offset = at - b.start;
+        if (offset >= b.length)
             break;
-        got += static_cast<size_t>(n);
+        const size_t n = std::min(wanted - done, b.length - offset);
+        std::memcpy(static_cast<char*>(buf) + done, b.bytes.get() + offset, n);
+        done += n;
     }
-    return got;
+    return done;
 }
 
 uLong ZCALLBACK ArchiveFile::read(voidpf, voidpf stream, void* buf, uLong size)

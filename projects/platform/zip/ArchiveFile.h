@@ -2,10 +2,17 @@
 // memory. A read that returns less than asked counts as an error: minizip only asks for bytes it
 // expects to exist, and its own stdio callbacks let a read past the end pass as success, so a
 // truncated archive would be read with made-up fields.
+//
+// minizip reads the records of an archive a field at a time, often a single byte, and moves back
+// and forth between the central directory at the end and the entries' data: reads from a file go
+// through a few blocks of the file kept in memory, so the system is asked once per block, not once
+// per field.
 #pragma once
 #include <ioapi.h>
 
+#include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace bn::zip {
@@ -17,10 +24,11 @@ public:
     ArchiveFile(const ArchiveFile&) = delete;
     ArchiveFile& operator=(const ArchiveFile&) = delete;
 
-    // A file at a UTF-8 path; null when it cannot be opened for reading.
+    // A regular file at a UTF-8 path; null when it cannot be opened for reading or is no regular file.
     static ArchiveFile* openFile(const std::string& path);
     // Callbacks whose open function takes an ArchiveFile* in place of a file name.
     static zlib_filefunc64_def functions();
+    size_t size() const { return size_; }
 
 private:
     ArchiveFile(int fd, size_t size) : fd_(fd), size_(size) {}
@@ -33,13 +41,26 @@ private:
     static int ZCALLBACK closeFile(voidpf opaque, voidpf stream);
     static int ZCALLBACK error(voidpf opaque, voidpf stream);
 
+    static constexpr size_t kBlock = 16 * 1024;
+    struct Block {
+        std::unique_ptr<unsigned char[]> bytes; // kBlock bytes once used
+        size_t start = 0;
+        size_t length = 0; // bytes read from start on
+        unsigned lastUse = 0;
+    };
+
     size_t readAt(void* buf, size_t size);
+    size_t readFile(void* buf, size_t size, size_t at);
+    // The block of the file that begins at `start` (a multiple of kBlock), read when not at hand.
+    const Block& block(size_t start);
 
     int fd_ = -1;
     const unsigned char* data_ = nullptr;
     size_t size_ = 0;
     size_t pos_ = 0;
     bool failed_ = false;
+    std::array<Block, 4> blocks_;
+    unsigned clock_ = 0;
 };
 
 } // namespace bn::zip

@@ -3,19 +3,36 @@
 #include "platform/zip/ArchiveFile.h"
 
 #include <unzip.h>
-#include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <new>
+#include <utility>
 
 namespace bn::zip {
 
+struct ZipReader::Indexed {
+    EntryInfo info;
+    unz64_file_pos position{}; // where minizip finds its central record again
+};
+
 namespace {
 
-constexpr int kIgnoreCase = 2; // unzLocateFile: compare names without regard to case
-constexpr size_t kReadPiece = size_t(1) << 30;
+// Memory for an entry grows in steps of at least this much, and at most doubles.
+constexpr size_t kGrowth = 64 * 1024;
 
 unzFile handle(void* f) { return static_cast<unzFile>(f); }
+
+// Names compare as minizip's case-insensitive lookup does: ASCII letters only.
+std::string folded(std::string_view name)
+{
+    std::string key(name);
+    for (char& c : key)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return key;
+}
 
 } // namespace
 
@@ -46,8 +63,8 @@ Error ZipReader::openSource(ArchiveFile* source)
         return Error::OpenFailed;
     zlib_filefunc64_def functions = ArchiveFile::functions();
     file_ = unzOpen2_64(source_.get(), &functions);
-    if (!file_) {
-        source_.reset();
+    if (!file_ || buildIndex() != Error::None) {
+        close();
         return Error::OpenFailed;
     }
     return Error::None;
@@ -72,6 +89,28 @@ void ZipReader::close()
         file_ = nullptr;
     }
     source_.reset();
+    entries_.clear();
+    byName_.clear();
+}
+
+uint64_t ZipReader::archiveSize() const { return source_ ? source_->size() : 0; }
+
+Error ZipReader::buildIndex()
+{
+    try {
+        int rc = unzGoToFirstFile(handle(file_));
+        while (rc == UNZ_OK) {
+            Indexed entry;
+            if (current(entry.info) != Error::None || unzGetFilePos64(handle(file_), &entry.position) != UNZ_OK)
+                return Error::ReadFailed;
+            byName_.try_emplace(folded(entry.info.name), entries_.size());
+            entries_.push_back(std::move(entry));
+            rc = unzGoToNextFile(handle(file_));
+        }
+        return rc == UNZ_END_OF_LIST_OF_FILE ? Error::None : Error::ReadFailed;
+    } catch (const std::bad_alloc&) {
+        return Error::NoMemory;
+    }
 }
 
 Error ZipReader::current(EntryInfo& info)
@@ -96,80 +135,120 @@ Error ZipReader::list(std::vector<EntryInfo>& out)
     out.clear();
     if (!file_)
         return Error::NotOpen;
-    int rc = unzGoToFirstFile(handle(file_));
-    while (rc == UNZ_OK) {
-        EntryInfo info;
-        if (const Error e = current(info); e != Error::None)
-            return e;
-        out.push_back(std::move(info));
-        rc = unzGoToNextFile(handle(file_));
-    }
-    return rc == UNZ_END_OF_LIST_OF_FILE ? Error::None : Error::ReadFailed;
+    for (const Indexed& entry : entries_)
+        out.push_back(entry.info);
+    return Error::None;
+}
+
+const ZipReader::Indexed* ZipReader::lookUp(std::string_view name) const
+{
+    const auto found = byName_.find(folded(name));
+    return found == byName_.end() ? nullptr : &entries_[found->second];
 }
 
 Error ZipReader::find(std::string_view name, EntryInfo& info)
 {
     if (!file_)
         return Error::NotOpen;
-    const std::string wanted(name);
-    const int rc = unzLocateFile(handle(file_), wanted.c_str(), kIgnoreCase);
-    if (rc == UNZ_END_OF_LIST_OF_FILE || rc == UNZ_PARAMERROR)
+    const Indexed* entry = lookUp(name);
+    if (!entry)
         return Error::NotFound;
-    if (rc != UNZ_OK)
-        return Error::ReadFailed;
-    return current(info);
+    info = entry->info;
+    return Error::None;
 }
 
-Error ZipReader::extract(std::string_view name, uint64_t maxSize, std::vector<char>& out)
+Error ZipReader::extract(std::string_view name, uint64_t maxSize, Bytes& out)
 {
     out.clear();
-    EntryInfo info;
-    if (const Error e = find(name, info); e != Error::None)
-        return e;
-    if (info.uncompressedSize > maxSize || info.uncompressedSize > out.max_size())
+    if (!file_)
+        return Error::NotOpen;
+    const Indexed* entry = lookUp(name);
+    if (!entry)
+        return Error::NotFound;
+    if (entry->info.uncompressedSize > maxSize || entry->info.uncompressedSize > SIZE_MAX / 2)
         return Error::TooLarge;
-    const Error e = readCurrent(info, out);
+    const Error e = read(*entry, out);
     if (e != Error::None)
         out.clear();
     return e;
 }
 
-Error ZipReader::readCurrent(const EntryInfo& info, std::vector<char>& out)
+Error ZipReader::extract(std::string_view name, uint64_t maxSize, std::vector<char>& out)
 {
-    const auto size = static_cast<size_t>(info.uncompressedSize);
+    out.clear();
+    Bytes bytes;
+    const Error e = extract(name, maxSize, bytes);
     try {
-        out.resize(size);
+        out.assign(bytes.data(), bytes.data() + bytes.size());
     } catch (const std::bad_alloc&) {
         return Error::NoMemory;
-    } catch (const std::length_error&) {
-        return Error::NoMemory;
     }
-    if (unzOpenCurrentFile(handle(file_)) != UNZ_OK)
+    return e;
+}
+
+Error ZipReader::read(const Indexed& entry, Bytes& out)
+{
+    unz64_file_pos position = entry.position;
+    if (unzGoToFilePos64(handle(file_), &position) != UNZ_OK || unzOpenCurrentFile(handle(file_)) != UNZ_OK)
         return Error::ReadFailed;
-    // minizip never inflates past the recorded size, so a bomb that understates its size cannot
-    // outgrow the buffer; it fails the size or CRC check below instead.
-    size_t got = 0;
-    while (got < size) {
-        const size_t piece = std::min(size - got, kReadPiece);
-        const int n = unzReadCurrentFile(handle(file_), out.data() + got, static_cast<unsigned>(piece));
-        if (n < 0) {
-            unzCloseCurrentFile(handle(file_));
-            return Error::ReadFailed;
+    // The recorded size is only a claim: the block grows as the data arrives, at most doubling, so
+    // a small archive that claims a huge entry costs no more than the bytes it really holds.
+    const auto size = static_cast<size_t>(entry.info.uncompressedSize);
+    Error result = Error::None;
+    while (out.size_ < size) {
+        if (out.size_ == out.capacity_) {
+            const size_t capacity = std::min(size, out.size_ + std::max(kGrowth, out.size_));
+            void* grown = std::realloc(out.data_, capacity);
+            if (!grown) {
+                result = Error::NoMemory;
+                break;
+            }
+            out.data_ = static_cast<char*>(grown);
+            out.capacity_ = capacity;
         }
-        if (n == 0)
+        const size_t piece = std::min(out.capacity_ - out.size_, size_t(1) << 30);
+        const int n = unzReadCurrentFile(handle(file_), out.data_ + out.size_, static_cast<unsigned>(piece));
+        if (n < 0)
+            result = Error::ReadFailed;
+        if (n <= 0)
             break;
-        got += static_cast<size_t>(n);
+        out.size_ += static_cast<size_t>(n);
     }
+    // minizip never inflates past the recorded size, so a bomb that understates its size cannot
+    // outgrow it; and it checks the CRC-32 when the whole entry was read.
     const int closed = unzCloseCurrentFile(handle(file_));
-    if (got != size)
+    if (result != Error::None)
+        return result;
+    if (out.size_ != size)
         return Error::SizeMismatch;
     if (closed == UNZ_CRCERROR)
         return Error::CrcMismatch;
-    if (closed != UNZ_OK)
-        return Error::ReadFailed;
-    if (crc32_z(0, reinterpret_cast<const Bytef*>(out.data()), out.size()) != info.crc)
-        return Error::CrcMismatch;
-    return Error::None;
+    return closed == UNZ_OK ? Error::None : Error::ReadFailed;
+}
+
+Bytes::Bytes(Bytes&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0))
+{
+}
+
+Bytes& Bytes::operator=(Bytes&& other) noexcept
+{
+    if (this != &other) {
+        clear();
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        capacity_ = std::exchange(other.capacity_, 0);
+    }
+    return *this;
+}
+
+void Bytes::clear()
+{
+    std::free(data_);
+    data_ = nullptr;
+    size_ = 0;
+    capacity_ = 0;
 }
 
 } // namespace bn::zip

@@ -1,13 +1,18 @@
 // Reading zip archives: open, find an entry by name without regard to case, extract it into
-// memory. Extraction trusts nothing the archive says: an entry larger than the caller allows is
-// refused before any memory is taken, and the data must inflate to exactly the recorded size and
-// match the recorded CRC-32.
+// memory. Opening reads the central directory once into an index, so finding an entry does not
+// depend on how many the archive holds.
+//
+// Extraction trusts nothing the archive says: an entry larger than the caller allows is refused
+// before any memory is taken, memory grows only with the data actually inflated (never ahead of it
+// to a recorded size), and the data must inflate to exactly the recorded size and match the
+// recorded CRC-32.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace bn::zip {
@@ -37,6 +42,31 @@ struct EntryInfo {
 
 class ArchiveFile;
 
+// The bytes of an extracted entry, in a block that grows in place where the system can (realloc
+// moves large blocks by remapping, not copying) and is never filled ahead of its data.
+class Bytes {
+public:
+    Bytes() = default;
+    ~Bytes() { clear(); }
+    Bytes(Bytes&& other) noexcept;
+    Bytes& operator=(Bytes&& other) noexcept;
+    Bytes(const Bytes&) = delete;
+    Bytes& operator=(const Bytes&) = delete;
+
+    char* data() { return data_; }
+    const char* data() const { return data_; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    // Frees the block.
+    void clear();
+
+private:
+    friend class ZipReader;
+    char* data_ = nullptr;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
+
 class ZipReader {
 public:
     ZipReader();
@@ -53,19 +83,29 @@ public:
 
     // Every entry in the order of the central directory.
     Error list(std::vector<EntryInfo>& out);
+    // The archive's size in bytes; 0 when none is open.
+    uint64_t archiveSize() const;
     // Finds an entry by name, ASCII letters compared without regard to case.
     Error find(std::string_view name, EntryInfo& info);
-    // Finds and extracts an entry; `out` receives exactly its bytes. Entries whose recorded size
-    // is over `maxSize` are refused with TooLarge.
+    // Finds and extracts an entry; `out` receives exactly its bytes (and is empty after a failure).
+    // Entries whose recorded size is over `maxSize` are refused with TooLarge.
+    Error extract(std::string_view name, uint64_t maxSize, Bytes& out);
+    // The same into a vector, for callers that want one (one copy more).
     Error extract(std::string_view name, uint64_t maxSize, std::vector<char>& out);
 
 private:
+    struct Indexed;
+
     Error openSource(ArchiveFile* source);
+    Error buildIndex();
     Error current(EntryInfo& info);
-    Error readCurrent(const EntryInfo& info, std::vector<char>& out);
+    const Indexed* lookUp(std::string_view name) const;
+    Error read(const Indexed& entry, Bytes& out);
 
     void* file_ = nullptr; // unzFile
     std::unique_ptr<ArchiveFile> source_; // the bytes minizip reads, alive while the archive is open
+    std::vector<Indexed> entries_;        // in the order of the central directory
+    std::unordered_map<std::string, size_t> byName_; // upper-cased name -> first entry of that name
 };
 
 } // namespace bn::zip

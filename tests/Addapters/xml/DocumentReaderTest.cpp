@@ -6,9 +6,14 @@
 #include "Addapters/xml/ZipArchive.h"
 #include "Brennic/core/CTask.h"
 #include "Brennic/core/LockPassword.h"
+#include "common/MaxTaskCount.h"
 #include "common/MaxTaskDepth.h"
 
+#include <filesystem>
 #include <functional>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
 
 using bn::com::CComBSTR;
 using bn::com::CComPtr;
@@ -379,6 +384,59 @@ TEST_F(DocumentReader, TopicsNestedDeeperThanTheModelTakesAreRefused)
         Clear();
         Build(R"({"properties": {"name": "kept"}, "tasks": [{"name": "kept"}]})");
     }
+}
+
+TEST_F(DocumentReader, OnlyRegularFilesAreRead)
+{
+    // Folders and a pipe named like documents: refused at once, the pipe without waiting for a writer.
+    for (const char* name : {"folder.bn", "folder.xml", "folder.bnp"})
+        fs::create_directory(PathOf(name));
+    ASSERT_EQ(0, ::mkfifo(PathOf("pipe.bn").c_str(), 0600));
+    ASSERT_EQ(0, ::mkfifo(PathOf("pipe.bnp").c_str(), 0600));
+    Build(R"({"tasks": [{"name": "kept"}]})");
+    const std::string before = Dump();
+    for (const char* name : {"folder.bn", "folder.xml", "folder.bnp", "pipe.bn", "pipe.bnp"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(E_FAIL, Open(PathOf(name)));
+        EXPECT_EQ(before, Dump());
+    }
+}
+
+TEST_F(DocumentReader, AMapTakesAtMost32767Topics)
+{
+    const auto Count = [this] {
+        LONG total = 0;
+        host->Tree()->get_CountTasks(&total);
+        return total;
+    };
+    const auto flat = [](int topics) {
+        std::string tasks;
+        tasks.reserve(size_t(topics) * 20);
+        for (int i = 0; i < topics; ++i)
+            tasks += "<task name=\"t\"/>";
+        return documentWith(tasks);
+    };
+    writeText(PathOf("full.xml"), flat(MaxTaskCount));
+    writeText(PathOf("over.xml"), flat(MaxTaskCount + 1));
+    writeText(PathOf("ten.xml"), flat(10));
+
+    // One topic too many: refused as a whole, not opened in part.
+    Build(R"({"properties": {"name": "kept"}})");
+    EXPECT_EQ(E_FAIL, Open(PathOf("over.xml")));
+    EXPECT_EQ("The document holds 32768 topics; a map holds at most 32767. It is not opened.", TakeErrorText());
+    EXPECT_EQ(0, Count());
+    CComBSTR name;
+    host->Properties().get_Name(&name);
+    EXPECT_EQ(u"kept", name.view());
+
+    // Exactly as many as a map holds.
+    ASSERT_EQ(S_OK, Open(PathOf("full.xml")));
+    EXPECT_EQ(MaxTaskCount, Count());
+    // Inserted into a map that is full already: nothing of it is added.
+    EXPECT_EQ(E_FAIL, Open(PathOf("ten.xml"), Roots()));
+    EXPECT_EQ("The document holds 10 topics and the map 32767 already; a map holds at most 32767. It is not opened.",
+              TakeErrorText());
+    EXPECT_EQ(MaxTaskCount, Count());
 }
 
 TEST_F(DocumentReader, SyncModeTakesAttachmentsFromTheHostFiles)

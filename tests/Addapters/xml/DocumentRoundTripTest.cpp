@@ -158,20 +158,24 @@ TEST_F(DocumentRoundTrip, LockPasswordTravelsAsItsHashAndStillOpensTheLock)
     EXPECT_EQ(std::string::npos, Dump().find("s3cr3t")) << "the dump never shows the password";
 }
 
-TEST_F(DocumentRoundTrip, DatesAreKeptToTheNearestEighthOfADay)
+TEST_F(DocumentRoundTrip, DatesAreKeptToTheNearestEighthOfADayAndStayOnTheirDay)
 {
     struct Case {
         double written, read;
     };
     const Case cases[] = {
         {0, 0},
-        {38718.5, 38718.5},            // 1/1/2006 12:00
-        {38718 + 1.0 / 24, 38718},     // 01:00 rounds down to midnight
-        {38718 + 2.0 / 24, 38718.125}, // 02:00 rounds up to 03:00
-        {38791.75, 38791.75},          // 15/3/2006 18:00
-        {38718 + 23.5 / 24, 38719},    // 23:30 is the next midnight
-        {-1.25, -1.25},                // 29/12/1899 06:00
-        {2958465.0 + 0.3, 2958465.25}, // 31/12/9999
+        {38718.5, 38718.5},                           // 1/1/2006 12:00
+        {38718 + 1.0 / 24, 38718},                    // 01:00 rounds down to midnight
+        {38718 + 2.0 / 24, 38718.125},                // 02:00 rounds up to 03:00
+        {38791.75, 38791.75},                         // 15/3/2006 18:00
+        {38718 + 22.5 / 24, 38718 + 1439.0 / 1440},   // 22:30 and later are the day's last minute
+        {38718 + 23.99 / 24, 38718 + 1439.0 / 1440},  // not the next midnight
+        {-1.25, -1.25},                               // 29/12/1899 06:00
+        {-1.97, -1 - 1439.0 / 1440},                  // 29/12/1899 23:16
+        {2958465.0 + 0.3, 2958465.25},                // 31/12/9999
+        {2958465.0 + 0.99, 2958465 + 1439.0 / 1440},  // the last day, late
+        {-657434.0, -657434.0},                       // 1/1/100
     };
     std::string json = R"({"tasks": [)";
     for (const Case& c : cases)
@@ -189,6 +193,22 @@ TEST_F(DocumentRoundTrip, DatesAreKeptToTheNearestEighthOfADay)
         EXPECT_NEAR(cases[i].read, start, 1e-9) << "case " << i;
         EXPECT_NEAR(cases[i].read, end, 1e-9) << "case " << i;
     }
+    // A second save writes the same text.
+    const std::vector<char> first = readBytes(PathOf("dates.bn"));
+    ASSERT_EQ(S_OK, Save(PathOf("again.bn")));
+    const std::vector<char> second = readBytes(PathOf("again.bn"));
+    const auto dates = [](const std::vector<char>& bytes) {
+        // The start and end texts of every topic, from the UTF-16 text (ASCII in these attributes).
+        std::string text;
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+            text += bytes[i];
+        std::string found;
+        for (size_t at = 0; (at = text.find(" start=\"", at)) != std::string::npos; ++at)
+            found += text.substr(at, text.find("duration", at) - at) + "\n";
+        return found;
+    };
+    EXPECT_EQ(dates(first), dates(second));
+    EXPECT_NE(std::string::npos, dates(first).find("end=\"1/1/2006.8\"")) << dates(first);
 }
 
 TEST_F(DocumentRoundTrip, AttachmentTimesKeepTheMinute)

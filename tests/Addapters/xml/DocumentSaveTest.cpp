@@ -3,6 +3,7 @@
 #include "AdapterFixture.h"
 
 #include "Addapters/xml/CDocumentStream.h"
+#include "support/Unprivileged.h"
 
 #include <csignal>
 #include <cstring>
@@ -17,15 +18,6 @@ namespace bn::test
 {
 namespace
 {
-
-std::vector<std::string> filesIn(const std::string& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Files cannot grow past `limit` bytes while this lives; writes beyond fail instead of killing the
 // process.
@@ -134,6 +126,41 @@ TEST_F(DocumentSave, ReplacingKeepsModeAndLinks)
     EXPECT_TRUE(fs::is_symlink(PathOf("link.bnp")));
     EXPECT_NE(std::string::npos, DumpOfFile(PathOf("real/map.bnp")).find("\"old\""));
     EXPECT_EQ((std::vector<std::string>{"map.bnp"}), filesIn(PathOf("real")));
+}
+
+TEST_F(DocumentSave, ProtectionOwnersAndReadOnlyFoldersHold)
+{
+    writeText(PathOf("protected.bn"), "keep me");
+    ::chmod(PathOf("protected.bn").c_str(), 0444);
+    fs::create_directory(PathOf("shared"));
+    writeText(PathOf("shared/map.bnp"), "previous");
+    const std::string failures = runUnprivileged({dir}, [&]() -> std::string {
+        ::chmod(PathOf("shared").c_str(), 0555);
+        std::string failed;
+        // Refused as writing the file in place would be: the rename must not get round the protection.
+        if (Save(PathOf("protected.bn")) != E_FAIL || TakeErrorText() != "Failed to open specified file.")
+            failed += "a write-protected file was replaced; ";
+        // A writable file in a folder the user may not change is still saved.
+        if (Save(PathOf("shared/map.bnp")) != S_OK) failed += "the file in a read-only folder was not saved; ";
+        return failed;
+    });
+    EXPECT_EQ("", failures);
+    ::chmod(PathOf("shared").c_str(), 0755);
+    EXPECT_EQ("keep me", std::string(readBytes(PathOf("protected.bn")).data(), 7));
+    EXPECT_NE(std::string::npos, DumpOfFile(PathOf("shared/map.bnp")).find("\"old\""));
+    EXPECT_EQ((std::vector<std::string>{"map.bnp"}), filesIn(PathOf("shared")));
+
+    if (::geteuid() == 0) {
+        // Another user's document saved by root stays theirs.
+        writeText(PathOf("theirs.bnp"), "previous");
+        ASSERT_EQ(0, ::chown(PathOf("theirs.bnp").c_str(), 1234, 5678));
+        ASSERT_EQ(S_OK, Save(PathOf("theirs.bnp")));
+        struct stat info {
+        };
+        ASSERT_EQ(0, ::stat(PathOf("theirs.bnp").c_str(), &info));
+        EXPECT_EQ(1234u, info.st_uid);
+        EXPECT_EQ(5678u, info.st_gid);
+    }
 }
 
 TEST_F(DocumentSave, NamesAsLongAsAFolderTakesSave)

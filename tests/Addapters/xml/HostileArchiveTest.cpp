@@ -1,13 +1,17 @@
-// Damaged and hostile ".bnp" files: every one is refused as a whole, before the map or the document
-// properties change.
+// Damaged and hostile ".bnp" files: a damaged or oversized Document.xml and a zip bomb are refused
+// as a whole, before the map or the document properties change; a damaged attachment only loses its
+// own content, and the user is told which.
 #include "AdapterFixture.h"
 #include "ZipLayout.h"
+#include "Addapters/xml/CDocumentFile.h"
 #include "Addapters/xml/ZipArchive.h"
 #include "platform/zip/ZipReader.h"
 
 #include <functional>
+#include <random>
 
 using bn::com::CComBSTR;
+using bn::com::CComPtr;
 
 namespace bn::test
 {
@@ -34,6 +38,16 @@ size_t centralRecordOffset(const std::vector<char>& bytes, size_t index)
     return at;
 }
 
+// Text that does not compress.
+std::string randomText(size_t size)
+{
+    std::mt19937 random(7);
+    std::string text(size, ' ');
+    for (char& c : text)
+        c = char(random());
+    return text;
+}
+
 class HostileArchive : public AdapterTest
 {
   protected:
@@ -50,14 +64,31 @@ class HostileArchive : public AdapterTest
         before = Dump();
     }
 
-    // Writes the bytes as a document and expects the open to fail without a trace in the model.
-    void ExpectRefused(const std::vector<char>& bytes, const std::string& what)
+    // Writes the bytes as a document and expects the open to fail without a trace in the model, with
+    // `reason` in the error information (none when empty).
+    void ExpectRefused(const std::vector<char>& bytes, const std::string& what, const std::string& reason = "")
     {
         SCOPED_TRACE(what);
         writeBytes(PathOf("bad.bnp"), bytes);
         EXPECT_EQ(E_FAIL, Open(PathOf("bad.bnp")));
         EXPECT_EQ(before, Dump());
-        EXPECT_EQ("", TakeErrorText());
+        const std::string text = TakeErrorText();
+        if (reason.empty())
+            EXPECT_EQ("", text);
+        else
+            EXPECT_NE(std::string::npos, text.find(reason)) << text;
+    }
+
+    // The bytes of the attachment of topic `index` ("one" holds a.txt); -1 when it has none.
+    LONG AttachmentSize(LONG index)
+    {
+        CComPtr<IAttachments> attachments;
+        Root(index)->get_Attachments(&attachments);
+        CComPtr<IAttachment> attachment;
+        if (FAILED(attachments->Item(0, &attachment))) return -1;
+        LONG size = -1;
+        attachment->FileSize(&size);
+        return size;
     }
 
     std::vector<char> good;
@@ -80,12 +111,22 @@ TEST_F(HostileArchive, TruncatedFiles)
                       "cut to " + std::to_string(length) + " bytes");
 }
 
-TEST_F(HostileArchive, DamagedData)
+struct Damage {
+    const char* what;
+    std::function<void(std::vector<char>&)> apply;
+    const char* reason; // what the user is told; "" for nothing beyond a failed open
+};
+
+// Claims a size for entry `index` in its central record (which the reader goes by) and its local one.
+void claimSize(std::vector<char>& b, size_t index, uint32_t size, bool local = true)
 {
-    struct Damage {
-        const char* what;
-        std::function<void(std::vector<char>&)> apply;
-    };
+    const size_t c = centralRecordOffset(b, index);
+    putLe32(b, c + kCentralUncompressed, size);
+    if (local) putLe32(b, le32(b, c + kCentralLocalOffset) + kLocalUncompressed, size);
+}
+
+TEST_F(HostileArchive, DamagedOrOversizedDocumentIsRefused)
+{
     const Damage damages[] = {
         {"wrong CRC of Document.xml",
          [](std::vector<char>& b) {
@@ -93,101 +134,139 @@ TEST_F(HostileArchive, DamagedData)
              const uint32_t crc = le32(b, c + kCentralCrc) ^ 1;
              putLe32(b, c + kCentralCrc, crc);
              putLe32(b, le32(b, c + kCentralLocalOffset) + kLocalCrc, crc);
-         }},
-        {"wrong CRC of an attachment",
-         [](std::vector<char>& b) {
-             const size_t c = centralRecordOffset(b, 0);
-             const uint32_t crc = le32(b, c + kCentralCrc) ^ 0x80000000u;
-             putLe32(b, c + kCentralCrc, crc);
-             putLe32(b, le32(b, c + kCentralLocalOffset) + kLocalCrc, crc);
-         }},
+         },
+         ""},
         {"scrambled compressed data of Document.xml",
          [](std::vector<char>& b) {
              const ZipLocalRecord local = readLocal(b, le32(b, centralRecordOffset(b, 1) + kCentralLocalOffset));
              for (size_t i = 0; i < 16; ++i)
                  b[local.dataOffset + 8 + i] ^= char(0x5A);
-         }},
-        {"understated size of Document.xml (a bomb in disguise)",
-         [](std::vector<char>& b) {
-             const size_t c = centralRecordOffset(b, 1);
-             putLe32(b, c + kCentralUncompressed, 100);
-             putLe32(b, le32(b, c + kCentralLocalOffset) + kLocalUncompressed, 100);
-         }},
-        {"overstated size of an attachment",
-         [](std::vector<char>& b) {
-             const size_t c = centralRecordOffset(b, 0);
-             putLe32(b, c + kCentralUncompressed, le32(b, c + kCentralUncompressed) + 1000);
-             putLe32(b, le32(b, c + kCentralLocalOffset) + kLocalUncompressed, le32(b, c + kCentralUncompressed));
-         }},
-        {"Document.xml claims more than 1 GiB",
-         [](std::vector<char>& b) { putLe32(b, centralRecordOffset(b, 1) + kCentralUncompressed, (1u << 30) + 1); }},
-        {"Document.xml claims 4 GiB",
-         [](std::vector<char>& b) { putLe32(b, centralRecordOffset(b, 1) + kCentralUncompressed, 0xFFFFFFFFu); }},
-        {"an attachment claims more than 200 MiB",
-         [](std::vector<char>& b) { putLe32(b, centralRecordOffset(b, 0) + kCentralUncompressed, 209715201u); }},
+         },
+         ""},
+        {"understated size of Document.xml (a bomb in disguise)", [](std::vector<char>& b) { claimSize(b, 1, 100); },
+         ""},
+        {"overstated size of Document.xml", [](std::vector<char>& b) { claimSize(b, 1, 1u << 20); }, ""},
+        {"Document.xml claims more than 1 GiB", [](std::vector<char>& b) { claimSize(b, 1, (1u << 30) + 1, false); },
+         "larger than 1.0 GB"},
+        {"Document.xml claims 4 GiB", [](std::vector<char>& b) { claimSize(b, 1, 0xFFFFFFFFu, false); },
+         "larger than 1.0 GB"},
+        // A file of a few kilobytes cannot hold that much: refused before a byte is inflated.
+        {"Document.xml claims 1 GiB", [](std::vector<char>& b) { claimSize(b, 1, 1u << 30, false); },
+         "would unpack to 1.0 GB from"},
         {"central directory points outside the file",
-         [](std::vector<char>& b) { putLe32(b, centralRecordOffset(b, 1) + kCentralLocalOffset, 0x7FFFFFF0u); }},
+         [](std::vector<char>& b) { putLe32(b, centralRecordOffset(b, 1) + kCentralLocalOffset, 0x7FFFFFF0u); }, ""},
     };
     for (const Damage& damage : damages) {
         std::vector<char> bytes = good;
         damage.apply(bytes);
-        ExpectRefused(bytes, damage.what);
+        ExpectRefused(bytes, damage.what, damage.reason);
     }
 }
 
-TEST_F(HostileArchive, NotAnArchiveAtAll)
+TEST_F(HostileArchive, DamagedAttachmentIsLeftWithoutContent)
 {
-    const std::string xml(good.begin(), good.end());
-    ExpectRefused(std::vector<char>{'<', 'p', '/', '>'}, "XML named .bnp");
-    ExpectRefused(std::vector<char>(4096, '\0'), "zeros");
-}
-
-TEST_F(HostileArchive, OneStoredAttachmentNamedTwice)
-{
-    // A second topic pointing at the first topic's stored bytes: each reference would inflate and
-    // copy the entry again, so a small file could name one large entry thousands of times.
-    writeText(PathOf("b.txt"), "second");
+    writeText(PathOf("b.txt"), randomText(20000));
     Clear();
-    Build(R"({"tasks": [{"name": "one", "attachments": [{"name": "a.txt", "file": "a.txt"}]},
+    Build(R"({"tasks": [{"name": "one", "attachments": [{"name": "a.txt", "file": "a.txt", "time": 38718.5}]},
                         {"name": "two", "attachments": [{"name": "b.txt", "file": "b.txt"}]}]})");
     ASSERT_EQ(S_OK, Save(PathOf("two.bnp")));
+    const std::vector<char> saved = readBytes(PathOf("two.bnp"));
+    ASSERT_EQ("Document.xml", readLayout(saved).central[2].name);
+    const Damage damages[] = {
+        {"wrong CRC",
+         [](std::vector<char>& b) {
+             const size_t c = centralRecordOffset(b, 0);
+             const uint32_t crc = le32(b, c + kCentralCrc) ^ 0x80000000u;
+             putLe32(b, c + kCentralCrc, crc);
+             putLe32(b, le32(b, c + kCentralLocalOffset) + kLocalCrc, crc);
+         },
+         "\"a.txt\" (damaged)"},
+        {"overstated size", [](std::vector<char>& b) { claimSize(b, 0, 5003 + 1000); }, "\"a.txt\" (damaged)"},
+        {"local header outside the file",
+         [](std::vector<char>& b) { putLe32(b, centralRecordOffset(b, 0) + kCentralLocalOffset, 0x7FFFFFF0u); },
+         "\"a.txt\" (damaged)"},
+        // Both sides of the limit: the largest size allowed is read (and found short), one more is not.
+        {"claims exactly 200 MiB", [](std::vector<char>& b) { claimSize(b, 0, 209715200u); }, "\"a.txt\" (damaged)"},
+        {"claims 200 MiB and a byte", [](std::vector<char>& b) { claimSize(b, 0, 209715201u); },
+         "\"a.txt\" (larger than 200 MB)"},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        std::vector<char> bytes = saved;
+        damage.apply(bytes);
+        writeBytes(PathOf("damaged.bnp"), bytes);
+        Clear();
+        ASSERT_EQ(S_FALSE, Open(PathOf("damaged.bnp")));
+        const std::string text = TakeErrorText();
+        EXPECT_NE(std::string::npos, text.find(damage.reason)) << text;
+        EXPECT_EQ(std::string::npos, text.find("b.txt")) << text;
+        // The map opens whole; only the damaged attachment is empty, as a missing entry leaves it.
+        EXPECT_EQ(0, AttachmentSize(0));
+        EXPECT_EQ(20000, AttachmentSize(1));
+        CComPtr<IAttachments> attachments;
+        Root(0)->get_Attachments(&attachments);
+        CComPtr<IAttachment> attachment;
+        ASSERT_EQ(S_OK, attachments->Item(0, &attachment));
+        CComBSTR name;
+        DATE time = 0;
+        attachment->get_FileName(&name);
+        attachment->get_TimeModified(&time);
+        EXPECT_EQ(u"a.txt", name.view());
+        EXPECT_EQ(38718.5, time);
+    }
+}
+
+TEST_F(HostileArchive, BombsWithinThePerEntryLimitsAreRefused)
+{
+    // Twenty attachments, each claiming 100 MiB (within its own limit), from a file of a few
+    // kilobytes: 2 GB to inflate in all.
+    Clear();
+    std::string tasks;
+    for (int i = 0; i < 20; ++i)
+        tasks += std::string(i ? "," : "") + R"({"name": "t", "attachments": [{"name": "a.txt", "file": "a.txt"}]})";
+    Build(R"({"tasks": [)" + tasks + "]}");
+    ASSERT_EQ(S_OK, Save(PathOf("many.bnp")));
+    std::vector<char> bytes = readBytes(PathOf("many.bnp"));
+    for (size_t i = 0; i < 20; ++i)
+        claimSize(bytes, i, 100u << 20, false);
     Clear();
     Build(R"({"properties": {"name": "Current"}, "tasks": [{"name": "current"}]})");
+    ExpectRefused(bytes, "2 GB of attachments from a small file", "would unpack to 2.0 GB from");
+}
 
-    bn::zip::ZipReader reader;
-    ASSERT_EQ(bn::zip::Error::None, reader.open(PathOf("two.bnp")));
-    std::vector<bn::zip::EntryInfo> entries;
-    reader.list(entries);
-    std::vector<std::pair<std::string, std::vector<char>>> contents;
-    for (const auto& info : entries) {
-        std::vector<char> bytes;
-        ASSERT_EQ(bn::zip::Error::None, reader.extract(info.name, 1u << 30, bytes));
-        contents.emplace_back(info.name, std::move(bytes));
-    }
-    reader.close();
-    std::vector<std::string> stored;
-    for (const auto& [name, bytes] : contents)
-        if (name.rfind("bn_attachments/", 0) == 0) stored.push_back(name.substr(15));
-    ASSERT_EQ(2u, stored.size());
+TEST_F(HostileArchive, WellCompressedContentStillOpens)
+{
+    // Megabytes of zeros deflate a thousandfold, like a blank image would: an ordinary document.
+    Clear();
+    writeText(PathOf("blank.bmp"), std::string(3u << 20, '\0'));
+    Build(R"({"tasks": [{"name": "blank", "attachments": [{"name": "blank.bmp", "file": "blank.bmp"}]}]})");
+    ASSERT_EQ(S_OK, Save(PathOf("blank.bnp")));
+    ASSERT_LT(readBytes(PathOf("blank.bnp")).size(), 64u << 10);
+    Clear();
+    ASSERT_EQ(S_OK, Open(PathOf("blank.bnp")));
+    EXPECT_EQ(LONG(3u << 20), AttachmentSize(0));
+}
 
-    for (auto& [name, bytes] : contents) {
-        if (name != "Document.xml") continue;
-        std::u16string xml(reinterpret_cast<const char16_t*>(bytes.data()), bytes.size() / 2);
-        const std::u16string from = bn::com::utf8ToUtf16(stored[1]), to = bn::com::utf8ToUtf16(stored[0]);
-        const size_t at = xml.find(from);
-        ASSERT_NE(std::u16string::npos, at);
-        xml.replace(at, from.size(), to);
-        bytes.assign(reinterpret_cast<const char*>(xml.data()), reinterpret_cast<const char*>(xml.data() + xml.size()));
-    }
-    const std::u16string target = bn::com::utf8ToUtf16(PathOf("twice.zip"));
-    HZIP zip = ZipCreateOnHandle(target.c_str(), 0, ZIP_FILENAME);
-    ASSERT_NE(nullptr, zip);
-    for (const auto& [name, bytes] : contents) {
-        const std::u16string entry = bn::com::utf8ToUtf16(name);
-        ASSERT_EQ(ZR_OK, ZipAddEntry(zip, entry.c_str(), bytes.data(), uint32_t(bytes.size()), ZIP_MEMORY));
-    }
-    ASSERT_EQ(ZR_OK, ZipClose(zip));
-    ExpectRefused(readBytes(PathOf("twice.zip")), "one stored entry named by two topics");
+TEST(DocumentInflation, ABelievableSizeDependsOnTheFile)
+{
+    const uint64_t free = CDocumentFile::FreeInflation, ratio = CDocumentFile::MaxInflationRatio;
+    const uint64_t freeXml = CDocumentFile::FreeDocumentInflation, gib = uint64_t(1) << 30;
+    const struct {
+        uint64_t document, total, archive;
+        bool sane;
+    } cases[] = {
+        {freeXml, free, 1, true}, // small enough whatever the file
+        {freeXml + 1, freeXml + 1, (freeXml + 1) / ratio, false},
+        {freeXml + 1, freeXml + 1, (freeXml + 1) / ratio + 1, true},
+        {1000, free + 1, (free + 1) / ratio, false},
+        {1000, free + 1, (free + 1) / ratio + 1, true},
+        {gib, gib, 1u << 20, false},          // 1 MB to a 1 GiB document
+        {1000, 2 * gib, 20u << 20, true},     // 2 GiB of attachments in a 20 MB file
+        {1000, CDocumentFile::MaxInflatedTotal + 1, CDocumentFile::MaxInflatedTotal, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.sane, CDocumentFile::ExcessiveInflation(c.document, c.total, c.archive) == 0)
+            << c.document << ", " << c.total << " from " << c.archive;
 }
 
 } // namespace

@@ -7,8 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using bn::com::CComBSTR;
 using bn::com::CComPtr;
@@ -132,6 +137,73 @@ TEST_F(AttachmentTest, ReloadRefusesMissingAndOversizedFiles)
     EXPECT_EQ(4, size);  // the attachment is unchanged
 }
 
+// Kilobytes of a line of /proc/self/status ("VmSize:", "VmHWM:").
+long StatusKb(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix(field);
+    while (std::getline(status, line))
+        if (line.rfind(prefix, 0) == 0) return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
+    return -1;
+}
+
+// Runs `check` in a child process whose address space ends 64 MiB above what it uses now, and
+// returns its exit status. Checks there can tell whether a size passed a limit by whether memory for
+// it was then asked for, without taking the memory.
+int InTightMemory(const std::function<int()>& check)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlim_t bytes = rlim_t(StatusKb("VmSize:") + 64 * 1024) * 1024;
+        const rlimit limit{bytes, bytes};
+        setrlimit(RLIMIT_AS, &limit);
+        _exit(check());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(AttachmentTest, TheLimitsAreCheckedBeforeMemoryIsTaken)
+{
+    // A file of exactly 200 MiB passes the limit (and then finds no room: the bytes are dropped);
+    // one byte more is refused and the bytes stay.
+    const fs::path limit = fs::path(data) / "limit.bin", over = fs::path(data) / "over.bin";
+    WriteFile(limit, "");
+    WriteFile(over, "");
+    fs::resize_file(limit, CAttachment::MaxFileSize);  // sparse: no disk is used
+    fs::resize_file(over, CAttachment::MaxFileSize + 1);
+    CComPtr<CAttachment> a = AddAttachment(u"", "kept");
+    const auto reload = [&](const fs::path& file) {
+        return InTightMemory([&] {
+            a->put_FileName(CComBSTR(file.string()));
+            LONG size = -1;
+            return a->Reload() == E_FAIL && a->FileSize(&size) == S_OK ? int(size) : 99;
+        });
+    };
+    EXPECT_EQ(0, reload(limit)) << "memory was asked for";
+    EXPECT_EQ(4, reload(over)) << "refused before";
+
+    // A block larger than a LONG counts is refused without being allocated, let alone zeroed: the
+    // peak of memory in use does not move.
+    BYTE byte = 1;
+    const pid_t child = fork();
+    if (child == 0) {
+        std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+        const long before = StatusKb("VmHWM:");
+        const HRESULT hr = a->AttachMemBuffer(&byte, 0x80000000u);
+        const long grown = StatusKb("VmHWM:") - before;
+        LONG size = -1;
+        a->FileSize(&size);
+        _exit(hr != E_FAIL ? 1 : grown >= 64 * 1024 ? 2 : size != 0 ? 3 : 0);  // it then holds nothing
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
+}
+
 TEST_F(AttachmentTest, SaveAsWritesTheBytes)
 {
     CComPtr<CAttachment> empty = AddAttachment(u"e.txt", "");
@@ -142,6 +214,29 @@ TEST_F(AttachmentTest, SaveAsWritesTheBytes)
     EXPECT_EQ(S_OK, a->SaveAs(CComBSTR(target.string())));
     EXPECT_EQ("content", readFile(target));
     EXPECT_EQ(E_ACCESSDENIED, a->SaveAs(CComBSTR((fs::path(data) / "no" / "such" / "folder.txt").string())));
+}
+
+TEST_F(AttachmentTest, ASaveAsThatFailsMidWriteLeavesTheOldFile)
+{
+    CComPtr<CAttachment> a = AddAttachment(u"big.bin", std::string(64 * 1024, 'n'));
+    const fs::path target = fs::path(data) / "kept.bin";
+    WriteFile(target, "old content");
+    // The disk fills up half-way: a file size limit in a child process stands in for it.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 16 * 1024;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(a->SaveAs(CComBSTR(target.string())) == E_ACCESSDENIED ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    EXPECT_EQ("old content", readFile(target).substr(0, 64));
 }
 
 TEST_F(AttachmentTest, MemoryBuffersAreCopies)

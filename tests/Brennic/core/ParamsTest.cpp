@@ -4,12 +4,14 @@
 #include "Brennic/core/RegistrySwitch.h"
 #include "platform/registry/Registry.h"
 #include "support/TempEnv.h"
+#include "support/Unprivileged.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -49,6 +51,13 @@ protected:
     void TearDown() override { RegDeleteTree(HKEY_LOCAL_MACHINE, u"SOFTWARE\\BN"); }
 
     static fs::path file() { return CParams::FilePath(); }
+    // Params.xml.bad, then .bad.1 and on: the copies of unreadable files, newest first.
+    static fs::path kept(int age)
+    {
+        fs::path path = file();
+        path += age == 0 ? std::string(".bad") : ".bad." + std::to_string(age);
+        return path;
+    }
     static fs::path hivePath() { return fs::path(std::getenv("BN_REGISTRY_DIR")) / "HKEY_LOCAL_MACHINE.reg"; }
     static void writeRoot(const std::string& attributes, const std::string& children = "")
     {
@@ -299,9 +308,6 @@ TEST_F(ParamsTest, BrokenFileKeepsTheValuesAndIsKeptAsideOnce)
 {
     const std::string broken = R"(<Root xmlns="Parameters" EnumTasks="1" Language="Deutsch"><Fonts>)";
     writeFile(file(), broken);
-    fs::path bad = file();
-    bad += ".bad";
-    writeFile(bad, "an older copy");
 
     CParams params;
     params.Load();
@@ -313,7 +319,7 @@ TEST_F(ParamsTest, BrokenFileKeepsTheValuesAndIsKeptAsideOnce)
     params.Save();
     params.Save();
     const std::string messages = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(readFile(bad), broken);  // the one copy replaces the older one
+    EXPECT_EQ(readFile(kept(0)), broken);
     EXPECT_NE(messages.find("Params.xml.bad"), std::string::npos) << messages;
     EXPECT_EQ(messages.find("Params.xml.bad"), messages.rfind("Params.xml.bad")) << "said more than once";
 
@@ -323,24 +329,51 @@ TEST_F(ParamsTest, BrokenFileKeepsTheValuesAndIsKeptAsideOnce)
     EXPECT_EQ(reread.Language, u"English");  // the current settings were written
 }
 
-TEST_F(ParamsTest, EmptyFileIsBrokenButAMissingOneIsNot)
+TEST_F(ParamsTest, EveryBreakageKeepsItsCopyAndTheLastFewStay)
 {
-    fs::path bad = file();
-    bad += ".bad";
-    {
+    // Each broken file is kept as the newest copy; an empty one holds nothing and pushes none out.
+    for (const std::string broken : {"<Root one", "<Root two", "", "<Root three", "<Root four", ""}) {
+        writeFile(file(), broken);
         CParams params;
         params.Load();
+        testing::internal::CaptureStderr();
         params.Save();
-        EXPECT_FALSE(fs::exists(bad));
+        testing::internal::GetCapturedStderr();
+        EXPECT_GT(fs::file_size(file()), 0u) << "the current settings were written";
     }
-    writeFile(file(), "");
+    EXPECT_EQ(CParams::KeptUnreadableCopies, 3);
+    EXPECT_EQ(readFile(kept(0)), "<Root four");
+    EXPECT_EQ(readFile(kept(1)), "<Root three");
+    EXPECT_EQ(readFile(kept(2)), "<Root two");
+    EXPECT_FALSE(fs::exists(kept(3)));
+}
+
+TEST_F(ParamsTest, MissingFolderOrFileIsNotBroken)
+{
     CParams params;
     params.Load();
-    testing::internal::CaptureStderr();
     params.Save();
-    testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(fs::exists(bad));
+    EXPECT_FALSE(fs::exists(kept(0)));
     EXPECT_GT(fs::file_size(file()), 0u);
+}
+
+TEST_F(ParamsTest, WritableFileInAReadOnlyFolderIsUpdated)
+{
+    CParams().Save();
+    const std::string folder = file().parent_path().string();
+    const std::string failures = bn::test::runUnprivileged({folder}, [&]() -> std::string {
+        ::chmod(folder.c_str(), 0555);
+        CParams params;
+        params.Load();
+        params.Language = u"Deutsch";
+        params.Save();
+        CParams reread;
+        reread.Load();
+        return reread.Language == u"Deutsch" ? "" : "the settings were not written";
+    });
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ("", failures);
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
 
 TEST_F(ParamsTest, SaveFailsSilentlyAndLeavesNoTemporaryFiles)

@@ -6,6 +6,7 @@
 #include "Brennic/core/LockPassword.h"
 #include "ModelFixture.h"
 
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -38,6 +39,14 @@ const SetterCase kCases[] = {
     {"StartDate", {}, [](CTask* t) { return t->put_StartDate(45000.5); }, S_OK, TaskChangeStartDate, BNUpdateTask},
     {"StartDate same", {}, [](CTask* t) { return t->put_StartDate(0); }, S_OK, {}, 0},
     {"EndDate", {}, [](CTask* t) { return t->put_EndDate(45001); }, S_OK, TaskChangeEndDate, BNUpdateTask},
+    // A date is a day of the years 100 to 9999, as a document holds it.
+    {"StartDate 1 January 100", {}, [](CTask* t) { return t->put_StartDate(-657434.5); }, S_OK, TaskChangeStartDate,
+     BNUpdateTask},
+    {"StartDate in the year 99", {}, [](CTask* t) { return t->put_StartDate(-657435); }, E_INVALIDARG, {}, 0},
+    {"EndDate 31 December 9999 23:59", {}, [](CTask* t) { return t->put_EndDate(2958465.9993); }, S_OK,
+     TaskChangeEndDate, BNUpdateTask},
+    {"EndDate in the year 10000", {}, [](CTask* t) { return t->put_EndDate(2958466); }, E_INVALIDARG, {}, 0},
+    {"EndDate not a number", {}, [](CTask* t) { return t->put_EndDate(std::nan("")); }, E_INVALIDARG, {}, 0},
     {"Duration", {}, [](CTask* t) { return t->put_Duration(2.5); }, S_OK, TaskChangeDuration, BNUpdateTask},
     {"Duration negative", {}, [](CTask* t) { return t->put_Duration(-0.5); }, E_INVALIDARG, {}, 0},
     {"Duration same", {}, [](CTask* t) { return t->put_Duration(0); }, S_OK, {}, 0},

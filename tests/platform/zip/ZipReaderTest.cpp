@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -168,4 +171,62 @@ TEST(ZipReader, ZipBombIsRefused)
     EXPECT_EQ(info.uncompressedSize, 1000u);
     EXPECT_EQ(r.extract("Document.xml", 1u << 20, out), Error::CrcMismatch);
     EXPECT_TRUE(out.empty());
+}
+
+TEST(ZipReader, MemoryComesWithTheDataNotWithTheClaim)
+{
+    // A small entry that claims 200 MiB: the data runs out long before, and no memory is taken for
+    // what never arrives. Run where the address space cannot hold the claim.
+    std::vector<char> bytes = archiveOf({{u"Document.xml", kAttachment}});
+    const size_t central = centralOffset(bytes);
+    putLe32(bytes, 22, 200u << 20);
+    putLe32(bytes, central + 24, 200u << 20);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        long vmKb = 0;
+        while (std::getline(status, line))
+            if (line.rfind("VmSize:", 0) == 0) vmKb = std::strtol(line.c_str() + 7, nullptr, 10);
+        const rlimit limit{rlim_t(vmKb + 64 * 1024) * 1024, rlim_t(vmKb + 64 * 1024) * 1024};
+        setrlimit(RLIMIT_AS, &limit);
+        ZipReader r;
+        std::vector<char> out;
+        const Error e = r.openMemory(bytes.data(), bytes.size()) == Error::None
+                            ? r.extract("Document.xml", 1u << 30, out)
+                            : Error::OpenFailed;
+        _exit(static_cast<int>(e));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(static_cast<int>(Error::SizeMismatch), WEXITSTATUS(status)) << "not NoMemory";
+}
+
+TEST(ZipReader, FindsEachOfManyEntries)
+{
+    std::vector<Source> sources;
+    for (int i = 0; i < 500; ++i)
+        sources.push_back({nullptr, bytesOf("entry " + std::to_string(i))});
+    std::vector<std::u16string> names;
+    for (int i = 0; i < 500; ++i) {
+        const std::string number = std::to_string(i);
+        names.push_back(u"bn_attachments/{" + std::u16string(1, char16_t(u'A' + i % 26)) +
+                        std::u16string(number.begin(), number.end()) + u"}");
+    }
+    for (size_t i = 0; i < sources.size(); ++i)
+        sources[i].name = names[i].c_str();
+    // Two entries of one name: the first in the directory is the one found, as minizip finds it.
+    sources.push_back({u"BN_ATTACHMENTS/{A0}", bytesOf("second of the name")});
+    const std::vector<char> bytes = archiveOf(sources);
+    ZipReader r;
+    ASSERT_EQ(r.open(saved(bytes, "many.bnp")), Error::None);
+    std::vector<char> out;
+    for (int i : {499, 0, 250, 7}) {
+        ASSERT_EQ(r.extract(std::string(names[size_t(i)].begin(), names[size_t(i)].end()), 100, out), Error::None);
+        EXPECT_EQ(out, bytesOf("entry " + std::to_string(i)));
+    }
+    ASSERT_EQ(r.extract("bn_attachments/{a0}", 100, out), Error::None);
+    EXPECT_EQ(out, bytesOf("entry 0"));
 }

@@ -1,0 +1,20 @@
+// The program's own ways with document adapters, for every part that opens documents through them
+// (the file commands, bndoc): which adapters are loaded, and how what an adapter has to say reaches
+// the user.
+#pragma once
+#include "platform/com/ComPtr.h"
+#include "typelib/Brennic.h"
+
+#include <vector>
+
+// Creates, in process, each adapter listed under HKLM "SOFTWARE\BN\Brennic\Adapters" in the
+// registry's order and connects it to `host`; `loaded` receives those whose creation and connection
+// succeeded. An adapter that fails is reported through the program's error boxes and skipped (one
+// whose Connect failed is not kept). E_FAIL, also reported, when the key cannot be opened.
+HRESULT LoadDocumentAdapters(IDocumentData* host, std::vector<bn::com::CComPtr<IBNAdapter>>& loaded);
+
+// After an adapter call that succeeded with S_FALSE (done, but with something the user must know,
+// such as attachments left without content): shows the description of the calling thread's error
+// information in the program's message box, and takes the information away. Returns whether there
+// was a message.
+bool ShowAdapterMessage();

@@ -1,0 +1,77 @@
+// Replacing a file's content without losing the old one on the way: every writer of documents,
+// settings and registry hives saves through this one routine.
+//
+// Where it is safe the new content goes into a hidden temporary file beside the target, which is
+// renamed over it once complete and flushed: the target then holds either the whole old or the whole
+// new content at every moment, also when the process dies mid-write. Safe means the folder is
+// writable and the new file can look exactly like the old one: same owner and group (kept with
+// fchown, which only the owner or root may do), same mode, and the target has no other hard link that
+// a rename would cut off.
+//
+// Elsewhere (a writable file in a read-only folder, a file of another owner, a file with several
+// links) the content is first written completely to a private scratch file and then copied over the
+// target, after its room on the disk was reserved: the old content is only touched once all of the
+// new is at hand.
+//
+// A target that exists but may not be written (a write-protected file) is refused, as writing it in
+// place would be: the rename must never get round a file's protection. A temporary file left behind
+// by a process that died mid-save is removed at the next save of the same target; one still being
+// written (its writer holds an flock on it) is left alone.
+#pragma once
+#include "platform/com/Types.h"
+
+#include <cstddef>
+#include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace bn::win {
+
+class BN_COM_API SaveFile {
+public:
+    SaveFile() = default;
+    ~SaveFile(); // a save not committed is discarded
+    SaveFile(const SaveFile&) = delete;
+    SaveFile& operator=(const SaveFile&) = delete;
+
+    // Prepares a save to `path` (UTF-8); a symbolic link is followed and the file it names is
+    // replaced. `newFileMode` is the mode of a file that does not exist yet (the umask applies).
+    // 0 or an errno value: EISDIR for a folder, EINVAL for another kind of file or an empty path,
+    // EACCES or EPERM for a file that may not be written, ENOENT for a missing folder.
+    int open(const std::string& path, mode_t newFileMode = 0666);
+    // Where the new content goes while the save is open: an empty, seekable file.
+    int fd() const { return fd_; }
+    // Makes the content written to fd() the target's content and ends the save. 0 or an errno
+    // value; on failure a rename-save leaves the target as it was.
+    int commit();
+    // Ends the save without touching the target.
+    void discard();
+
+    bool isOpen() const { return fd_ >= 0; }
+    // Whether this save goes by rename (else by a copy over the target).
+    bool byRename() const { return byRename_; }
+    // The file that replaces the target while a rename-save is open; empty otherwise.
+    const std::string& temporaryPath() const { return tempPath_; }
+    // The file being replaced, with links resolved.
+    const std::string& target() const { return target_; }
+
+    // A whole content in one call: open, write, commit.
+    static int write(const std::string& path, const void* data, size_t size, mode_t newFileMode = 0666);
+
+private:
+    int openTemporary(const std::string& folder, const struct stat* existing, mode_t newFileMode);
+    int openScratch();
+    int copyOverTarget();
+
+    int fd_ = -1;       // the new content
+    int targetFd_ = -1; // the target opened for writing, when it exists
+    bool byRename_ = false;
+    std::string target_;
+    std::string tempPath_;
+};
+
+// Removes the temporary files of earlier saves of `target` (a plain path, no link) that no running
+// save holds. Done by SaveFile::open; exposed for tests.
+BN_COM_API void removeStaleTemporaries(const std::string& target);
+
+} // namespace bn::win
