@@ -1,10 +1,56 @@
 #include "Brennic/app/files/FileCommandParts.h"
 
+#include "Brennic/panes/CAutosaveDialog.h"
+#include "Brennic/panes/CDocumentPropertiesSheet.h"
+#include "Brennic/panes/COptionsSheet.h"
+#include "export/excel/CBNExcelExport.h"
+#include "export/word/CBNWordExport.h"
+#include "platform/com/ComBstr.h"
+
+namespace
+{
+
+class WordExport final : public IWordExport
+{
+  public:
+    bool InitWord() override { return m_word.InitWord(); }
+    void ExportToWord(IDocumentData* data, int numbering, int tableOfContents, int useTemplate,
+                      const std::u16string& templatePath, int onlySelected) override
+    {
+        m_word.ExportToWord(data, numbering, tableOfContents, useTemplate, bn::com::CComBSTR(templatePath),
+                            onlySelected);
+    }
+    void Done() override { m_word.Done(); }
+
+  private:
+    CBNWordExport m_word;
+};
+
+class ExcelExport final : public IExcelExport
+{
+  public:
+    bool InitExcel() override { return m_excel.InitExcel(); }
+    void ExportToExcel(IDocumentData* data, int numbering, int notesAsComment, int outline, int onlySelected) override
+    {
+        m_excel.ExportToExcel(data, numbering, notesAsComment, outline, onlySelected);
+    }
+    void Done() override { m_excel.Done(); }
+
+  private:
+    CBNExcelExport m_excel;
+};
+
+} // namespace
+
 FileCommandParts ProgramFileCommandParts()
 {
     FileCommandParts parts;
-    // The document properties, autosave and options dialogs, the save-as-template dialog and the
-    // office export libraries join here as they become part of the program; until then their
-    // commands are disabled, and the exports say that they are not available.
+    parts.documentProperties = RunDocumentPropertiesSheet;
+    parts.autosave = RunAutosaveDialog;
+    parts.options = RunOptionsSheet;
+    parts.wordExport = [] { return std::make_unique<WordExport>(); };
+    parts.excelExport = [] { return std::make_unique<ExcelExport>(); };
+    // The save-as-template dialog joins with the template bar; until then saving to a template is
+    // disabled.
     return parts;
 }
