@@ -133,7 +133,7 @@ bool CTopicCommands::onCommand(unsigned id)
     case cmd::CollapseTopic: OnCollapseTopic(); return true;
     case cmd::ExpandAllTopics: OnExpandAllTopics(); return true;
     case cmd::SelectAll: OnSelectAll(); return true;
-    default: return false;
+    default: return OnPropertyCommand(id) || OnSyncCommand(id);
     }
 }
 
@@ -175,6 +175,6 @@ bool CTopicCommands::onUpdate(unsigned id, bn::ui::CommandState& state)
     case cmd::CollapseTopic:
     case cmd::ExpandAllTopics:
     case cmd::SelectAll: state.enabled = true; return true;
-    default: return false;
+    default: return OnUpdatePropertyCommand(id, state) || OnUpdateSyncCommand(id, state);
     }
 }
