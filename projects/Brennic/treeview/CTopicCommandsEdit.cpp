@@ -86,6 +86,7 @@ void CTopicCommands::OnCutCompleted()
     // As with Cut, nothing is deleted unless it reached the clipboard.
     if (FAILED(CopyCompletedToClipboard())) return;
     CTaskTree* tree = m_tree.GetTaskTree();
+    UndoGroup group(tree);
     if (tree) DeleteCompletedTopics(nullptr);
 }
 
