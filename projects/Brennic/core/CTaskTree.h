@@ -77,7 +77,13 @@ public:
     void AddUndo(CTask* task, BNAction action);
     void Undo();
     void ClearUndo();
+    // The records added between the outermost Begin and its End form one step: Undo reverts them
+    // together, newest first, and the list's limit counts them once. Calls nest.
+    void BeginUndoGroup();
+    void EndUndoGroup();
+    // Records, not steps: a group counts once for each topic it holds.
     size_t UndoCount() const { return m_undo.size(); }
+    size_t UndoStepCount() const;
     const std::deque<UndoRecord>& UndoRecords() const { return m_undo; }
     // Copies the property fields of one topic into another (no notification, no modify mask).
     HRESULT CopyTaskFields(CTask* from, CTask* to);
@@ -104,7 +110,28 @@ private:
 
     bn::com::CComPtr<CTaskList> m_pRootList;
     std::deque<UndoRecord> m_undo;  // oldest first
+    unsigned m_undoGroupDepth = 0;
+    unsigned m_undoGroup = 0;  // the latest group's number
     std::unordered_map<LONG, bn::com::CComPtr<CTask>> m_idMap;
     LONG m_nIdsInRange = 0;  // entries of the id map in 1..MaxTaskID
     ITaskEvents* m_pEventSink = nullptr;
+};
+
+// Keeps an undo group open for as long as it lives; a null tree does nothing.
+class UndoGroup
+{
+  public:
+    explicit UndoGroup(CTaskTree* tree) : m_tree(tree)
+    {
+        if (m_tree) m_tree->BeginUndoGroup();
+    }
+    ~UndoGroup()
+    {
+        if (m_tree) m_tree->EndUndoGroup();
+    }
+    UndoGroup(const UndoGroup&) = delete;
+    UndoGroup& operator=(const UndoGroup&) = delete;
+
+  private:
+    bn::com::CComPtr<CTaskTree> m_tree;
 };

@@ -43,12 +43,39 @@ void CTaskTree::ClearUndo()
     records.swap(m_undo);
 }
 
+void CTaskTree::BeginUndoGroup()
+{
+    // Each group gets a number of its own; 0 stays free for single steps.
+    if (m_undoGroupDepth++ == 0 && ++m_undoGroup == 0) ++m_undoGroup;
+}
+
+void CTaskTree::EndUndoGroup()
+{
+    if (m_undoGroupDepth > 0) --m_undoGroupDepth;
+}
+
+size_t CTaskTree::UndoStepCount() const
+{
+    size_t steps = 0;
+    for (size_t i = 0; i < m_undo.size(); ++i)
+        if (m_undo[i].group == 0 || i == 0 || m_undo[i - 1].group != m_undo[i].group) ++steps;
+    return steps;
+}
+
 void CTaskTree::AddUndo(CTask* task, BNAction action)
 {
     try {
         CComPtr<CTask> snapshot;
         Check(bn::com::createObject(&snapshot));
-        if (m_undo.size() >= MaxUndoRecords) m_undo.pop_front();
+        const unsigned group = m_undoGroupDepth ? m_undoGroup : 0;
+        const bool newStep = group == 0 || m_undo.empty() || m_undo.back().group != group;
+        if (newStep && UndoStepCount() >= MaxUndoRecords) {
+            // The oldest step goes whole: half a group could not be undone sensibly.
+            const unsigned oldest = m_undo.front().group;
+            do
+                m_undo.pop_front();
+            while (oldest != 0 && !m_undo.empty() && m_undo.front().group == oldest);
+        }
 
         UndoRecord record;
         record.liveTopic = task;
@@ -74,6 +101,7 @@ void CTaskTree::AddUndo(CTask* task, BNAction action)
         }
         record.snapshot = snapshot;
         record.action = action;
+        record.group = group;
         m_undo.push_back(std::move(record));
     } catch (...) {
         ClearUndo();
@@ -84,14 +112,18 @@ void CTaskTree::Undo()
 {
     if (m_undo.empty()) return;
     const CComPtr<CTaskTree> self(this);  // the view is told of the step and may do anything meanwhile
-    const UndoRecord record = std::move(m_undo.back());
-    m_undo.pop_back();
-    try {
-        // A step whose topics left the tree since fails here and leaves the rest of the list alone.
-        UndoStep(record);
-    } catch (...) {
-        ClearUndo();
-    }
+    const unsigned group = m_undo.back().group;
+    do {
+        const UndoRecord record = std::move(m_undo.back());
+        m_undo.pop_back();
+        try {
+            // A record whose topics left the tree since fails here and leaves the rest alone.
+            UndoStep(record);
+        } catch (...) {
+            ClearUndo();
+            return;
+        }
+    } while (group != 0 && !m_undo.empty() && m_undo.back().group == group);
 }
 
 void CTaskTree::ShowIfAttached(CTask* task)

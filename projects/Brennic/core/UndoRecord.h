@@ -19,4 +19,7 @@ struct UndoRecord {
     LONG index = 0;
     // The live topic's parent when recorded (MoveTopic, DeleteTopic); null at the root level.
     bn::com::CComPtr<CTask> parent;
+    // Records of one command that acts on several topics share a group number and are undone as
+    // one step; 0: a step of its own.
+    unsigned group = 0;
 };

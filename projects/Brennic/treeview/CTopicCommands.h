@@ -9,7 +9,9 @@
 #include "typelib/Brennic.h"
 
 #include <cstddef>
+#include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 class CApplication;
@@ -32,6 +34,9 @@ class ITopicEditTargets
     ~ITopicEditTargets() = default;
 };
 
+// Which map wins when a synchronised map is brought in step with the host application.
+enum class SyncSource { HostApplication, ThisProgram };
+
 class CTopicCommands : public bn::ui::CommandTarget
 {
   public:
@@ -40,6 +45,10 @@ class CTopicCommands : public bn::ui::CommandTarget
     virtual ~CTopicCommands() = default;
 
     void SetEditTargets(ITopicEditTargets* targets) { m_pEditTargets = targets; }
+    // Asks the user which map wins a synchronisation; nothing means Cancel. Without a chooser the
+    // commands that need the choice do nothing.
+    using SyncSourceChooser = std::function<std::optional<SyncSource>()>;
+    void SetSyncSourceChooser(SyncSourceChooser chooser) { m_chooseSyncSource = std::move(chooser); }
 
     // CommandTarget
     bool onCommand(unsigned id) override;
@@ -69,6 +78,24 @@ class CTopicCommands : public bn::ui::CommandTarget
     void OnExpandAllTopics();
     void OnSelectAll();
 
+    // Property commands that need no dialog.
+    void OnCheck();
+    void OnReplaceTextWithInk();
+
+    // Synchronisation with a host application: switches kept under HKEY_LOCAL_MACHINE, where the
+    // host-map adapters read them too, and a refresh by hand.
+    void OnSyncAllEvents();
+    void OnSyncTabletTopicNotes();
+    void OnSyncOnlyOneMap();
+    void OnSyncFonts();
+    void OnRefresh();
+    void OnUpdateSyncAllEvents(bn::ui::CommandState& state);
+    void OnUpdateSyncTabletTopicNotes(bn::ui::CommandState& state);
+    void OnUpdateSyncOnlyOneMap(bn::ui::CommandState& state);
+    void OnUpdateSyncFonts(bn::ui::CommandState& state);
+    // False only when "SyncAllEvents" reads "FALSE" (a missing value is on).
+    static bool IsSyncAllEvents();
+
     // What the tree control reports after edits of its own.
     void NotifyTaskUpdated();
     void NotifyTaskMoved();
@@ -94,6 +121,14 @@ class CTopicCommands : public bn::ui::CommandTarget
 
   private:
     bool SingleRootMode() const;
+    IBNAdapter* ConnectedAdapter() const;
+    // Writes a switch; a write that fails is reported to the user and answers false.
+    bool WriteSyncSwitch(const char16_t* subKey, const char16_t* name, bool on);
+    void ClearUndo();
+    bool OnPropertyCommand(unsigned id);
+    bool OnUpdatePropertyCommand(unsigned id, bn::ui::CommandState& state);
+    bool OnSyncCommand(unsigned id);
+    bool OnUpdateSyncCommand(unsigned id, bn::ui::CommandState& state);
     bool ClipboardHasTopics();
     // Adds a topic to the current topic's list (`asSubtopic`: to its subtopics).
     void AddTopic(bool asSubtopic);
@@ -110,6 +145,7 @@ class CTopicCommands : public bn::ui::CommandTarget
     CApplication* m_pApplication;
     CParams& m_params;
     ITopicEditTargets* m_pEditTargets = nullptr;
+    SyncSourceChooser m_chooseSyncSource;
     // Ids already in the block being built, in the order written.
     std::vector<LONG> m_writtenIDs;
     // During a paste: the id a record had in the block -> the id of the topic made for it.

@@ -242,6 +242,7 @@ HRESULT CTopicCommands::ReadClipboardTopics(const BYTE* data, size_t size, ITask
     if (!defaultList) return E_FAIL;
 
     m_idMap.clear();
+    UndoGroup group(tree);
     // Attachments come along only while the tree shows the topics' own.
     const bool withAttachments = block->withAttachments && !m_tree.MMAttachmentMode();
     for (const TopicClipboardRecord& record : block->records) {

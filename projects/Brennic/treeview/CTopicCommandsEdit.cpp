@@ -86,6 +86,7 @@ void CTopicCommands::OnCutCompleted()
     // As with Cut, nothing is deleted unless it reached the clipboard.
     if (FAILED(CopyCompletedToClipboard())) return;
     CTaskTree* tree = m_tree.GetTaskTree();
+    UndoGroup group(tree);
     if (tree) DeleteCompletedTopics(nullptr);
 }
 
@@ -133,7 +134,7 @@ bool CTopicCommands::onCommand(unsigned id)
     case cmd::CollapseTopic: OnCollapseTopic(); return true;
     case cmd::ExpandAllTopics: OnExpandAllTopics(); return true;
     case cmd::SelectAll: OnSelectAll(); return true;
-    default: return false;
+    default: return OnPropertyCommand(id) || OnSyncCommand(id);
     }
 }
 
@@ -175,6 +176,6 @@ bool CTopicCommands::onUpdate(unsigned id, bn::ui::CommandState& state)
     case cmd::CollapseTopic:
     case cmd::ExpandAllTopics:
     case cmd::SelectAll: state.enabled = true; return true;
-    default: return false;
+    default: return OnUpdatePropertyCommand(id, state) || OnUpdateSyncCommand(id, state);
     }
 }

@@ -106,6 +106,8 @@ void CTopicCommands::OnDeleteTopic()
 {
     CTaskTree* tree = m_tree.GetTaskTree();
     if (!tree || m_tree.SelectedRows().empty()) return;
+    // However many topics go, one Undo brings them all back.
+    UndoGroup group(tree);
     std::vector<CComPtr<CTask>> selected;
     for (size_t i = 0; i < m_tree.SelectedRows().size(); ++i)
         if (CTask* task = m_tree.GetSelectedTask(LONG(i))) selected.emplace_back(task);

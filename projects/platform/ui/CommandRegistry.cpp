@@ -93,6 +93,10 @@ void CommandRegistry::update(const QList<QAction*>& actions) const
         if (state.checked) action->setCheckable(true);
         if (action->isCheckable()) action->setChecked(state.checked);
         if (state.text) action->setText(*state.text);
+        if (state.tip) {
+            action->setToolTip(*state.tip);
+            action->setStatusTip(*state.tip);
+        }
     }
 }
 

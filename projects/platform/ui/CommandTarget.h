@@ -13,6 +13,7 @@ struct CommandState {
     bool enabled = true;
     bool checked = false;
     std::optional<QString> text; // replaces the menu text when set
+    std::optional<QString> tip;  // replaces the tooltip and the status-bar text when set
 };
 
 class CommandTarget

@@ -87,6 +87,37 @@ TEST_F(UndoTest, TheListKeepsTheNewest21Steps)
     EXPECT_EQ(u"ne", NameOf(a));
 }
 
+TEST_F(UndoTest, AGroupIsOneStepForUndoAndForTheLimit)
+{
+    CTask* a = Add(0, u"A");
+    CTask* b = Add(0, u"B");
+    const auto renameBoth = [&](const char16_t* nameA, const char16_t* nameB) {
+        UndoGroup outer(tree);
+        Rename(a, nameA);
+        UndoGroup inner(tree);  // nested: still the same step
+        Rename(b, nameB);
+    };
+    renameBoth(u"A1", u"B1");
+    for (int i = 2; i <= 21; ++i)
+        Rename(b, (u"B" + std::u16string(1, char16_t(u'a' + i))).c_str());
+    EXPECT_EQ(21u, tree->UndoStepCount());
+    EXPECT_EQ(22u, tree->UndoCount());
+
+    // One more step drops the oldest step whole, the group with both its records.
+    Rename(b, u"Bx");
+    EXPECT_EQ(21u, tree->UndoStepCount());
+    EXPECT_EQ(21u, tree->UndoCount());
+    for (int i = 0; i < 21; ++i)
+        tree->Undo();
+    EXPECT_EQ(u"B1", NameOf(b));
+    EXPECT_EQ(u"A1", NameOf(a));
+
+    renameBoth(u"A2", u"B2");
+    tree->Undo();  // both topics at once
+    EXPECT_EQ(u"A1", NameOf(a));
+    EXPECT_EQ(u"B1", NameOf(b));
+}
+
 TEST_F(UndoTest, ClearEmptiesTheListButResetDoesNot)
 {
     CTask* a = Add(0, u"A");

@@ -227,5 +227,31 @@ TEST_F(TopicCommandsTest, CutCompletedKeepsLockedTopicsAndTakesSubtreesWithTheir
     ASSERT_EQ(3u, block->records.size()); // A, B and B1: the clipboard holds the complete ones only
 }
 
+TEST_F(TopicCommandsTest, MultiTopicDeleteCutAndPasteAreEachOneUndoStep)
+{
+    CTask* a = Add(nullptr, u"A");
+    Add(a, u"A1");
+    CTask* b = Add(nullptr, u"B");
+    CTask* c = Add(nullptr, u"C");
+    Model()->ClearUndo();
+    Select({a, c});
+    commands->OnDeleteTopic();
+    EXPECT_EQ("B", Shape());
+    commands->OnUndo();
+    EXPECT_EQ("A(A1),B,C", Shape());
+
+    CTaskList* roots = Model()->GetRootList();
+    Select({roots->At(0), roots->At(2)});
+    commands->OnEditCut();
+    EXPECT_EQ("B", Shape());
+    Select({b});
+    commands->OnEditPaste();
+    EXPECT_EQ("B(A(A1),C)", Shape());
+    commands->OnUndo();
+    EXPECT_EQ("B", Shape());
+    commands->OnUndo();
+    EXPECT_EQ("A(A1),B,C", Shape());
+}
+
 } // namespace
 } // namespace bn::test
