@@ -11,6 +11,7 @@
 #include "Brennic/core/Globals.h"
 #include "Brennic/core/ITreeControl.h"
 #include "Brennic/core/LanguageTranslator.h"
+#include "Brennic/panes/CSyncDialog.h"
 #include "Brennic/treeview/CTopicCommands.h"
 #include "Brennic/treeview/CTreeExtendedCtrl.h"
 #include "platform/com/ComBstr.h"
@@ -127,6 +128,11 @@ void CBrennic_CView::SetApplication(CApplication* app)
     m_topicCommands.reset();
     if (m_ownTree && app && g_pParams) {
         m_topicCommands = std::make_unique<CTopicCommands>(*m_ownTree, app, *g_pParams);
+        m_topicCommands->SetSyncSourceChooser([this]() -> std::optional<SyncSource> {
+            bool towardsHost = true;
+            if (!RunSyncDialog(window(), towardsHost)) return std::nullopt;
+            return towardsHost ? SyncSource::HostApplication : SyncSource::ThisProgram;
+        });
         if (!m_objects.topicCommands) m_objects.topicCommands = m_topicCommands.get();
     }
     update();

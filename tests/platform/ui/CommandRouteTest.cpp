@@ -55,8 +55,8 @@ TEST(CommandRoute, TravelsTheLinksInOrderSkippingEmptyOnesAndDisablesWhatNobodyK
     Target tree("tree", log), view("view", log), app("app", log);
     tree.states[1] = {};
     view.states[1] = {};
-    view.states[2] = CommandState{true, true, QStringLiteral("Two")};
-    app.states[3] = CommandState{false, false, {}};
+    view.states[2] = CommandState{true, true, QStringLiteral("Two"), {}};
+    app.states[3] = CommandState{false, false, {}, {}};
     bn::ui::CommandRouter router(4);
     router.setLink(0, &tree);
     router.setLink(1, &view);
@@ -94,8 +94,8 @@ class Registry : public testing::Test
         qtApp();
         router.setLink(0, &view);
         view.states[10] = {};
-        view.states[11] = CommandState{false, false, {}};
-        view.states[12] = CommandState{true, true, {}};
+        view.states[11] = CommandState{false, false, {}, {}};
+        view.states[12] = CommandState{true, true, {}, {}};
         for (unsigned id : {10u, 11u, 12u, 13u})
             registry.add({id, "mi" + QString::number(id), "s" + QString::number(id), "tip" + QString::number(id), {}});
     }
