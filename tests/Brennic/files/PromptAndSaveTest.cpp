@@ -147,6 +147,15 @@ TEST_F(FileCommandsTest, SaveAsksForANameWhenTheMapHasNoFile)
     EXPECT_EQ(std::count(log.begin(), log.end(), "native.FileSave"), 0);
 }
 
+TEST_F(FileCommandsTest, SaveAfterAnImportAsksForANameInANativeFormat)
+{
+    FakeDocAdapter* adapter = AddNativeFake();
+    app->SetConnectedAdapter(adapter);
+    adapter->saveResult = E_NOTIMPL; // an adapter that reads its format but cannot write it
+    EXPECT_FALSE(files->OnFileSave()); // the name dialog was cancelled
+    EXPECT_EQ(std::vector<std::string>{"save"}, dialogs.kinds);
+}
+
 TEST_F(FileCommandsTest, SaveWithoutAdapterWritesANamedMapByItsPath)
 {
     FakeDocAdapter* adapter = AddNativeFake();

@@ -378,6 +378,8 @@ bool CFileCommands::OnFileSave()
         SaveCurrentTask();
         WaitCursor wait;
         const HRESULT hr = adapter->FileSave();
+        // An adapter that only imports (QDX) cannot write its own format: save in a native one.
+        if (hr == E_NOTIMPL) return OnFileSaveAs();
         if (hr != S_OK) {
             Message(u"sCannotSave", int(MessageIcon::Error), TakeErrorDescription());
             return false;
