@@ -27,7 +27,7 @@ constexpr const char* kMap = R"json({
      "font": {"name": "Arial", "height": 14, "back": 65535, "fore": 255, "bold": true, "italic": true,
               "underline": true},
      "strikeOut": true,
-     "hyperlink": {"link": "https://example.com/spec", "name": "Spec", "args": ""},
+     "hyperlink": {"link": "https://example.com/brief", "name": "Brief", "args": ""},
      "subtasks": [
        {"name": "=SUM(A1)", "complete": -1, "duration": 1.5, "durationUnit": 0,
         "hyperlink": {"link": "/opt/tool", "name": "", "args": "--fast"},
@@ -112,7 +112,7 @@ TEST_F(ExcelExportTest, NumberedWorkbookWithCommentsAndOutline)
         {"G2", "50"},
         {"H2", "Ann"},
         {"I2", "Work"},
-        {"J2", "Spec"},
+        {"J2", "Brief"},
         {"A3", "1.1"},
         {"B3", "   =SUM(A1)"},
         {"E3", "12hour(s)"},
@@ -151,7 +151,7 @@ TEST_F(ExcelExportTest, NumberedWorkbookWithCommentsAndOutline)
     EXPECT_DOUBLE_EQ(sheet.commentBoxes.at("B2").first, 55.5 * 4);
 
     ASSERT_EQ(sheet.hyperlinks.size(), 2u);
-    EXPECT_EQ(sheet.hyperlinks.at("J2"), "https://example.com/spec") << "no blank without arguments";
+    EXPECT_EQ(sheet.hyperlinks.at("J2"), "https://example.com/brief") << "no blank without arguments";
     const std::string tool = sheet.hyperlinks.at("J3");
     EXPECT_NE(tool.find("/opt/tool"), std::string::npos) << tool;
     EXPECT_NE(tool.find("--fast"), std::string::npos) << tool;
@@ -199,7 +199,7 @@ TEST_F(ExcelExportTest, PlainWorkbookWithNotesColumn)
     EXPECT_EQ((std::map<int, double>{{1, 50}, {2, 13}, {3, 13}, {4, 13}, {5, 13}, {6, 13}, {7, 13}, {8, 13}, {9, 80}}),
               sheet.columnWidths);
     EXPECT_EQ(sheet.Text("A2"), "Design");
-    EXPECT_EQ(sheet.Text("I2"), "Spec");
+    EXPECT_EQ(sheet.Text("I2"), "Brief");
     EXPECT_EQ(sheet.Text("J2"), "Line one\nLine two");
     EXPECT_EQ(sheet.Text("A3"), "   =SUM(A1)");
     EXPECT_EQ(sheet.Text("J3"), "");
