@@ -1,76 +1,24 @@
 #include "Brennic/panes/PaneImages.h"
 
+#include "Brennic/core/ui/TopicMarks.h"
+
 #include <QPainter>
 #include <QPainterPath>
-
-namespace
-{
-
-QPixmap Blank(int width, int height)
-{
-    QPixmap pixmap(width, height);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
-}
-
-} // namespace
 
 namespace PaneImages
 {
 
 QList<QPixmap> PriorityImages()
 {
-    // Priority 1 is the most urgent: red, fading through orange to blue for 9.
-    static const QColor colours[10] = {QColor(),
-                                       QColor(220, 30, 30),
-                                       QColor(235, 90, 20),
-                                       QColor(240, 140, 0),
-                                       QColor(225, 180, 0),
-                                       QColor(140, 180, 30),
-                                       QColor(40, 160, 70),
-                                       QColor(30, 150, 160),
-                                       QColor(40, 110, 200),
-                                       QColor(90, 90, 200)};
     QList<QPixmap> images;
-    for (int i = 0; i < 10; ++i) {
-        QPixmap pixmap = Blank(16, 16);
-        if (i > 0) {
-            QPainter p(&pixmap);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(colours[i].darker(140));
-            p.setBrush(colours[i]);
-            p.drawEllipse(QRectF(0.5, 0.5, 15, 15));
-            QFont font(QStringLiteral("Arial"));
-            font.setPixelSize(11);
-            font.setBold(true);
-            p.setFont(font);
-            p.setPen(Qt::white);
-            p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString::number(i));
-        }
-        images << pixmap;
-    }
+    for (int i = 0; i < 10; ++i) images << QPixmap::fromImage(TopicMarks::Priority(i));
     return images;
 }
 
 QList<QPixmap> PercentImages()
 {
     QList<QPixmap> images;
-    for (int i = 0; i <= 20; ++i) {
-        QPixmap pixmap = Blank(16, 16);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF circle(1.5, 1.5, 13, 13);
-        p.setPen(QColor(60, 90, 140));
-        p.setBrush(Qt::white);
-        p.drawEllipse(circle);
-        if (i > 0) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(i == 20 ? QColor(40, 160, 70) : QColor(70, 120, 200));
-            // Clockwise from twelve o'clock, as far as the percentage goes.
-            p.drawPie(circle, 90 * 16, -i * 5 * 360 * 16 / 100);
-        }
-        images << pixmap;
-    }
+    for (int i = 0; i <= 20; ++i) images << QPixmap::fromImage(TopicMarks::Percent(i));
     return images;
 }
 

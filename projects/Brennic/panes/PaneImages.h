@@ -1,6 +1,6 @@
-// The pictures of the panes, drawn here rather than loaded: the priority marks (ten 16 x 16
-// images, image i for priority i), the percent marks (21 images, image i for i x 5 percent) and
-// the notes pane's tab strip (24 x 145 with the ink or the text tab selected, and its filler).
+// The pictures of the panes: the priority marks (ten 16 x 16 images, image i for priority i) and
+// the percent marks (21 images, image i for i x 5 percent), the same as the tree's, and the notes
+// pane's tab strip (24 x 145 with the ink or the text tab selected, and its filler), drawn here.
 #pragma once
 #include <QList>
 #include <QPixmap>
