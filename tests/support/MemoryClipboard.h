@@ -35,6 +35,7 @@ class MemoryClipboard final : public bn::ui::Clipboard
         blocks[std::u16string(format)] = data;
         return true;
     }
+    bool HasData(std::u16string_view format) override { return blocks.count(std::u16string(format)) != 0; }
     std::optional<std::vector<std::uint8_t>> GetData(std::u16string_view format) override
     {
         const auto found = blocks.find(std::u16string(format));

@@ -209,7 +209,7 @@ HRESULT CTopicCommands::WriteClipboardTopic(TopicClipboardWriter& file, ITask* t
 HRESULT CTopicCommands::PasteTopics(ITask* parent)
 {
     // While synchronised with a host that keeps one root, the top level takes no topics.
-    if (!parent && m_params.SyncOnlyOneMap == 1 && m_params.StandAloneLayout == 0) return S_OK;
+    if (!parent && SingleRootMode()) return S_OK;
     bn::ui::WaitCursor wait;
     OpenClipboard open;
     if (!open) return S_OK;

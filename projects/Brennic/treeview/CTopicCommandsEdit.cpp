@@ -22,7 +22,7 @@ bool CTopicCommands::ClipboardHasTopics()
 {
     bn::ui::Clipboard& clipboard = bn::ui::clipboard();
     if (!clipboard.Open()) return false;
-    const bool has = clipboard.GetData(kTaskClipboardFormat).has_value();
+    const bool has = clipboard.HasData(kTaskClipboardFormat);
     clipboard.Close();
     return has;
 }

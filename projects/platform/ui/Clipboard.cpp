@@ -30,6 +30,11 @@ class SystemClipboard final : public Clipboard
         QGuiApplication::clipboard()->setMimeData(mime);
         return true;
     }
+    bool HasData(std::u16string_view format) override
+    {
+        const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+        return mime && mime->hasFormat(formatName(format));
+    }
     std::optional<std::vector<std::uint8_t>> GetData(std::u16string_view format) override
     {
         const QMimeData* mime = QGuiApplication::clipboard()->mimeData();

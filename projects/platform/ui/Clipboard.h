@@ -20,6 +20,8 @@ class Clipboard
     virtual bool Empty() = 0;
     // Puts one block under `format`; false when the clipboard refuses it.
     virtual bool SetData(std::u16string_view format, const std::vector<std::uint8_t>& data) = 0;
+    // Whether a block is held under `format`, without copying it (update handlers ask on idle).
+    virtual bool HasData(std::u16string_view format) = 0;
     // The block held under `format`, or nothing.
     virtual std::optional<std::vector<std::uint8_t>> GetData(std::u16string_view format) = 0;
 

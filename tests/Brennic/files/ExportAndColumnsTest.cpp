@@ -21,30 +21,32 @@ std::vector<std::string>* g_exportLog = nullptr;
 class FakeWord final : public IWordExport
 {
   public:
-    explicit FakeWord(bool starts) : m_starts(starts) {}
+    explicit FakeWord(bool starts, bool exports = true) : m_starts(starts), m_exports(exports) {}
     bool InitWord() override { return g_exportLog->push_back("InitWord"), m_starts; }
-    void ExportToWord(IDocumentData* data, int numbering, int contents, int useTemplate, const std::u16string& path,
+    bool ExportToWord(IDocumentData* data, int numbering, int contents, int useTemplate, const std::u16string& path,
                       int onlySelected) override
     {
         g_exportLog->push_back("ExportToWord(" + std::string(data ? "data" : "null") + ", " +
                                std::to_string(numbering) + ", " + std::to_string(contents) + ", " +
                                std::to_string(useTemplate) + ", " + U8(path) + ", " + std::to_string(onlySelected) +
                                ")");
+        return m_exports;
     }
     void Done() override { g_exportLog->push_back("Done"); }
 
   private:
-    bool m_starts;
+    bool m_starts, m_exports;
 };
 
 class FakeExcel final : public IExcelExport
 {
   public:
     bool InitExcel() override { return g_exportLog->push_back("InitExcel"), true; }
-    void ExportToExcel(IDocumentData*, int numbering, int comments, int outline, int onlySelected) override
+    bool ExportToExcel(IDocumentData*, int numbering, int comments, int outline, int onlySelected) override
     {
         g_exportLog->push_back("ExportToExcel(" + std::to_string(numbering) + ", " + std::to_string(comments) + ", " +
                                std::to_string(outline) + ", " + std::to_string(onlySelected) + ")");
+        return true;
     }
     void Done() override { g_exportLog->push_back("Done"); }
 };
@@ -137,9 +139,13 @@ TEST_F(ExportTest, AnExportThatCannotStartSaysSo)
     files->OnExportToExcel();
     EXPECT_EQ((std::vector<std::string>{"sExportNotAvailable", "sExportNotAvailable", "sExportNotAvailable"}),
               boxes.shown);
+    // One that starts but fails a call says that the export did not finish.
+    files->Parts().wordExport = [] { return std::make_unique<FakeWord>(true, false); };
+    files->OnExportToWord();
+    EXPECT_EQ("sExportFailed", boxes.shown.back());
     files->Parts().runDialog = [](QDialog&) { return false; };
     files->OnExportToWord();
-    EXPECT_EQ(3u, boxes.shown.size());
+    EXPECT_EQ(4u, boxes.shown.size()); // a cancelled dialog says nothing
 }
 
 TEST_F(ExportTest, MindManagerExportDisconnectsOnlyAnAdapterTheDocumentDoesNotHold)

@@ -50,9 +50,11 @@ void CFileCommands::OnExportToWord()
         Message(u"sExportNotAvailable", int(bn::ui::MessageIcon::Warning));
         return;
     }
-    word->ExportToWord(static_cast<IDocumentData*>(&m_app), dialog.m_nNumbering, dialog.m_nTableOfContents,
-                       dialog.m_nUseTemplate, dialog.m_strTemplatePath.toStdU16String(), dialog.m_nOnlySelected);
+    const bool exported =
+        word->ExportToWord(static_cast<IDocumentData*>(&m_app), dialog.m_nNumbering, dialog.m_nTableOfContents,
+                           dialog.m_nUseTemplate, dialog.m_strTemplatePath.toStdU16String(), dialog.m_nOnlySelected);
     word->Done();
+    if (!exported) Message(u"sExportFailed", int(bn::ui::MessageIcon::Error));
     ShowCurrentTaskAgain();
 }
 
@@ -65,9 +67,10 @@ void CFileCommands::OnExportToExcel()
         Message(u"sExportNotAvailable", int(bn::ui::MessageIcon::Warning));
         return;
     }
-    excel->ExportToExcel(static_cast<IDocumentData*>(&m_app), dialog.m_nNumbering, dialog.m_nNotesAsComment,
-                         dialog.m_nOutline, dialog.m_nOnlySelected);
+    const bool exported = excel->ExportToExcel(static_cast<IDocumentData*>(&m_app), dialog.m_nNumbering,
+                                               dialog.m_nNotesAsComment, dialog.m_nOutline, dialog.m_nOnlySelected);
     excel->Done();
+    if (!exported) Message(u"sExportFailed", int(bn::ui::MessageIcon::Error));
     ShowCurrentTaskAgain();
 }
 

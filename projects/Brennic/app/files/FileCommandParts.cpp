@@ -14,10 +14,10 @@ class WordExport final : public IWordExport
 {
   public:
     bool InitWord() override { return m_word.InitWord(); }
-    void ExportToWord(IDocumentData* data, int numbering, int tableOfContents, int useTemplate,
+    bool ExportToWord(IDocumentData* data, int numbering, int tableOfContents, int useTemplate,
                       const std::u16string& templatePath, int onlySelected) override
     {
-        m_word.ExportToWord(data, numbering, tableOfContents, useTemplate, bn::com::CComBSTR(templatePath),
+        return m_word.ExportToWord(data, numbering, tableOfContents, useTemplate, bn::com::CComBSTR(templatePath),
                             onlySelected);
     }
     void Done() override { m_word.Done(); }
@@ -30,9 +30,9 @@ class ExcelExport final : public IExcelExport
 {
   public:
     bool InitExcel() override { return m_excel.InitExcel(); }
-    void ExportToExcel(IDocumentData* data, int numbering, int notesAsComment, int outline, int onlySelected) override
+    bool ExportToExcel(IDocumentData* data, int numbering, int notesAsComment, int outline, int onlySelected) override
     {
-        m_excel.ExportToExcel(data, numbering, notesAsComment, outline, onlySelected);
+        return m_excel.ExportToExcel(data, numbering, notesAsComment, outline, onlySelected);
     }
     void Done() override { m_excel.Done(); }
 

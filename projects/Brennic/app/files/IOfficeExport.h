@@ -14,7 +14,8 @@ class IWordExport
     virtual ~IWordExport() = default;
     // False when the word processor cannot be started.
     virtual bool InitWord() = 0;
-    virtual void ExportToWord(IDocumentData* data, int numbering, int tableOfContents, int useTemplate,
+    // False when the word processor failed a call (a template it cannot find, a file it cannot save).
+    virtual bool ExportToWord(IDocumentData* data, int numbering, int tableOfContents, int useTemplate,
                               const std::u16string& templatePath, int onlySelected) = 0;
     virtual void Done() = 0;
 };
@@ -25,7 +26,8 @@ class IExcelExport
     virtual ~IExcelExport() = default;
     // False when no spreadsheet application can be started.
     virtual bool InitExcel() = 0;
-    virtual void ExportToExcel(IDocumentData* data, int numbering, int notesAsComment, int outline,
+    // False when the spreadsheet application failed a call.
+    virtual bool ExportToExcel(IDocumentData* data, int numbering, int notesAsComment, int outline,
                                int onlySelected) = 0;
     virtual void Done() = 0;
 };
