@@ -12,6 +12,7 @@
 #include "Brennic/core/ITreeControl.h"
 #include "Brennic/core/LanguageTranslator.h"
 #include "Brennic/panes/CSyncDialog.h"
+#include "Brennic/treeview/BuiltInTreeColumns.h"
 #include "Brennic/treeview/CTopicCommands.h"
 #include "Brennic/treeview/CTreeExtendedCtrl.h"
 #include "platform/com/ComBstr.h"
@@ -35,20 +36,6 @@ bool IsWithin(const QWidget* widget, const QWidget* container)
 }
 
 } // namespace
-
-const std::array<CBrennic_CView::BuiltInColumn, 7>& CBrennic_CView::BuiltInColumns()
-{
-    static const std::array<BuiltInColumn, 7> columns = {{
-        {u"sPrior", 40, false, 0xFFF8F0},
-        {u"sDone", 40, false, 0xFFF8F0},
-        {u"sEnumerated", 40, false, 0xFFF8F0},
-        {u"sTopics", 500, true, 0xFFE6E6},
-        {u"sNote", 40, false, 0xFFF8F0},
-        {u"sLink", 40, false, 0xFFF8F0},
-        {u"sAttach", 40, false, 0xFFF8F0},
-    }};
-    return columns;
-}
 
 CBrennic_CView::CBrennic_CView(QWidget* parent) : QWidget(parent)
 {
@@ -93,8 +80,9 @@ void CBrennic_CView::SetTreeControl(QWidget* widget, ITreeControl* control, bn::
     }
     LayoutTreeArea();
     if (!control) return;
-    for (const BuiltInColumn& column : BuiltInColumns()) {
-        const std::u16string caption = g_pTranslator ? g_pTranslator->TranslateString(column.key) : column.key;
+    for (const BuiltInTreeColumn& column : BuiltInTreeColumns()) {
+        const std::u16string caption =
+            g_pTranslator ? g_pTranslator->TranslateString(column.key) : std::u16string(column.key);
         control->AddTreeColumn(caption, column.width, column.isTree, column.colour, nullptr, nullptr);
     }
     if (m_treeWindow && g_pParams) m_treeWindow->ShowNumbering(g_pParams->EnumTasks != 0);

@@ -15,7 +15,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <array>
 #include <memory>
 
 class CApplication;
@@ -61,15 +60,6 @@ class CBrennic_CView : public QWidget, public bn::ui::CommandTarget, public IFor
 {
   public:
     static constexpr int TitleHeight = 25;
-
-    // One of the seven built-in columns handed to the tree control, in order.
-    struct BuiltInColumn {
-        const char16_t* key;
-        LONG width;
-        bool isTree;
-        COLORREF colour;
-    };
-    static const std::array<BuiltInColumn, 7>& BuiltInColumns();
 
     explicit CBrennic_CView(QWidget* parent = nullptr);
     ~CBrennic_CView() override;

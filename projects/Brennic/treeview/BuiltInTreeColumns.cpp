@@ -9,14 +9,7 @@
 namespace
 {
 
-struct BuiltInColumn {
-    std::u16string_view key;
-    LONG width;
-    bool isTree;
-    COLORREF colour;
-};
-
-constexpr BuiltInColumn kColumns[] = {
+constexpr BuiltInTreeColumn kColumns[] = {
     {u"sPrior", 40, false, 0xFFF8F0},  {u"sDone", 40, false, 0xFFF8F0}, {u"sEnumerated", 40, false, 0xFFF8F0},
     {u"sTopics", 500, true, 0xFFE6E6}, {u"sNote", 40, false, 0xFFF8F0}, {u"sLink", 40, false, 0xFFF8F0},
     {u"sAttach", 40, false, 0xFFF8F0},
@@ -24,9 +17,14 @@ constexpr BuiltInColumn kColumns[] = {
 
 } // namespace
 
+std::span<const BuiltInTreeColumn> BuiltInTreeColumns()
+{
+    return kColumns;
+}
+
 void AddBuiltInTreeColumns(CTreeExtendedCtrl& tree, const LanguageTranslator* translator)
 {
-    for (const BuiltInColumn& column : kColumns) {
+    for (const BuiltInTreeColumn& column : kColumns) {
         const std::u16string caption =
             translator ? translator->TranslateString(column.key) : std::u16string(column.key);
         tree.AddTreeColumn(caption, column.width, column.isTree, column.colour, nullptr, nullptr);
