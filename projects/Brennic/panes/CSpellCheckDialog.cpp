@@ -1,7 +1,7 @@
 #include "Brennic/panes/CSpellCheckDialog.h"
 
+#include "Brennic/panes/DictionaryList.h"
 #include "Brennic/panes/TaskInfoDispatcher.h"
-#include "platform/spell/SpellEngine.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -34,18 +34,7 @@ CSpellCheckDialog::CSpellCheckDialog(const QString& dictionary, QWidget* parent)
     layout->addLayout(buttons);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    FillList(m_list, dictionary);
-}
-
-void CSpellCheckDialog::FillList(QComboBox* box, const QString& selected)
-{
-    box->clear();
-    QStringList names = bn::spell::SpellEngine::dictionaryNames();
-    names.removeAll(QStringLiteral("Params"));
-    box->addItems(names);
-    const int index = box->findText(selected, Qt::MatchFixedString); // any case
-    box->setCurrentIndex(index);
-    if (index < 0 && box->isEditable()) box->setEditText(QString());
+    FillDictionaryList(m_list, dictionary);
 }
 
 void CSpellCheckDialog::accept()

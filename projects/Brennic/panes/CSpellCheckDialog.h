@@ -17,9 +17,6 @@ class CSpellCheckDialog : public bn::ui::Dialog
     QString Dictionary() const { return m_dictionary; }
     QComboBox* List() const { return m_list; }
     QPushButton* OkButton() const { return m_ok; }
-    // Empties the box and lists the dictionaries, selecting `selected` in any case; without a
-    // match nothing is selected and the edit field is empty.
-    static void FillList(QComboBox* box, const QString& selected);
 
     void accept() override;
 

@@ -1,21 +1,12 @@
 #include "Brennic/panes/DictionaryList.h"
 
-#include "platform/win/Folders.h"
+#include "platform/spell/SpellEngine.h"
 
 #include <QComboBox>
-#include <QDir>
 
 QStringList DictionaryNames()
 {
-    const QDir folder(QString::fromStdString((bn::win::programFolder() / "Dictionaries").string()));
-    QStringList names;
-    for (const QFileInfo& file : folder.entryInfoList({QStringLiteral("*.dic")}, QDir::Files | QDir::Readable)) {
-        const QString name = file.completeBaseName();
-        if (name == QLatin1String("Params") || !folder.exists(name + QStringLiteral(".aff"))) continue;
-        names << name;
-    }
-    names.sort(Qt::CaseInsensitive);
-    return names;
+    return bn::spell::SpellEngine::dictionaryNames();
 }
 
 void FillDictionaryList(QComboBox* box, const QString& selected)

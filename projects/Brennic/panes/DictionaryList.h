@@ -4,8 +4,8 @@
 
 class QComboBox;
 
-// The dictionaries in the folder "Dictionaries" of the program folder: every name N with both
-// files N.aff and N.dic, except "Params", sorted.
+// The dictionaries the spelling engine offers: every name N with both files N.aff and N.dic in the
+// folder "Dictionaries" of the program folder, except "Params", sorted.
 QStringList DictionaryNames();
 // Empties `box`, fills it with DictionaryNames() and selects the entry that equals `selected` in
 // any case; with none, nothing is selected and the box's text is empty.
