@@ -1,10 +1,11 @@
 #include "Brennic/panes/CLibraryTreeCtrl.h"
 
+#include "Brennic/panes/CSSplitter.h"
+
 #include "Brennic/panes/LibraryFolders.h"
 #include "platform/ui/WaitCursor.h"
 
 #include <QDir>
-#include <QSplitter>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -164,17 +165,13 @@ void CLibraryTreeCtrl::RefreshFolder(QTreeWidgetItem* item)
                                                           : QTreeWidgetItem::DontShowIndicator);
 }
 
-QSplitter* MakeLibrarySplitter(QWidget* owner, int id, QWidget* top, QWidget* bottom)
+CSSplitter* MakeLibrarySplitter(QWidget* owner, int id, QWidget* top, QWidget* bottom)
 {
     auto* layout = new QVBoxLayout(owner);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* splitter = new QSplitter(Qt::Vertical, owner);
-    splitter->setObjectName(QString::number(id));
-    splitter->setChildrenCollapsible(false);
+    auto* splitter = new CSSplitter;
+    splitter->Create(CSSplitter::HorizontalSplit, owner, top, bottom, unsigned(id), owner->rect(),
+                     kLibraryMinPaneHeight, kLibraryMinPaneHeight);
     layout->addWidget(splitter);
-    top->setMinimumHeight(kLibraryMinPaneHeight);
-    bottom->setMinimumHeight(kLibraryMinPaneHeight);
-    splitter->addWidget(top);
-    splitter->addWidget(bottom);
     return splitter;
 }

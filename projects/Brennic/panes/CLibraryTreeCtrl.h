@@ -55,8 +55,8 @@ class CLibraryTreeCtrl : public QTreeWidget
     bool m_filling = false;
 };
 
-class QSplitter;
+class CSSplitter;
 // The splitter of a library window: `top` over `bottom`, each at least kLibraryMinPaneHeight
 // high, filling `owner`.
 inline constexpr int kLibraryMinPaneHeight = 100;
-QSplitter* MakeLibrarySplitter(QWidget* owner, int id, QWidget* top, QWidget* bottom);
+CSSplitter* MakeLibrarySplitter(QWidget* owner, int id, QWidget* top, QWidget* bottom);

@@ -4,7 +4,6 @@
 #include "Brennic/panes/CImageTreeCtrl.h"
 #include "Brennic/panes/LibraryFolders.h"
 
-#include <QSplitter>
 
 CNotesImageDialog::CNotesImageDialog(QWidget* parent, const QString& root) : QWidget(parent)
 {

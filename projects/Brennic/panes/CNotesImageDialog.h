@@ -6,7 +6,7 @@
 class CImageListCtrl;
 class CImageTreeCtrl;
 class IPictureDropSite;
-class QSplitter;
+class CSSplitter;
 
 class CNotesImageDialog : public QWidget
 {
@@ -21,10 +21,10 @@ class CNotesImageDialog : public QWidget
     void SetDropSite(IPictureDropSite* site);
     CImageTreeCtrl* Tree() const { return m_tree; }
     CImageListCtrl* List() const { return m_list; }
-    QSplitter* Splitter() const { return m_splitter; }
+    CSSplitter* Splitter() const { return m_splitter; }
 
   private:
     CImageTreeCtrl* m_tree;
     CImageListCtrl* m_list;
-    QSplitter* m_splitter;
+    CSSplitter* m_splitter;
 };

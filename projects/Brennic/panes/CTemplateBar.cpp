@@ -5,7 +5,6 @@
 #include "Brennic/panes/CTemplateTreeCtrl.h"
 #include "Brennic/panes/TemplateList.h"
 
-#include <QSplitter>
 
 CTemplateBar::CTemplateBar(QWidget* parent, const QString& base) : QWidget(parent)
 {

@@ -11,7 +11,7 @@
 class CProjectsListBox;
 class CTemplateTreeCtrl;
 class ITemplateDropSite;
-class QSplitter;
+class CSSplitter;
 
 class CTemplateBar : public QWidget, public IDropTemplate, public IRefreashProjects
 {
@@ -33,11 +33,11 @@ class CTemplateBar : public QWidget, public IDropTemplate, public IRefreashProje
 
     CTemplateTreeCtrl* Tree() const { return m_tree; }
     CProjectsListBox* List() const { return m_list; }
-    QSplitter* Splitter() const { return m_splitter; }
+    CSSplitter* Splitter() const { return m_splitter; }
 
   private:
     InsertDocument m_insert;
     CTemplateTreeCtrl* m_tree;
     CProjectsListBox* m_list;
-    QSplitter* m_splitter;
+    CSSplitter* m_splitter;
 };

@@ -3,6 +3,7 @@
 #include "Brennic/panes/CImageListCtrl.h"
 #include "Brennic/panes/CImageTreeCtrl.h"
 #include "Brennic/panes/CNotesImageDialog.h"
+#include "Brennic/panes/CSSplitter.h"
 #include "Brennic/panes/IPictureDropSite.h"
 #include "Brennic/panes/PictureThumbnail.h"
 #include "Brennic/panes/ScriptedAnswers.h"
@@ -78,7 +79,8 @@ TEST_F(PictureLibraryTest, TreeOfFoldersAndThumbnailsOfTheFolderReadLast)
     EXPECT_EQ(tree->topLevelItem(0)->text(0), "Animals");
     EXPECT_EQ(tree->topLevelItem(1)->text(0), "Background Images");
     EXPECT_EQ(names(list), QStringList({"sun"})) << "the pictures of the library's own folder";
-    EXPECT_EQ(window.Splitter()->widget(0), tree);
+    EXPECT_EQ(window.Splitter()->objectName(), "splitter350");
+    EXPECT_EQ(tree->parentWidget(), window.Splitter());
 
     QTreeWidgetItem* animals = tree->topLevelItem(0);
     tree->setCurrentItem(animals);

@@ -2,6 +2,7 @@
 // the save-as-template dialog.
 #include "Brennic/panes/CProjectsListBox.h"
 #include "Brennic/panes/CSaveTemplateDlg.h"
+#include "Brennic/panes/CSSplitter.h"
 #include "Brennic/panes/CTemplateBar.h"
 #include "Brennic/panes/CTemplateFolders.h"
 #include "Brennic/panes/CTemplateTreeCtrl.h"
@@ -90,10 +91,11 @@ TEST_F(TemplateBarTest, TreeShowsEveryFolderExpandedAndTheListFollowsTheSelectio
     tree->setCurrentItem(top);
     EXPECT_EQ(titles(bar.List()), QStringList({"top|Top plan"}));
 
-    auto* splitter = bar.Splitter();
-    EXPECT_EQ(splitter->orientation(), Qt::Vertical);
-    EXPECT_EQ(splitter->widget(0), tree);
-    EXPECT_EQ(splitter->widget(1), bar.List());
+    // The tree over the list, in the splitter that keeps its position under id 103.
+    CSSplitter* splitter = bar.Splitter();
+    EXPECT_EQ(splitter->objectName(), "splitter103");
+    EXPECT_EQ(tree->parentWidget(), splitter);
+    EXPECT_EQ(bar.List()->parentWidget(), splitter);
 
     EXPECT_EQ(GetTemplateFolders().GetRootFolder(), base + "/");
     EXPECT_EQ(GetTemplateFolders().GetSelectedFolder(), "Templates");
