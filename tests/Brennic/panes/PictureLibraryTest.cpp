@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QSplitter>
 #include <QTest>
 
 #include <gtest/gtest.h>

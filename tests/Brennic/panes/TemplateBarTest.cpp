@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QSplitter>
 #include <QTest>
 
 #include <gtest/gtest.h>
