@@ -50,14 +50,6 @@ class TopicCommandsLog final : public bn::ui::CommandTarget
 class ViewTree : public WindowTest
 {
   protected:
-    CMainFrame& MakeProgramFrame()
-    {
-        frame = std::make_unique<CMainFrame>();
-        EXPECT_TRUE(frame->OnCreate(true));
-        frame->resize(1000, 700);
-        frame->show();
-        return *frame;
-    }
     CTreeExtendedCtrl& Tree() const { return *frame->GetView()->GetTreeExtendedCtrl(); }
     QWidget* Viewport() const { return static_cast<QAbstractScrollArea*>(Tree().Window())->viewport(); }
     CTask* Add(LONG parent, const char16_t* caption)

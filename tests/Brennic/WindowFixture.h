@@ -74,6 +74,15 @@ class WindowTest : public RegistryTest
         EXPECT_TRUE(frame->OnCreate());
         return *frame;
     }
+    // The program's frame with its own topic tree control, shown.
+    CMainFrame& MakeProgramFrame()
+    {
+        frame = std::make_unique<CMainFrame>();
+        EXPECT_TRUE(frame->OnCreate(true));
+        frame->resize(1000, 700);
+        frame->show();
+        return *frame;
+    }
     QMenu* TopMenu(int position) const
     {
         const QList<QAction*> items = frame->menuBar()->actions();

@@ -3,6 +3,8 @@
 #include "Brennic/app/CommandIds.h"
 #include "Brennic/app/IViewTreeControl.h"
 #include "Brennic/app/StartupReport.h"
+#include "Brennic/app/TopicEditTargets.h"
+#include "Brennic/app/TopicPropertyDialogs.h"
 #include "Brennic/app/ViewTreeHost.h"
 #include "Brennic/core/CApplication.h"
 #include "Brennic/core/CParams.h"
@@ -105,6 +107,7 @@ void CBrennic_CView::SetCommandObjects(const ViewCommandObjects& objects)
 {
     m_objects = objects;
     if (!m_objects.topicCommands) m_objects.topicCommands = m_topicCommands.get();
+    if (!m_objects.fonts) m_objects.fonts = m_topicCommands.get();
 }
 
 void CBrennic_CView::SetApplication(CApplication* app)
@@ -113,6 +116,7 @@ void CBrennic_CView::SetApplication(CApplication* app)
     m_events.SetApplication(app);
     // The own control's topic commands report to the automation object, so they come and go with it.
     if (m_objects.topicCommands == m_topicCommands.get()) m_objects.topicCommands = nullptr;
+    if (m_objects.fonts == m_topicCommands.get()) m_objects.fonts = nullptr;
     m_topicCommands.reset();
     if (m_ownTree && app && g_pParams) {
         m_topicCommands = std::make_unique<CTopicCommands>(*m_ownTree, app, *g_pParams);
@@ -122,6 +126,8 @@ void CBrennic_CView::SetApplication(CApplication* app)
             return towardsHost ? SyncSource::HostApplication : SyncSource::ThisProgram;
         });
         if (!m_objects.topicCommands) m_objects.topicCommands = m_topicCommands.get();
+        // Property dialogs, the edit boxes and the formatting bar's font
+        WireTopicCommands();
     }
     update();
 }

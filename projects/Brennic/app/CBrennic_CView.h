@@ -8,6 +8,7 @@
 // The program's view builds its own topic tree control into the slot (CreateTreeControl).
 #pragma once
 #include "Brennic/app/IFormattingTarget.h"
+#include "Brennic/app/ITopicFontCommands.h"
 #include "Brennic/core/CTasksEvents.h"
 #include "Brennic/core/Colorref.h"
 #include "platform/ui/CommandTarget.h"
@@ -23,6 +24,8 @@ class CTreeExtendedCtrl;
 class IFileCommands;
 class ITreeControl;
 class IViewTreeControl;
+class TopicEditTargets;
+class TopicPropertyDialogs;
 class ViewTreeHost;
 
 // The file commands' autosave (timer 3410 of the frame).
@@ -33,17 +36,6 @@ class IAutosaveTimer
 
   protected:
     ~IAutosaveTimer() = default;
-};
-
-// What the formatting bar needs of the topic commands.
-class ITopicFontCommands
-{
-  public:
-    virtual void NotifyTaskUpdated() = 0;
-    virtual void ApplyToolbarFont(std::u16string_view face, LONG size) = 0;
-
-  protected:
-    ~ITopicFontCommands() = default;
 };
 
 // The view's command objects; any may be null until it is built.
@@ -141,4 +133,10 @@ class CBrennic_CView : public QWidget, public bn::ui::CommandTarget, public IFor
     std::unique_ptr<CTreeExtendedCtrl> m_ownTree;
     // The topic commands of the own control; they go before it.
     std::unique_ptr<CTopicCommands> m_topicCommands;
+
+    // The topic commands' property dialogs and the edit boxes they serve; the formatting bar's font
+    // goes to them too.
+    void WireTopicCommands();
+    std::unique_ptr<TopicPropertyDialogs> m_propertyDialogs;
+    std::unique_ptr<TopicEditTargets> m_editTargets;
 };

@@ -6,17 +6,15 @@
 #include "Brennic/core/CParams.h"
 #include "Brennic/core/CTask.h"
 #include "Brennic/core/Globals.h"
+#include "Brennic/core/IScreenInfo.h"
 #include "Brennic/core/TaskLocks.h"
 #include "platform/ui/ColorButton.h"
 #include "platform/ui/CommandRegistry.h"
+#include "platform/ui/FontDialog.h"
 #include "platform/ui/MenuTable.h"
 
 #include <QComboBox>
-#include <QFontDatabase>
-#include <QStringList>
 #include <QToolBar>
-
-#include <algorithm>
 
 namespace
 {
@@ -25,16 +23,6 @@ bool IsInk(CTask* task)
 {
     VARIANT_BOOL ink = VARIANT_FALSE;
     return task && SUCCEEDED(task->get_IsTabletTask(&ink)) && ink == VARIANT_TRUE;
-}
-
-// The faces the name box offers: the installed families and the faces documents ask for most,
-// which the font configuration maps to metric-compatible faces.
-QStringList FontFaces()
-{
-    QStringList faces = QFontDatabase::families();
-    for (const char* requested : {"Arial", "Tahoma"})
-        if (!faces.contains(QLatin1String(requested), Qt::CaseInsensitive)) faces.append(QLatin1String(requested));
-    return faces;
 }
 
 } // namespace
@@ -53,12 +41,7 @@ void CFormattingBar::Create()
     m_fontName->setObjectName(QStringLiteral("fontName"));
     m_fontName->setFixedWidth(200);
     m_fontName->setMaxVisibleItems(20);
-    QStringList faces = FontFaces();
-    faces.removeDuplicates();
-    std::sort(faces.begin(), faces.end(),
-              [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
-    for (const QString& face : faces)
-        if (m_fontName->findText(face, Qt::MatchFixedString) < 0) m_fontName->addItem(face);
+    m_fontName->addItems(bn::ui::fontFaceNames());
     m_fontName->setCurrentIndex(m_fontName->findText(QStringLiteral("Arial"), Qt::MatchFixedString));
     m_fontSize = new QComboBox(m_bar);
     m_fontSize->setObjectName(QStringLiteral("fontSize"));
@@ -100,9 +83,24 @@ bool CFormattingBar::ToolsEnabled(CTask* current) const
 
 void CFormattingBar::UpdateControls()
 {
-    const bool enabled = ToolsEnabled(m_target.GetCurrentTask());
+    CTask* current = m_target.GetCurrentTask();
+    const bool enabled = ToolsEnabled(current);
     for (QWidget* control : std::initializer_list<QWidget*>{m_fontName, m_fontSize, m_fillColor, m_textColor})
         if (control) control->setEnabled(enabled);
+    ShowFontOf(current);
+}
+
+void CFormattingBar::ShowFontOf(CTask* current)
+{
+    const TaskFont* font = current ? current->InternalGetFont() : nullptr;
+    if (!font || !m_fontName || !m_fontSize) return;
+    const LONG points = TaskFontPoints(font->height, ModelHook<IScreenInfo>::Get().LogPixelsY());
+    ShownFont shown{current->InternalGetID(), font->faceName, points};
+    // Only a change is shown, so that the boxes stay as they are while the user works in them.
+    if (m_shown == shown) return;
+    m_fontName->setCurrentIndex(m_fontName->findText(QString::fromStdU16String(font->faceName), Qt::MatchFixedString));
+    m_fontSize->setCurrentIndex(m_fontSize->findText(QString::number(points), Qt::MatchFixedString));
+    m_shown = std::move(shown);
 }
 
 bool CFormattingBar::onUpdate(unsigned id, bn::ui::CommandState& state)
@@ -208,6 +206,8 @@ void CFormattingBar::OnFontChange()
     }
     m_target.ApplyToolbarFont(face.toStdU16String(), size);
     m_target.NotifyTaskUpdated();
+    // The boxes show the current topic's font again, also when the topics kept theirs.
+    m_shown.reset();
 }
 
 void CFormattingBar::OnColorChangedFinally(COLORREF colour, unsigned id)

@@ -9,6 +9,9 @@
 
 #include <QObject>
 
+#include <optional>
+#include <string>
+
 class CTask;
 class IFormattingTarget;
 class QComboBox;
@@ -36,7 +39,8 @@ class CFormattingBar : public QObject, public bn::ui::CommandTarget
     void OnColorChangedFinally(COLORREF colour, unsigned id);
     // Both colour buttons show the current topic's colours.
     void UpdateColorButtons();
-    // Enables the boxes and colour buttons for the current topic (run on idle).
+    // Enables the boxes and colour buttons for the current topic (run on idle), and shows its face
+    // and size in the boxes whenever the topic or its font changed since they last showed one.
     void UpdateControls();
 
     QComboBox* FontNameBox() const { return m_fontName; }
@@ -52,6 +56,7 @@ class CFormattingBar : public QObject, public bn::ui::CommandTarget
     enum class Toggle { Bold, Italic, Underline };
     void ToggleFont(Toggle what);
     bool ToolsEnabled(CTask* current) const;
+    void ShowFontOf(CTask* current);
 
     QToolBar* m_bar;
     const bn::ui::CommandRegistry& m_commands;
@@ -60,4 +65,12 @@ class CFormattingBar : public QObject, public bn::ui::CommandTarget
     QComboBox* m_fontSize = nullptr;
     bn::ui::ColorButton* m_fillColor = nullptr;
     bn::ui::ColorButton* m_textColor = nullptr;
+    // What the boxes were last set from: a topic's id, face and size in points.
+    struct ShownFont {
+        LONG taskID;
+        std::u16string face;
+        LONG points;
+        bool operator==(const ShownFont&) const = default;
+    };
+    std::optional<ShownFont> m_shown;
 };

@@ -21,17 +21,27 @@ LONG MulDiv(LONG a, LONG b, LONG c)
     return LONG(negative ? -quotient : quotient);
 }
 
-// The face field of a LOGFONT holds 31 characters; a name is cut there, never inside a surrogate pair.
-std::u16string FaceName(std::u16string_view face)
+LONG RowHeightForFont(const TaskFont& font) { return std::abs(font.height) + 9; }
+
+} // namespace
+
+LONG TaskFontPoints(LONG height, LONG dpi)
+{
+    return std::abs(MulDiv(height, 72, dpi));
+}
+
+LONG TaskFontHeight(LONG points, LONG dpi)
+{
+    return -std::abs(MulDiv(points, dpi, 72));
+}
+
+// The face field of a LOGFONT holds 31 characters.
+std::u16string TaskFontFace(std::u16string_view face)
 {
     size_t length = std::min(face.size(), TaskFont::MaxFaceLength);
     if (length < face.size() && length > 0 && face[length - 1] >= 0xD800 && face[length - 1] <= 0xDBFF) --length;
     return std::u16string(face.substr(0, length));
 }
-
-LONG RowHeightForFont(const TaskFont& font) { return std::abs(font.height) + 9; }
-
-} // namespace
 
 void CTask::InternalSetFont(const TaskFont& font)
 {
@@ -62,11 +72,11 @@ HRESULT CTask::SetFont(BSTR bsFontName, LONG nHeight, LONG nBackColor, LONG nFor
     // Built from zero, so a strike-out set earlier is not kept.
     TaskFont font;
     try {
-        font.faceName = FaceName(face);
+        font.faceName = TaskFontFace(face);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
-    font.height = -std::abs(MulDiv(std::abs(nHeight), dpi, 72));
+    font.height = TaskFontHeight(std::abs(nHeight), dpi);
     font.weight = IsTrue(vbBold) ? TaskFont::Bold : TaskFont::Normal;
     font.italic = IsTrue(vbItalic) ? 1 : 0;
     font.underline = IsTrue(vbUnderline) ? 1 : 0;
@@ -98,7 +108,7 @@ HRESULT CTask::GetFont(BSTR* pbsFontName, LONG* pnHeight, LONG* pnBackColor, LON
         if (!*pbsFontName) return E_OUTOFMEMORY;
     }
     const LONG dpi = ModelHook<IScreenInfo>::Get().LogPixelsY();
-    if (pnHeight) *pnHeight = std::abs(MulDiv(std::abs(m_font->height), 72, dpi));
+    if (pnHeight) *pnHeight = TaskFontPoints(m_font->height, dpi);
     if (pvbBold) *pvbBold = ToVariantBool(m_font->weight == TaskFont::Bold);
     if (pvbItalic) *pvbItalic = ToVariantBool(m_font->italic != 0);
     if (pvbUnderline) *pvbUnderline = ToVariantBool(m_font->underline != 0);

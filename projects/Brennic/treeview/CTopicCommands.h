@@ -4,7 +4,9 @@
 // change the shape of the map (add, delete, move, indent, undo, expand, select). The view routes
 // their ids here first; the tree control reports its own edits through the Notify members.
 #pragma once
+#include "Brennic/app/ITopicFontCommands.h"
 #include "Brennic/treeview/TopicClipboardBlock.h"
+#include "platform/com/ComPtr.h"
 #include "platform/ui/CommandTarget.h"
 #include "typelib/Brennic.h"
 
@@ -18,6 +20,7 @@ class CApplication;
 class CParams;
 class CTask;
 class CTreeExtendedCtrl;
+class ITopicPropertyDialogs;
 
 // The edit boxes the Edit commands serve before the topics: the tree's caption edit box and the notes
 // editor. Without them the commands act on the topics alone.
@@ -37,7 +40,7 @@ class ITopicEditTargets
 // Which map wins when a synchronised map is brought in step with the host application.
 enum class SyncSource { HostApplication, ThisProgram };
 
-class CTopicCommands : public bn::ui::CommandTarget
+class CTopicCommands : public bn::ui::CommandTarget, public ITopicFontCommands
 {
   public:
     // `app` may be null (no events are sent then).
@@ -97,7 +100,7 @@ class CTopicCommands : public bn::ui::CommandTarget
     static bool IsSyncAllEvents();
 
     // What the tree control reports after edits of its own.
-    void NotifyTaskUpdated();
+    void NotifyTaskUpdated() override;
     void NotifyTaskMoved();
     void NotifyBeginTaskEdit();
     // A topic may go: no caption edit is open and neither it nor a topic below it is locked.
@@ -119,6 +122,20 @@ class CTopicCommands : public bn::ui::CommandTarget
     // creates nothing and answers E_FAIL.
     HRESULT ReadClipboardTopics(const BYTE* data, size_t size, ITask* parent);
 
+    // Property commands with dialogs: font, transparency, lock, unlock and the per-level fonts.
+    // Without dialogs they do nothing. Font and transparency change every selected topic that is
+    // not locked, as one undo step; lock and unlock work on the current topic alone.
+    void SetPropertyDialogs(ITopicPropertyDialogs* dialogs) { m_pDialogs = dialogs; }
+    void OnChangeFont();
+    void OnTransparent();
+    void OnLockTopic();
+    void OnUnlockTopic();
+    void OnTopicsLayout();
+    // The face and size chosen in the formatting bar's boxes, for the selected topics (not ink
+    // captions); nothing when the current topic already has both. An empty face stands for the
+    // current topic's face.
+    void ApplyToolbarFont(std::u16string_view face, LONG points) override;
+
   private:
     bool SingleRootMode() const;
     IBNAdapter* ConnectedAdapter() const;
@@ -130,6 +147,8 @@ class CTopicCommands : public bn::ui::CommandTarget
     bool OnSyncCommand(unsigned id);
     bool OnUpdateSyncCommand(unsigned id, bn::ui::CommandState& state);
     bool ClipboardHasTopics();
+    // The caption edit box is open or the notes editor has the focus: the Edit commands serve it.
+    bool EditBoxServed();
     // Adds a topic to the current topic's list (`asSubtopic`: to its subtopics).
     void AddTopic(bool asSubtopic);
     void ShiftCurrent(LONG by);
@@ -150,4 +169,14 @@ class CTopicCommands : public bn::ui::CommandTarget
     std::vector<LONG> m_writtenIDs;
     // During a paste: the id a record had in the block -> the id of the topic made for it.
     std::map<LONG, LONG> m_idMap;
+
+    // Property commands with dialogs.
+    // The selected topics in selection order (the current topic when none is selected).
+    std::vector<bn::com::CComPtr<CTask>> SelectedTasks();
+    // Lock and unlock are offered for a current topic alone (at most one row selected) and not while
+    // a host application keeps the map in step.
+    bool LockOffered();
+    // After a lock or unlock: the panes follow, the change goes out, and the user is told.
+    void LockChanged(CTask* task, std::u16string_view messageKey);
+    ITopicPropertyDialogs* m_pDialogs = nullptr;
 };

@@ -27,6 +27,11 @@ bool CTopicCommands::ClipboardHasTopics()
     return has;
 }
 
+bool CTopicCommands::EditBoxServed()
+{
+    return m_pEditTargets && (m_pEditTargets->IsCaptionEditVisible() || m_pEditTargets->NotesEditorHasFocus());
+}
+
 void CTopicCommands::OnEditCopy()
 {
     if (m_pEditTargets && m_pEditTargets->NotesEditorHasFocus()) return m_pEditTargets->NotesEditor(Action::Copy);
@@ -145,9 +150,9 @@ bool CTopicCommands::onUpdate(unsigned id, bn::ui::CommandState& state)
     CTaskList* siblings = current ? current->InternalGetParentList() : nullptr;
     const LONG index = siblings ? siblings->IndexOf(current) : -1;
     switch (id) {
-    case cmd::Copy: state.enabled = current != nullptr; return true;
-    case cmd::Cut: state.enabled = current && !locked; return true;
-    case cmd::Paste:
+    case cmd::Copy: state.enabled = current != nullptr || EditBoxServed(); return true;
+    case cmd::Cut: state.enabled = (current && !locked) || EditBoxServed(); return true;
+    case cmd::Paste: state.enabled = (!locked && ClipboardHasTopics()) || EditBoxServed(); return true;
     case cmd::PasteSibling: state.enabled = !locked && ClipboardHasTopics(); return true;
     case cmd::CopyCompleted: state.enabled = m_tree.AnySelectedDone(); return true;
     case cmd::CutCompleted: state.enabled = m_tree.AllSelectedDoneUnlocked(); return true;
@@ -167,7 +172,7 @@ bool CTopicCommands::onUpdate(unsigned id, bn::ui::CommandState& state)
     case cmd::Indent: state.enabled = current && index > 0 && !locked; return true;
     case cmd::Undo: {
         CTaskTree* tree = m_tree.GetTaskTree();
-        state.enabled = tree && tree->UndoCount() > 0;
+        state.enabled = (tree && tree->UndoCount() > 0) || EditBoxServed();
         return true;
     }
     case cmd::EditTopic: state.enabled = !locked; return true;

@@ -63,6 +63,12 @@ bool CTopicCommands::OnPropertyCommand(unsigned id)
     switch (id) {
     case cmd::Check: OnCheck(); return true;
     case cmd::ReplaceTextWithInk: OnReplaceTextWithInk(); return true;
+    // Property dialogs
+    case cmd::ChangeFont: OnChangeFont(); return true;
+    case cmd::Transparent: OnTransparent(); return true;
+    case cmd::LockTopic: OnLockTopic(); return true;
+    case cmd::UnlockTopic: OnUnlockTopic(); return true;
+    case cmd::TopicsLayout: OnTopicsLayout(); return true;
     default: return false;
     }
 }
@@ -81,6 +87,12 @@ bool CTopicCommands::OnUpdatePropertyCommand(unsigned id, bn::ui::CommandState& 
     case cmd::ReplaceTextWithInk:
         state.enabled = current && m_tree.SelectedRows().size() <= 1 && !IsInkTopic(current);
         return true;
+    // Property dialogs
+    case cmd::ChangeFont: state.enabled = current && !IsTaskLocked(current) && !IsInkTopic(current); return true;
+    case cmd::Transparent: state.enabled = current && !IsTaskLocked(current); return true;
+    case cmd::LockTopic: state.enabled = LockOffered() && !IsTaskLocked(current); return true;
+    case cmd::UnlockTopic: state.enabled = LockOffered() && current->IsLocked(); return true;
+    case cmd::TopicsLayout: state.enabled = true; return true;
     default: return false;
     }
 }

@@ -209,6 +209,9 @@ void CTopicCommands::OnUndo()
             m_pEditTargets->CaptionEdit(ITopicEditTargets::Action::Undo);
         return;
     }
+    // Typing in the notes editor is undone there first, as its own Ctrl+Z does.
+    if (m_pEditTargets && m_pEditTargets->NotesEditorHasFocus())
+        return m_pEditTargets->NotesEditor(ITopicEditTargets::Action::Undo);
     CTaskTree* tree = m_tree.GetTaskTree();
     if (!tree) return;
     if (CTask* current = m_tree.GetCurrentTask()) current->SetSelected(false);

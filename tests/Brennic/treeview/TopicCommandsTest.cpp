@@ -165,6 +165,23 @@ TEST_F(TopicCommandsTest, EditCommandsServeTheEditBoxesFirst)
     commands->OnEditPaste();
     EXPECT_EQ((std::vector<std::string>{"caption 1", "caption 0", "caption 3", "notes 2"}), targets.calls);
     EXPECT_EQ("A(A)", Shape());
+
+    // Undo in the notes editor undoes its typing, not a topic step.
+    commands->OnUndo();
+    EXPECT_EQ("notes 3", targets.calls.back());
+    EXPECT_EQ("A(A)", Shape());
+
+    // Whichever box is served, its Edit commands are offered, topics on the clipboard or not.
+    clipboard.blocks.clear();
+    Model()->ClearUndo();
+    tree->ClearCurrentTask();
+    for (bool served : {true, false}) {
+        targets.notesFocus = served;
+        for (unsigned id : {cmd::Copy, cmd::Cut, cmd::Paste, cmd::Undo})
+            EXPECT_EQ(served, Enabled(id)) << id;
+    }
+    targets.captionVisible = true;
+    EXPECT_TRUE(Enabled(cmd::Paste));
 }
 
 TEST_F(TopicCommandsTest, MovesIndentAndOutdent)

@@ -4,9 +4,6 @@
 #include "Brennic/core/CApplication.h"
 #include "Brennic/core/RegistrySwitch.h"
 #include "TopicCommandsFixture.h"
-#include "platform/com/DispatchImpl.h"
-#include "platform/com/Object.h"
-#include "platform/ui/Prompts.h"
 #include "support/TempRegistry.h"
 
 namespace bn::test
@@ -14,87 +11,18 @@ namespace bn::test
 namespace
 {
 
-// An adapter that writes down the synchronisation calls it gets.
-class CSyncAdapter final : public bn::com::ObjectRoot<CSyncAdapter>, public bn::com::IDispatchImpl<IBNAdapter>
-{
-    BN_INTERFACE_MAP(CSyncAdapter, IBNAdapter)
-
-  public:
-    explicit CSyncAdapter(std::vector<std::string>* calls) : calls_(calls) {}
-
-    HRESULT SyncEvents(VARIANT_BOOL v) override { return log("SyncEvents", v); }
-    HRESULT SyncTabletTopicNotes(VARIANT_BOOL v) override { return log("SyncTabletTopicNotes", v); }
-    HRESULT Refresh(VARIANT_BOOL v) override { return log("Refresh", v); }
-
-    HRESULT get_DocIsOpened(VARIANT_BOOL*) override { return E_NOTIMPL; }
-    HRESULT get_IsModified(VARIANT_BOOL*) override { return E_NOTIMPL; }
-    HRESULT get_FileName(BSTR*) override { return E_NOTIMPL; }
-    HRESULT Connect(IDocumentData*) override { return S_OK; }
-    HRESULT Disconnect() override { return S_OK; }
-    HRESULT GetName(BSTR*) override { return E_NOTIMPL; }
-    HRESULT GetDescription(BSTR*) override { return E_NOTIMPL; }
-    HRESULT GetDocTypes(IAdapterDocTypes**) override { return E_NOTIMPL; }
-    HRESULT get_FileIsNew(VARIANT_BOOL*) override { return E_NOTIMPL; }
-    HRESULT FileNew(LONG) override { return S_OK; }
-    HRESULT FileOpen(LONG, BSTR, ITaskList*) override { return S_OK; }
-    HRESULT FileSave() override { return S_OK; }
-    HRESULT FileSaveAs(BSTR) override { return S_OK; }
-    HRESULT SaveTemplate(BSTR, VARIANT_BOOL) override { return S_OK; }
-    HRESULT FileClose() override { return S_OK; }
-    HRESULT FileExport(VARIANT_BOOL) override { return S_OK; }
-    HRESULT TaskNew(LONG) override { return S_OK; }
-    HRESULT TaskDelete(LONG) override { return S_OK; }
-    HRESULT TaskMove(LONG) override { return S_OK; }
-    HRESULT TaskUpdate(LONG) override { return S_OK; }
-    HRESULT DocumentViewUpdate() override { return S_OK; }
-    HRESULT HaveUndo(VARIANT_BOOL*) override { return E_NOTIMPL; }
-    HRESULT Undo() override { return S_OK; }
-
-  private:
-    ~CSyncAdapter() = default;
-    HRESULT log(const char* member, VARIANT_BOOL v)
-    {
-        calls_->push_back(std::string(member) + (v ? "(on)" : "(off)"));
-        return S_OK;
-    }
-    std::vector<std::string>* calls_;
-};
-
-class RecordingMessageBoxes final : public bn::ui::MessageBoxes
-{
-  public:
-    bn::ui::MessageAnswer show(QWidget*, const QString& text, const QString&, bn::ui::MessageIcon,
-                               bn::ui::MessageButtons) override
-    {
-        texts.push_back(text);
-        return bn::ui::MessageAnswer::Ok;
-    }
-    std::vector<QString> texts;
-};
-
 class TopicSyncTest : public TopicCommandsFixture
 {
   protected:
     void SetUp() override
     {
         TopicCommandsFixture::SetUp();
-        ASSERT_EQ(S_OK, bn::com::createObject(&app));
-        ASSERT_EQ(S_OK, bn::com::createObject(&adapter, &calls));
-        app->SetConnectedAdapter(adapter);
-        commands = std::make_unique<CTopicCommands>(*tree, app, params);
+        ConnectApplication();
         commands->SetSyncSourceChooser([this] {
             ++asked;
             return choice;
         });
-        previousBoxes = bn::ui::installMessageBoxes(&boxes);
         task = Add(nullptr, u"A");
-    }
-    void TearDown() override
-    {
-        bn::ui::installMessageBoxes(previousBoxes);
-        commands.reset();
-        app->SetConnectedAdapter(nullptr);
-        TopicCommandsFixture::TearDown();
     }
 
     // Leaves one step in the undo list, so that a test sees whether a command empties it.
@@ -114,13 +42,8 @@ class TopicSyncTest : public TopicCommandsFixture
     }
 
     TempRegistry registry;
-    bn::com::CComPtr<CApplication> app;
-    bn::com::CComPtr<CSyncAdapter> adapter;
-    std::vector<std::string> calls;
     std::optional<SyncSource> choice = SyncSource::HostApplication;
     int asked = 0;
-    RecordingMessageBoxes boxes;
-    bn::ui::MessageBoxes* previousBoxes = nullptr;
     CTask* task = nullptr;
 };
 
