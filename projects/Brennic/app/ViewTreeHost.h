@@ -43,6 +43,10 @@ class ViewTreeHost final : public ITreeHost
     bool IsNotesBarAutoHidden() override;
     void SetNotesBarAutoHidden(bool hidden) override;
     void CancelNotesBarMode() override;
+    // Popup menus: built from the main window's menu resources and commands, shown with the frame as
+    // owner; the automation object's add-in commands of the topic menu.
+    void ShowPopupMenu(const TreePopupMenu& menu, TreePoint screen) override;
+    std::vector<TreeMenuItem> TaskMenuCommands() override;
 
   private:
     CApplication* Application() const;

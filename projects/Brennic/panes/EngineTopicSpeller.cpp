@@ -4,6 +4,25 @@
 
 void EngineTopicSpeller::Open(const QString& dictionaryName)
 {
-    // A dictionary that cannot be opened is not reported: the engine then accepts every word.
-    bn::spell::SpellEngine::instance().open(dictionaryName);
+    bn::spell::SpellEngine& engine = bn::spell::SpellEngine::instance();
+    // The tree asks at every rebuild of its rows: the open dictionary stays (with its cached
+    // answers). A dictionary that cannot be opened is not reported: the engine then accepts every
+    // word, and the next ask tries again.
+    if (engine.isOpen() && engine.dictionaryName() == dictionaryName) return;
+    engine.open(dictionaryName);
+}
+
+QStringList EngineTopicSpeller::Suggest(const QString& word)
+{
+    return bn::spell::SpellEngine::instance().suggest(word);
+}
+
+void EngineTopicSpeller::IgnoreAll(const QString& word)
+{
+    bn::spell::SpellEngine::instance().ignoreAll(word);
+}
+
+void EngineTopicSpeller::ChangeAll(const QString& word, const QString& replacement)
+{
+    bn::spell::SpellEngine::instance().changeAll(word, replacement);
 }

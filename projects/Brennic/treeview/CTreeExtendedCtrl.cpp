@@ -176,6 +176,7 @@ std::vector<CTreeExtendedCtrl::ColumnMenuItem> CTreeExtendedCtrl::ColumnMenuItem
 
 bool CTreeExtendedCtrl::onCommand(unsigned id)
 {
+    if (OnSpellingCommand(id)) return true; // the spelling menu's
     if (id < FirstColumnCommand || id > LastColumnCommand) return false;
     const size_t index = id - FirstColumnCommand;
     if (index >= m_columns.size()) return false;
@@ -185,6 +186,7 @@ bool CTreeExtendedCtrl::onCommand(unsigned id)
 
 bool CTreeExtendedCtrl::onUpdate(unsigned id, bn::ui::CommandState& state)
 {
+    if (OnUpdateSpellingCommand(id, state)) return true; // the spelling menu's
     if (id < FirstColumnCommand || id > LastColumnCommand) return false;
     const size_t index = id - FirstColumnCommand;
     if (index >= m_columns.size()) return false;

@@ -22,6 +22,7 @@
 #include "Brennic/core/TreeColumn.h"
 #include "Brennic/treeview/ITreeMetrics.h"
 #include "Brennic/treeview/TreeKeys.h"
+#include "Brennic/treeview/TreePopupMenu.h"
 #include "Brennic/treeview/TreeTypes.h"
 #include "platform/com/ComPtr.h"
 #include "platform/ui/CommandTarget.h"
@@ -32,10 +33,12 @@
 #include <vector>
 
 class CParams;
+struct CaptionLayout;
 class CTaskList;
 class CTaskTree;
 class CTreeExtendedWnd;
 class ITreeHost;
+class ITopicSpeller;
 class ITreeWindow;
 class LanguageTranslator;
 class QMenu;
@@ -111,7 +114,8 @@ class CTreeExtendedCtrl final : public ITreeControl,
     void ReloadTabletCaption(CTask* task) override;
     void Invalidate() override;
 
-    // CommandTarget: the column menu's commands 4000 to 4049.
+    // CommandTarget: the column menu's commands 4000 to 4049, and the spelling menu's (suggestions
+    // 6554 to 6584, replace all 6700 to 6730, add to dictionary 32949, ignore all 32950).
     bool onCommand(unsigned id) override;
     bool onUpdate(unsigned id, bn::ui::CommandState& state) override;
 
@@ -229,6 +233,27 @@ class CTreeExtendedCtrl final : public ITreeControl,
     void PaintNow();
     void RenderTaskInk(CTask* task);
 
+    // Popup menus and the spelling of captions.
+    // The engine captions are checked with (not owned); null: the program's spelling engine.
+    void SetSpeller(ITopicSpeller* speller) { m_pSpeller = speller; }
+    // A mark of the current topic under the client point: remembers its word and answers true.
+    bool HitTestMisspelling(LONG x, LONG y);
+    // The menus a right click shows: the spelling menu for the remembered word (asks the engine for
+    // suggestions and remembers them), and the topic menu of the current topic.
+    TreePopupMenu BuildSpellingPopup();
+    TreePopupMenu BuildTopicPopup();
+    // The spelling menu's commands, on the remembered word.
+    void OnSpellSuggestion(size_t i);
+    void OnSpellReplaceAll(size_t i);
+    void ReplaceMisspelledInRows(const std::u16string& replacement);
+    // True when the caption held the word and was changed.
+    bool ReplaceMisspelledInTask(CTask* task, const std::u16string& replacement);
+    void OnAddToDictionary();
+    void OnIgnoreAllWords();
+    const std::u16string& MisspelledWord() const { return m_misspelledWord; }
+    LONG MisspelledStart() const { return m_misspelledStart; }
+    const std::vector<std::u16string>& Suggestions() const { return m_suggestions; }
+
   private:
     ITreeHost& Host() const;
     bool KeyDown(UINT key) const;
@@ -289,4 +314,24 @@ class CTreeExtendedCtrl final : public ITreeControl,
     // A rebuild asked for while one runs (a topic's new level colours reach the sink) runs after it.
     bool m_bRebuilding = false;
     bool m_bRebuildAgain = false;
+
+    // Popup menus and the spelling of captions.
+    ITopicSpeller& Speller();
+    void OpenDictionary();
+    // Recomputes the topic's spelling marks (rebuilding the rows does for every text caption): the
+    // words of the caption the engine rejects, where `wrapped` shows them; none while spell checking
+    // is off.
+    void CheckCaptionSpelling(CTask* task, std::u16string_view caption, const CaptionLayout& wrapped);
+    bool OnSpellingCommand(unsigned id);
+    bool OnUpdateSpellingCommand(unsigned id, bn::ui::CommandState& state);
+    std::u16string Tr(std::u16string_view key) const;
+    ITopicSpeller* m_pSpeller = nullptr;
+    // The word of the last right click on a mark: lower-cased once the spelling menu was built, and
+    // as it stands in the caption, with its place there.
+    std::u16string m_misspelledWord;
+    std::u16string m_misspelledOriginal;
+    bool m_bCapitalizeSuggestion = false;
+    LONG m_misspelledStart = 0;
+    LONG m_misspelledLength = 0;
+    std::vector<std::u16string> m_suggestions;
 };

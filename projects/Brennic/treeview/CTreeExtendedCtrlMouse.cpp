@@ -350,16 +350,3 @@ void CTreeExtendedCtrl::ApplyLevelStyleAfterMove(CTask* task)
     for (LONG i = 0; i < children->Count(); ++i)
         ApplyLevelStyleAfterMove(children->At(i));
 }
-
-void CTreeExtendedCtrl::OnRButtonDown(UINT flags, TreePoint point)
-{
-    OnLButtonDown(flags, point);
-    if (m_mouseMode == MouseDragArmed) {
-        if (m_pWindow && m_pWindow->IsDragLabelVisible()) m_pWindow->HideDragLabel();
-        m_pDropTask = nullptr;
-        Invalidate();
-    }
-    m_mouseMode = MouseNone;
-    if (m_pWindow) m_pWindow->ReleaseMouse();
-    if (point.y < HeaderHeight && m_pWindow) ShowColumnsMenu(m_pWindow->ClientToScreen(point));
-}

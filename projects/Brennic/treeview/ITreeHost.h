@@ -2,7 +2,11 @@
 // window's commands, the automation object's events, and the dialogs and bars of the frame. The view
 // implements it and hands it to the control; until it does, the control does without.
 #pragma once
+#include "Brennic/treeview/TreePopupMenu.h"
+#include "Brennic/treeview/TreeTypes.h"
 #include "platform/com/Types.h"
+
+#include <vector>
 
 class CTask;
 struct IMMAttachmentEvents;
@@ -46,6 +50,12 @@ class ITreeHost
     virtual void SetNotesBarAutoHidden(bool hidden) = 0;
     virtual void CancelNotesBarMode() = 0;
 
+    // Popup menus: shows `menu` at a screen point, owned by the main window, its commands going
+    // along the main window's route; and the add-in commands placed in the topic menu (id and name
+    // as the add-in gave it, of add-ins that gave no module for pictures).
+    virtual void ShowPopupMenu(const TreePopupMenu& menu, TreePoint screen) = 0;
+    virtual std::vector<TreeMenuItem> TaskMenuCommands() = 0;
+
   protected:
     ~ITreeHost() = default;
 };
@@ -73,4 +83,7 @@ class NullTreeHost : public ITreeHost
     bool IsNotesBarAutoHidden() override { return false; }
     void SetNotesBarAutoHidden(bool) override {}
     void CancelNotesBarMode() override {}
+    // Popup menus
+    void ShowPopupMenu(const TreePopupMenu&, TreePoint) override {}
+    std::vector<TreeMenuItem> TaskMenuCommands() override { return {}; }
 };

@@ -42,7 +42,7 @@ class Painting
     // drawn inverted on the band (selected or current).
     void Row(size_t index, bool banded, bool inverted);
     void Caption(CTask* task, LONG x, LONG top, bool inverted);
-    void SpellingMarks(CTask* task, const CaptionLayout& layout, std::u16string_view text, LONG origin, LONG top);
+    void SpellingMarks(CTask* task, LONG origin, LONG top);
     void Stem(CTask* task);
     void Cell(CTask* task, size_t column, const tagRECT& cell);
     void NumberCell(CTask* task, const tagRECT& cell);
@@ -216,19 +216,26 @@ void Painting::Caption(CTask* task, LONG x, LONG top, bool inverted)
                    QString::fromStdU16String(LineText(name.view(), wrapped.lines[i])));
     }
     p.restore();
-    if (ctrl.Params().EnableSpellChecking) SpellingMarks(task, wrapped, name.view(), origin, top);
+    if (ctrl.Params().EnableSpellChecking) SpellingMarks(task, origin, top);
 }
 
-void Painting::SpellingMarks(CTask* task, const CaptionLayout& layout, std::u16string_view text, LONG origin, LONG top)
+// A wavy line under each marked word: one pixel wide, rising and falling by one pixel around the
+// mark's bottom over four pixels, from the word's left to its right (end excluded).
+void Painting::SpellingMarks(CTask* task, LONG origin, LONG top)
 {
+    static constexpr int wave[4] = {1, 0, -1, 0};
+    QPolygon points;
     for (const CTask::SpellMark& mark : task->GetLayout().spellMarks) {
-        CaptionSpan span;
-        if (!LocateInCaption(ctrl.Metrics(), task->InternalGetFont(), text, layout,
-                             size_t(std::max<LONG>(0, mark.start)), size_t(std::max<LONG>(0, mark.length)), &span))
-            continue;
-        const LONG y = top + LONG(span.line + 1) * layout.lineHeight - 2;
-        lineTo(p, origin + span.left, y, origin + span.right, y, toQColor(g_penSpelling));
+        const LONG y = top + mark.bottom;
+        for (LONG x = mark.left; x < mark.right; ++x)
+            points << QPoint(int(origin + x), int(y + wave[(x - mark.left) % 4]));
     }
+    if (points.isEmpty()) return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(toQColor(g_penSpelling), 1));
+    p.drawPoints(points);
+    p.restore();
 }
 
 // The expand button and, when expanded, the stem down to the middle of the last visible child.

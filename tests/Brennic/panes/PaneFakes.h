@@ -173,10 +173,22 @@ class ScriptedSpeller final : public ITopicSpeller
         return answer;
     }
     void Learn(const QString& word) override { learned.push_back(word); }
+    // The tree's spelling menu.
+    QStringList Suggest(const QString& word) override
+    {
+        suggestedFor.push_back(word);
+        return suggestions;
+    }
+    void IgnoreAll(const QString& word) override { ignored.push_back(word); }
+    void ChangeAll(const QString& word, const QString& replacement) override
+    {
+        changed.push_back(word + "->" + replacement);
+    }
 
     QStringList wrong;
     std::deque<SpellAnswer> answers;
     QStringList opened, checked, asked, learned;
+    QStringList suggestions, suggestedFor, ignored, changed;
 };
 
 } // namespace bn::test

@@ -150,6 +150,11 @@ class FakeTreeHost final : public ITreeHost
     bool IsNotesBarAutoHidden() override { return notesHidden; }
     void SetNotesBarAutoHidden(bool hidden) override { notesHidden = hidden; }
     void CancelNotesBarMode() override { calls.push_back("CancelNotesBarMode"); }
+    // Popup menus
+    void ShowPopupMenu(const TreePopupMenu& menu, TreePoint) override { menus.push_back(menu); }
+    std::vector<TreeMenuItem> TaskMenuCommands() override { return addIns; }
+    std::vector<TreePopupMenu> menus;
+    std::vector<TreeMenuItem> addIns;
 
     std::vector<std::string> calls;
     int fontUpdates = 0;
