@@ -6,7 +6,10 @@
 #include "Brennic/core/IMainWindowRepaint.h"
 #include "Brennic/core/IScreenInfo.h"
 #include "Brennic/core/ITaskEvents.h"
+#include "Brennic/core/CTaskNote.h"
 #include "Brennic/core/ITaskInfoDispatcher.h"
+#include "common/MatchText.h"
+#include "platform/com/ComBstr.h"
 
 #include <filesystem>
 #include <functional>
@@ -86,6 +89,24 @@ public:
         return true;
     }
     std::unique_ptr<IInkBitmap> RenderNotesInk(CTask*) override { return nullptr; }
+    // Find: the notes pane holds the notes of the topic shown last.
+    bool FindInNotes(const std::u16string& pattern, bool matchCase, bool wholeWord) override
+    {
+        CTask* task = shown.empty() ? nullptr : shown.back().first;
+        bn::com::CComBSTR notes;
+        if (task) task->InternalGetNote()->get_Notes(&notes);
+        const bool found = task && MatchText(notes.view(), pattern, matchCase, wholeWord);
+        selections.push_back(found ? "notes" : "notes none");
+        return found;
+    }
+    void SelectInResources(LONG start, LONG length) override
+    {
+        selections.push_back("resources " + std::to_string(start) + " " + std::to_string(length));
+    }
+    void SelectInCategories(LONG start, LONG length) override
+    {
+        selections.push_back("categories " + std::to_string(start) + " " + std::to_string(length));
+    }
 
     std::vector<std::pair<CTask*, int>> shown;
     std::vector<std::pair<CTask*, bool>> lockChanges;
@@ -93,6 +114,7 @@ public:
     int saves = 0;
     std::u16string plainNotes;
     std::optional<std::u16string> notesTabletData;  // the notes pane's ink; none: no topic shown
+    std::vector<std::string> selections;  // what Find selected in the panes, in order
 };
 
 class FakeScreen final : public IScreenInfo {

@@ -7,12 +7,12 @@
 #include "Brennic/core/CApplication.h"
 #include "Brennic/core/CTask.h"
 #include "Brennic/core/ITreeControl.h"
+#include "Brennic/treeview/CTreeExtendedCtrl.h"
 #include "Brennic/treeview/TreeGlobals.h"
 #include "platform/com/ComBstr.h"
 #include "platform/ui/AutoHide.h"
 #include "platform/ui/DockBar.h"
 #include "platform/ui/Prompts.h"
-#include "platform/win/ShellOpen.h"
 
 CApplication* ViewTreeHost::Application() const
 {
@@ -100,16 +100,7 @@ void ViewTreeHost::FireTaskUpdate(LONG taskID)
 
 void ViewTreeHost::OpenHyperlink(CTask* task)
 {
-    if (!task) return;
-    bn::com::CComBSTR target, name, arguments;
-    task->GetHyperlink(&target, &name, &arguments);
-    if (target.Length() == 0) return;
-    std::u16string command(target.view());
-    if (arguments.Length() != 0) command += u" " + std::u16string(arguments.view());
-    if (bn::win::shellOpen(bn::com::utf16ToUtf8(command))) return;
-    bn::ui::messageBoxes().show(m_frame.GetView() ? m_frame.GetView()->TreeArea() : nullptr,
-                                QStringLiteral("Cannot execute this file"), QStringLiteral("Brennic Pro"),
-                                bn::ui::MessageIcon::None, bn::ui::MessageButtons::Ok);
+    CTreeExtendedCtrl::OpenTaskHyperlink(m_frame.GetView() ? m_frame.GetView()->TreeArea() : nullptr, task);
 }
 
 void ViewTreeHost::ShowAttachments(CTask*, IMMAttachmentEvents*) {}

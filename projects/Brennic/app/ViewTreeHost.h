@@ -34,8 +34,7 @@ class ViewTreeHost final : public ITreeHost
     void SendCommand(UINT id) override;
     void FireBeginTaskEdit(LONG taskID) override;
     void FireTaskUpdate(LONG taskID) override;
-    // Opens the target (and its arguments, after a blank) with the desktop's program for it; a
-    // message box when none can be started.
+    // Opens the topic's hyperlink as the tree control's Go to URL does.
     void OpenHyperlink(CTask* task) override;
     // The attachments dialog is not part of the program yet: nothing happens.
     void ShowAttachments(CTask* task, IMMAttachmentEvents* mmEvents) override;

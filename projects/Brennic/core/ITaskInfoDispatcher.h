@@ -33,6 +33,16 @@ public:
     // the note's pen and fill colours and the topic's transparency; null without an ink control.
     virtual std::unique_ptr<IInkBitmap> RenderNotesInk(CTask* task) = 0;
 
+    // Find in the panes (the tree's search): looks for `pattern` in the notes editor's text and
+    // selects it there; selects `length` characters from `start` of the resources or the categories
+    // box of the properties pane.
+    virtual bool FindInNotes(const std::u16string& /*pattern*/, bool /*matchCase*/, bool /*wholeWord*/)
+    {
+        return false;
+    }
+    virtual void SelectInResources(LONG /*start*/, LONG /*length*/) {}
+    virtual void SelectInCategories(LONG /*start*/, LONG /*length*/) {}
+
 protected:
     ~ITaskInfoDispatcher() = default;
 };

@@ -353,6 +353,11 @@ bool TaskInfoDispatcher::FindInNotes(const QString& word, bool matchCase, bool w
     return m_pNotes && m_pNotes->FindText(word, matchCase, wholeWord);
 }
 
+bool TaskInfoDispatcher::FindInNotes(const std::u16string& word, bool matchCase, bool wholeWord)
+{
+    return FindInNotes(QString::fromStdU16String(word), matchCase, wholeWord);
+}
+
 void TaskInfoDispatcher::SelectInResources(LONG start, LONG length)
 {
     if (m_pTaskInfo) m_pTaskInfo->SelectInResources(start, length);

@@ -74,8 +74,9 @@ class TaskInfoDispatcher final : public ITaskInfoDispatcher, public INotesEditor
 
     // Forwarded to the panes.
     bool FindInNotes(const QString& word, bool matchCase, bool wholeWord);
-    void SelectInResources(LONG start, LONG length);
-    void SelectInCategories(LONG start, LONG length);
+    bool FindInNotes(const std::u16string& word, bool matchCase, bool wholeWord) override;
+    void SelectInResources(LONG start, LONG length) override;
+    void SelectInCategories(LONG start, LONG length) override;
     QWidget* GetRtfEditorWindow();
     bool InsertPictureIntoNotes(const QString& path);
 

@@ -99,6 +99,13 @@ class CTopicCommands : public bn::ui::CommandTarget, public ITopicFontCommands
     // False only when "SyncAllEvents" reads "FALSE" (a missing value is on).
     static bool IsSyncAllEvents();
 
+    // Find and hyperlinks: the find dialog and find next; the hyperlink dialog of the current topic
+    // (a change marks the document modified and is announced) and opening its link.
+    void OnFind();
+    void OnFindNext();
+    void OnHyperlink();
+    void OnGotoHyperlink();
+
     // What the tree control reports after edits of its own.
     void NotifyTaskUpdated() override;
     void NotifyTaskMoved();
@@ -146,6 +153,10 @@ class CTopicCommands : public bn::ui::CommandTarget, public ITopicFontCommands
     bool OnUpdatePropertyCommand(unsigned id, bn::ui::CommandState& state);
     bool OnSyncCommand(unsigned id);
     bool OnUpdateSyncCommand(unsigned id, bn::ui::CommandState& state);
+    bool OnFindCommand(unsigned id);
+    bool OnUpdateFindCommand(unsigned id, bn::ui::CommandState& state);
+    bool OnLinkCommand(unsigned id);
+    bool OnUpdateLinkCommand(unsigned id, bn::ui::CommandState& state);
     bool ClipboardHasTopics();
     // The caption edit box is open or the notes editor has the focus: the Edit commands serve it.
     bool EditBoxServed();

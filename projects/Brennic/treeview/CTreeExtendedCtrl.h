@@ -253,8 +253,50 @@ class CTreeExtendedCtrl final : public ITreeControl,
     const std::u16string& MisspelledWord() const { return m_misspelledWord; }
     LONG MisspelledStart() const { return m_misspelledStart; }
     const std::vector<std::u16string>& Suggestions() const { return m_suggestions; }
+    // Find and hyperlinks.
+    // Where a search looks and how it compares.
+    struct FindOptions {
+        bool matchCase = false;
+        bool wholeWord = false;
+        bool captions = true;
+        bool resources = true;
+        bool categories = true;
+        bool notes = true;
+    };
+    // Searches the map from the top for `text` and makes the first matching topic current, its
+    // ancestors expanded; says so when nothing matches. The text and options are kept for FindNext
+    // and the next find dialog; an empty text only keeps them.
+    void Find(std::u16string_view text, const FindOptions& options);
+    // Goes on from the current topic with the kept text; at the end of the map says so and goes
+    // back to the first row.
+    void FindNext();
+    const std::u16string& FindText() const { return m_findText; }
+    const FindOptions& GetFindOptions() const { return m_findOptions; }
+    bool Found() const { return m_bFound; }
+    // The kept options' comparison of a text with a pattern.
+    bool MatchText(std::u16string_view text, std::u16string_view pattern) const;
+    // Whether the topic matches in one of the kept places (captions, resources, categories, notes,
+    // in this order); a match in resources or categories is selected in the properties pane, a
+    // search in the notes shows the topic in the panes.
+    bool MatchTask(CTask* task, std::u16string_view pattern);
+    // Opens the current topic's hyperlink (see OpenTaskHyperlink).
+    void OpenHyperlink();
+    // Opens a topic's hyperlink target, with its arguments as a list: an address at once, a
+    // document after the user agreed; programs and scripts never. Messages are owned by `parent`.
+    static void OpenTaskHyperlink(QWidget* parent, CTask* task);
 
   private:
+    // Find: the topics of `list` and below, parents before their children.
+    CTask* FindInList(CTaskList* list, std::u16string_view pattern);
+    CTask* FindAfter(const std::vector<CTask*>& tasks, CTask* start);
+    void CollectFindTasks(std::vector<CTask*>& tasks, CTaskList* list);
+    void ExpandAncestors(CTask* task);
+    // Shows the match: its ancestors expanded, the rows rebuilt, the match current and selected in
+    // the panes.
+    void ShowFound(CTask* task);
+    void CommitEditBeforeFind();
+    void SayFindEnded(std::u16string_view key, bool translateCaption);
+
     ITreeHost& Host() const;
     bool KeyDown(UINT key) const;
     // Rows.
@@ -334,4 +376,8 @@ class CTreeExtendedCtrl final : public ITreeControl,
     LONG m_misspelledStart = 0;
     LONG m_misspelledLength = 0;
     std::vector<std::u16string> m_suggestions;
+    // Find.
+    std::u16string m_findText;
+    FindOptions m_findOptions;
+    bool m_bFound = false;
 };

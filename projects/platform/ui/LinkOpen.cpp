@@ -2,22 +2,87 @@
 
 #include "platform/win/ShellOpen.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QUrl>
+
+#include <string>
+#include <vector>
+
 namespace bn::ui {
 
 namespace {
 
-LinkHandler& handler()
+LaunchHandler& handler()
 {
-    static LinkHandler instance;
+    static LaunchHandler instance;
     return instance;
+}
+
+bool hasControlCharacters(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) return true;
+    return false;
+}
+
+// Names the desktop or another system runs rather than shows, whatever their mode bits say.
+bool hasProgramSuffix(const QFileInfo& file)
+{
+    static const QStringList suffixes = {
+        "desktop", "sh",  "bash", "zsh", "csh", "ksh", "fish", "command", "run", "bin", "appimage", "out",
+        "exe",     "com", "bat",  "cmd", "msi", "scr", "pif",  "cpl",     "lnk", "hta", "ps1",      "psm1",
+        "vbs",     "vbe", "js",   "jse", "wsf", "wsh", "reg",  "jar",     "py",  "pyw", "pl",       "rb",
+        "php",     "lua", "tcl",  "so",  "ko",  "elf", "apk",  "app",     "application"};
+    return suffixes.contains(file.suffix().toLower());
+}
+
+bool hasProgramType(const QString& path)
+{
+    static const QStringList types = {
+        "application/x-executable",      "application/x-sharedlib",      "application/x-shellscript",
+        "application/x-desktop",         "application/x-ms-dos-executable", "application/x-msdownload",
+        "application/x-msi",             "application/x-java-archive",   "application/x-perl",
+        "application/x-ruby",            "application/x-php",            "application/javascript",
+        "text/javascript",               "text/x-python",                "text/x-python3",
+        "application/x-executable-script", "text/x-script"};
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    for (const QString& name : types)
+        if (type.inherits(name)) return true;
+    return false;
+}
+
+bool startsWithInterpreterLine(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(2) == "#!";
+}
+
+bool wouldRun(const QString& path)
+{
+    const QFileInfo file(path);
+    if (file.isDir()) return false;
+    const QFileDevice::Permissions exec = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    return (file.permissions() & exec) || hasProgramSuffix(file) || startsWithInterpreterLine(path) ||
+           hasProgramType(path);
+}
+
+bool launch(const QString& target, const QStringList& arguments)
+{
+    if (handler()) return handler()(target, arguments);
+    std::vector<std::string> words;
+    for (const QString& argument : arguments)
+        words.push_back(argument.toStdString());
+    return bn::win::shellOpen(target.toStdString(), words);
 }
 
 } // namespace
 
 bool isOpenableLink(const QString& target)
 {
-    for (const QChar c : target)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
+    if (hasControlCharacters(target)) return false;
     const qsizetype colon = target.indexOf(u':');
     if (colon <= 0) return false;
     const QString scheme = target.left(colon).toLower();
@@ -26,16 +91,53 @@ bool isOpenableLink(const QString& target)
     return target.mid(colon, 3) == QLatin1String("://") && target.size() > colon + 3;
 }
 
-void setLinkHandler(LinkHandler replacement)
+LinkTarget classifyLinkTarget(const QString& target, QString* localPath)
+{
+    if (isOpenableLink(target)) return LinkTarget::Address;
+    if (target.isEmpty() || hasControlCharacters(target)) return LinkTarget::Other;
+    QString path;
+    if (target.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        const QUrl url(target, QUrl::TolerantMode);
+        if (!url.isValid() || !url.isLocalFile() || !url.host().isEmpty()) return LinkTarget::Other;
+        path = url.toLocalFile();
+    } else {
+        path = target;
+    }
+    if (!path.startsWith(u'/')) return LinkTarget::Other;
+    path = QDir::cleanPath(path);
+    if (localPath) *localPath = path;
+    const QFileInfo file(path);
+    if (!file.exists() || !(file.isFile() || file.isDir())) return LinkTarget::Missing;
+    return wouldRun(path) ? LinkTarget::Program : LinkTarget::Document;
+}
+
+void setLaunchHandler(LaunchHandler replacement)
 {
     handler() = std::move(replacement);
 }
 
-LinkResult openLink(const QString& target)
+void setLinkHandler(LinkHandler replacement)
+{
+    if (!replacement) {
+        handler() = {};
+        return;
+    }
+    handler() = [replacement = std::move(replacement)](const QString& target, const QStringList&) {
+        return replacement(target);
+    };
+}
+
+LinkResult openLink(const QString& target, const QStringList& arguments)
 {
     if (!isOpenableLink(target)) return LinkResult::Refused;
-    const bool started = handler() ? handler()(target) : bn::win::shellOpen(target.toStdString());
-    return started ? LinkResult::Opened : LinkResult::Failed;
+    return launch(target, arguments) ? LinkResult::Opened : LinkResult::Failed;
+}
+
+LinkResult openDocument(const QString& target, const QStringList& arguments)
+{
+    QString path;
+    if (classifyLinkTarget(target, &path) != LinkTarget::Document) return LinkResult::Refused;
+    return launch(path, arguments) ? LinkResult::Opened : LinkResult::Failed;
 }
 
 } // namespace bn::ui

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -68,17 +69,29 @@ std::string resolveCommand(const std::string& command)
 
 bool shellOpen(const std::string& target)
 {
+    return shellOpen(target, {});
+}
+
+bool shellOpen(const std::string& target, const std::vector<std::string>& arguments)
+{
     if (target.empty() || target.find('\0') != std::string::npos)
         return false;
+    for (const std::string& argument : arguments)
+        if (argument.find('\0') != std::string::npos)
+            return false;
     const char* override = std::getenv("BN_SHELL_OPEN");
     const std::string command = override && *override ? override : "xdg-open";
     const std::string program = resolveCommand(command);
     if (program.empty())
         return false;
 
-    std::string arg0 = command;
-    std::string arg1 = target;
-    char* argv[] = {arg0.data(), arg1.data(), nullptr};
+    // Built before forking, like the path: the grandchild only reads it.
+    std::vector<std::string> words{command, target};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
 
     // The grandchild reports a failed exec through this pipe; a successful exec closes it unseen.
     int fds[2];
@@ -97,7 +110,7 @@ bool shellOpen(const std::string& target)
         close(fds[0]);
         const pid_t grandchild = fork();
         if (grandchild == 0)
-            execDetached(program.c_str(), argv, fds[1]);
+            execDetached(program.c_str(), argv.data(), fds[1]);
         _exit(grandchild < 0 ? 1 : 0);
     }
     close(fds[1]);

@@ -3,6 +3,7 @@
 #include "platform/com/Types.h"
 
 #include <string>
+#include <vector>
 
 namespace bn::win {
 
@@ -11,5 +12,8 @@ namespace bn::win {
 // in its own session and leaves no zombie behind. True when the program was started; an empty
 // target, one holding NUL, or a command that cannot be found or run gives false.
 BN_COM_API bool shellOpen(const std::string& target);
+// The same with `arguments` after the target, each its own argument as it stands; one holding NUL
+// gives false.
+BN_COM_API bool shellOpen(const std::string& target, const std::vector<std::string>& arguments);
 
 } // namespace bn::win
