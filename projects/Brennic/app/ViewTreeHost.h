@@ -37,8 +37,9 @@ class ViewTreeHost final : public ITreeHost
     // Opens the target (and its arguments, after a blank) with the desktop's program for it; a
     // message box when none can be started.
     void OpenHyperlink(CTask* task) override;
-    // The attachments dialog is not part of the program yet: nothing happens.
+    // The attachments dialog over the tree, modal.
     void ShowAttachments(CTask* task, IMMAttachmentEvents* mmEvents) override;
+    void OnAttachmentsChanged(CTask* task) override;
     bool HasNotesBar() override;
     bool IsNotesBarAutoHidden() override;
     void SetNotesBarAutoHidden(bool hidden) override;

@@ -136,6 +136,9 @@ class CTopicCommands : public bn::ui::CommandTarget, public ITopicFontCommands
     // current topic's face.
     void ApplyToolbarFont(std::u16string_view face, LONG points) override;
 
+    // Attachments: asks for a file and attaches it to the current topic.
+    void OnAttachment();
+
   private:
     bool SingleRootMode() const;
     IBNAdapter* ConnectedAdapter() const;
@@ -146,6 +149,9 @@ class CTopicCommands : public bn::ui::CommandTarget, public ITopicFontCommands
     bool OnUpdatePropertyCommand(unsigned id, bn::ui::CommandState& state);
     bool OnSyncCommand(unsigned id);
     bool OnUpdateSyncCommand(unsigned id, bn::ui::CommandState& state);
+    // Attachments
+    bool OnAttachmentCommand(unsigned id);
+    bool OnUpdateAttachmentCommand(unsigned id, bn::ui::CommandState& state);
     bool ClipboardHasTopics();
     // The caption edit box is open or the notes editor has the focus: the Edit commands serve it.
     bool EditBoxServed();

@@ -229,6 +229,15 @@ class CTreeExtendedCtrl final : public ITreeControl,
     void PaintNow();
     void RenderTaskInk(CTask* task);
 
+    // Attachments of the current topic.
+    // Attaches the file at `path`: while synchronised with a host application only its adapter is
+    // told (nothing without its sink); otherwise the file is loaded into a new attachment, which a
+    // failed load takes away again with a message saying why. S_OK when attached, S_FALSE when there
+    // was nothing to attach to, else the failure.
+    HRESULT AttachFile(std::u16string_view path);
+    // The host's attachment sink with a reference of the caller's own, or null.
+    bn::com::CComPtr<IMMAttachmentEvents> GetMMAttachmentEvents() const { return m_pMMAttachmentEvents; }
+
   private:
     ITreeHost& Host() const;
     bool KeyDown(UINT key) const;
