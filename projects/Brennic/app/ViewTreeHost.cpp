@@ -8,6 +8,7 @@
 #include "Brennic/core/CTask.h"
 #include "Brennic/core/ITreeControl.h"
 #include "Brennic/treeview/CTreeExtendedCtrl.h"
+#include "Brennic/panes/CBNManageAttachmentsDlg.h"
 #include "Brennic/treeview/TreeGlobals.h"
 #include "platform/com/ComBstr.h"
 #include "platform/ui/AutoHide.h"
@@ -103,7 +104,25 @@ void ViewTreeHost::OpenHyperlink(CTask* task)
     CTreeExtendedCtrl::OpenTaskHyperlink(m_frame.GetView() ? m_frame.GetView()->TreeArea() : nullptr, task);
 }
 
-void ViewTreeHost::ShowAttachments(CTask*, IMMAttachmentEvents*) {}
+void ViewTreeHost::ShowAttachments(CTask* task, IMMAttachmentEvents* mmEvents)
+{
+    if (!task) return;
+    bn::com::CComPtr<CTask> keep(task);
+    RunManageAttachmentsDialog(m_frame.GetView() ? m_frame.GetView()->TreeArea() : nullptr, task, mmEvents,
+                               [this, keep] { OnAttachmentsChanged(keep); });
+}
+
+void ViewTreeHost::OnAttachmentsChanged(CTask* task)
+{
+    if (!task) return;
+    task->AddModifyMask(BNUpdateAttachmentsEport);
+    if (CApplication* app = Application()) {
+        // The connected adapter hears of the change; without one the flag keeps the document modified.
+        app->FireTaskUpdate(task->InternalGetID());
+        app->SetModifiedFlag(true);
+    }
+    if (m_frame.GetView()) m_frame.GetView()->InvalidateTree();
+}
 
 bool ViewTreeHost::HasNotesBar()
 {

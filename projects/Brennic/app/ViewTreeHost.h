@@ -36,8 +36,9 @@ class ViewTreeHost final : public ITreeHost
     void FireTaskUpdate(LONG taskID) override;
     // Opens the topic's hyperlink as the tree control's Go to URL does.
     void OpenHyperlink(CTask* task) override;
-    // The attachments dialog is not part of the program yet: nothing happens.
+    // The attachments dialog over the tree, modal.
     void ShowAttachments(CTask* task, IMMAttachmentEvents* mmEvents) override;
+    void OnAttachmentsChanged(CTask* task) override;
     bool HasNotesBar() override;
     bool IsNotesBarAutoHidden() override;
     void SetNotesBarAutoHidden(bool hidden) override;

@@ -143,6 +143,9 @@ class CTopicCommands : public bn::ui::CommandTarget, public ITopicFontCommands
     // current topic's face.
     void ApplyToolbarFont(std::u16string_view face, LONG points) override;
 
+    // Attachments: asks for a file and attaches it to the current topic.
+    void OnAttachment();
+
   private:
     bool SingleRootMode() const;
     IBNAdapter* ConnectedAdapter() const;
@@ -157,6 +160,9 @@ class CTopicCommands : public bn::ui::CommandTarget, public ITopicFontCommands
     bool OnUpdateFindCommand(unsigned id, bn::ui::CommandState& state);
     bool OnLinkCommand(unsigned id);
     bool OnUpdateLinkCommand(unsigned id, bn::ui::CommandState& state);
+    // Attachments
+    bool OnAttachmentCommand(unsigned id);
+    bool OnUpdateAttachmentCommand(unsigned id, bn::ui::CommandState& state);
     bool ClipboardHasTopics();
     // The caption edit box is open or the notes editor has the focus: the Edit commands serve it.
     bool EditBoxServed();

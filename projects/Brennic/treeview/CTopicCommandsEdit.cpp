@@ -142,7 +142,9 @@ bool CTopicCommands::onCommand(unsigned id)
     default:
         return OnPropertyCommand(id) || OnSyncCommand(id)
                // Find and hyperlinks
-               || OnFindCommand(id) || OnLinkCommand(id);
+               || OnFindCommand(id) || OnLinkCommand(id)
+               // Attachments
+               || OnAttachmentCommand(id);
     }
 }
 
@@ -187,6 +189,8 @@ bool CTopicCommands::onUpdate(unsigned id, bn::ui::CommandState& state)
     default:
         return OnUpdatePropertyCommand(id, state) || OnUpdateSyncCommand(id, state)
                // Find and hyperlinks
-               || OnUpdateFindCommand(id, state) || OnUpdateLinkCommand(id, state);
+               || OnUpdateFindCommand(id, state) || OnUpdateLinkCommand(id, state)
+               // Attachments
+               || OnUpdateAttachmentCommand(id, state);
     }
 }

@@ -284,6 +284,14 @@ class CTreeExtendedCtrl final : public ITreeControl,
     // Opens a topic's hyperlink target, with its arguments as a list: an address at once, a
     // document after the user agreed; programs and scripts never. Messages are owned by `parent`.
     static void OpenTaskHyperlink(QWidget* parent, CTask* task);
+    // Attachments of the current topic.
+    // Attaches the file at `path`: while synchronised with a host application only its adapter is
+    // told (nothing without its sink); otherwise the file is loaded into a new attachment, which a
+    // failed load takes away again with a message saying why. S_OK when attached, S_FALSE when there
+    // was nothing to attach to, else the failure.
+    HRESULT AttachFile(std::u16string_view path);
+    // The host's attachment sink with a reference of the caller's own, or null.
+    bn::com::CComPtr<IMMAttachmentEvents> GetMMAttachmentEvents() const { return m_pMMAttachmentEvents; }
 
   private:
     // Find: the topics of `list` and below, parents before their children.

@@ -42,6 +42,9 @@ class ITreeHost
     // The attachments dialog for the topic, modal: its host-map records with `mmEvents` when that is
     // not null (synchronised with a host application), else its attachments.
     virtual void ShowAttachments(CTask* task, IMMAttachmentEvents* mmEvents) = 0;
+    // The topic's own attachments changed (added, renamed, removed): the document counts as
+    // modified, the adapter and add-ins hear of it, and the attachment column is drawn anew.
+    virtual void OnAttachmentsChanged(CTask* task) = 0;
 
     // The docking bar of the notes pane: whether the frame has one, whether it is auto-hidden (slid
     // out of the way), switching it, and cancelling its slide-out.
@@ -79,6 +82,7 @@ class NullTreeHost : public ITreeHost
     void FireTaskUpdate(LONG) override {}
     void OpenHyperlink(CTask*) override {}
     void ShowAttachments(CTask*, IMMAttachmentEvents*) override {}
+    void OnAttachmentsChanged(CTask*) override {}
     bool HasNotesBar() override { return false; }
     bool IsNotesBarAutoHidden() override { return false; }
     void SetNotesBarAutoHidden(bool) override {}

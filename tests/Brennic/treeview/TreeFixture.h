@@ -146,6 +146,7 @@ class FakeTreeHost final : public ITreeHost
     {
         calls.push_back(events ? "ShowAttachments host" : "ShowAttachments");
     }
+    void OnAttachmentsChanged(CTask*) override { calls.push_back("OnAttachmentsChanged"); }
     bool HasNotesBar() override { return notesBar; }
     bool IsNotesBarAutoHidden() override { return notesHidden; }
     void SetNotesBarAutoHidden(bool hidden) override { notesHidden = hidden; }
