@@ -139,7 +139,10 @@ bool CTopicCommands::onCommand(unsigned id)
     case cmd::CollapseTopic: OnCollapseTopic(); return true;
     case cmd::ExpandAllTopics: OnExpandAllTopics(); return true;
     case cmd::SelectAll: OnSelectAll(); return true;
-    default: return OnPropertyCommand(id) || OnSyncCommand(id);
+    default:
+        return OnPropertyCommand(id) || OnSyncCommand(id)
+               // Ink captions
+               || OnInkCommand(id);
     }
 }
 
@@ -181,6 +184,9 @@ bool CTopicCommands::onUpdate(unsigned id, bn::ui::CommandState& state)
     case cmd::CollapseTopic:
     case cmd::ExpandAllTopics:
     case cmd::SelectAll: state.enabled = true; return true;
-    default: return OnUpdatePropertyCommand(id, state) || OnUpdateSyncCommand(id, state);
+    default:
+        return OnUpdatePropertyCommand(id, state) || OnUpdateSyncCommand(id, state)
+               // Ink captions
+               || OnUpdateInkCommand(id, state);
     }
 }
