@@ -2,6 +2,7 @@
 
 #include "Brennic/app/CBrennic_CView.h"
 #include "Brennic/app/CMainFrame.h"
+#include "Brennic/app/CaptionInkHost.h"
 #include "Brennic/app/CommandLine.h"
 #include "Brennic/app/ServerRegistration.h"
 #include "Brennic/app/WindowDialogs.h"

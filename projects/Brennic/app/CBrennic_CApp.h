@@ -27,6 +27,7 @@
 
 class CApplication;
 class CMainFrame;
+class CaptionInkHost;
 class CommandLine;
 class CViewCommands;
 class FrameCascade;
@@ -105,6 +106,7 @@ class CBrennic_CApp final : public IApplicationHost, public bn::ui::CommandTarge
     CMainFrame* m_pMainFrame = nullptr;
     bool m_windowForAutomation = false;
     CRecentFileList m_recentFiles;
+    std::unique_ptr<CaptionInkHost> m_captionInkHost; // what the tree's ink pads ask of the window
     std::unique_ptr<CViewCommands> m_viewCommands; // the view's tree control and command objects
     std::u16string m_rawCommandLine;
     std::unique_ptr<SharedMutexHolder> m_sharedMutex; // held while the program runs

@@ -6,6 +6,7 @@
 #include "Brennic/app/CMainFrame.h"
 #include "Brennic/app/CStartupDialog.h"
 #include "Brennic/app/CUrlTable.h"
+#include "Brennic/app/CaptionInkHost.h"
 #include "Brennic/app/CommandIds.h"
 #include "Brennic/app/FrameCascade.h"
 #include "Brennic/app/WindowDialogs.h"
@@ -15,6 +16,7 @@
 #include "Brennic/core/IFileCommands.h"
 #include "Brennic/core/LanguageTranslator.h"
 #include "Brennic/core/RegistrySwitch.h"
+#include "Brennic/notes/CCaptionInkEditor.h"
 #include "Brennic/panes/CAboutDialog.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ComBstr.h"
@@ -108,6 +110,9 @@ HRESULT CBrennic_CApp::CreateMainWindow(CApplication* app, bool forAutomation)
     m_pMainFrame = new CMainFrame();
     m_pMainFrame->SetApplicationTarget(this);
     m_pMainFrame->SetRecentFiles(&m_recentFiles);
+    // The tree control makes its ink pad with its window: the pads' maker must be in place first.
+    m_captionInkHost = std::make_unique<CaptionInkHost>(*m_pMainFrame);
+    InstallCaptionInkEditors(m_captionInkHost.get());
     if (!m_pMainFrame->OnCreate(true)) {
         DestroyMainWindow();
         return E_FAIL;
@@ -164,6 +169,8 @@ void CBrennic_CApp::DestroyMainWindow()
     }
     m_viewCommands.reset();
     delete frame;
+    InstallCaptionInkEditors(nullptr);
+    m_captionInkHost.reset();
     ModelHook<IApplicationDialogs>::Install(nullptr);
 }
 

@@ -40,6 +40,7 @@ CFramePanes::CFramePanes(CMainFrame& frame, CApplication* app) : QObject(&frame)
     services.editorHost = &m_dispatcher;
     services.translator = g_pTranslator;
     services.tabletMode = g_pParams && g_pParams->TabletMode != 0;
+    services.tabletModeSetting = g_pParams ? &g_pParams->TabletMode : nullptr;
     services.inkHost = this;
     m_pNotes = new CTopicNotes(services);
     m_dispatcher.SetTaskInfoPane(m_pTaskInfo);

@@ -201,6 +201,8 @@ public:
     HRESULT InternalSetResources(BSTR text);
     HRESULT InternalSetCategories(BSTR text);
     HRESULT InternalSetName(BSTR text);
+    // The caption ink, stored without telling the tree (which is editing it).
+    HRESULT InternalSetTabletData(BSTR text);
     // Edits made in the panes and not yet committed by the tree control.
     bool m_bPendingNotes = false;
     bool m_bPendingResources = false;

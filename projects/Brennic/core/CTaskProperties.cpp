@@ -252,3 +252,8 @@ HRESULT CTask::InternalSetName(BSTR text)
 {
     return StoreText(m_bsName, text, NullText::AsEmpty);
 }
+
+HRESULT CTask::InternalSetTabletData(BSTR text)
+{
+    return StoreText(m_bsTabletData, text, NullText::Keep);
+}

@@ -22,36 +22,58 @@ QString Translated(const LanguageTranslator* translator, const char16_t* key)
 } // namespace
 
 CTopicNotes::CTopicNotes(const Services& services, QWidget* parent)
-    : QWidget(parent), m_pEditorHost(services.editorHost)
+    : QWidget(parent), m_services(services), m_pEditorHost(services.editorHost)
 {
     setObjectName(QStringLiteral("TopicNotes"));
-    if (services.tabletMode) {
-        m_pTabs = new CSimpleTabControl(this);
-        m_pTabs->SetTabEvents(this);
-        m_pTabs->SetCaptions(Translated(services.translator, u"diInkData"),
-                             Translated(services.translator, u"diTextEdit"));
-        m_pTabs->setGeometry(0, 0, StripWidth, 200);
-    }
     m_pEditor = new CRTFEditControl(this);
     m_pEditor->SetHost(services.editorHost);
     m_pEditor->setGeometry(0, 0, StripWidth, 200);
     if (services.tabletMode) {
-        m_pInkControl = new CInkControl(services.inkHost, this);
-        m_pInkControl->SetNotesMode();
-        m_pInkControl->Create();
-        m_pInkControl->setGeometry(0, 0, StripWidth, 200);
-        m_pInkControl->hide();
-        m_pInkControl->SetInkEvents(this);
+        CreateInkTab();
+        m_bTabletMode = true;
     }
     setFocusPolicy(Qt::StrongFocus);
 }
 
 CTopicNotes::~CTopicNotes() = default;
 
+void CTopicNotes::CreateInkTab()
+{
+    m_pTabs = new CSimpleTabControl(this);
+    m_pTabs->SetTabEvents(this);
+    m_pTabs->SetCaptions(Translated(m_services.translator, u"diInkData"),
+                         Translated(m_services.translator, u"diTextEdit"));
+    m_pTabs->setGeometry(0, 0, StripWidth, 200);
+    m_pInkControl = new CInkControl(m_services.inkHost, this);
+    m_pInkControl->SetNotesMode();
+    m_pInkControl->Create();
+    m_pInkControl->setGeometry(0, 0, StripWidth, 200);
+    m_pInkControl->hide();
+    m_pInkControl->SetInkEvents(this);
+}
+
+void CTopicNotes::SetTabletMode(bool on)
+{
+    if (on == m_bTabletMode) return;
+    if (on) {
+        if (!m_pTabs) CreateInkTab();
+        m_pTabs->show();
+        m_bTabletMode = true;
+    } else {
+        // The ink control stays, hidden, holding the shown note's ink for the next time.
+        m_pTabs->SelectTab(CSimpleTabControl::TextTab);
+        m_bTabletMode = false;
+        m_pTabs->hide();
+        m_pInkControl->hide();
+        m_pEditor->show();
+    }
+    LayOut();
+}
+
 void CTopicNotes::LayOut()
 {
     const QRect client = rect();
-    if (!m_pTabs) {
+    if (!m_bTabletMode) {
         m_pEditor->setGeometry(client);
     } else {
         m_pTabs->setGeometry(0, 0, StripWidth, client.height());
@@ -72,7 +94,7 @@ void CTopicNotes::resizeEvent(QResizeEvent* event)
 
 void CTopicNotes::paintEvent(QPaintEvent*)
 {
-    if (!m_pTabs) return;
+    if (!m_bTabletMode) return;
     QPainter painter(this);
     painter.fillRect(QRect(0, 0, ErasedStrip, height()), palette().color(QPalette::Button));
 }
@@ -80,7 +102,7 @@ void CTopicNotes::paintEvent(QPaintEvent*)
 void CTopicNotes::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
-    if (m_pTabs && m_pTabs->IsInkTab())
+    if (m_bTabletMode && m_pTabs->IsInkTab())
         m_pInkControl->setFocus();
     else
         m_pEditor->setFocus();
@@ -88,7 +110,7 @@ void CTopicNotes::focusInEvent(QFocusEvent* event)
 
 void CTopicNotes::OnTabChanged()
 {
-    if (!m_pTabs) return;
+    if (!m_bTabletMode) return;
     if (m_pTabs->IsInkTab()) {
         m_pInkControl->show();
         m_pEditor->hide();
@@ -102,7 +124,7 @@ void CTopicNotes::OnTabChanged()
 
 void CTopicNotes::OnTextRecognized()
 {
-    if (!m_pTabs) return;
+    if (!m_bTabletMode) return;
     m_pTabs->SelectTab(CSimpleTabControl::TextTab);
     const std::u16string text = m_pInkControl->GetRecognizedText();
     // The recognised words go in at the caret; the rest of the note stays.
@@ -140,6 +162,8 @@ COLORREF CTopicNotes::GetBackColor()
 
 void CTopicNotes::SetInkData(const std::u16string& text)
 {
+    if (m_services.tabletModeSetting) SetTabletMode(*m_services.tabletModeSetting != 0);
+    // Loaded even while the ink tab is away: what the pane gives back must be the shown note's.
     if (!m_pInkControl) return;
     m_pInkControl->SetTabletData(text);
     m_pInkControl->PrepareForTask();
@@ -159,17 +183,17 @@ void CTopicNotes::SetReadOnly(bool readOnly)
 
 bool CTopicNotes::IsInkTabSelected()
 {
-    return m_pTabs && m_pTabs->IsInkTab();
+    return m_bTabletMode && m_pTabs->IsInkTab();
 }
 
 void CTopicNotes::SelectTextTab()
 {
-    if (m_pTabs) m_pTabs->SelectTab(CSimpleTabControl::TextTab);
+    if (m_bTabletMode) m_pTabs->SelectTab(CSimpleTabControl::TextTab);
 }
 
 void CTopicNotes::SelectInkTab()
 {
-    if (m_pTabs) m_pTabs->SelectTab(CSimpleTabControl::InkTab);
+    if (m_bTabletMode) m_pTabs->SelectTab(CSimpleTabControl::InkTab);
 }
 
 void CTopicNotes::UncoverContent()

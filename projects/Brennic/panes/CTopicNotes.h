@@ -1,7 +1,7 @@
 // The notes pane: the rich-text notes editor and, in tablet mode, the note's ink control with a
 // narrow tab strip at the left that switches between them (tab 0 ink, tab 1 text; the pane starts
 // on the text). The dispatcher fills it and reads it back; the pane lays out, switches and
-// forwards. Which controls exist is fixed when the pane is made.
+// forwards. The ink tab follows the program's tablet mode each time a topic is shown.
 #pragma once
 #include "Brennic/notes/CInkControl.h"
 #include "Brennic/panes/CSimpleTabControl.h"
@@ -31,6 +31,8 @@ class CTopicNotes : public QWidget,
         const LanguageTranslator* translator = nullptr;
         bool tabletMode = false;
         IInkControlHost* inkHost = nullptr;
+        // The setting the ink tab follows (not owned); null: `tabletMode` for good.
+        const LONG* tabletModeSetting = nullptr;
     };
 
     explicit CTopicNotes(const Services& services, QWidget* parent = nullptr);
@@ -38,8 +40,11 @@ class CTopicNotes : public QWidget,
 
     CRTFEditControl* Editor() const { return m_pEditor; }
     CInkControl* InkControl() const { return m_pInkControl; }
-    // Null without tablet mode.
+    // Null until tablet mode first comes on.
     CSimpleTabControl* TabStrip() const { return m_pTabs; }
+    // Shows the tab strip and the ink tab (made the first time), or only the editor.
+    void SetTabletMode(bool on);
+    bool IsTabletMode() const { return m_bTabletMode; }
 
     // ITopicNotesPane
     void SetRtfText(const QString& text) override;
@@ -76,7 +81,10 @@ class CTopicNotes : public QWidget,
 
   private:
     void LayOut();
+    void CreateInkTab();
 
+    Services m_services;
+    bool m_bTabletMode = false;
     INotesEditorHost* m_pEditorHost;
     CRTFEditControl* m_pEditor = nullptr;
     CSimpleTabControl* m_pTabs = nullptr;

@@ -85,6 +85,10 @@ class CTopicCommands : public bn::ui::CommandTarget, public ITopicFontCommands
     void OnCheck();
     void OnReplaceTextWithInk();
 
+    // Ink captions: recognise every ink caption of the map, or the current topic's.
+    void OnRecognizeAll();
+    void OnConvertInkToText();
+
     // Synchronisation with a host application: switches kept under HKEY_LOCAL_MACHINE, where the
     // host-map adapters read them too, and a refresh by hand.
     void OnSyncAllEvents();
@@ -163,6 +167,9 @@ class CTopicCommands : public bn::ui::CommandTarget, public ITopicFontCommands
     // Attachments
     bool OnAttachmentCommand(unsigned id);
     bool OnUpdateAttachmentCommand(unsigned id, bn::ui::CommandState& state);
+    // Ink captions
+    bool OnInkCommand(unsigned id);
+    bool OnUpdateInkCommand(unsigned id, bn::ui::CommandState& state);
     bool ClipboardHasTopics();
     // The caption edit box is open or the notes editor has the focus: the Edit commands serve it.
     bool EditBoxServed();

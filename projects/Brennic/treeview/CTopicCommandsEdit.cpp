@@ -144,7 +144,9 @@ bool CTopicCommands::onCommand(unsigned id)
                // Find and hyperlinks
                || OnFindCommand(id) || OnLinkCommand(id)
                // Attachments
-               || OnAttachmentCommand(id);
+               || OnAttachmentCommand(id)
+               // Ink captions
+               || OnInkCommand(id);
     }
 }
 
@@ -191,6 +193,8 @@ bool CTopicCommands::onUpdate(unsigned id, bn::ui::CommandState& state)
                // Find and hyperlinks
                || OnUpdateFindCommand(id, state) || OnUpdateLinkCommand(id, state)
                // Attachments
-               || OnUpdateAttachmentCommand(id, state);
+               || OnUpdateAttachmentCommand(id, state)
+               // Ink captions
+               || OnUpdateInkCommand(id, state);
     }
 }

@@ -20,6 +20,7 @@
 #include "Brennic/core/CTask.h"
 #include "Brennic/core/ITreeControl.h"
 #include "Brennic/core/TreeColumn.h"
+#include "Brennic/treeview/ICaptionInkEditor.h"
 #include "Brennic/treeview/ITreeMetrics.h"
 #include "Brennic/treeview/TreeKeys.h"
 #include "Brennic/treeview/TreePopupMenu.h"
@@ -47,7 +48,8 @@ class QWidget;
 class CTreeExtendedCtrl final : public ITreeControl,
                                 public IViewTreeControl,
                                 public bn::ui::CommandTarget,
-                                public TreeColumnSource
+                                public TreeColumnSource,
+                                public ICaptionInkEvents
 {
   public:
     static constexpr LONG HeaderHeight = 20;   // the column header row
@@ -292,6 +294,17 @@ class CTreeExtendedCtrl final : public ITreeControl,
     HRESULT AttachFile(std::u16string_view path);
     // The host's attachment sink with a reference of the caller's own, or null.
     bn::com::CComPtr<IMMAttachmentEvents> GetMMAttachmentEvents() const { return m_pMMAttachmentEvents; }
+    // Ink captions. The ink pad reports its changes here while it is open: the ink goes into the
+    // topic at once, and the first change of each editing session records the one undo step of it.
+    void OnInkChanged() override;
+    // The pad's ink was recognised and accepted: the caption becomes that text and the pad closes.
+    void OnTextRecognized() override;
+    // Recognises the current topic's ink caption and, unless the user cancels, makes it text.
+    void ConvertInkToText();
+    // The same for every ink caption of the map, parents before children; a cancel ends it.
+    void RecognizeAllInk();
+    // Appends the topics of `list` and their subtopics, depth first, parents before children.
+    static void CollectTasks(std::vector<bn::com::CComPtr<CTask>>& tasks, CTaskList* list);
 
   private:
     // Find: the topics of `list` and below, parents before their children.
@@ -328,6 +341,14 @@ class CTreeExtendedCtrl final : public ITreeControl,
     // Editing.
     tagRECT InkPadRect(LONG topExtra, LONG bottomExtra);
     void PlaceTextEditor();
+    // Ink captions.
+    ICaptionInkEditor* CaptionInk() const;
+    void RenderCaptionInk(CTask* task);
+    // Stores the pad's ink in the topic when it differs from the stored one, recording the
+    // session's undo step first; false when nothing changed.
+    bool StoreCaptionInk(CTask* task, const std::u16string& tabletData);
+    // Makes an ink topic a text topic with `text` as its caption (its undo step recorded first).
+    void MakeTextCaption(CTask* task, const std::u16string& text);
 
     CParams& m_params;
     const LanguageTranslator* m_pTranslator;
@@ -388,4 +409,6 @@ class CTreeExtendedCtrl final : public ITreeControl,
     std::u16string m_findText;
     FindOptions m_findOptions;
     bool m_bFound = false;
+    // The open ink pad's session has recorded its undo step.
+    bool m_bInkUndoRecorded = false;
 };

@@ -57,6 +57,8 @@ void CTreeExtendedCtrl::BeginEditCaption()
     if (IsInkCaption(task)) {
         ICaptionInkEditor* ink = m_pWindow->CaptionInk();
         if (!ink) return; // ink cannot be edited here
+        ink->SetEvents(this);
+        m_bInkUndoRecorded = false; // a new session
         ink->SetTabletData(TaskTabletData(task).view());
         ink->Place(InkPadRect(0, 95));
         ink->Show(true);
@@ -124,13 +126,14 @@ void CTreeExtendedCtrl::EndEditCaption()
     if (CTask* task = m_pCurrentTask; task && (inkOpen || textOpen)) {
         bn::com::CComPtr<CTask> keep(task);
         task->AddModifyMask(BNUpdateTabletCaption);
-        task->SaveChanges(ChangeTopic);
         if (inkOpen) {
+            // The pad's changes are in the topic already; what is left closes the session's step.
+            StoreCaptionInk(task, ink->GetTabletData());
             RenderTaskInk(task);
-            task->put_TabletData(bn::com::CComBSTR(ink->GetTabletData()));
             Host().NotifyTaskUpdated();
             RefreshTree();
         } else {
+            task->SaveChanges(ChangeTopic);
             task->AddModifyMask(BNUpdateCaption);
             task->put_Name(bn::com::CComBSTR(WithoutCarriageReturns(m_pWindow->CaptionEditText())));
             RefreshTree();
@@ -240,12 +243,9 @@ void CTreeExtendedCtrl::OnActivate()
 
 void CTreeExtendedCtrl::RenderTaskInk(CTask* task)
 {
-    ICaptionInkEditor* ink = m_pWindow ? m_pWindow->CaptionInk() : nullptr;
+    ICaptionInkEditor* ink = CaptionInk();
     if (!ink || !task) return;
-    LONG height = 0;
-    if (auto bitmap = ink->RenderToBitmap(task, ICaptionInkEditor::RenderMode::Caption, task->InternalGetForeColor(),
-                                          task->InternalGetBackColor(), task->InternalGetAlpha(), &height))
-        task->InternalSetTabletBitmap(std::move(bitmap), height);
+    RenderCaptionInk(task);
     // The pad renders the note's ink too; what it holds for the caption is put back afterwards.
     const std::u16string captionInk = ink->GetTabletData();
     CTaskNote* note = task->InternalGetNote();

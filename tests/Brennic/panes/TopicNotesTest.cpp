@@ -109,6 +109,36 @@ TEST(TopicNotesTest, InTabletModeTheCurrentTabFillsTheRightAndTheOtherIsEmpty)
     EXPECT_FALSE(notes.InkControl()->isVisible());
 }
 
+TEST(TopicNotesTest, TheInkTabFollowsTheTabletSettingWhenATopicIsShown)
+{
+    bn::test::qtApp();
+    LONG tabletMode = 0;
+    CTopicNotes::Services services;
+    services.tabletModeSetting = &tabletMode;
+    CTopicNotes notes(services);
+    notes.resize(400, 300);
+    notes.show();
+    notes.SetInkData(u"");
+    EXPECT_EQ(notes.TabStrip(), nullptr);
+
+    tabletMode = 1;
+    notes.SetInkData(u"");
+    ASSERT_NE(notes.TabStrip(), nullptr);
+    EXPECT_TRUE(notes.TabStrip()->isVisible());
+    notes.SelectInkTab();
+    EXPECT_TRUE(notes.InkControl()->isVisible());
+    EXPECT_EQ(notes.InkControl()->geometry(), QRect(25, 0, 375, 300));
+
+    tabletMode = 0;
+    notes.SetInkData(u"");
+    EXPECT_FALSE(notes.TabStrip()->isVisible());
+    EXPECT_FALSE(notes.InkControl()->isVisible());
+    EXPECT_TRUE(notes.Editor()->isVisible());
+    EXPECT_EQ(notes.Editor()->geometry(), QRect(0, 0, 400, 300));
+    notes.SelectInkTab();
+    EXPECT_FALSE(notes.IsInkTabSelected());
+}
+
 TEST(TopicNotesTest, ARecognitionGoesInAtTheCaretAndIsSaved)
 {
     bn::test::qtApp();

@@ -36,7 +36,7 @@ class FakeMetrics final : public ITreeMetrics
 class FakeInkEditor final : public ICaptionInkEditor
 {
   public:
-    void SetEvents(ICaptionInkEvents*) override {}
+    void SetEvents(ICaptionInkEvents* sink) override { events = sink; }
     void SetTabletData(std::u16string_view data) override { ink = data; }
     std::u16string GetTabletData() override { return ink; }
     void SetPenColor(COLORREF colour) override { pen = colour; }
@@ -48,8 +48,17 @@ class FakeInkEditor final : public ICaptionInkEditor
         return nullptr;
     }
     void PrepareForTask() override { ++prepared; }
-    int RecognizeText(std::u16string*) override { return 2; }
-    std::u16string GetRecognizedText() override { return {}; }
+    // Answers from `answers` in order (then cancels), noting the ink each recognition was given.
+    int RecognizeText(std::u16string* text) override
+    {
+        recognized.push_back(ink);
+        if (answers.empty()) return 2;
+        const auto [result, answer] = answers.front();
+        answers.erase(answers.begin());
+        if (result == 1) *text = answer;
+        return result;
+    }
+    std::u16string GetRecognizedText() override { return recognizedText; }
     void Place(const tagRECT& rect) override { placed = rect; }
     void Show(bool show) override { visible = show; }
     bool IsVisible() override { return visible; }
@@ -57,6 +66,10 @@ class FakeInkEditor final : public ICaptionInkEditor
     void SetFocus() override {}
 
     std::u16string ink;
+    ICaptionInkEvents* events = nullptr;
+    std::vector<std::pair<int, std::u16string>> answers;
+    std::vector<std::u16string> recognized; // the ink loaded at each recognition
+    std::u16string recognizedText;
     COLORREF pen = 0, firstStroke = 0;
     std::vector<RenderMode> renders;
     int prepared = 0;

@@ -2,6 +2,7 @@
 
 #include "Brennic/app/CommandIds.h"
 #include "Brennic/core/CParams.h"
+#include "Brennic/core/ITaskInfoDispatcher.h"
 #include "Brennic/treeview/CTreeExtendedCtrl.h"
 
 namespace
@@ -42,6 +43,11 @@ void CColumnCommands::OnTabletPC()
 {
     m_params.TabletMode = m_params.TabletMode ? 0 : 1;
     if (!m_params.InkAvailable) m_params.TabletMode = 0;
+    // The notes pane's ink tab follows the mode: the shown topic is shown again, its pending edits
+    // kept first.
+    if (!m_pTree) return;
+    m_pTree->SaveCurrentTask();
+    ModelHook<ITaskInfoDispatcher>::Get().SetTask(m_pTree->GetCurrentTask(), 0);
 }
 
 bool CColumnCommands::onCommand(unsigned id)
