@@ -3,9 +3,16 @@
 #include "Brennic/WindowFixture.h"
 #include "Brennic/app/CFramePanes.h"
 #include "Brennic/app/CommandIds.h"
+#include "Brennic/panes/CSpellCheckDialog.h"
 #include "Brennic/panes/CTaskInfo.h"
 #include "Brennic/panes/CTopicNotes.h"
+#include "Brennic/panes/DictionaryList.h"
 #include "platform/ui/DockBar.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +36,40 @@ TEST_F(WindowTest, ThePanesDockInTheirBarsAndServeTheModel)
     EXPECT_FALSE(frame.Router().update(cmd::SpellAll).enabled);
     EXPECT_FALSE(frame.Router().update(cmd::SpellSelected).enabled);
     EXPECT_TRUE(frame.Router().update(cmd::Dictionaries).enabled);
+}
+
+// The dictionary command shows the dictionary dialog with the setting's dictionary; OK stores the
+// chosen one (and writes the settings), Cancel keeps the setting.
+TEST_F(WindowTest, TheDictionaryCommandStoresTheChosenDictionary)
+{
+    CMainFrame& frame = MakeFrame();
+    new CFramePanes(frame, nullptr);
+    const QStringList names = DictionaryNames();
+    ASSERT_FALSE(names.isEmpty()) << "the program folder has no dictionary";
+    g_pParams->Dictionary = u"none";
+    const auto answer = [](const QString& choice, QString* shown) {
+        QTimer::singleShot(0, [choice, shown] {
+            auto* dialog = dynamic_cast<CSpellCheckDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            *shown = dialog->List()->currentText();
+            if (choice.isEmpty()) return dialog->reject();
+            dialog->List()->setCurrentText(choice);
+            dialog->accept();
+        });
+    };
+    QString shown;
+    answer(QString(), &shown);
+    EXPECT_TRUE(frame.Router().execute(cmd::Dictionaries));
+    EXPECT_EQ(g_pParams->Dictionary, u"none");
+
+    answer(names.last(), &shown);
+    EXPECT_TRUE(frame.Router().execute(cmd::Dictionaries));
+    EXPECT_EQ(g_pParams->Dictionary, names.last().toStdU16String());
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(CParams::FilePath().string())));
+
+    answer(QString(), &shown);
+    frame.Router().execute(cmd::Dictionaries);
+    EXPECT_EQ(shown, names.last()) << "the dialog starts at the stored dictionary";
 }
 
 TEST_F(WindowTest, ThePanesLeaveWithTheFrame)

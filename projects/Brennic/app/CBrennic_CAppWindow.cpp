@@ -4,6 +4,7 @@
 #include "Brennic/app/CBrennic_CView.h"
 #include "Brennic/app/CFramePanes.h"
 #include "Brennic/app/CMainFrame.h"
+#include "Brennic/app/CMainFrameLibrary.h"
 #include "Brennic/app/CStartupDialog.h"
 #include "Brennic/app/CUrlTable.h"
 #include "Brennic/app/CaptionInkHost.h"
@@ -140,7 +141,11 @@ HRESULT CBrennic_CApp::CreateMainWindow(CApplication* app, bool forAutomation)
     m_pApplication->SetMainWnd(m_pMainFrame);
     m_pMainFrame->SetApplication(m_pApplication);
     view->SetApplication(m_pApplication);
-    new CFramePanes(*m_pMainFrame, m_pApplication); // a child of the frame
+    auto* panes = new CFramePanes(*m_pMainFrame, m_pApplication); // a child of the frame
+    // The template bar and the picture library; a template goes in through the view's file commands.
+    new CMainFrameLibrary(*m_pMainFrame, *panes, [this](const QString& path) {
+        if (m_viewCommands) m_viewCommands->Files().InsertDocument(path.toStdU16String());
+    });
     m_pApplication->RegisterTaskClipboardFormat();
     m_pApplication->LoadAdapters();
     m_pApplication->LoadAddIns();

@@ -131,6 +131,7 @@ bool CFramePanes::onCommand(unsigned id)
         return true;
     case cmd::Dictionaries: {
         if (!g_pParams) return true;
+        SaveCurrentTask();
         CSpellCheckDialog dialog(QString::fromStdU16String(g_pParams->Dictionary), &m_frame);
         if (dialog.exec() == QDialog::Accepted) {
             g_pParams->Dictionary = dialog.Dictionary().toStdU16String();

@@ -74,7 +74,8 @@ void CImageListCtrl::mouseMoveEvent(QMouseEvent* event)
     if (!m_dragging && m_pressedIndex >= 0 && (event->buttons() & Qt::LeftButton) &&
         (event->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
         m_dragging = true;
-        grabMouse(QCursor(QPixmap::fromImage(LoadThumbnail(m_paths.value(m_pressedIndex))), 10, 10));
+        // On the viewport, whose events the list handles (see CProjectsListBox).
+        viewport()->grabMouse(QCursor(QPixmap::fromImage(LoadThumbnail(m_paths.value(m_pressedIndex))), 10, 10));
     }
     if (!m_dragging) QListWidget::mouseMoveEvent(event);
 }
@@ -83,7 +84,7 @@ void CImageListCtrl::mouseReleaseEvent(QMouseEvent* event)
 {
     if (m_dragging) {
         m_dragging = false;
-        releaseMouse();
+        viewport()->releaseMouse();
         DropPictureAt(m_pressedIndex, event->globalPosition().toPoint());
     }
     m_pressedIndex = -1;

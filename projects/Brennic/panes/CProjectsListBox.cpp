@@ -99,7 +99,9 @@ void CProjectsListBox::mousePressEvent(QMouseEvent* event)
     if (row >= 0 && selectionModel()->isRowSelected(row, QModelIndex())) {
         m_drag = DragState::Pressed;
         m_pressedIndex = row;
-        grabMouse();
+        // The viewport takes the grab: a list view handles only the mouse events of its viewport,
+        // so a grab on the list itself would never see the release that ends it.
+        viewport()->grabMouse();
     }
 }
 
@@ -129,7 +131,7 @@ void CProjectsListBox::mouseReleaseEvent(QMouseEvent* event)
     }
     if (m_drag != DragState::Idle) {
         m_drag = DragState::Idle;
-        releaseMouse();
+        viewport()->releaseMouse();
     }
     viewport()->update();
     QListWidget::mouseReleaseEvent(event);

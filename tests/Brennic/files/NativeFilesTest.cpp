@@ -1,7 +1,17 @@
 // The file commands with the real native adapter and real files.
+#include "Brennic/app/CommandIds.h"
+#include "Brennic/app/files/FileCommandParts.h"
+#include "Brennic/panes/CProjectsListBox.h"
+#include "Brennic/panes/CSaveTemplateDlg.h"
+#include "Brennic/panes/CTemplateBar.h"
+#include "Brennic/panes/CTemplateTreeCtrl.h"
 #include "FileCommandsFixture.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -210,6 +220,49 @@ TEST_F(NativeFilesTest, SavingATemplateLeavesTheDocumentsAdapterAlone)
 
     files->SaveAsTemplate(Path16("doc.bnp/x.bnp"), VARIANT_FALSE);
     EXPECT_EQ(std::vector<std::string>{"sCantCrFile"}, boxes.shown);
+}
+
+// The program's save-as-template commands: the dialog starts in the folder selected in the template
+// bar, the template is written where the dialog says, and the bar lists it at once.
+TEST_F(NativeFilesTest, SaveToTemplateWritesWhereChosenAndTheBarListsIt)
+{
+    const QString base = QString::fromStdString(PathOf("library"));
+    QDir().mkpath(base + "/Templates/Sub");
+    CTemplateBar bar(nullptr, base);
+    bar.Tree()->setCurrentItem(bar.Tree()->ItemAtPath("Templates/Sub"));
+    ASSERT_EQ(bar.List()->count(), 0);
+    const FileCommandParts program = ProgramFileCommandParts();
+    files->Parts().chooseTemplatePath = program.chooseTemplatePath;
+    files->Parts().templateSaved = program.templateSaved;
+    SetDocumentName(u"Weekly plan");
+    AddTopic(u"Monday");
+
+    // The dialog is answered once it runs: its folder, then a name typed and OK.
+    const auto answer = [](const QString& name, QString* folder) {
+        QTimer::singleShot(0, [name, folder] {
+            auto* dialog = qobject_cast<CSaveTemplateDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            *folder = dialog->GetFolder();
+            if (name.isEmpty()) return dialog->reject();
+            dialog->FileNameEdit()->setText(name);
+            dialog->accept();
+        });
+    };
+    QString folder;
+    answer("plan", &folder);
+    files->onCommand(cmd::SaveAllToTemplate);
+    EXPECT_EQ(folder, "Templates/Sub/");
+    const QString written = base + "/Templates/Sub/plan.bnp";
+    EXPECT_TRUE(QFileInfo(written).isFile());
+    ASSERT_EQ(bar.List()->count(), 1);
+    EXPECT_EQ(bar.List()->Entries()[0].path, written);
+    EXPECT_EQ(bar.List()->Entries()[0].displayName, "Weekly plan");
+    EXPECT_TRUE(boxes.shown.empty());
+
+    // Cancelled: nothing written.
+    answer(QString(), &folder);
+    files->onCommand(cmd::SaveSelectedToTemplate);
+    EXPECT_EQ(QDir(base + "/Templates/Sub").entryList(QDir::Files), QStringList{"plan.bnp"});
 }
 
 } // namespace

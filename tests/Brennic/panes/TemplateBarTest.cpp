@@ -185,6 +185,26 @@ TEST_F(TemplateBarTest, DraggingOntoTheTopicTreeSelectsAndInserts)
     EXPECT_EQ(list->GetDragState(), CProjectsListBox::DragState::Idle);
 }
 
+// A press on an entry grabs the mouse; the release, which the window system sends to the grabbing
+// widget, must reach the list and end the grab, or the window takes no more clicks.
+TEST_F(TemplateBarTest, AClickOnAnEntryLeavesNoMouseGrabBehind)
+{
+    QWidget window;
+    window.resize(300, 400);
+    CTemplateBar bar(&window, base);
+    bar.setGeometry(0, 0, 300, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    bar.Tree()->setCurrentItem(bar.Tree()->ItemAtPath("Templates/Sub"));
+    CProjectsListBox* list = bar.List();
+    const QPoint first = list->visualItemRect(list->item(0)).center();
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, first);
+    EXPECT_NE(QWidget::mouseGrabber(), nullptr);
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, list->viewport()->mapTo(&window, first));
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(list->GetDragState(), CProjectsListBox::DragState::Idle);
+}
+
 TEST_F(TemplateBarTest, FolderAndTemplateCommands)
 {
     CTemplateBar bar(nullptr, base);

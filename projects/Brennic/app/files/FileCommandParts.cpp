@@ -3,6 +3,8 @@
 #include "Brennic/panes/CAutosaveDialog.h"
 #include "Brennic/panes/CDocumentPropertiesSheet.h"
 #include "Brennic/panes/COptionsSheet.h"
+#include "Brennic/panes/CSaveTemplateDlg.h"
+#include "Brennic/panes/CTemplateFolders.h"
 #include "export/excel/CBNExcelExport.h"
 #include "export/word/CBNWordExport.h"
 #include "platform/com/ComBstr.h"
@@ -42,6 +44,15 @@ class ExcelExport final : public IExcelExport
 
 } // namespace
 
+std::optional<std::u16string> ChooseTemplatePath(QWidget* parent)
+{
+    // In the folder selected in the template bar, below the user's templates.
+    const CTemplateFolders& folders = GetTemplateFolders();
+    CSaveTemplateDlg dialog(folders.GetRootFolder(), folders.GetSelectedFolder(), parent);
+    if (dialog.exec() != QDialog::Accepted || dialog.GetResultPath().isEmpty()) return std::nullopt;
+    return dialog.GetResultPath().toStdU16String();
+}
+
 FileCommandParts ProgramFileCommandParts()
 {
     FileCommandParts parts;
@@ -50,7 +61,9 @@ FileCommandParts ProgramFileCommandParts()
     parts.options = RunOptionsSheet;
     parts.wordExport = [] { return std::make_unique<WordExport>(); };
     parts.excelExport = [] { return std::make_unique<ExcelExport>(); };
-    // The save-as-template dialog joins with the template bar; until then saving to a template is
-    // disabled.
+    parts.chooseTemplatePath = ChooseTemplatePath;
+    parts.templateSaved = [](std::u16string_view path) {
+        GetTemplateFolders().RefreshFolder(QString::fromStdU16String(std::u16string(path)));
+    };
     return parts;
 }

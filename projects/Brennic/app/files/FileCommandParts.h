@@ -3,3 +3,7 @@
 #include "Brennic/app/files/CFileCommands.h"
 
 FileCommandParts ProgramFileCommandParts();
+
+// The save-as-template dialog over the template bar's folders: the new template's full path,
+// nothing when cancelled.
+std::optional<std::u16string> ChooseTemplatePath(QWidget* parent);
