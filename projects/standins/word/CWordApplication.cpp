@@ -6,6 +6,7 @@
 #include "standins/common/OutputFile.h"
 #include "standins/word/CWordDocument.h"
 #include "standins/word/DocxFile.h"
+#include "standins/word/TemplateStyles.h"
 
 #include <cstdio>
 #include <system_error>
@@ -69,6 +70,9 @@ HRESULT CWordDocuments::Add(VARIANT* Template, VARIANT*, _Document** document)
             return fail(E_INVALIDARG, "the template " + bn::com::utf16ToUtf8(path) + " cannot be found");
     }
     auto model = std::make_shared<WordDocument>();
+    std::string error;
+    if (!path.empty() && !applyTemplateStyles(bn::com::utf16ToUtf8(path), *model, error))
+        std::fprintf(stderr, "bnword: %s\n", error.c_str());
     const HRESULT hr = bn::com::createInstance<CWordDocument>(IID__Document, reinterpret_cast<void**>(document), model);
     if (SUCCEEDED(hr)) m_state->documents.push_back(std::move(model));
     return hr;

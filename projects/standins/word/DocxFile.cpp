@@ -92,12 +92,20 @@ class Package
     void paragraph(pugi::xml_node body, const Paragraph& p);
     void picture(pugi::xml_node run, const Picture& picture);
     void tableOfContents(pugi::xml_node body, const TableOfContentsField& toc);
+    // The id paragraphs use for a style: a template's own, else one made from the name.
+    std::string styleIdOf(std::u16string_view name) const;
 
     const WordDocument& m_document;
     std::vector<std::pair<std::string, const Picture*>> m_media; // part name, picture
     std::map<const Picture*, std::string> m_ids;                 // picture -> relationship id
     int m_drawings = 0;
 };
+
+std::string Package::styleIdOf(std::u16string_view name) const
+{
+    const auto style = m_document.findStyle(name);
+    return style && !style->templateId.empty() ? style->templateId : styleId(name);
+}
 
 void Package::picture(pugi::xml_node run, const Picture& pic)
 {
@@ -147,7 +155,7 @@ void Package::paragraph(pugi::xml_node body, const Paragraph& p)
 {
     pugi::xml_node para = body.append_child("w:p");
     pugi::xml_node pr = para.append_child("w:pPr");
-    setVal(pr.append_child("w:pStyle"), styleId(p.style));
+    setVal(pr.append_child("w:pStyle"), styleIdOf(p.style));
     static const char* const alignments[] = {"left", "center", "right", "both"};
     if (p.alignment != Alignment::Left) setVal(pr.append_child("w:jc"), alignments[int(p.alignment)]);
     for (const Run& r : p.runs) {
@@ -254,22 +262,37 @@ std::string Package::documentXml()
 
 std::string Package::stylesXml()
 {
+    // A document made on a template keeps the template's styles part as it is, with the styles
+    // made here added to it.
     pugi::xml_document doc;
-    pugi::xml_node root = doc.append_child("w:styles");
-    root.append_attribute("xmlns:w") = kW;
+    pugi::xml_node root;
+    bool hasDefault = false;
+    if (!m_document.templateStyles.empty() &&
+        doc.load_buffer(m_document.templateStyles.data(), m_document.templateStyles.size())) {
+        root = doc.document_element();
+        if (!root.attribute("xmlns:w")) root.append_attribute("xmlns:w") = kW;
+        for (pugi::xml_node s : root.children())
+            for (pugi::xml_attribute a : s.attributes())
+                if (std::string_view(a.name()).ends_with("default") && a.as_bool()) hasDefault = true;
+    } else {
+        doc.reset();
+        root = doc.append_child("w:styles");
+        root.append_attribute("xmlns:w") = kW;
+    }
     for (const auto& style : m_document.styles) {
+        if (!style->templateId.empty()) continue;
         const bool normal = style->name == u"Normal";
         pugi::xml_node s = root.append_child("w:style");
         s.append_attribute("w:type") = "paragraph";
-        if (normal)
+        if (normal && !hasDefault)
             s.append_attribute("w:default") = "1";
-        else
+        else if (!normal)
             s.append_attribute("w:customStyle") = "1";
         s.append_attribute("w:styleId") = styleId(style->name).c_str();
         setVal(s.append_child("w:name"), xmlSafeUtf8(style->name));
         if (!normal) {
-            setVal(s.append_child("w:basedOn"), "Normal");
-            setVal(s.append_child("w:next"), "Normal");
+            setVal(s.append_child("w:basedOn"), styleIdOf(u"Normal"));
+            setVal(s.append_child("w:next"), styleIdOf(u"Normal"));
         }
         s.append_child("w:qFormat");
         if (style->outlineLevel >= 1 && style->outlineLevel <= 9)

@@ -61,6 +61,9 @@ struct StyleDefinition {
     std::u16string name;
     LONG outlineLevel = wdOutlineLevelBodyText;
     RunFormat format;
+    // The id of a style that came with the document's template (whose styles part keeps its
+    // definition); empty for a style made here.
+    std::string templateId;
 };
 
 struct TableOfContentsField {
@@ -82,6 +85,9 @@ class WordDocument
     std::vector<std::shared_ptr<StyleDefinition>> styles; // "Normal" first
     std::vector<TableOfContentsField> tablesOfContents;
     RunFormat typing; // the format of what is typed next
+    // The template's styles part, whose defaults and other styles the saved document keeps; empty
+    // for a document made without a template.
+    std::string templateStyles;
 
     std::shared_ptr<StyleDefinition> findStyle(std::u16string_view name) const;
     // The style's outline level, as a table of contents sees it (1..9, or 10 for body text).

@@ -11,6 +11,7 @@
 #include "support/TempEnv.h"
 
 #include <QClipboard>
+#include <zip.h>
 #include <QImage>
 
 #include <fstream>
@@ -238,6 +239,76 @@ TEST_F(WordExportTest, AMissingTemplateFailsTheExport)
         word.Done();
     }
     EXPECT_EQ(SavedDocuments(".docx").size(), 2u);
+}
+
+// A template package holding only its styles part.
+void WriteTemplate(const fs::path& path, const std::string& styles)
+{
+    zipFile z = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(z, nullptr);
+    zip_fileinfo info{};
+    ASSERT_EQ(zipOpenNewFileInZip(z, "word/styles.xml", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 1), ZIP_OK);
+    ASSERT_EQ(zipWriteInFileInZip(z, styles.data(), unsigned(styles.size())), ZIP_OK);
+    ASSERT_EQ(zipCloseFileInZip(z), ZIP_OK);
+    ASSERT_EQ(zipClose(z, nullptr), ZIP_OK);
+}
+
+std::string TemplateStyle(const std::string& id, const std::string& name, int outline, int halfPoints)
+{
+    return "<w:style w:type=\"paragraph\" w:styleId=\"" + id + "\"><w:name w:val=\"" + name + "\"/>" +
+           (outline >= 0 ? "<w:pPr><w:outlineLvl w:val=\"" + std::to_string(outline) + "\"/></w:pPr>" : "") +
+           "<w:rPr><w:sz w:val=\"" + std::to_string(halfPoints) + "\"/></w:rPr></w:style>";
+}
+
+// A template's styles come into the document: one that has the heading styles keeps its own
+// (the export then adds none), one without them gets the export's beside its own.
+TEST_F(WordExportTest, ATemplatesStylesAreUsed)
+{
+    const std::string open = "<?xml version=\"1.0\"?><w:styles "
+                             "xmlns:x=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">";
+    std::string headings;
+    for (int level = 1; level <= 6; ++level)
+        headings += TemplateStyle("Head" + std::to_string(level), "HeadStyle" + std::to_string(level), level - 1,
+                                  70 - level * 2);
+    const fs::path folder = makeTempDir("template");
+    const fs::path report = folder / "report.dotx", plain = folder / "plain.dotx";
+    WriteTemplate(report, open + TemplateStyle("Normal", "Normal", -1, 22) + headings + "</w:styles>");
+    WriteTemplate(plain, open + TemplateStyle("Quote", "Quote", -1, 18) + "</w:styles>");
+
+    Build(R"({"tasks": [{"name": "A", "note": {"rtf": "{\\rtf1\\ansi Text\\par}"},
+              "subtasks": [{"name": "A1"}]}]})");
+    for (const fs::path& file : {report, plain}) {
+        CBNWordExport word;
+        ASSERT_TRUE(word.InitWord());
+        EXPECT_TRUE(word.ExportToWord(host, 1, 1, 1, bn::com::CComBSTR(file.u16string()), 0)) << file;
+        word.Done();
+    }
+    const std::vector<fs::path> saved = SavedDocuments(".docx");
+    ASSERT_EQ(saved.size(), 2u);
+    const DocxDocument first(saved[0]), second(saved[1]);
+    const DocxDocument& withHeadings = first.styles.count("Head1") ? first : second;
+    const DocxDocument& withQuote = &withHeadings == &first ? second : first;
+
+    EXPECT_EQ(withHeadings.styles.count("HeadStyle1"), 0u) << "no second set of headings";
+    for (int level = 1; level <= 6; ++level) {
+        const std::string id = "Head" + std::to_string(level);
+        ASSERT_EQ(withHeadings.styles.count(id), 1u) << id;
+        EXPECT_EQ(withHeadings.styles.at(id).outlineLevel, level - 1);
+        EXPECT_EQ(withHeadings.styles.at(id).halfPoints, 70 - level * 2);
+    }
+    EXPECT_EQ(withHeadings.styles.at("Normal").halfPoints, 22) << "the template's Normal";
+    std::vector<std::string> styles;
+    for (const DocxParagraph& p : withHeadings.paragraphs)
+        if (!p.Text().empty()) styles.push_back(p.style + ":" + p.Text());
+    // The table of contents lists the template's headings.
+    EXPECT_EQ(styles, (std::vector<std::string>{":1 A", ":1.1 A1", "Head1:1 A", "Normal:Text", "Head2:1.1 A1"}));
+
+    ASSERT_EQ(withQuote.styles.count("Quote"), 1u);
+    EXPECT_EQ(withQuote.styles.at("Quote").halfPoints, 18);
+    ASSERT_EQ(withQuote.styles.count("HeadStyle1"), 1u);
+    EXPECT_EQ(withQuote.styles.at("HeadStyle1").halfPoints, 48);
+    for (const fs::path& file : saved)
+        EXPECT_EQ(StrictXmlErrors(file), "") << file;
 }
 
 TEST_F(WordExportTest, NotRegisteredMeansNotStarted)

@@ -99,7 +99,8 @@ void CExportToWordDialog::OnUseTemplate()
 void CExportToWordDialog::OnBrowse()
 {
     bn::ui::FileDialogRequest request;
-    request.filters << QStringLiteral("Document templates (*.dot)");
+    // Templates saved by current word processors are .dotx files.
+    request.filters << QStringLiteral("Document templates (*.dot *.dotx)");
     if (bn::ui::fileDialogs().getOpenFileName(this, request) && !request.fileName.isEmpty())
         m_templatePath->setText(request.fileName);
 }
