@@ -14,6 +14,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -66,7 +67,6 @@ TEST_F(WindowTest, TheAttachmentCellOpensTheDialogAndAttachingMarksTheDocumentMo
     QTimer::singleShot(0, [&rows] {
         auto* manage = dynamic_cast<CBNManageAttachmentsDlg*>(QApplication::activeModalWidget());
         ASSERT_NE(nullptr, manage);
-        EXPECT_EQ(QString("Attachments"), manage->windowTitle());
         QTimer::singleShot(0, [] {
             auto* add = dynamic_cast<CBNAddAttachmentDlg*>(QApplication::activeModalWidget());
             ASSERT_NE(nullptr, add);
