@@ -191,7 +191,7 @@ TEST_F(ViewTree, TheLinkCellOpensTheHyperlinkWithItsArgumentsOrSaysItCannot)
     QTRY_VERIFY(std::filesystem::exists(seen));
     std::string args;
     std::getline(std::ifstream(seen), args);
-    EXPECT_EQ(args, "https://example.org/plan --new|");
+    EXPECT_EQ(args, "https://example.org/plan|--new|") << "the arguments follow as their own words";
     EXPECT_TRUE(messages.shown.empty());
 
     setenv("BN_SHELL_OPEN", (dir + "/missing").c_str(), 1);

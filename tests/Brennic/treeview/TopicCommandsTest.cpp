@@ -224,7 +224,7 @@ TEST_F(TopicCommandsTest, LocksDecideWhatIsOffered)
     commands->OnAddSubTopic();
     commands->OnAddTopic();
     EXPECT_EQ("A(A1)", Shape());
-    EXPECT_FALSE(commands->onCommand(cmd::Find));
+    EXPECT_FALSE(commands->onCommand(cmd::Open)) << "a file command is not a topic command";
 }
 
 TEST_F(TopicCommandsTest, CutCompletedKeepsLockedTopicsAndTakesSubtreesWithTheirParent)
