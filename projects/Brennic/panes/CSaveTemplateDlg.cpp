@@ -89,6 +89,7 @@ CSaveTemplateDlg::CSaveTemplateDlg(const QString& root, const QString& folder, Q
     connect(buttons, &QDialogButtonBox::rejected, this, &CSaveTemplateDlg::reject);
     connect(m_setFolder, &QPushButton::clicked, this, &CSaveTemplateDlg::OnSetFolder);
     UpdateFolder(folder.isEmpty() ? QStringLiteral("Templates") : folder);
+    m_name->setFocus(); // the name is what the user types first
 }
 
 void CSaveTemplateDlg::UpdateFolder(const QString& folder)
