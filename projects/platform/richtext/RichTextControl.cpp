@@ -692,6 +692,23 @@ void RichTextControl::mouseMoveEvent(QMouseEvent* event)
                                                                                   : Qt::IBeamCursor);
 }
 
+void RichTextControl::keyPressEvent(QKeyEvent* event)
+{
+    // The format keys the help names; QTextEdit has none of its own.
+    if (event->modifiers() == Qt::ControlModifier && !isReadOnly()) {
+        const EditorCommand command = event->key() == Qt::Key_B   ? EditorCommand::Bold
+                                      : event->key() == Qt::Key_I ? EditorCommand::Italic
+                                      : event->key() == Qt::Key_U ? EditorCommand::Underline
+                                                                  : EditorCommand::Help;
+        if (command != EditorCommand::Help) {
+            runCommand(command);
+            event->accept();
+            return;
+        }
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
 void RichTextControl::keyReleaseEvent(QKeyEvent* event)
 {
     QTextEdit::keyReleaseEvent(event);

@@ -1,5 +1,6 @@
 #include "platform/richtext/RtfWriter.h"
 
+#include "platform/richtext/ListMarker.h"
 #include "platform/richtext/RtfPicture.h"
 
 #include <QBuffer>
@@ -225,7 +226,7 @@ void Writer::paragraph(const QTextBlock& block, bool inTable, const char* end)
     if (list) {
         // The item's number or bullet as text, for readers that do not know list tables.
         m_body.append("{\\listtext ");
-        appendEscaped(m_body, list->itemText(block));
+        appendEscaped(m_body, listMarker(block));
         m_body.append("\\tab}");
     }
     fragments(block);

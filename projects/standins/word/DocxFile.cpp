@@ -157,6 +157,7 @@ void Package::paragraph(pugi::xml_node body, const Paragraph& p)
     pugi::xml_node pr = para.append_child("w:pPr");
     setVal(pr.append_child("w:pStyle"), styleIdOf(p.style));
     static const char* const alignments[] = {"left", "center", "right", "both"};
+    if (p.indent > 0) pr.append_child("w:ind").append_attribute("w:left") = std::to_string(p.indent).c_str();
     if (p.alignment != Alignment::Left) setVal(pr.append_child("w:jc"), alignments[int(p.alignment)]);
     for (const Run& r : p.runs) {
         pugi::xml_node run = para.append_child("w:r");

@@ -1,5 +1,6 @@
 #include "standins/word/RichTextRuns.h"
 
+#include "platform/richtext/ListMarker.h"
 #include "platform/richtext/RtfPicture.h"
 #include "platform/richtext/RtfReader.h"
 
@@ -8,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextList>
 
 namespace bn::standins::word
 {
@@ -70,6 +72,22 @@ std::shared_ptr<const Picture> pictureOf(const QTextDocument& document, const QT
     return picture;
 }
 
+// A list item's marker as text ("1.", a bullet), in the format of the item's first characters,
+// and its indent: list items keep what marks them where a reader has no list of its own.
+void addListMarker(const QTextBlock& block, Paragraph& paragraph)
+{
+    const QTextList* list = block.textList();
+    if (!list) return;
+    Run run;
+    run.format = formatOf(block.charFormat());
+    auto it = block.begin();
+    if (!it.atEnd() && it.fragment().isValid() && !it.fragment().charFormat().isImageFormat())
+        run.format = formatOf(it.fragment().charFormat());
+    run.text = (bn::richtext::listMarker(block) + QLatin1Char(' ')).toStdU16String();
+    paragraph.runs.push_back(std::move(run));
+    paragraph.indent = std::max(1, list->format().indent()) * 360;
+}
+
 } // namespace
 
 bool paragraphsOfRichText(const QByteArray& data, std::vector<Paragraph>& paragraphs, QString& error)
@@ -80,6 +98,7 @@ bool paragraphsOfRichText(const QByteArray& data, std::vector<Paragraph>& paragr
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         Paragraph paragraph;
         paragraph.alignment = alignmentOf(block.blockFormat().alignment());
+        addListMarker(block, paragraph);
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid()) continue;

@@ -93,6 +93,7 @@ void WordDocument::insertParagraphs(std::vector<Paragraph> inserted)
             paragraphs[m_paragraph].style = inserted[i].style;
         }
         paragraphs[m_paragraph].alignment = inserted[i].alignment;
+        paragraphs[m_paragraph].indent = inserted[i].indent;
         for (Run& run : inserted[i].runs)
             insertRun(std::move(run));
     }

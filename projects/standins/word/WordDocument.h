@@ -54,6 +54,7 @@ enum class Alignment { Left, Center, Right, Justify };
 struct Paragraph {
     std::u16string style = u"Normal";
     Alignment alignment = Alignment::Left;
+    int indent = 0; // left indent in twips
     std::vector<Run> runs;
 };
 

@@ -2,7 +2,9 @@
 #include "Brennic/app/CommandIds.h"
 #include "Brennic/app/files/CColumnCommands.h"
 #include "Brennic/app/files/CExportDialogs.h"
+#include "Brennic/core/LanguageTranslator.h"
 #include "FileCommandsFixture.h"
+#include "support/TempEnv.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -10,6 +12,7 @@
 #include <QRadioButton>
 
 #include <filesystem>
+#include <fstream>
 
 namespace bn::test
 {
@@ -94,6 +97,23 @@ TEST_F(ExportTest, DialogsStartWithTheirDefaultsAndOnlySelectedNeedsASelection)
     CExportToMM mm(3);
     EXPECT_TRUE(mm.OnlySelectedCheck()->isEnabled());
     EXPECT_FALSE(mm.OnlySelectedCheck()->isChecked());
+}
+
+// The translator reaches every caption of the Word dialog, its OK and Cancel buttons too.
+TEST_F(ExportTest, TheWordDialogsButtonsAreTranslated)
+{
+    const std::filesystem::path file = std::filesystem::path(makeTempDir("lang")) / "English.xml";
+    std::ofstream(file) << R"(<Language><Item String="diOK" Translation="OK"/>)"
+                        << R"(<Item String="diCancel" Translation="Cancel"/></Language>)";
+    LanguageTranslator translator;
+    translator.LoadLanguageFile(file);
+    CExportToWordDialog word(0);
+    translator.TranslateChildControls(&word);
+    for (const auto& [id, text] : {std::pair{"1", "OK"}, std::pair{"2", "Cancel"}}) {
+        auto* button = word.findChild<QPushButton*>(QString::fromLatin1(id));
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_EQ(button->text(), QString::fromLatin1(text));
+    }
 }
 
 TEST_F(ExportTest, WordGetsTheOptionsInItsOrderAndTheTemplatePathAsTyped)

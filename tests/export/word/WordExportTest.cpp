@@ -311,6 +311,24 @@ TEST_F(WordExportTest, ATemplatesStylesAreUsed)
         EXPECT_EQ(StrictXmlErrors(file), "") << file;
 }
 
+// Notes with a bulleted and a numbered list keep their markers and indents.
+TEST_F(WordExportTest, NoteListsKeepTheirMarkers)
+{
+    Build(R"json({"tasks": [{"name": "A", "note": {"rtf":
+      "{\\rtf1\\ansi{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}}\\listid1}{\\list\\listtemplateid2{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}\\listid2}}{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}{\\listoverride\\listid2\\listoverridecount0\\ls2}}\\pard\\ls1 one\\par\\pard\\ls1 two\\par\\pard\\ls2 first\\par\\pard after\\par}"}}]})json");
+    const DocxDocument d = Export(0, 0, 0);
+    std::vector<std::string> notes;
+    for (const DocxParagraph& p : d.paragraphs)
+        if (p.style == "Normal" && !p.Text().empty()) notes.push_back(p.Text());
+    EXPECT_EQ(notes, (std::vector<std::string>{"\u2022 one", "\u2022 two", "1. first", "after"}));
+    const std::string xml = ReadPackageXml(SavedDocuments(".docx").front(), "word/document.xml")
+                                .select_node("//w:p[w:r/w:t='first']/w:pPr/w:ind")
+                                .node()
+                                .attribute("w:left")
+                                .as_string();
+    EXPECT_EQ(xml, "360");
+}
+
 TEST_F(WordExportTest, NotRegisteredMeansNotStarted)
 {
     ASSERT_EQ(runProgram("bnword", {"-UnregServer"}).status, 0);

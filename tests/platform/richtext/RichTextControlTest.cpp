@@ -133,6 +133,31 @@ TEST_F(ControlTest, FormatsAtTheCaret)
     EXPECT_TRUE(control.caretFormat().italic);
 }
 
+// The keys the editor's help names: Ctrl+B, Ctrl+I and Ctrl+U switch the selection's format, and the
+// change is reported as an edit.
+TEST_F(ControlTest, FormatKeysSwitchBoldItalicAndUnderline)
+{
+    control.setRichText(kRtf);
+    QSignalSpy changed(&control, &RichTextControl::contentChanged);
+    const struct {
+        Qt::Key key;
+        EditorCommand command;
+    } cases[] = {{Qt::Key_B, EditorCommand::Bold}, {Qt::Key_I, EditorCommand::Italic},
+                 {Qt::Key_U, EditorCommand::Underline}};
+    for (const auto& c : cases) {
+        control.selectRange(0, 0, 0, 3);
+        QTest::keyClick(&control, c.key, Qt::ControlModifier);
+        control.selectRange(0, 1, 0, 1);
+        EXPECT_TRUE(control.isCommandChecked(c.command)) << int(c.key);
+        control.selectRange(0, 0, 0, 3);
+        QTest::keyClick(&control, c.key, Qt::ControlModifier);
+        control.selectRange(0, 1, 0, 1);
+        EXPECT_FALSE(control.isCommandChecked(c.command)) << int(c.key);
+    }
+    EXPECT_GE(changed.count(), 6);
+    EXPECT_EQ(control.lineText(0), QStringLiteral("one two"));
+}
+
 TEST_F(ControlTest, CommandsWithTheirEnabledAndCheckedStates)
 {
     control.setRichText("plain");

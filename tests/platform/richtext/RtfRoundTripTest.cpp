@@ -245,6 +245,21 @@ INSTANTIATE_TEST_SUITE_P(Inputs, RtfRoundTrip, ::testing::ValuesIn(cases()), [](
     return name;
 });
 
+// The text before each list item shows its bullet or number to readers without list tables.
+TEST(RtfWriting, ListItemsCarryTheirMarkerAsText)
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("dot"));
+    cursor.createList(QTextListFormat::ListDisc);
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("one"));
+    cursor.createList(QTextListFormat::ListDecimal);
+    const QByteArray rtf = writeRtf(document);
+    EXPECT_TRUE(rtf.contains("{\\listtext \\u8226?\\tab}")) << rtf.constData();
+    EXPECT_TRUE(rtf.contains("{\\listtext 1.\\tab}")) << rtf.constData();
+}
+
 TEST(RtfPictures, OtherPictureKindsAreKeptByteForByteAndDrawnAsAPlaceholder)
 {
     bn::test::qtApp();

@@ -3,7 +3,6 @@
 #include "platform/ui/Prompts.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,18 +22,22 @@ QCheckBox* Check(QWidget* parent, const char* key, int id, int value)
     return box;
 }
 
-// The OK and Cancel buttons (ids 1 and 2) under the options.
+// The OK and Cancel buttons (ids 1 and 2) under the options, right-aligned. They are the dialog's
+// own children, as the translator expects a dialog's controls to be.
 void AddButtons(QDialog* dialog, QVBoxLayout* layout, const char* okKey, const char* cancelKey)
 {
-    auto* buttons = new QDialogButtonBox(dialog);
-    QPushButton* ok = buttons->addButton(QString::fromLatin1(okKey), QDialogButtonBox::AcceptRole);
+    auto* row = new QHBoxLayout();
+    row->addStretch(1);
+    auto* ok = new QPushButton(QString::fromLatin1(okKey), dialog);
     ok->setObjectName(QStringLiteral("1"));
     ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QString::fromLatin1(cancelKey), QDialogButtonBox::RejectRole);
+    auto* cancel = new QPushButton(QString::fromLatin1(cancelKey), dialog);
     cancel->setObjectName(QStringLiteral("2"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    layout->addWidget(buttons);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    layout->addLayout(row);
 }
 
 // With nothing selected there is nothing to export on its own.
