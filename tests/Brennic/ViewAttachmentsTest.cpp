@@ -14,6 +14,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
