@@ -39,10 +39,14 @@ class ScriptedMessages final : public bn::ui::MessageBoxes
 
 // The exit command ends the message loop by posting its end. Runs the loop until then and answers
 // its status (99: nothing ended it within five seconds). Leaving the posted end unprocessed would end
-// the next modal loop of a later test at once.
+// the next modal loop of a later test at once; so would the five-second guard if it outlived the call
+// (an exit ends every loop that runs), so it goes with the call.
 inline int RunPostedQuit()
 {
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(5000);
     return QCoreApplication::exec();
 }
 

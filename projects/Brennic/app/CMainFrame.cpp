@@ -4,6 +4,7 @@
 
 #include "Brennic/app/CBrennic_CView.h"
 #include "Brennic/app/CFormattingBar.h"
+#include "Brennic/app/CFramePanes.h"
 #include "Brennic/app/CommandIcons.h"
 #include "Brennic/app/CommandIds.h"
 #include "Brennic/app/CommandTables.h"
@@ -82,6 +83,13 @@ CMainFrame::~CMainFrame()
     m_autosaveTimer.stop();
     for (auto& [id, bar] : m_bars)
         bn::win::windowHandles().removeObject(bar);
+    // The panes' glue unhooks itself from the router as it goes: it goes while the router is
+    // still here, not with the other children once the frame is half gone.
+    std::vector<CFramePanes*> panes;
+    for (QObject* child : children())
+        if (auto* p = dynamic_cast<CFramePanes*>(child)) panes.push_back(p);
+    for (CFramePanes* p : panes)
+        delete p;
 }
 
 QString CMainFrame::Tr(const char16_t* key) const
