@@ -22,18 +22,6 @@ namespace bn::test
 namespace
 {
 
-class NoMessages final : public bn::ui::MessageBoxes
-{
-  public:
-    bn::ui::MessageAnswer show(QWidget*, const QString& text, const QString&, bn::ui::MessageIcon,
-                               bn::ui::MessageButtons) override
-    {
-        texts.push_back(text.toStdString());
-        return bn::ui::MessageAnswer::Ok;
-    }
-    std::vector<std::string> texts;
-};
-
 class TopicFindLinkTest : public TopicCommandsFixture
 {
   protected:
@@ -87,7 +75,7 @@ class TopicFindLinkTest : public TopicCommandsFixture
 
     QApplication& application = qtApp();
     bn::com::CComPtr<CApplication> app;
-    NoMessages boxes;
+    RecordingMessageBoxes boxes;
     bn::ui::MessageBoxes* previousBoxes = nullptr;
     std::vector<std::string> launched;
 };
@@ -139,7 +127,7 @@ TEST_F(TopicFindLinkTest, FindStartsFromTheLastSearchAndNeedsAPlaceToLook)
     EXPECT_TRUE(boxes.texts.empty());
 
     ASSERT_TRUE(commands->onCommand(cmd::FindNext));
-    EXPECT_EQ((std::vector<std::string>{"sEndFind"}), boxes.texts);
+    EXPECT_EQ((std::vector<QString>{"sEndFind"}), boxes.texts);
 }
 
 TEST_F(TopicFindLinkTest, AHyperlinkChangeMarksTheDocumentModifiedAndIsAnnounced)

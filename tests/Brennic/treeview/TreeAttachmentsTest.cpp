@@ -23,18 +23,6 @@ namespace
 
 namespace fs = std::filesystem;
 
-class Messages final : public bn::ui::MessageBoxes
-{
-  public:
-    bn::ui::MessageAnswer show(QWidget*, const QString& text, const QString&, bn::ui::MessageIcon,
-                               bn::ui::MessageButtons) override
-    {
-        texts.push_back(text.toStdString());
-        return bn::ui::MessageAnswer::Ok;
-    }
-    std::vector<std::string> texts;
-};
-
 class Files final : public bn::ui::FileDialogs
 {
   public:
@@ -80,7 +68,7 @@ class TreeAttachments : public TopicCommandsFixture
     }
     LONG Changes() const { return LONG(std::count(host.calls.begin(), host.calls.end(), "OnAttachmentsChanged")); }
 
-    Messages messages;
+    RecordingMessageBoxes messages;
     Files files;
     const std::string folder = makeTempDir("attach");
     CTask* topic = nullptr;
@@ -133,7 +121,7 @@ TEST_F(TreeAttachments, AFileThatCannotBeLoadedLeavesTheTopicAsItWas)
     EXPECT_EQ(E_FAIL, tree->AttachFile(large));
     EXPECT_EQ(E_INVALIDARG, tree->AttachFile(WriteFile("x", "") + u".missing"));
     EXPECT_EQ(0, Count());
-    EXPECT_EQ((std::vector<std::string>{"sOutOfSize", "sFileNotExists"}), messages.texts);
+    EXPECT_EQ((std::vector<QString>{"sOutOfSize", "sFileNotExists"}), messages.texts);
     EXPECT_EQ(0, Changes());
 }
 
