@@ -365,7 +365,9 @@ void CInkControl::PrepareForTask()
     m_pOverlay->setScrollOffset({});
     CTask* task = CurrentTask();
     if (!task) return;
-    onCommand(CmdDraw);
+    const LONG taskID = task->InternalGetID();
+    if (!m_bNotesMode || taskID != m_nPreparedTaskID) onCommand(CmdDraw);
+    m_nPreparedTaskID = taskID;
     LONG width = 2;
     if (m_bNotesMode) {
         if (CTaskNote* note = task->InternalGetNote()) note->GetTabletInfoNotes(&width, nullptr, nullptr);

@@ -121,7 +121,8 @@ class CInkControl : public QWidget,
     // that is no readable ink leaves the control empty and is kept (the user is told once). In notes
     // mode the note's drawing becomes the one shown.
     void SetTabletData(std::u16string text);
-    // Resets the control for the current topic: ink tool, pen width and colour from the topic.
+    // Resets the control for the current topic: ink tool (in notes mode only when another topic is
+    // shown), pen width and colour from the topic.
     void PrepareForTask();
     // The current ink (and, with the drawing, the drawing objects of the topic's note) in a new
     // bitmap as large as the ink's box from the origin plus 5 pixels, on the fill colour blended
@@ -235,6 +236,9 @@ class CInkControl : public QWidget,
     bn::ui::ColorButton* m_pTextButton = nullptr;
     QScrollBar* m_pScrollBar = nullptr;
     int m_nScrollOffset = 0;
+    // The topic whose note the control was last made ready for: showing it again (after an edit of
+    // its own, an undo) keeps the tool the user holds.
+    LONG m_nPreparedTaskID = 0;
     std::u16string m_strRecognized;
     // Ink text that could not be read, kept until the user changes the ink.
     std::optional<std::u16string> m_undecodedTabletData;

@@ -127,6 +127,23 @@ TEST_F(InkControlTest, PrepareForTaskTakesPenFromTheTopicOrTheNote)
     EXPECT_EQ(control->Overlay().defaultAttributes().color, 0x00FF00u);
 }
 
+TEST_F(InkControlTest, ANoteShownAgainKeepsTheToolAnotherTopicGetsThePen)
+{
+    Make(true);
+    CurrentToolKind = DrawToolKind::Rectangle;
+    // The pane shows the same note again after the user's own edit of a text box.
+    control->SetTabletData(u"");
+    control->PrepareForTask();
+    EXPECT_EQ(CurrentToolKind, DrawToolKind::Rectangle);
+
+    bn::com::CComPtr<ITask> other;
+    ASSERT_EQ(S_OK, tree->AddTask(0, -1, bn::com::CComBSTR(u"Other"), &other));
+    host.task = static_cast<CTask*>(static_cast<ITask*>(other));
+    control->SetTabletData(u"");
+    control->PrepareForTask();
+    EXPECT_EQ(CurrentToolKind, DrawToolKind::Ink);
+}
+
 TEST_F(InkControlTest, PenWidthChoiceWritesTopicNoteAndSettings)
 {
     Make(false);
