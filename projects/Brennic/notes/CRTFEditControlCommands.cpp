@@ -9,6 +9,7 @@
 #include "platform/richtext/EditorIcons.h"
 #include "platform/richtext/RichTextControl.h"
 #include "platform/ui/ColorButton.h"
+#include "platform/ui/FontDialog.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -171,10 +172,7 @@ void CRTFEditControl::FillLists()
 {
     m_fontList->setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     m_sizeList->setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
-    QStringList families = QFontDatabase::families();
-    families.removeDuplicates();
-    families.sort(Qt::CaseInsensitive);
-    m_fontList->addItems(families);
+    m_fontList->addItems(bn::ui::fontFaceNames());
     for (int size = 6; size <= 63; ++size) m_sizeList->addItem(QString::number(size));
 }
 

@@ -5,17 +5,16 @@
 #include "Brennic/core/LanguageTranslator.h"
 #include "Brennic/notes/DrawGeometry.h"
 #include "Brennic/notes/DrawPainting.h"
+#include "platform/ui/FontDialog.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QSet>
 
 namespace {
 
@@ -71,13 +70,7 @@ CTextEditDialog::CTextEditDialog(const TextBoxValues& values, QWidget* parent)
     m_pUnderline->setChecked(values.underline != 0);
     m_pColour->setIcon(Swatch(m_colour));
 
-    // Every family once, whatever scripts it covers.
-    QSet<QString> seen;
-    for (const QString& family : QFontDatabase::families()) {
-        if (seen.contains(family)) continue;
-        seen.insert(family);
-        m_pFace->addItem(family);
-    }
+    m_pFace->addItems(bn::ui::fontFaceNames());
     const QString face = QString::fromStdU16String(values.face);
     m_pFace->setCurrentIndex(m_pFace->findText(face, Qt::MatchExactly));
     m_pFace->setEditText(face);

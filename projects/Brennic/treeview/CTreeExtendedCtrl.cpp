@@ -165,9 +165,14 @@ void CTreeExtendedCtrl::ApplySavedColumn(std::u16string_view caption, size_t ind
     RecalcColumnPositions(index);
 }
 
+std::u16string CTreeExtendedCtrl::Tr(std::u16string_view key) const
+{
+    return m_pTranslator ? m_pTranslator->TranslateString(key) : std::u16string(key);
+}
+
 std::vector<CTreeExtendedCtrl::ColumnMenuItem> CTreeExtendedCtrl::ColumnMenuItems() const
 {
-    const std::u16string topics = m_pTranslator ? m_pTranslator->TranslateString(u"sTopics") : u"sTopics";
+    const std::u16string topics = Tr(u"sTopics");
     std::vector<ColumnMenuItem> items;
     for (size_t i = 0; i < m_columns.size(); ++i)
         if (m_columns[i].caption != topics) items.push_back({FirstColumnCommand + UINT(i), m_columns[i].caption});
@@ -190,7 +195,7 @@ bool CTreeExtendedCtrl::onUpdate(unsigned id, bn::ui::CommandState& state)
     if (id < FirstColumnCommand || id > LastColumnCommand) return false;
     const size_t index = id - FirstColumnCommand;
     if (index >= m_columns.size()) return false;
-    const std::u16string topics = m_pTranslator ? m_pTranslator->TranslateString(u"sTopics") : u"sTopics";
+    const std::u16string topics = Tr(u"sTopics");
     state.checked = m_columns[index].visible != 0;
     state.enabled = m_columns[index].caption != topics;
     return true;

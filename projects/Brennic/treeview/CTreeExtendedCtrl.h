@@ -319,6 +319,8 @@ class CTreeExtendedCtrl final : public ITreeControl,
     void SayFindEnded(std::u16string_view key, bool translateCaption);
 
     ITreeHost& Host() const;
+    // A text key's translation; the key itself without a translator.
+    std::u16string Tr(std::u16string_view key) const;
     bool KeyDown(UINT key) const;
     // Rows.
     void AddListRows(CTaskList* list, LONG depth, const std::u16string& prefix);
@@ -395,7 +397,6 @@ class CTreeExtendedCtrl final : public ITreeControl,
     void CheckCaptionSpelling(CTask* task, std::u16string_view caption, const CaptionLayout& wrapped);
     bool OnSpellingCommand(unsigned id);
     bool OnUpdateSpellingCommand(unsigned id, bn::ui::CommandState& state);
-    std::u16string Tr(std::u16string_view key) const;
     ITopicSpeller* m_pSpeller = nullptr;
     // The word of the last right click on a mark: lower-cased once the spelling menu was built, and
     // as it stands in the caption, with its place there.

@@ -146,9 +146,7 @@ void CTreeExtendedCtrl::ShowFound(CTask* task)
 
 void CTreeExtendedCtrl::SayFindEnded(std::u16string_view key, bool translateCaption)
 {
-    auto text = [this](std::u16string_view k) {
-        return QString::fromStdU16String(m_pTranslator ? m_pTranslator->TranslateString(k) : std::u16string(k));
-    };
+    auto text = [this](std::u16string_view k) { return QString::fromStdU16String(Tr(k)); };
     bn::ui::messageBoxes().show(Window(), text(key),
                                 translateCaption ? text(u"sBrennicPro") : QStringLiteral("Brennic Pro"),
                                 bn::ui::MessageIcon::None, bn::ui::MessageButtons::Ok);

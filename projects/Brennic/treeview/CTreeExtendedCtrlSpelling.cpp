@@ -85,11 +85,6 @@ ITopicSpeller& CTreeExtendedCtrl::Speller()
     return m_pSpeller ? *m_pSpeller : engine;
 }
 
-std::u16string CTreeExtendedCtrl::Tr(std::u16string_view key) const
-{
-    return m_pTranslator ? m_pTranslator->TranslateString(key) : std::u16string(key);
-}
-
 void CTreeExtendedCtrl::OpenDictionary()
 {
     if (m_params.EnableSpellChecking) Speller().Open(ToQString(m_params.Dictionary));
