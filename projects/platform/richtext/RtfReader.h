@@ -9,9 +9,10 @@ class QTextDocument;
 
 namespace bn::richtext {
 
-// Groups nested deeper than this are refused: no writer needs them, and a reader that followed
-// them would let a small file use unbounded memory.
-constexpr int MaxGroupDepth = 256;
+// Groups nested deeper than this are refused. Mail programs nest thousands deep; the bound only
+// keeps a hostile file from making the reader hold state for millions of open groups (each open
+// group costs a few hundred bytes, so this is some tens of megabytes at most).
+constexpr int MaxGroupDepth = 100000;
 
 // Replaces the content of `document` with `rtf`. False, with the document left empty and a reason
 // in `error`, for input that is not RTF, nests too deep, holds a \bin longer than the data after it,
