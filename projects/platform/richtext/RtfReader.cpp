@@ -85,6 +85,7 @@ struct ParaState {
     bool inTable = false;
     int itap = 0;   // table nesting: 2 and more is a table inside a cell, whose cells become paragraphs
     int shade = 0;  // background colour index (\cbpat), 0 none
+    QString borders;  // the paragraph's border words, kept for writing (ParagraphBordersProperty)
     int ls = 0, ilvl = 0;
     int pnStyle = 0;  // a list style from an old-style \pn group, 0 none
 };
@@ -199,6 +200,7 @@ private:
     std::vector<CellDef> m_rowDefs;
     CellDef m_cellDef;
     bool m_afterNestedCell = false;  // nothing came since a nested table's cell ended
+    bool m_paragraphBorder = false;  // border words describe a paragraph side (\brdrt, \box), not a cell's
 
     std::optional<Picture> m_picture;
     std::vector<Field> m_fields;
@@ -262,6 +264,7 @@ QTextBlockFormat Reader::blockFormat(const ParaState& s) const
     if (s.before) f.setTopMargin(s.before / TwipsPerPixel);
     if (s.after) f.setBottomMargin(s.after / TwipsPerPixel);
     if (auto c = colour(s.shade)) f.setBackground(*c);
+    if (!s.borders.isEmpty()) f.setProperty(ParagraphBordersProperty, s.borders);
     if (!s.tabs.isEmpty()) f.setTabPositions(s.tabs);
     return f;
 }
@@ -749,7 +752,7 @@ void Reader::controlWord(const QByteArray& w, bool hasParam, int param, QString*
     else if (w == "sub") c.vertical = 2;
     else if (w == "nosupersub") c.vertical = 0;
     // Paragraph formats.
-    else if (w == "pard") s = ParaState{};
+    else if (w == "pard") { s = ParaState{}; m_paragraphBorder = false; }
     else if (w == "ql") s.align = 0;
     else if (w == "qc") s.align = 1;
     else if (w == "qr") s.align = 2;
@@ -776,6 +779,20 @@ void Reader::controlWord(const QByteArray& w, bool hasParam, int param, QString*
         if (s.itap > 0) s.inTable = true;
     }
     else if (w == "cbpat") s.shade = param;
+    // Paragraph borders: a side, then its style, width, colour and spacing.
+    else if (w == "brdrt" || w == "brdrb" || w == "brdrl" || w == "brdrr" || w == "box" || w == "brdrbtw" || w == "brdrbar") {
+        m_paragraphBorder = true;
+        if (s.borders.size() < 512) s.borders += QLatin1Char('\\') + QLatin1String(w);
+    }
+    else if (w.startsWith("clbrdr") || w.startsWith("trbrdr") || w == "chbrdr" || w.startsWith("pgbrdr")) m_paragraphBorder = false;
+    else if (m_paragraphBorder && (w.startsWith("brdr") || w == "brsp")) {
+        if (s.borders.size() >= 512) return;
+        if (w == "brdrcf") {
+            if (auto c = colour(param)) s.borders += QLatin1String("\\brdrcf") + c->name();
+        } else {
+            s.borders += QLatin1Char('\\') + QLatin1String(w) + (hasParam ? QString::number(param) : QString());
+        }
+    }
     else if (w == "ls") s.ls = param;
     else if (w == "ilvl") s.ilvl = param;
     // Tables; a nested table's definition does not change the row around it.

@@ -4,6 +4,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QTextFormat>
 
 class QTextDocument;
 
@@ -13,6 +14,10 @@ namespace bn::richtext {
 // keeps a hostile file from making the reader hold state for millions of open groups (each open
 // group costs a few hundred bytes, so this is some tens of megabytes at most).
 constexpr int MaxGroupDepth = 100000;
+
+// A paragraph's borders, which a QTextDocument cannot show, ride on its block format so that writing
+// gives them back: QString of RTF border words ("\brdrb\brdrs\brdrw10"), colours as "\brdrcf#rrggbb".
+constexpr int ParagraphBordersProperty = QTextFormat::UserProperty + 0x5220;
 
 // Replaces the content of `document` with `rtf`. False, with the document left empty and a reason
 // in `error`, for input that is not RTF, nests too deep, holds a \bin longer than the data after it,

@@ -2,11 +2,13 @@
 
 #include "platform/richtext/ListMarker.h"
 #include "platform/richtext/RtfPicture.h"
+#include "platform/richtext/RtfReader.h"
 
 #include <QBuffer>
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -61,6 +63,7 @@ private:
     void fragments(const QTextBlock& block);
     void run(const QTextFragment& fragment);
     void picture(const QTextImageFormat& format);
+    void borders(const QString& words);
     QByteArray header() const;
 
     const QTextDocument& m_doc;
@@ -137,6 +140,18 @@ void Writer::picture(const QTextImageFormat& format)
     const QByteArray hex = bytes.toHex();
     for (qsizetype i = 0; i < hex.size(); i += 128) m_body.append(hex.mid(i, 128)).append('\n');
     m_body.append('}');
+}
+
+// The border words a paragraph was read with; only border words pass, their colours into our table.
+void Writer::borders(const QString& words)
+{
+    static const QRegularExpression word(QStringLiteral("\\\\(brdr[a-z]{0,16}|brsp|box)(-?[0-9]{1,10}|#[0-9a-f]{6})?"));
+    for (const QRegularExpressionMatch& m : word.globalMatch(words)) {
+        const QString arg = m.captured(2);
+        m_body.append('\\').append(m.captured(1).toLatin1());
+        if (arg.startsWith(QLatin1Char('#'))) m_body.append(QByteArray::number(colour(QColor(arg))));
+        else m_body.append(arg.toLatin1());
+    }
 }
 
 void Writer::run(const QTextFragment& fragment)
@@ -218,6 +233,7 @@ void Writer::paragraph(const QTextBlock& block, bool inTable, const char* end)
     if (f.bottomMargin() > 0) m_body.append("\\sa").append(QByteArray::number(twips(f.bottomMargin())));
     if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
         m_body.append("\\cbpat").append(QByteArray::number(colour(f.background().color())));
+    borders(f.property(ParagraphBordersProperty).toString());
     for (const QTextOption::Tab& tab : f.tabPositions()) {
         if (tab.type == QTextOption::RightTab) m_body.append("\\tqr");
         else if (tab.type == QTextOption::CenterTab) m_body.append("\\tqc");

@@ -46,6 +46,8 @@ QStringList describe(const QTextDocument& doc)
         const QTextBlockFormat bf = block.blockFormat();
         line += QStringLiteral(" left=%1 indent=%2 top=%3").arg(bf.leftMargin()).arg(bf.textIndent()).arg(bf.topMargin());
         if (bf.background().style() != Qt::NoBrush) line += QStringLiteral(" shade=%1").arg(colourName(bf.background()));
+        if (bf.hasProperty(bn::richtext::ParagraphBordersProperty))
+            line += QStringLiteral(" borders=") + bf.property(bn::richtext::ParagraphBordersProperty).toString();
         for (const auto& tab : bf.tabPositions()) line += QStringLiteral(" tab=%1/%2").arg(tab.position).arg(tab.type);
         if (QTextList* list = block.textList())
             line += QStringLiteral(" list=%1/%2").arg(int(list->format().style())).arg(list->format().indent());
@@ -310,6 +312,15 @@ std::vector<Case> cases()
                  [](const QTextDocument& d) {
                      EXPECT_TRUE(blockOf(d, "shaded").contains("shade=#ffff00"));
                      EXPECT_FALSE(blockOf(d, "plain").contains("shade="));
+                 }});
+    c.push_back({"paragraph borders, and a cell's beside them",
+                 "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\\pard\\brdrb\\brdrs\\brdrw10\\brsp20\\brdrcf1 ruled\\par"
+                 "\\trowd\\clbrdrt\\brdrs\\brdrcf2\\cellx2000\\pard\\intbl\\box\\brdrdb\\brdrcf2 boxed\\cell\\row\\pard plain\\par}",
+                 [](const QTextDocument& d) {
+                     EXPECT_TRUE(blockOf(d, "ruled").contains("borders=\\brdrb\\brdrs\\brdrw10\\brsp20\\brdrcf#ff0000"))
+                         << blockOf(d, "ruled").toStdString();
+                     EXPECT_TRUE(blockOf(d, "boxed").contains("borders=\\box\\brdrdb\\brdrcf#0000ff"));
+                     EXPECT_FALSE(blockOf(d, "plain").contains("borders="));
                  }});
     return c;
 }
