@@ -4,11 +4,11 @@
 #include "platform/com/Guid.h"
 #include "platform/win/SaveFile.h"
 #include "platform/zip/ZipReader.h"
+#include "standins/common/ZipEntry.h"
 #include "standins/mindmanager/TopicXml.h"
 
 #include <cstring>
 #include <filesystem>
-#include <minizip/zip.h>
 #include <system_error>
 #include <unordered_set>
 
@@ -47,22 +47,6 @@ void repairGuids(MapTopic& top, std::unordered_set<std::u16string>& seen)
         }
         for (const auto& child : t->children()) pending.push_back(child.get());
     }
-}
-
-bool addEntry(zipFile zip, const std::string& name, const void* data, size_t size)
-{
-    zip_fileinfo info{};
-    if (zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                              Z_DEFAULT_COMPRESSION, size > 0xFFFFFFFFu) != ZIP_OK)
-        return false;
-    bool ok = true;
-    // zipWriteInFileInZip takes at most 4 GiB - 1 at once.
-    for (size_t done = 0; ok && done < size;) {
-        const unsigned part = unsigned(std::min<size_t>(size - done, 1u << 30));
-        ok = zipWriteInFileInZip(zip, static_cast<const char*>(data) + done, part) == ZIP_OK;
-        done += part;
-    }
-    return zipCloseFileInZip(zip) == ZIP_OK && ok;
 }
 
 } // namespace
@@ -177,9 +161,9 @@ bool writeMmap(const std::string& path, const MapDocument& map, std::string& err
     // minizip writes through a path: the save's own file, reopened.
     const std::string through = "/proc/self/fd/" + std::to_string(save.fd());
     zipFile zip = zipOpen64(through.c_str(), APPEND_STATUS_CREATE);
-    bool ok = zip != nullptr && addEntry(zip, "Document.xml", xml.data(), xml.size());
+    bool ok = zip != nullptr && addZipEntry(zip, "Document.xml", xml.data(), xml.size());
     for (const auto& [name, bytes] : entries.entries)
-        ok = ok && addEntry(zip, name, bytes->data(), bytes->size());
+        ok = ok && addZipEntry(zip, name, bytes->data(), bytes->size());
     if (zip && zipClose(zip, nullptr) != ZIP_OK) ok = false;
     if (!ok) {
         error = "The map cannot be saved as " + file + ": the archive cannot be written.";
