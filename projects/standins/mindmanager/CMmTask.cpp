@@ -1,7 +1,5 @@
 #include "standins/mindmanager/CMmTask.h"
 
-#include "platform/com/Bstr.h"
-
 namespace bn::standins::mm {
 
 namespace {
@@ -13,21 +11,20 @@ bool inRange(LONG v, LONG low, LONG high) { return v >= low && v <= high; }
 template <class T, class Field> HRESULT CMmTask::get(T* out, Field field)
 {
     if (!out) return E_POINTER;
-    const MapTopic* t = map_->topic(guid_);
-    if (!t) return E_UNEXPECTED;
-    if constexpr (std::is_same_v<T, BSTR>) {
-        const std::u16string& text = field(const_cast<MapTask&>(t->task));
-        *out = SysAllocStringLen(text.data(), UINT(text.size()));
-        return *out ? S_OK : E_OUTOFMEMORY;
-    } else {
-        *out = field(const_cast<MapTask&>(t->task));
-        return S_OK;
-    }
+    return read([&](const MapTopic& t) {
+        auto& value = field(const_cast<MapTask&>(t.task));
+        if constexpr (std::is_same_v<T, BSTR>) {
+            return copyText(value, out);
+        } else {
+            *out = value;
+            return S_OK;
+        }
+    });
 }
 
 template <class T, class Field> HRESULT CMmTask::put(T value, Field field)
 {
-    return map_->modify(guid_, [&](MapTopic& t) {
+    return change([&](MapTopic& t) {
         if constexpr (std::is_same_v<T, BSTR>)
             field(t.task) = com::bstrView(value);
         else

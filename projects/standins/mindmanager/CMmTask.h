@@ -2,18 +2,16 @@
 #pragma once
 #include "platform/com/DispatchImpl.h"
 #include "platform/com/Object.h"
-#include "standins/mindmanager/MapState.h"
+#include "standins/mindmanager/TopicPart.h"
 #include "typelib/MindManager.h"
-
-#include <memory>
 
 namespace bn::standins::mm {
 
-class CMmTask final : public com::ObjectRoot<CMmTask>, public com::IDispatchImpl<IMmTask> {
+class CMmTask final : public com::ObjectRoot<CMmTask>, public com::IDispatchImpl<IMmTask>, private TopicPart {
     BN_INTERFACE_MAP(CMmTask, IMmTask)
 
 public:
-    CMmTask(std::shared_ptr<MapState> map, std::u16string guid) : map_(std::move(map)), guid_(std::move(guid)) {}
+    CMmTask(std::shared_ptr<MapState> map, std::u16string guid) : TopicPart(std::move(map), std::move(guid)) {}
 
     HRESULT get_StartDate(DATE* value) override;
     HRESULT put_StartDate(DATE value) override;
@@ -36,9 +34,6 @@ private:
     ~CMmTask() = default;
     template <class T, class Field> HRESULT get(T* out, Field field);
     template <class T, class Field> HRESULT put(T value, Field field);
-
-    std::shared_ptr<MapState> map_;
-    std::u16string guid_;
 };
 
 } // namespace bn::standins::mm

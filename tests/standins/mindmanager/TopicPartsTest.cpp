@@ -2,6 +2,11 @@
 // colours (copies) and the summary; their changes, their checks, and their calls once the topic is
 // gone or the map closed.
 #include "standins/mindmanager/CMmColor.h"
+#include "standins/mindmanager/CMmCustomAttributes.h"
+#include "standins/mindmanager/CMmFont.h"
+#include "standins/mindmanager/CMmHyperlink.h"
+#include "standins/mindmanager/CMmNotes.h"
+#include "support/QtApp.h"
 #include "standins/mindmanager/CMmSummary.h"
 #include "standins/mindmanager/CMmTask.h"
 
@@ -115,6 +120,81 @@ TEST(TopicParts, SummaryTextsAndColourCopies)
     ASSERT_EQ(CMmColor::read(color, read), S_OK);
     EXPECT_EQ(read, (MapColor{255, 200, 20, 30}));
     EXPECT_EQ(CMmColor::read(nullptr, read), E_POINTER);
+}
+
+TEST(TopicParts, AttributeGroupsFontAndHyperlink)
+{
+    Fixture f;
+    CComPtr<CMmCustomAttributes> brennic, other;
+    ASSERT_EQ(bn::com::createObject(&brennic, f.map, f.guid, std::u16string(u"Brennic")), S_OK);
+    ASSERT_EQ(bn::com::createObject(&other, f.map, f.guid, std::u16string(u"Other")), S_OK);
+    CComBSTR value;
+    EXPECT_EQ(brennic->GetAttributeValue(CComBSTR(u"GuidCopy"), &value), S_FALSE) << "a missing name";
+    EXPECT_TRUE(value.view().empty());
+    EXPECT_EQ(brennic->SetAttributeValue(CComBSTR(u"GuidCopy"), CComBSTR(u"{A}")), S_OK);
+    EXPECT_EQ(brennic->SetAttributeValue(CComBSTR(u"PenWidth"), CComBSTR(u"2")), S_OK);
+    EXPECT_EQ(brennic->SetAttributeValue(CComBSTR(u"GuidCopy"), CComBSTR(u"{B}")), S_OK) << "replaced in place";
+    EXPECT_EQ(other->SetAttributeValue(CComBSTR(u"Alarm"), CComBSTR(u"TRUE")), S_OK);
+    EXPECT_EQ(brennic->SetAttributeValue(CComBSTR(u""), CComBSTR(u"x")), E_INVALIDARG);
+    const MapTopic& t = *f.map->topic(f.guid);
+    ASSERT_EQ(t.attributes.size(), 2u);
+    EXPECT_EQ(t.attributes[0].values,
+              (std::vector<std::pair<std::u16string, std::u16string>>{{u"GuidCopy", u"{B}"}, {u"PenWidth", u"2"}}));
+    value.Empty();
+    EXPECT_EQ(other->GetAttributeValue(CComBSTR(u"Alarm"), &value), S_OK);
+    EXPECT_EQ(value.view(), u"TRUE");
+    EXPECT_EQ(brennic->DeleteAttribute(CComBSTR(u"PenWidth")), S_OK);
+    LONG count = 0;
+    EXPECT_EQ(brennic->get_Count(&count), S_OK);
+    EXPECT_EQ(count, 1);
+
+    CComPtr<CMmFont> font;
+    ASSERT_EQ(bn::com::createObject(&font, f.map, f.guid), S_OK);
+    EXPECT_EQ(font->put_Bold(VARIANT_TRUE), S_OK);
+    EXPECT_EQ(font->put_Size(0), E_INVALIDARG);
+    EXPECT_EQ(font->put_Name(CComBSTR(u"")), E_INVALIDARG);
+    EXPECT_EQ(font->put_Size(14.5), S_OK);
+    EXPECT_TRUE(t.font.bold);
+    EXPECT_EQ(t.font.size, 14.5);
+
+    // A topic without a link has no link object to use; once there, Delete ends it.
+    CComPtr<CMmHyperlink> link;
+    ASSERT_EQ(bn::com::createObject(&link, f.map, f.guid), S_OK);
+    EXPECT_EQ(link->put_Address(CComBSTR(u"https://example.org")), E_UNEXPECTED);
+    f.map->topic(f.guid)->hyperlink.present = true;
+    EXPECT_EQ(link->put_Address(CComBSTR(u"https://example.org")), S_OK);
+    EXPECT_EQ(link->put_Absolute(VARIANT_FALSE), S_OK);
+    EXPECT_EQ(t.hyperlink, (MapHyperlink{true, u"https://example.org", u"", false}));
+    EXPECT_EQ(link->Delete(), S_OK);
+    EXPECT_FALSE(t.hyperlink.present);
+    CComBSTR address;
+    EXPECT_EQ(link->get_Address(&address), E_UNEXPECTED);
+}
+
+TEST(TopicParts, NotesGiveTheirPlainText)
+{
+    bn::test::qtApp();
+    Fixture f;
+    CComPtr<CMmNotes> notes;
+    ASSERT_EQ(bn::com::createObject(&notes, f.map, f.guid), S_OK);
+    struct Case {
+        const char16_t* stored;
+        const char16_t* text;
+    } cases[] = {
+        {u"{\\rtf1\\ansi First \\b bold\\b0\\par Second}", u"First bold\nSecond"},
+        {u"plain words", u"plain words"},
+        {u"", u""},
+        {u"{\\rtf1 cut short", u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(bn::com::utf16ToUtf8(c.stored));
+        EXPECT_EQ(notes->put_Rtf(CComBSTR(c.stored)), S_OK);
+        CComBSTR rtf, text;
+        EXPECT_EQ(notes->get_Rtf(&rtf), S_OK);
+        EXPECT_EQ(rtf.view(), c.stored);
+        EXPECT_EQ(notes->get_Text(&text), S_OK);
+        EXPECT_EQ(text.view(), c.text);
+    }
 }
 
 } // namespace
