@@ -44,7 +44,15 @@ struct MapAttachment {
     std::u16string name;
     DATE time = 0;
     std::vector<uint8_t> bytes;
-    bool operator==(const MapAttachment&) const = default;
+    // Tells the attachment objects of clients which one they stand for while others come and go;
+    // not part of the attachment's content.
+    uint64_t id = nextId();
+    bool operator==(const MapAttachment& o) const { return name == o.name && time == o.time && bytes == o.bytes; }
+    static uint64_t nextId()
+    {
+        static uint64_t last = 0;
+        return ++last;
+    }
 };
 
 struct MapAttributeGroup {
