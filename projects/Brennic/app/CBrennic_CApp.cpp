@@ -25,8 +25,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QProcess>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace
 {
@@ -45,6 +47,16 @@ bool HasDisplay()
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         if (const char* value = std::getenv(name); value && *value) return true;
     return false;
+}
+
+// A further map of the command line: this program started again with that map alone. One map per
+// window, and every window is a program of its own.
+void StartProgramFor(const std::u16string& path)
+{
+    const QString self = QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string());
+    const QString map = QString::fromStdU16String(path);
+    if (!QProcess::startDetached(self, {map}))
+        std::fprintf(stderr, "Brennic: cannot start a program for %s\n", qPrintable(map));
 }
 
 std::u16string Translate(std::u16string_view key)
@@ -175,6 +187,9 @@ void CBrennic_CApp::OpenCommandLineDocument(const CommandLine& commandLine)
         files->OpenDocument(path);
     else
         Report("documents cannot be opened from the command line yet (the file commands are not built)");
+    // Once this window's map is open, so that the next program reads a recent-file list that has it.
+    for (const std::u16string& further : commandLine.FurtherDocuments())
+        StartProgramFor(further);
 }
 
 int CBrennic_CApp::ExitInstance(int status)
