@@ -6,7 +6,7 @@
 
 #include <cstdint>
 #include <new>
-#include <sys/stat.h>
+#include <string>
 #include <unistd.h>
 
 CDocumentStream::~CDocumentStream()
@@ -19,7 +19,6 @@ HRESULT CDocumentStream::Open(std::u16string_view path, bool zipped)
     Discard();
     m_hrFailure = S_OK;
     m_problem.clear();
-    m_attachmentBytes = 0;
     m_document.clear();
     const std::string target = bn::com::utf16ToUtf8(path);
     if (target.empty() || m_file.open(target) != 0) return E_FAIL;
@@ -68,7 +67,6 @@ HRESULT CDocumentStream::AddZipEntryFromMemory(std::u16string_view name, const v
     if (size > UINT32_MAX) return Fail(E_FAIL);
     const std::u16string entry(name);
     if (ZipAddEntry(m_zip, entry.c_str(), bytes, static_cast<uint32_t>(size), ZIP_MEMORY) != ZR_OK) return Fail(E_FAIL);
-    m_attachmentBytes += size;
     return S_OK;
 }
 
@@ -79,20 +77,23 @@ HRESULT CDocumentStream::FinishArchive()
     if (!m_document.empty())
         added =
             ZipAddEntry(m_zip, name.c_str(), m_document.data(), static_cast<uint32_t>(m_document.size()), ZIP_MEMORY);
-    const uint64_t documentBytes = m_document.size();
     std::vector<char>().swap(m_document);
     // ZipClose reports any failure of the archive's life, so ZR_OK means every entry is complete.
     const ZRESULT closed = ZipClose(m_zip);
     m_zip = nullptr;
     if (added != ZR_OK || closed != ZR_OK) return E_FAIL;
-    // What the reader would refuse must not replace a document that opens.
-    struct stat written {
-    };
-    if (::fstat(m_file.fd(), &written) != 0) return E_FAIL;
-    if (const uint64_t excess = CDocumentFile::ExcessiveInflation(documentBytes, documentBytes + m_attachmentBytes,
-                                                                 uint64_t(written.st_size))) {
-        m_problem = u"The document cannot be saved: its file would unpack to " + CDocumentFile::SizeText(excess) +
-                    u" from " + CDocumentFile::SizeText(uint64_t(written.st_size)) +
+    // What the reader would refuse must not replace a document that opens. The reader judges every
+    // entry by its packed bytes, so the archive just written is read back the same way (through the
+    // descriptor: an in-place save has no path of its own).
+    bn::zip::ZipReader written;
+    std::vector<bn::zip::EntryInfo> entries;
+    if (written.openDescriptor(m_file.fd()) != bn::zip::Error::None ||
+        written.list(entries) != bn::zip::Error::None)
+        return E_FAIL;
+    if (const bn::zip::EntryInfo* excess = CDocumentFile::ExcessiveEntry(entries, written.archiveSize())) {
+        m_problem = u"The document cannot be saved: its file would unpack to " +
+                    CDocumentFile::SizeText(excess->uncompressedSize) + u" from " +
+                    CDocumentFile::SizeText(excess->compressedSize) +
                     u", more than a document may, so it could not be opened again.";
         return E_FAIL;
     }

@@ -58,6 +58,5 @@ class CDocumentStream
     bool m_bZipped = false;
     HRESULT m_hrFailure = S_OK;
     std::vector<char> m_document; // the document while zipped
-    uint64_t m_attachmentBytes = 0; // added as entries so far
     std::u16string m_problem;
 };
