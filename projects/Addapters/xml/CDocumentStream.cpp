@@ -4,10 +4,27 @@
 #include "platform/com/Bstr.h"
 #include "platform/win/FileIo.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <new>
 #include <string>
 #include <unistd.h>
+
+std::u16string CDocumentStream::SaveProblem(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return u"The disk is full: the document was not saved, and the file on the disk is as it was.";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return u"The file is write-protected: the document was not saved. Save it under another name or in "
+               u"another folder.";
+    default:
+        return {};
+    }
+}
 
 CDocumentStream::~CDocumentStream()
 {
@@ -21,7 +38,11 @@ HRESULT CDocumentStream::Open(std::u16string_view path, bool zipped)
     m_problem.clear();
     m_document.clear();
     const std::string target = bn::com::utf16ToUtf8(path);
-    if (target.empty() || m_file.open(target) != 0) return E_FAIL;
+    if (target.empty()) return E_FAIL;
+    if (const int rc = m_file.open(target)) {
+        m_problem = SaveProblem(rc);
+        return E_FAIL;
+    }
     m_bZipped = zipped;
     if (zipped) {
         const int fd = m_file.fd(); // the archive writer works on a duplicate
@@ -56,7 +77,10 @@ HRESULT CDocumentStream::Write(const void* bytes, size_t count)
         }
         return S_OK;
     }
-    return bn::win::writeAll(m_file.fd(), p, count) ? S_OK : Fail(E_FAIL);
+    errno = 0;
+    if (bn::win::writeAll(m_file.fd(), p, count)) return S_OK;
+    m_problem = SaveProblem(errno);
+    return Fail(E_FAIL);
 }
 
 HRESULT CDocumentStream::AddZipEntryFromMemory(std::u16string_view name, const void* bytes, size_t size)
@@ -66,7 +90,11 @@ HRESULT CDocumentStream::AddZipEntryFromMemory(std::u16string_view name, const v
     if (size == 0) return S_OK;
     if (size > UINT32_MAX) return Fail(E_FAIL);
     const std::u16string entry(name);
-    if (ZipAddEntry(m_zip, entry.c_str(), bytes, static_cast<uint32_t>(size), ZIP_MEMORY) != ZR_OK) return Fail(E_FAIL);
+    errno = 0;
+    if (ZipAddEntry(m_zip, entry.c_str(), bytes, static_cast<uint32_t>(size), ZIP_MEMORY) != ZR_OK) {
+        m_problem = SaveProblem(errno);
+        return Fail(E_FAIL);
+    }
     return S_OK;
 }
 
@@ -79,9 +107,13 @@ HRESULT CDocumentStream::FinishArchive()
             ZipAddEntry(m_zip, name.c_str(), m_document.data(), static_cast<uint32_t>(m_document.size()), ZIP_MEMORY);
     std::vector<char>().swap(m_document);
     // ZipClose reports any failure of the archive's life, so ZR_OK means every entry is complete.
+    errno = 0;
     const ZRESULT closed = ZipClose(m_zip);
     m_zip = nullptr;
-    if (added != ZR_OK || closed != ZR_OK) return E_FAIL;
+    if (added != ZR_OK || closed != ZR_OK) {
+        m_problem = SaveProblem(errno);
+        return E_FAIL;
+    }
     // What the reader would refuse must not replace a document that opens. The reader judges every
     // entry by its packed bytes, so the archive just written is read back the same way (through the
     // descriptor: an in-place save has no path of its own).
@@ -109,7 +141,12 @@ HRESULT CDocumentStream::Commit()
         ZipClose(m_zip);
         m_zip = nullptr;
     }
-    if (SUCCEEDED(hr) && m_file.commit() != 0) hr = E_FAIL;
+    if (SUCCEEDED(hr)) {
+        if (const int rc = m_file.commit()) {
+            m_problem = SaveProblem(rc);
+            hr = E_FAIL;
+        }
+    }
     m_file.discard();
     m_bZipped = false;
     return hr;
