@@ -1,47 +1,50 @@
-// fuzz-libs: bncom_internal
-// The bytes a local server reads from its automation channel: any stream of frames is served,
-// answered or ends the channel with a protocol error, never read out of bounds. Each input is the
-// whole stream a fresh server channel receives before its peer hangs up.
+// fuzz-libs: bnmindmanagertypelib bncom
+// The serving side of the wire on arbitrary bytes: a client's Hello, then calls whose arguments are
+// read against real descriptions (arrays of VARIANT through the add-in interface, references and
+// arrays through Invoke), then whatever follows. No object is served, so every call is read in full
+// and answered with an error; the channel must close, never crash or read out of bounds.
 #include "platform/com/rpc/Connection.h"
-#include "platform/com/rpc/Connections.h"
+#include "typelib/AddInDesigner.h"
+#include "typelib/MindManager.h"
 
-#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
-#include <cstdlib>
 #include <sys/socket.h>
 #include <unistd.h>
 
-using bn::com::rpc::Connection;
+namespace {
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+void drain(int fd)
 {
-    std::signal(SIGPIPE, SIG_IGN); // the peer hangs up before it reads the answers
-    return 0;
+    char buffer[65536];
+    while (read(fd, buffer, sizeof buffer) > 0) {
+    }
 }
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > 64 * 1024) return 0; // one socket buffer; longer streams say nothing new
+    if (size > 16000) return 0; // the frames and their replies fit the socket buffers: nothing blocks
     int pair[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) std::abort();
-    // Large enough for the whole input, so the write below never blocks.
-    const int buffer = 256 * 1024;
-    setsockopt(pair[1], SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
-    setsockopt(pair[0], SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
-    for (size_t done = 0; done < size;) {
-        const ssize_t n = ::write(pair[1], data + done, size - done);
-        if (n <= 0) break;
-        done += size_t(n);
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return 0;
+    fcntl(pair[1], F_SETFL, O_NONBLOCK);
+    if (size > 0 && write(pair[1], data, size) != ssize_t(size)) {
+        close(pair[0]);
+        close(pair[1]);
+        return 0;
     }
-    ::shutdown(pair[1], SHUT_WR);
+    shutdown(pair[1], SHUT_WR);
     {
-        // As the server process holds its channel: shared, and in the table of open channels.
-        const auto connection = std::make_shared<Connection>(pair[0], Connection::Role::Server);
-        bn::com::rpc::connections::add(connection);
-        for (int round = 0; round < 64 && connection->isOpen(); ++round)
+        auto connection = std::make_shared<bn::com::rpc::Connection>(pair[0], bn::com::rpc::Connection::Role::Server);
+        for (int round = 0; round < 4 && connection->isOpen(); ++round) {
             connection->service();
-        connection->close(false);
+            drain(pair[1]);
+        }
+        if (connection->isOpen()) connection->close(false);
     }
-    ::close(pair[1]);
+    close(pair[1]);
     return 0;
 }

@@ -36,7 +36,7 @@ HRESULT CDocumentStream::Open(std::u16string_view path, bool zipped)
     Discard();
     m_hrFailure = S_OK;
     m_problem.clear();
-    m_document.clear();
+    m_document.Abandon();
     const std::string target = bn::com::utf16ToUtf8(path);
     if (target.empty()) return E_FAIL;
     if (const int rc = m_file.open(target)) {
@@ -68,19 +68,32 @@ HRESULT CDocumentStream::Write(const void* bytes, size_t count)
     if (count == 0) return S_OK;
     const char* p = static_cast<const char*>(bytes);
     if (m_bZipped) {
-        if (m_document.size() + count > CDocumentFile::MaxDocumentSize)
-            return Fail(E_FAIL); // it would be refused when read
         try {
-            m_document.insert(m_document.end(), p, p + count);
+            return Write(std::vector<char>(p, p + count));
         } catch (const std::bad_alloc&) {
             return Fail(E_OUTOFMEMORY);
         }
-        return S_OK;
     }
     errno = 0;
     if (bn::win::writeAll(m_file.fd(), p, count)) return S_OK;
     m_problem = SaveProblem(errno);
     return Fail(E_FAIL);
+}
+
+HRESULT CDocumentStream::Write(std::vector<char> bytes)
+{
+    if (!m_file.isOpen()) return E_UNEXPECTED;
+    if (FAILED(m_hrFailure)) return m_hrFailure;
+    if (bytes.empty()) return S_OK;
+    if (!m_bZipped) {
+        errno = 0;
+        if (bn::win::writeAll(m_file.fd(), bytes.data(), bytes.size())) return S_OK;
+        m_problem = SaveProblem(errno);
+        return Fail(E_FAIL);
+    }
+    if (m_document.Size() + bytes.size() > CDocumentFile::MaxDocumentSize)
+        return Fail(E_FAIL); // it would be refused when read
+    return m_document.Write(std::move(bytes)) ? S_OK : Fail(E_OUTOFMEMORY);
 }
 
 HRESULT CDocumentStream::AddZipEntryFromMemory(std::u16string_view name, const void* bytes, size_t size)
@@ -102,10 +115,12 @@ HRESULT CDocumentStream::FinishArchive()
 {
     const std::u16string name(CDocumentFile::DocumentEntry);
     ZRESULT added = ZR_ARGS;
-    if (!m_document.empty())
-        added =
-            ZipAddEntry(m_zip, name.c_str(), m_document.data(), static_cast<uint32_t>(m_document.size()), ZIP_MEMORY);
-    std::vector<char>().swap(m_document);
+    {
+        ZipDeflated deflated;
+        if (m_document.Size() > 0 && m_document.Finish(deflated))
+            added = ZipAddDeflatedEntry(m_zip, name.c_str(), deflated);
+    }
+    m_document.Abandon();
     // ZipClose reports any failure of the archive's life, so ZR_OK means every entry is complete.
     errno = 0;
     const ZRESULT closed = ZipClose(m_zip);
@@ -159,6 +174,6 @@ void CDocumentStream::Discard()
         m_zip = nullptr;
     }
     m_file.discard();
-    std::vector<char>().swap(m_document);
+    m_document.Abandon();
     m_bZipped = false;
 }
