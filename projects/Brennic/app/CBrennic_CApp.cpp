@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QMetaObject>
 #include <QProcess>
 #include <cstdio>
@@ -69,6 +70,21 @@ std::u16string Translate(std::u16string_view key)
 CBrennic_CApp::CBrennic_CApp()
 {
     g_pTranslator = nullptr;
+}
+
+void CBrennic_CApp::EndModalDialogs()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    // Innermost first; a widget that will not go is not asked again.
+    for (int guard = 0; guard < 32; ++guard) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        if (QApplication::activeModalWidget() == modal) return;
+    }
 }
 
 CBrennic_CApp::~CBrennic_CApp()
@@ -154,6 +170,9 @@ bool CBrennic_CApp::InitInstance(int& argc, char** argv, int& status)
             Report("started for automation without a client", hr);
             return false;
         }
+        // A client that dies while a dialog shown for its call waits (the start screen, the document
+        // mode) takes the dialog with it: the call then returns and the server runs down.
+        bn::com::rpc::setClientGoneHandler(&EndModalDialogs);
         status = 0;
         return true;
     }

@@ -97,6 +97,8 @@ class CBrennic_CApp final : public IApplicationHost, public bn::ui::CommandTarge
     IFileCommands* FileCommands() const;
     // Unhooks and destroys the main window, leaving the automation object without it.
     void DestroyMainWindow();
+    // Rejects the modal dialogs that are open, innermost first: their client went away.
+    static void EndModalDialogs();
 
     DWORD m_classCookie = 0; // of the registered class object
     bool m_comInitialised = false;

@@ -104,6 +104,7 @@ private:
 
     Channel channel_;
     Role role_;
+    int servingDepth_ = 0; // calls of the peer being served, nested
     pid_t peerPid_ = 0;
     bool eof_ = false;
     bool created_ = false;          // server: Hello answered
