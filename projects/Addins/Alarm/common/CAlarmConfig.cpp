@@ -200,8 +200,10 @@ void CAlarmConfig::ReadTask(const pugi::xml_node& task, const std::u16string& pa
     const std::u16string idText = bn::com::utf8ToUtf16(task.attribute("id").value());
     LONG id = 0;
     TextToULong(idText.c_str(), &id); // the number the text starts with, as a damaged id still names a topic
-    DATE due = m_today;
-    if (!TextToDate(bn::com::utf8ToUtf16(task.attribute("end").value()), &due)) due = m_today;
+    // No date, one that does not read, and the empty date the program writes for a topic without
+    // an end (30/12/1899, day 0) all count as due today.
+    DATE due = 0;
+    if (!TextToDate(bn::com::utf8ToUtf16(task.attribute("end").value()), &due) || due == 0) due = m_today;
 
     bool marked = false;
     for (const pugi::xml_node child : task.children()) {

@@ -75,11 +75,13 @@ TEST_F(AlarmDocument, DatesIdsAndDescriptionsAreReadAsTheMapWritesThem)
         u"<task id=\" 12abc\" name=\"no end\">" + Marked() + u"</task>"
         u"<task name=\"no id\" end=\"14/12/2026.4\">" + Marked() + u"</task>"
         u"<task id=\"7\" name=\"unreadable\" end=\"12/14/2026\">" + Marked() + u"</task>"
-        u"<task id=\"8\" name=\"day first\" end=\"2/1/2027\">" + Marked() + u"</task>";
+        u"<task id=\"8\" name=\"day first\" end=\"2/1/2027\">" + Marked() + u"</task>"
+        u"<task id=\"9\" name=\"day zero\" end=\"30/12/1899\">" + Marked() + u"</task>";
     EXPECT_EQ(Read(tasks), (std::vector<Topic>{{u"no end", 12, kToday},
                                                {u"no id", 0, kToday + 0.5},
                                                {u"unreadable", 7, kToday},
-                                               {u"day first", 8, kToday + 19}}));
+                                               {u"day first", 8, kToday + 19},
+                                               {u"day zero", 9, kToday}}));
     EXPECT_EQ(lastDescription, u"two  lines");
 }
 
