@@ -1,17 +1,16 @@
 // bench_docs [TOPICS] [RUNS]: builds a map (30,000 topics by default) with notes, attributes and fonts,
 // saves it through the registered BNXmlAdapter.so as .bnp and .bn, opens both again, and prints
-// time and peak memory of each step next to two baselines measured on the same Document.xml:
-//   open baseline: inflate the entry and parse it with pugixml, nothing else;
-//   save baseline: serialise the parsed document with the XML writer and deflate it, nothing else.
-//   bare save baseline: the serialisation alone, as a ".bn" is not deflated.
+// time and peak memory of each step next to floors measured in the same run on the same Document.xml:
+//   open floor: inflate the entry and parse it with pugixml, nothing else;
+//   save floor: deflate the same bytes at level 8 and write them to a file, nothing else.
 // Each step runs RUNS times (3 by default): memory is taken from the first run, which starts from a
-// trimmed heap, and time from the fastest. The goal is open and save within 3x of their baseline.
+// trimmed heap, and time from the fastest. The goal: open + save of the .bnp within 1.3x of the
+// two floors together.
 #include "BenchSupport.h"
 #include "bndoc/HeadlessDocumentData.h"
 
 #include "platform/com/Activation.h"
 #include "platform/com/ComBstr.h"
-#include "platform/xml/XmlWriter.h"
 #include "platform/zip/ZipReader.h"
 
 #include <pugixml.hpp>
@@ -22,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -89,42 +89,39 @@ void buildMap(HeadlessDocumentData* host, int topics)
     host->Tree()->ClearUndo();
 }
 
-// Rewrites a parsed document with the XML writer: the same elements, attributes and texts.
-void serialise(const pugi::xml_node& node, bn::xml::XmlWriter& writer)
-{
-    writer.startElement(bn::com::utf8ToUtf16(node.name()));
-    for (const pugi::xml_attribute a : node.attributes())
-        writer.attribute(bn::com::utf8ToUtf16(a.name()), bn::com::utf8ToUtf16(a.value()));
-    for (const pugi::xml_node child : node.children()) {
-        if (child.type() == pugi::node_element)
-            serialise(child, writer);
-        else if (child.type() == pugi::node_pcdata)
-            writer.characters(bn::com::utf8ToUtf16(child.value()));
-    }
-    writer.endElement();
-}
-
-size_t deflateRaw(const std::vector<char>& in)
+// The save floor: the entry's bytes deflated raw at level 8, written to `path` and flushed to disk.
+size_t deflateToFile(const std::vector<char>& in, const std::string& path)
 {
     z_stream z{};
     if (deflateInit2(&z, 8, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) die("deflateInit2");
-    std::vector<unsigned char> out(deflateBound(&z, uLong(in.size())));
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) die("cannot create " + path);
+    std::vector<unsigned char> out(1 << 16);
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
     z.avail_in = uInt(in.size());
-    z.next_out = out.data();
-    z.avail_out = uInt(out.size());
-    if (deflate(&z, Z_FINISH) != Z_STREAM_END) die("deflate");
+    int rc = Z_OK;
+    while (rc != Z_STREAM_END) {
+        z.next_out = out.data();
+        z.avail_out = uInt(out.size());
+        rc = deflate(&z, Z_FINISH);
+        if (rc == Z_STREAM_ERROR) die("deflate");
+        const size_t produced = out.size() - z.avail_out;
+        if (::write(fd, out.data(), produced) != ssize_t(produced)) die("cannot write " + path);
+    }
     const size_t written = z.total_out;
     deflateEnd(&z);
+    ::fsync(fd);
+    ::close(fd);
     return written;
 }
 
-void print(const char* step, const Measure& m, const Measure* baseline)
+void print(const char* step, const Measure& m, const Measure* floor = nullptr, double goal = 0)
 {
     std::printf("%-34s %9.1f ms %9.1f MB peak %9.1f MB growth", step, m.ms, m.peakKb / 1024.0, m.growthKb / 1024.0);
-    if (baseline) {
-        const double ratio = m.ms / baseline->ms;
-        std::printf("   %5.2fx baseline (%s)", ratio, ratio <= 3.0 ? "within 3x" : "OVER 3x");
+    if (floor) {
+        const double ratio = m.ms / floor->ms;
+        std::printf("   %5.2fx floor", ratio);
+        if (goal > 0) std::printf(" (goal %.1fx: %s)", goal, ratio <= goal ? "met" : "MISSED");
     }
     std::printf("\n");
 }
@@ -169,7 +166,21 @@ int main(int argc, char** argv)
     openBnp = open(bnp);
     openBn = open(bn);
 
-    // The baselines, on the Document.xml just written.
+    // The floors, on the Document.xml just written.
+    size_t documentBytes = 0;
+    pugi::xml_document parsed;
+    const Measure openFloor = best(runs, [&] {
+        bn::zip::ZipReader zip;
+        std::vector<char> bytes;
+        if (zip.open(bnp) != bn::zip::Error::None ||
+            zip.extract("Document.xml", uint64_t(1) << 30, bytes) != bn::zip::Error::None)
+            die("cannot read Document.xml");
+        documentBytes = bytes.size();
+        if (!parsed.load_buffer_inplace(bytes.data() + 2, bytes.size() - 2,
+                                        pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf16_le))
+            die("cannot parse Document.xml");
+    });
+    parsed.reset();
     std::vector<char> entry;
     {
         bn::zip::ZipReader zip;
@@ -177,46 +188,30 @@ int main(int argc, char** argv)
             zip.extract("Document.xml", uint64_t(1) << 30, entry) != bn::zip::Error::None)
             die("cannot read Document.xml back");
     }
-    const size_t documentBytes = entry.size();
-    entry.clear();
-    entry.shrink_to_fit();
-    pugi::xml_document parsed;
-    const Measure openBaseline = best(runs, [&] {
-        bn::zip::ZipReader zip;
-        std::vector<char> bytes;
-        if (zip.open(bnp) != bn::zip::Error::None ||
-            zip.extract("Document.xml", uint64_t(1) << 30, bytes) != bn::zip::Error::None)
-            die("cannot read Document.xml");
-        if (!parsed.load_buffer_inplace(bytes.data() + 2, bytes.size() - 2,
-                                        pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf16_le))
-            die("cannot parse Document.xml");
-    });
+    const std::string floorFile = (dir / "floor.deflated").string();
     size_t deflated = 0;
-    const Measure saveBaseline = best(runs, [&] {
-        bn::xml::XmlWriter writer;
-        writer.startDocument();
-        serialise(parsed.document_element(), writer);
-        writer.endDocument();
-        deflated = deflateRaw(writer.bytes());
-    });
-    const Measure serialiseBaseline = best(runs, [&] {
-        bn::xml::XmlWriter writer;
-        writer.startDocument();
-        serialise(parsed.document_element(), writer);
-        writer.endDocument();
-    });
+    const Measure saveFloor = best(runs, [&] { deflated = deflateToFile(entry, floorFile); });
+    std::vector<char>().swap(entry);
+
+    Measure openSave = openBnp, openSaveFloor = openFloor;
+    openSave.ms += saveBnp.ms;
+    openSave.peakKb = std::max(openBnp.peakKb, saveBnp.peakKb);
+    openSave.growthKb = std::max(openBnp.growthKb, saveBnp.growthKb);
+    openSaveFloor.ms += saveFloor.ms;
+    openSaveFloor.peakKb = std::max(openFloor.peakKb, saveFloor.peakKb);
+    openSaveFloor.growthKb = std::max(openFloor.growthKb, saveFloor.growthKb);
 
     std::printf("map of %d topics; Document.xml %.1f MB, deflated %.1f MB; .bnp %.1f MB, .bn %.1f MB\n", topics,
                 documentBytes / 1048576.0, deflated / 1048576.0, fs::file_size(bnp) / 1048576.0,
                 fs::file_size(bn) / 1048576.0);
-    print("build the map (model calls)", build, nullptr);
-    print("baseline open: inflate + parse", openBaseline, nullptr);
-    print("baseline save: serialise + deflate", saveBaseline, nullptr);
-    print("baseline bare save: serialise", serialiseBaseline, nullptr);
-    print("save .bnp", saveBnp, &saveBaseline);
-    print("save .bn", saveBn, &serialiseBaseline);
-    print("open .bnp", openBnp, &openBaseline);
-    print("open .bn", openBn, &openBaseline);
+    print("build the map (model calls)", build);
+    print("floor open: inflate + parse", openFloor);
+    print("floor save: deflate + write", saveFloor);
+    print("open .bnp", openBnp, &openFloor);
+    print("save .bnp", saveBnp, &saveFloor);
+    print("open + save .bnp", openSave, &openSaveFloor, 1.3);
+    print("open .bn", openBn, &openFloor);
+    print("save .bn", saveBn, &saveFloor);
 
     finish(dir);
     return 0;

@@ -1,5 +1,7 @@
-// The topic model at the size of a large map: 30,000 topics built through ITaskTree, walked through
-// ITaskList and ITask, then deleted, with an event sink attached as the view attaches one.
+// The topic model at the size of a large map: 30,000 topics built through ITaskTree, each given a
+// note, an attribute and a font, walked through ITaskList and ITask, then deleted, with an event
+// sink attached as the view attaches one. Prints the time per topic and the live heap the built map
+// holds (goal: under 25 MB).
 #include "Brennic/core/CTask.h"
 #include "Brennic/core/CTaskTree.h"
 #include "platform/com/ComBstr.h"
@@ -7,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <malloc.h>
 #include <vector>
 
 using bn::com::CComBSTR;
@@ -63,7 +66,27 @@ double NsPerTopic(std::chrono::steady_clock::duration elapsed)
 
 struct Timings {
     std::chrono::steady_clock::duration build, walk, remove;
+    size_t liveBytes; // heap in use by the built map
 };
+
+size_t HeapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+// What a typical topic of a real map carries beside its caption.
+void Fill(ITask* task, int n)
+{
+    static const CComBSTR note(u"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 A short note.\\par}");
+    CComPtr<ITaskNote> taskNote;
+    task->get_Note(&taskNote);
+    taskNote->put_Notes(note);
+    CComPtr<ITaskAttributes> attributes;
+    task->get_Attributes(&attributes);
+    attributes->SetAttribute(CComBSTR(u"Owner"), CComBSTR(n % 2 ? u"Ann" : u"Bob"));
+    task->SetFontConverted(CComBSTR(u"Arial"), 10, 0xFFFFFF, n % 0xFFFFFF, VARIANT_FALSE, VARIANT_FALSE,
+                           VARIANT_FALSE, 255);
+}
 
 // One cycle on a fresh tree; false when the tree did not hold what was built.
 bool Cycle(Timings& t, long& events)
@@ -73,27 +96,34 @@ bool Cycle(Timings& t, long& events)
     CountingSink sink;
     tree->SetEventSink(&sink);
     const CComBSTR name(u"Topic caption");
+    int filled = 0;
+    const size_t heapBefore = HeapInUse();
 
     auto start = std::chrono::steady_clock::now();
     std::vector<LONG> roots;
     for (int r = 0; r < kRoots; ++r) {
         CComPtr<ITask> root;
         tree->AddTask(0, -1, name, &root);
+        Fill(root, filled++);
         LONG rootID = 0;
         root->get_ID(&rootID);
         roots.push_back(rootID);
         for (int c = 0; c < kChildren; ++c) {
             CComPtr<ITask> child;
             tree->AddTask(rootID, -1, name, &child);
+            Fill(child, filled++);
             LONG childID = 0;
             child->get_ID(&childID);
             for (int g = 0; g < kGrandchildren; ++g) {
                 CComPtr<ITask> grandchild;
                 tree->AddTask(childID, -1, name, &grandchild);
+                Fill(grandchild, filled++);
             }
         }
     }
     t.build = std::chrono::steady_clock::now() - start;
+    tree->ClearUndo();
+    t.liveBytes = HeapInUse() - heapBefore;
     LONG count = 0;
     tree->get_CountTasks(&count);
 
@@ -131,10 +161,14 @@ int main()
         if (i == 0 || t.build < best.build) best.build = t.build;
         if (i == 0 || t.walk < best.walk) best.walk = t.walk;
         if (i == 0 || t.remove < best.remove) best.remove = t.remove;
+        if (i == 0 || t.liveBytes < best.liveBytes) best.liveBytes = t.liveBytes;
     }
     std::printf("%d topics, %ld events per cycle, best of %d cycles\n", kTopics, events, kCycles);
     std::printf("build:  %8.1f ns per topic\n", NsPerTopic(best.build));
     std::printf("walk:   %8.1f ns per topic\n", NsPerTopic(best.walk));
     std::printf("delete: %8.1f ns per topic\n", NsPerTopic(best.remove));
+    const double liveMb = best.liveBytes / 1048576.0;
+    std::printf("live heap of the built map: %.1f MB, %.0f bytes per topic (goal under 25 MB: %s)\n", liveMb,
+                double(best.liveBytes) / kTopics, liveMb < 25 ? "met" : "MISSED");
     return 0;
 }

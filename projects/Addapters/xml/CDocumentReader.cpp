@@ -11,6 +11,8 @@
 #include "platform/xml/Dom.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -35,14 +37,6 @@ CComBSTR attributeText(const pugi::xml_node& element, std::u16string_view name)
     return GetNodeAttribute(element, name);
 }
 
-// The leading number of the attribute's text; 0 when there is none.
-LONG attributeLong(const pugi::xml_node& element, std::u16string_view name)
-{
-    LONG value = 0;
-    TextToULong(attributeText(element, name), &value);
-    return value;
-}
-
 DATE attributeDate(const pugi::xml_node& element, std::u16string_view name)
 {
     DATE date = 0;
@@ -50,18 +44,164 @@ DATE attributeDate(const pugi::xml_node& element, std::u16string_view name)
     return date;
 }
 
-// The four font flags are true only as exactly "True" or "1".
-VARIANT_BOOL fontFlag(const pugi::xml_node& element, std::u16string_view name)
-{
-    const CComBSTR text = attributeText(element, name);
-    return text.view() == u"True" || text.view() == u"1" ? VARIANT_TRUE : VARIANT_FALSE;
-}
+// The attributes of a `task` element the reader takes, gathered in one pass over the element.
+enum TaskAttribute {
+    BackColor, Bold, Categories, FontAlpha, FontHeight, FontName, ForeColor, Hyperlink, HyperlinkArgs,
+    HyperlinkName, IsTablet, Italic, Resources, StrikeOut, TabletData, TabletDataNote, TabletFillColor,
+    TabletPenWidth, TabletTextColor, Underline, Complete, Duration, DurationUnit, End, IsExpanded, LockPassword,
+    Name, PenWidth, Priority, Start, TaskLocked, TaskNotesLocked, kTaskAttributes
+};
 
-VARIANT_BOOL attributeBool(const pugi::xml_node& element, std::u16string_view name)
+// Sorted by name for the search.
+constexpr std::pair<std::string_view, TaskAttribute> kTaskAttributeNames[] = {
+    {"BackColor", BackColor},
+    {"Bold", Bold},
+    {"Categories", Categories},
+    {"FontAlpha", FontAlpha},
+    {"FontHeight", FontHeight},
+    {"FontName", FontName},
+    {"ForeColor", ForeColor},
+    {"Hyperlink", Hyperlink},
+    {"HyperlinkArgs", HyperlinkArgs},
+    {"HyperlinkName", HyperlinkName},
+    {"IsTablet", IsTablet},
+    {"Italic", Italic},
+    {"Resources", Resources},
+    {"StrikeOut", StrikeOut},
+    {"TabletData", TabletData},
+    {"TabletDataNote", TabletDataNote},
+    {"TabletFillColor", TabletFillColor},
+    {"TabletPenWidth", TabletPenWidth},
+    {"TabletTextColor", TabletTextColor},
+    {"Underline", Underline},
+    {"complete", Complete},
+    {"duration", Duration},
+    {"duration-unit", DurationUnit},
+    {"end", End},
+    {"is_expanded", IsExpanded},
+    {"lockPassword", LockPassword},
+    {"name", Name},
+    {"penwidth", PenWidth},
+    {"priority", Priority},
+    {"start", Start},
+    {"tasklocked", TaskLocked},
+    {"tasknoteslocked", TaskNotesLocked},
+};
+static_assert(std::size(kTaskAttributeNames) == kTaskAttributes);
+
+// The values of one `task` element's attributes; "" for those it lacks. As a lookup by name would,
+// the first of two attributes of the same name counts.
+class TaskAttributes
 {
-    VARIANT_BOOL value = VARIANT_FALSE;
-    TextToBool(attributeText(element, name), &value);
-    return value;
+  public:
+    explicit TaskAttributes(const pugi::xml_node& element)
+    {
+        m_values.fill(nullptr);
+        for (const pugi::xml_attribute a : element.attributes()) {
+            const std::string_view name = a.name();
+            const auto* end = std::end(kTaskAttributeNames);
+            const auto* found = std::lower_bound(std::begin(kTaskAttributeNames), end, name,
+                                                 [](const auto& entry, std::string_view n) { return entry.first < n; });
+            if (found != end && found->first == name && !m_values[found->second]) m_values[found->second] = a.value();
+        }
+    }
+
+    std::string_view Text(TaskAttribute a) const { return m_values[a] ? m_values[a] : ""; }
+    bool Empty(TaskAttribute a) const { return Text(a).empty(); }
+    // A string for the model; the reader's shared empty one for an empty text.
+    BSTR String(TaskAttribute a, CComBSTR& holder, BSTR empty) const
+    {
+        if (Empty(a)) return empty;
+        holder = Text(a);
+        return holder;
+    }
+    // Numbers, dates and flags are read as their converters read any text: ASCII texts of a usual
+    // length are widened on the stack; longer or other ones go through a string.
+    template <typename Convert>
+    void Convert16(TaskAttribute a, Convert convert) const
+    {
+        const std::string_view text = Text(a);
+        char16_t wide[64];
+        if (text.size() < std::size(wide) &&
+            std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            std::copy(text.begin(), text.end(), wide);
+            wide[text.size()] = u'\0';
+            convert(wide, text.size());
+        } else {
+            const CComBSTR string(text);
+            convert(string.m_str ? string.m_str : u"", string.Length());
+        }
+    }
+    // The leading number of the text; 0 when there is none.
+    LONG Long(TaskAttribute a) const
+    {
+        LONG value = 0;
+        Convert16(a, [&](const OLECHAR* text, size_t) { TextToULong(text, &value); });
+        return value;
+    }
+    double Double(TaskAttribute a) const
+    {
+        double value = 0;
+        Convert16(a, [&](const OLECHAR* text, size_t) { TextToDouble(text, &value); });
+        return value;
+    }
+    DATE Date(TaskAttribute a) const
+    {
+        DATE date = 0;
+        Convert16(a, [&](const OLECHAR* text, size_t length) { TextToDate(std::u16string_view(text, length), &date); });
+        return date;
+    }
+    VARIANT_BOOL Bool(TaskAttribute a) const
+    {
+        VARIANT_BOOL value = VARIANT_FALSE;
+        Convert16(a, [&](const OLECHAR* text, size_t) { TextToBool(text, &value); });
+        return value;
+    }
+    // The four font flags are true only as exactly "True" or "1".
+    VARIANT_BOOL FontFlag(TaskAttribute a) const
+    {
+        return Text(a) == "True" || Text(a) == "1" ? VARIANT_TRUE : VARIANT_FALSE;
+    }
+
+  private:
+    std::array<const char*, kTaskAttributes> m_values;
+};
+
+// The topic's properties from its element's attributes; `empty` stands for every empty text.
+void ApplyTaskAttributes(const TaskAttributes& e, ITask* task, BSTR empty)
+{
+    VARIANT_BOOL expanded = VARIANT_TRUE; // also when the attribute is missing
+    if (!e.Empty(IsExpanded)) expanded = e.Bool(IsExpanded);
+    LONG alpha = 255;
+    if (!e.Empty(FontAlpha)) alpha = e.Long(FontAlpha);
+    const VARIANT_BOOL isTablet = e.Bool(IsTablet);
+    CComBSTR s1, s2, s3;
+
+    task->put_IsExpanded(expanded);
+    task->put_Duration(e.Double(Duration));
+    task->put_DurationUnit(BNDurationUnit(e.Long(DurationUnit)));
+    task->put_StartDate(e.Date(Start));
+    task->put_EndDate(e.Date(End));
+    task->put_Priority(BNPriority(e.Long(Priority)));
+    task->put_PercentComplete(e.Long(Complete));
+    task->put_IsTabletTask(isTablet);
+    if (isTablet == VARIANT_TRUE) task->put_TabletData(e.String(TabletData, s1, empty));
+    task->SetLockInfo(e.Bool(TaskLocked), e.Bool(TaskNotesLocked), e.String(LockPassword, s1, empty));
+    task->SetHyperlink(e.String(Hyperlink, s1, empty), e.String(HyperlinkName, s2, empty),
+                       e.String(HyperlinkArgs, s3, empty));
+    task->put_PenWidth(e.Long(PenWidth));
+    CComPtr<ITaskNote> note;
+    if (SUCCEEDED(task->get_Note(&note)) && note) {
+        note->put_TabletDataNotes(e.String(TabletDataNote, s1, empty));
+        note->SetTabletInfoNotes(e.Long(TabletPenWidth), e.Long(TabletTextColor), e.Long(TabletFillColor));
+    }
+    task->put_Resources(e.String(Resources, s1, empty));
+    task->put_Categories(e.String(Categories, s1, empty));
+    task->SetFontConverted(e.String(FontName, s1, empty), e.Long(FontHeight), e.Long(BackColor), e.Long(ForeColor),
+                           e.FontFlag(Bold), e.FontFlag(Italic), e.FontFlag(Underline), BYTE(alpha & 0xFF));
+    // After the font: setting a font starts it without strike-out, and a topic without a font
+    // cannot take one.
+    task->put_StrikeOut(e.FontFlag(StrikeOut));
 }
 
 CComBSTR elementText(const pugi::xml_node& element)
@@ -77,7 +217,7 @@ std::u16string numberText(size_t n)
 } // namespace
 
 CDocumentReader::CDocumentReader(IDocumentData* host, CDocumentFile& file, VARIANT_BOOL syncMode)
-    : m_pHost(host), m_file(file), m_vbSyncMode(syncMode)
+    : m_pHost(host), m_file(file), m_vbSyncMode(syncMode), m_empty(u"")
 {
 }
 
@@ -118,6 +258,7 @@ HRESULT CDocumentReader::Read(ITaskList* target)
         if (FAILED(hr)) return hr;
         if (!tree) return E_POINTER;
         CComPtr<ITaskList> list(target);
+        m_bRecordUndo = target != nullptr;
         if (!list && (FAILED(hr = tree->get_RootTasks(&list)) || !list)) return FAILED(hr) ? hr : E_POINTER;
         ReadProject(node, list);
     }
@@ -164,11 +305,14 @@ void CDocumentReader::ReadTask(pugi::xml_node element, ITaskList* list)
     // One call per level: CDocumentFile refuses documents whose topics nest deeper than the model
     // takes them.
     // The stored id is not used: every topic read gets a new one from the model.
+    const TaskAttributes attributes(element);
+    CComBSTR name;
     CComPtr<ITask> task;
-    if (FAILED(list->AddWithID(kNewTaskID, kAppend, attributeText(element, u"name"), &task)) || !task)
+    if (FAILED(list->AddWithID(kNewTaskID, kAppend, attributes.String(Name, name, m_empty), &task)) || !task)
         return; // the element and everything below it are skipped
-    task->SaveChanges(AddTopic);
-    ApplyTaskAttributes(element, task);
+    // An insert into a map is a step to undo; an open fills an empty map, which has no undo.
+    if (m_bRecordUndo) task->SaveChanges(AddTopic);
+    ApplyTaskAttributes(attributes, task, m_empty);
 
     CComPtr<ITaskList> subtasks;
     task->get_Subtasks(&subtasks);
@@ -187,59 +331,6 @@ void CDocumentReader::ReadTask(pugi::xml_node element, ITaskList* list)
             ReadTask(child, subtasks);
     }
     task->RefreshTask();
-}
-
-void CDocumentReader::ApplyTaskAttributes(pugi::xml_node e, ITask* task)
-{
-    CComBSTR expandedText = attributeText(e, u"is_expanded");
-    if (expandedText.Length() == 0) expandedText = u"true";
-    VARIANT_BOOL expanded = VARIANT_FALSE;
-    TextToBool(expandedText, &expanded);
-
-    double duration = 0;
-    TextToDouble(attributeText(e, u"duration"), &duration);
-    const LONG unit = attributeLong(e, u"duration-unit");
-    const DATE start = attributeDate(e, u"start");
-    const DATE end = attributeDate(e, u"end");
-    const LONG priority = attributeLong(e, u"priority");
-    const LONG complete = attributeLong(e, u"complete");
-    const VARIANT_BOOL isTablet = attributeBool(e, u"IsTablet");
-    const VARIANT_BOOL locked = attributeBool(e, u"tasklocked");
-    const VARIANT_BOOL notesLocked = attributeBool(e, u"tasknoteslocked");
-    const CComBSTR alphaText = attributeText(e, u"FontAlpha");
-    LONG alpha = 255;
-    if (alphaText.Length() > 0) {
-        alpha = 0;
-        TextToULong(alphaText, &alpha);
-    }
-
-    task->put_IsExpanded(expanded);
-    task->put_Duration(duration);
-    task->put_DurationUnit(BNDurationUnit(unit));
-    task->put_StartDate(start);
-    task->put_EndDate(end);
-    task->put_Priority(BNPriority(priority));
-    task->put_PercentComplete(complete);
-    task->put_IsTabletTask(isTablet);
-    if (isTablet == VARIANT_TRUE) task->put_TabletData(attributeText(e, u"TabletData"));
-    task->SetLockInfo(locked, notesLocked, attributeText(e, u"lockPassword"));
-    task->SetHyperlink(attributeText(e, u"Hyperlink"), attributeText(e, u"HyperlinkName"),
-                       attributeText(e, u"HyperlinkArgs"));
-    task->put_PenWidth(attributeLong(e, u"penwidth"));
-    CComPtr<ITaskNote> note;
-    if (SUCCEEDED(task->get_Note(&note)) && note) {
-        note->put_TabletDataNotes(attributeText(e, u"TabletDataNote"));
-        note->SetTabletInfoNotes(attributeLong(e, u"TabletPenWidth"), attributeLong(e, u"TabletTextColor"),
-                                 attributeLong(e, u"TabletFillColor"));
-    }
-    task->put_Resources(attributeText(e, u"Resources"));
-    task->put_Categories(attributeText(e, u"Categories"));
-    task->SetFontConverted(attributeText(e, u"FontName"), attributeLong(e, u"FontHeight"),
-                           attributeLong(e, u"BackColor"), attributeLong(e, u"ForeColor"), fontFlag(e, u"Bold"),
-                           fontFlag(e, u"Italic"), fontFlag(e, u"Underline"), BYTE(alpha & 0xFF));
-    // After the font: setting a font starts it without strike-out, and a topic without a font
-    // cannot take one.
-    task->put_StrikeOut(fontFlag(e, u"StrikeOut"));
 }
 
 void CDocumentReader::ReadNotes(pugi::xml_node element, ITask* task)

@@ -46,7 +46,6 @@ class CDocumentReader
     void ReadProject(pugi::xml_node project, ITaskList* target);
     void ReadProperties(pugi::xml_node tasks);
     void ReadTask(pugi::xml_node element, ITaskList* list);
-    void ApplyTaskAttributes(pugi::xml_node element, ITask* task);
     void ReadNotes(pugi::xml_node element, ITask* task);
     void ReadAttributesElements(pugi::xml_node element, ITask* task);
     void ReadAttachments(pugi::xml_node element, ITask* task);
@@ -57,4 +56,6 @@ class CDocumentReader
     VARIANT_BOOL m_vbSyncMode;
     std::u16string m_problem;
     std::vector<UnreadableAttachment> m_unreadable;
+    bool m_bRecordUndo = true;
+    const bn::com::CComBSTR m_empty; // handed to the model for every empty text
 };

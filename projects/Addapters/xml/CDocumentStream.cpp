@@ -20,7 +20,7 @@ HRESULT CDocumentStream::Open(std::u16string_view path, bool zipped)
     m_hrFailure = S_OK;
     m_problem.clear();
     m_attachmentBytes = 0;
-    m_document.clear();
+    m_document.Abandon();
     const std::string target = bn::com::utf16ToUtf8(path);
     if (target.empty() || m_file.open(target) != 0) return E_FAIL;
     m_bZipped = zipped;
@@ -48,16 +48,24 @@ HRESULT CDocumentStream::Write(const void* bytes, size_t count)
     if (count == 0) return S_OK;
     const char* p = static_cast<const char*>(bytes);
     if (m_bZipped) {
-        if (m_document.size() + count > CDocumentFile::MaxDocumentSize)
-            return Fail(E_FAIL); // it would be refused when read
         try {
-            m_document.insert(m_document.end(), p, p + count);
+            return Write(std::vector<char>(p, p + count));
         } catch (const std::bad_alloc&) {
             return Fail(E_OUTOFMEMORY);
         }
-        return S_OK;
     }
     return bn::win::writeAll(m_file.fd(), p, count) ? S_OK : Fail(E_FAIL);
+}
+
+HRESULT CDocumentStream::Write(std::vector<char> bytes)
+{
+    if (!m_file.isOpen()) return E_UNEXPECTED;
+    if (FAILED(m_hrFailure)) return m_hrFailure;
+    if (bytes.empty()) return S_OK;
+    if (!m_bZipped) return bn::win::writeAll(m_file.fd(), bytes.data(), bytes.size()) ? S_OK : Fail(E_FAIL);
+    if (m_document.Size() + bytes.size() > CDocumentFile::MaxDocumentSize)
+        return Fail(E_FAIL); // it would be refused when read
+    return m_document.Write(std::move(bytes)) ? S_OK : Fail(E_OUTOFMEMORY);
 }
 
 HRESULT CDocumentStream::AddZipEntryFromMemory(std::u16string_view name, const void* bytes, size_t size)
@@ -76,11 +84,14 @@ HRESULT CDocumentStream::FinishArchive()
 {
     const std::u16string name(CDocumentFile::DocumentEntry);
     ZRESULT added = ZR_ARGS;
-    if (!m_document.empty())
-        added =
-            ZipAddEntry(m_zip, name.c_str(), m_document.data(), static_cast<uint32_t>(m_document.size()), ZIP_MEMORY);
-    const uint64_t documentBytes = m_document.size();
-    std::vector<char>().swap(m_document);
+    uint64_t documentBytes = 0;
+    {
+        ZipDeflated deflated;
+        if (m_document.Size() > 0 && m_document.Finish(deflated))
+            added = ZipAddDeflatedEntry(m_zip, name.c_str(), deflated);
+        documentBytes = deflated.size;
+    }
+    m_document.Abandon();
     // ZipClose reports any failure of the archive's life, so ZR_OK means every entry is complete.
     const ZRESULT closed = ZipClose(m_zip);
     m_zip = nullptr;
@@ -121,6 +132,6 @@ void CDocumentStream::Discard()
         m_zip = nullptr;
     }
     m_file.discard();
-    std::vector<char>().swap(m_document);
+    m_document.Abandon();
     m_bZipped = false;
 }

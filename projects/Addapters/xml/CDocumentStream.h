@@ -3,10 +3,11 @@
 // disk, so a save that fails on the way leaves the previous file as it was.
 //
 // Over a ".bnp" the temporary file is a zip archive: attachment entries are added while the
-// document is written, and the document itself, collected in memory, becomes the last entry
-// "Document.xml" when the stream is committed.
+// document is written, and the document itself, deflated while it is written, becomes the last
+// entry "Document.xml" when the stream is committed.
 #pragma once
 #include "Addapters/xml/ZipArchive.h"
+#include "Addapters/xml/ZipDeflatePipe.h"
 #include "platform/com/Types.h"
 #include "platform/win/SaveFile.h"
 
@@ -27,8 +28,9 @@ class CDocumentStream
     // Prepares the save to `path` (UTF-16) and, when `zipped`, starts an archive on the new content.
     // E_FAIL when the file cannot be created or written (a write-protected file, a folder).
     HRESULT Open(std::u16string_view path, bool zipped);
-    // Document bytes: collected for the archive, or written to the file.
+    // Document bytes: deflated for the archive, or written to the file.
     HRESULT Write(const void* bytes, size_t count);
+    HRESULT Write(std::vector<char> bytes);
     // Adds an archive entry from memory. An empty block adds nothing: the archive cannot hold an
     // empty memory entry, and a missing entry reads back as an attachment without bytes.
     HRESULT AddZipEntryFromMemory(std::u16string_view name, const void* bytes, size_t size);
@@ -57,7 +59,7 @@ class CDocumentStream
     HZIP m_zip = nullptr;
     bool m_bZipped = false;
     HRESULT m_hrFailure = S_OK;
-    std::vector<char> m_document; // the document while zipped
+    ZipDeflatePipe m_document; // the document while zipped
     uint64_t m_attachmentBytes = 0; // added as entries so far
     std::u16string m_problem;
 };

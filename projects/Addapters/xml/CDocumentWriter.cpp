@@ -19,8 +19,9 @@ using bn::com::CComPtr;
 namespace
 {
 
-// The XML gathers in memory up to this much before it goes to the stream.
-constexpr size_t kFlushSize = size_t(1) << 20;
+// The XML gathers in memory up to this much before it goes to the stream: small enough that the
+// archive's deflating keeps pace with the writing, large enough that handing over costs nothing.
+constexpr size_t kFlushSize = size_t(1) << 18;
 
 // An open file that closes itself.
 class ReadFile
@@ -77,8 +78,7 @@ HRESULT CDocumentWriter::Characters(BSTR text)
 HRESULT CDocumentWriter::Flush(bool always)
 {
     if (!always && m_writer.bytes().size() < kFlushSize) return S_OK;
-    const std::vector<char> bytes = m_writer.takeBytes();
-    return m_stream.Write(bytes.data(), bytes.size());
+    return m_stream.Write(m_writer.takeBytes());
 }
 
 HRESULT CDocumentWriter::WriteDocument()

@@ -74,7 +74,11 @@ HZIP ZipCreateOnHandle(const void* target, uint32_t size, uint32_t kind)
     }
 }
 
-ZRESULT ZipAddEntry(HZIP hz, const char16_t* name, const void* source, uint32_t size, uint32_t kind)
+namespace {
+
+// An entry added under `name` by `add(writer, narrow name)`, with the handle and name checks of every add.
+template <typename Add>
+ZRESULT addNamed(HZIP hz, const char16_t* name, Add add)
 {
     if (const ZRESULT r = checkHandle(hz); r != ZR_OK)
         return remember(r);
@@ -82,10 +86,24 @@ ZRESULT ZipAddEntry(HZIP hz, const char16_t* name, const void* source, uint32_t 
         std::string narrow;
         if (!ZipNarrow(name, ZipWriter::kMaxConverted, narrow))
             return ZR_ARGS; // not kept as the last result
-        return remember(hz->writer->add(std::move(narrow), source, size, kind));
+        return remember(add(*hz->writer, std::move(narrow)));
     } catch (const std::bad_alloc&) {
         return remember(ZR_NOALLOC);
     }
+}
+
+} // namespace
+
+ZRESULT ZipAddEntry(HZIP hz, const char16_t* name, const void* source, uint32_t size, uint32_t kind)
+{
+    return addNamed(hz, name,
+                    [&](ZipWriter& writer, std::string narrow) { return writer.add(std::move(narrow), source, size, kind); });
+}
+
+ZRESULT ZipAddDeflatedEntry(HZIP hz, const char16_t* name, const ZipDeflated& deflated)
+{
+    return addNamed(hz, name,
+                    [&](ZipWriter& writer, std::string narrow) { return writer.addDeflated(std::move(narrow), deflated); });
 }
 
 ZRESULT ZipClose(HZIP hz)

@@ -42,6 +42,7 @@ constexpr uint32_t ZIP_MEMORY = 3;   // a block of memory of the given size
 constexpr uint32_t ZIP_FOLDER = 4;   // a folder entry (ZipAddEntry only); source and size unused
 
 class ZipWriter;
+struct ZipDeflated;
 
 // What ZipCreateOnHandle returns: kind 2 marks a writer (a reader would carry 1).
 struct ZipHandle {
@@ -65,6 +66,10 @@ HZIP ZipCreateOnHandle(const void* target, uint32_t size, uint32_t kind);
 // stream that is not a regular file (0: unknown). ZIP_FILENAME: source is a UTF-16 path.
 // ZIP_MEMORY: `size` bytes at source (at least one). ZIP_FOLDER: a folder entry.
 ZRESULT ZipAddEntry(HZIP hz, const char16_t* name, const void* source, uint32_t size, uint32_t kind);
+
+// Adds an entry from data deflated already (ZipDeflatePipe): the archive holds the same bytes as
+// for ZIP_MEMORY with the data before deflating. Not for names that would be stored.
+ZRESULT ZipAddDeflatedEntry(HZIP hz, const char16_t* name, const ZipDeflated& deflated);
 
 // Writes the central directory unless written, releases what the writer made and frees the
 // handle. Reports any failure of the archive's life: the first failed write or seek, a failure

@@ -83,6 +83,15 @@ ZRESULT ZipInput::openMemory(const void* data, uint32_t size)
     return ZR_OK;
 }
 
+void ZipInput::openDeflated(uint32_t size, uint32_t crc)
+{
+    size_ = size;
+    read_ = size;
+    crc_ = crc;
+    attributes_ = kUnixRegular;
+    times_ = ZipTimesNow();
+}
+
 void ZipInput::openFolder()
 {
     folder_ = true;

@@ -18,6 +18,8 @@ public:
     ZRESULT openFile(const char* path);
     ZRESULT openMemory(const void* data, uint32_t size);
     void openFolder();
+    // Data deflated elsewhere, of `size` bytes before deflating: an entry from memory that reads nothing.
+    void openDeflated(uint32_t size, uint32_t crc);
 
     // Unknown size: -1.
     int64_t size() const { return size_; }

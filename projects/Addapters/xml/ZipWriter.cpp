@@ -268,6 +268,26 @@ bool ZipWriter::deflateData(ZipInput& in, bool& text)
 
 ZRESULT ZipWriter::add(std::string name, const void* source, uint32_t size, uint32_t kind)
 {
+    ZipInput in;
+    return addEntry(std::move(name), kind, [&]() { return openInput(in, source, size, kind); }, in, nullptr);
+}
+
+ZRESULT ZipWriter::addDeflated(std::string name, const ZipDeflated& deflated)
+{
+    if (deflated.size == 0 || deflated.size > kMax32 || deflated.data.size() > kMax32)
+        return ZR_ARGS;
+    ZipInput in;
+    return addEntry(std::move(name), ZIP_MEMORY,
+                    [&]() {
+                        in.openDeflated(static_cast<uint32_t>(deflated.size), deflated.crc);
+                        return ZR_OK;
+                    },
+                    in, &deflated);
+}
+
+template <typename Open>
+ZRESULT ZipWriter::addEntry(std::string name, uint32_t kind, Open open, ZipInput& in, const ZipDeflated* deflated)
+{
     if (out_.error() != ZR_OK)
         return ZR_FAILED;
     if (centralWritten_)
@@ -284,9 +304,10 @@ ZRESULT ZipWriter::add(std::string name, const void* source, uint32_t size, uint
     if (entries_.size() >= kMaxEntries || localOffset > kMax32)
         return ZR_WRITE;
     const bool stored = folder || hasStoredSuffix(name);
+    if (deflated && stored)
+        return ZR_ARGS; // deflated data cannot become a stored entry
 
-    ZipInput in;
-    if (const ZRESULT r = openInput(in, source, size, kind); r != ZR_OK)
+    if (const ZRESULT r = open(); r != ZR_OK)
         return r;
 
     ZipEntry e;
@@ -313,8 +334,12 @@ ZRESULT ZipWriter::add(std::string name, const void* source, uint32_t size, uint
     const uint64_t dataStart = written_;
     bool text = false;
     bool ok = true;
-    if (!folder)
+    if (deflated) {
+        ok = put(deflated->data.data(), deflated->data.size());
+        text = deflated->text;
+    } else if (!folder) {
         ok = stored ? copyData(in) : deflateData(in, text);
+    }
     in.close();
     if (out_.error() != ZR_OK)
         return out_.error();

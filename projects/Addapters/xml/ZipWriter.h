@@ -3,6 +3,7 @@
 // where the output can seek (data descriptors where it cannot), and the central directory.
 #pragma once
 #include "Addapters/xml/ZipArchive.h"
+#include "Addapters/xml/ZipDeflatePipe.h"
 #include "Addapters/xml/ZipOutput.h"
 
 #include <array>
@@ -43,12 +44,18 @@ public:
 
     ZRESULT create(const void* target, uint32_t size, uint32_t kind);
     ZRESULT add(std::string name, const void* source, uint32_t size, uint32_t kind);
+    // Adds an entry whose data was deflated already (ZipDeflatePipe), with the same headers as the
+    // same bytes added from memory.
+    ZRESULT addDeflated(std::string name, const ZipDeflated& deflated);
     ZRESULT memory(void** block, uint32_t* length);
     // Writes the directory unless written, then closes the output; the archive's overall result.
     ZRESULT close();
 
 private:
     ZRESULT openInput(ZipInput& in, const void* source, uint32_t size, uint32_t kind);
+    // `open` prepares `in`; with `deflated` the entry's data is that, else what `in` reads.
+    template <typename Open>
+    ZRESULT addEntry(std::string name, uint32_t kind, Open open, ZipInput& in, const ZipDeflated* deflated);
     ZRESULT writeCentralDirectory();
     bool put(const void* data, size_t size); // writes at the end and counts what was written
     bool copyData(ZipInput& in);

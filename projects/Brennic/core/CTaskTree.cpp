@@ -30,6 +30,7 @@ CTaskTree::~CTaskTree()
         m_pRootList->InternalSetTaskTree(nullptr);
     }
     m_idMap.clear();
+    m_idsInRange.reset();
 }
 
 LONG CTaskTree::NewTaskID()
@@ -40,17 +41,20 @@ LONG CTaskTree::NewTaskID()
     constexpr int MaxDraws = 1 << 20;
     for (int draw = 0; draw < MaxDraws; ++draw) {
         const LONG id = bn::win::rand();
-        if (id != RootParentID && !m_idMap.contains(id)) return id;
+        if (id != RootParentID && !m_idsInRange.test(size_t(id))) return id;
     }
     for (LONG id = 1; id <= MaxTaskID; ++id)
-        if (!m_idMap.contains(id)) return id;
+        if (!m_idsInRange.test(size_t(id))) return id;
     return -1;
 }
 
 void CTaskTree::Register(LONG id, CTask* task)
 {
     m_idMap.emplace(id, task);
-    if (id >= 1 && id <= MaxTaskID) ++m_nIdsInRange;
+    if (id >= 1 && id <= MaxTaskID) {
+        ++m_nIdsInRange;
+        m_idsInRange.set(size_t(id));
+    }
 }
 
 LONG CTaskTree::OnAddTask(CTask* task)
@@ -83,7 +87,10 @@ void CTaskTree::UnregisterTask(const CTask* task)
     const auto it = m_idMap.find(id);
     if (it == m_idMap.end() || it->second != task) return;
     m_idMap.erase(it);
-    if (id >= 1 && id <= MaxTaskID) --m_nIdsInRange;
+    if (id >= 1 && id <= MaxTaskID) {
+        --m_nIdsInRange;
+        m_idsInRange.reset(size_t(id));
+    }
 }
 
 CTask* CTaskTree::FindTask(LONG id) const

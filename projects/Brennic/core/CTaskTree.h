@@ -16,6 +16,7 @@
 #include "platform/com/Object.h"
 #include "typelib/Brennic.h"
 
+#include <bitset>
 #include <deque>
 #include <unordered_map>
 #include <vector>
@@ -110,10 +111,13 @@ private:
 
     bn::com::CComPtr<CTaskList> m_pRootList;
     std::deque<UndoRecord> m_undo;  // oldest first
+    size_t m_nUndoSteps = 0;  // steps among the records: a group counts once
     unsigned m_undoGroupDepth = 0;
     unsigned m_undoGroup = 0;  // the latest group's number
     std::unordered_map<LONG, bn::com::CComPtr<CTask>> m_idMap;
     LONG m_nIdsInRange = 0;  // entries of the id map in 1..MaxTaskID
+    // The ids of 1..MaxTaskID in use, as in the map: a draw tests one bit rather than probing the map.
+    std::bitset<MaxTaskID + 1> m_idsInRange;
     ITaskEvents* m_pEventSink = nullptr;
 };
 

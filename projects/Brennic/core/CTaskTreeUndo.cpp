@@ -41,6 +41,7 @@ void CTaskTree::ClearUndo()
     // Taken out first: releasing the records may free topics.
     std::deque<UndoRecord> records;
     records.swap(m_undo);
+    m_nUndoSteps = 0;
 }
 
 void CTaskTree::BeginUndoGroup()
@@ -56,10 +57,7 @@ void CTaskTree::EndUndoGroup()
 
 size_t CTaskTree::UndoStepCount() const
 {
-    size_t steps = 0;
-    for (size_t i = 0; i < m_undo.size(); ++i)
-        if (m_undo[i].group == 0 || i == 0 || m_undo[i - 1].group != m_undo[i].group) ++steps;
-    return steps;
+    return m_nUndoSteps;
 }
 
 void CTaskTree::AddUndo(CTask* task, BNAction action)
@@ -75,6 +73,7 @@ void CTaskTree::AddUndo(CTask* task, BNAction action)
             do
                 m_undo.pop_front();
             while (oldest != 0 && !m_undo.empty() && m_undo.front().group == oldest);
+            --m_nUndoSteps;
         }
 
         UndoRecord record;
@@ -103,6 +102,7 @@ void CTaskTree::AddUndo(CTask* task, BNAction action)
         record.action = action;
         record.group = group;
         m_undo.push_back(std::move(record));
+        if (newStep) ++m_nUndoSteps;
     } catch (...) {
         ClearUndo();
     }
@@ -113,6 +113,7 @@ void CTaskTree::Undo()
     if (m_undo.empty()) return;
     const CComPtr<CTaskTree> self(this);  // the view is told of the step and may do anything meanwhile
     const unsigned group = m_undo.back().group;
+    --m_nUndoSteps; // the step goes whole, or on a failure the records with it
     do {
         const UndoRecord record = std::move(m_undo.back());
         m_undo.pop_back();

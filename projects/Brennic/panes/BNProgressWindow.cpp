@@ -85,11 +85,9 @@ BNProgressWindow::BNProgressWindow(QWidget* parent) : bn::ui::Dialog(parent)
 void BNProgressWindow::Start(LONG count)
 {
     m_progress->setRange(0, std::max<LONG>(count, 0));
-    m_progress->setValue(0);
     m_nCurrent = 0;
     m_nTotal = count;
-    SetLine(count != 0 ? PaneText(u"sProcessing") + QStringLiteral(" %1/%2").arg(0).arg(count)
-                       : PaneText(u"sPreparing"));
+    ShowStep();
     PaintNow(true);
 }
 
@@ -97,25 +95,36 @@ void BNProgressWindow::Step()
 {
     // Wraps as the count of a 32-bit number does rather than overflowing.
     m_nCurrent = static_cast<LONG>(static_cast<uint32_t>(m_nCurrent) + 1u);
-    if (m_nCurrent <= m_progress->maximum()) m_progress->setValue(m_nCurrent);
-    SetLine(PaneText(u"sProcessing") + QStringLiteral(" %1/%2").arg(m_nCurrent).arg(m_nTotal));
-    PaintNow(m_nCurrent == m_nTotal);
+    // Formatting the line and moving the bar for every topic of a large map costs about as much as
+    // reading the topics: they follow the count only when the window paints, and at the last step.
+    const bool last = m_nCurrent == m_nTotal;
+    if (isVisible() && !last && !PaintDue()) return;
+    ShowStep();
+    PaintNow(last);
 }
 
 QString BNProgressWindow::LineText() const
 {
-    return m_text->text();
+    return m_nTotal != 0 || m_nCurrent != 0
+               ? PaneText(u"sProcessing") + QStringLiteral(" %1/%2").arg(m_nCurrent).arg(m_nTotal)
+               : PaneText(u"sPreparing");
 }
 
-void BNProgressWindow::SetLine(const QString& text)
+void BNProgressWindow::ShowStep()
 {
-    m_text->setText(text);
+    m_progress->setValue(m_nCurrent <= m_progress->maximum() ? m_nCurrent : m_progress->maximum());
+    m_text->setText(LineText());
+}
+
+bool BNProgressWindow::PaintDue() const
+{
+    return !m_sincePaint.isValid() || m_sincePaint.elapsed() >= kRepaintMs;
 }
 
 void BNProgressWindow::PaintNow(bool always)
 {
     if (!isVisible()) return;
-    if (!always && m_sincePaint.isValid() && m_sincePaint.elapsed() < kRepaintMs) return;
+    if (!always && !PaintDue()) return;
     m_sincePaint.start();
     repaint();
 }

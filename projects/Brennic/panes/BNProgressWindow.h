@@ -24,11 +24,14 @@ class BNProgressWindow : public bn::ui::Dialog
     // One more step; steps are not limited by the count.
     void Step();
 
+    // The line for the step reached; the window shows it when it next paints.
     QString LineText() const;
     QProgressBar* Bar() const { return m_progress; }
 
   private:
-    void SetLine(const QString& text);
+    // The bar and the line follow the count.
+    void ShowStep();
+    bool PaintDue() const;
     // Paints now, but not more often than the eye can follow: a map of many thousand topics is not
     // slowed down by its progress window.
     void PaintNow(bool always);

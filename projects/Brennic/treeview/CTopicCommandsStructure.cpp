@@ -10,6 +10,7 @@
 #include "Brennic/core/TaskLocks.h"
 #include "Brennic/treeview/CTopicCommands.h"
 #include "Brennic/treeview/CTreeExtendedCtrl.h"
+#include "Brennic/treeview/RedrawPause.h"
 #include "Brennic/treeview/TreeGlobals.h"
 #include "platform/com/ComBstr.h"
 #include "platform/ui/WaitCursor.h"
@@ -106,6 +107,7 @@ void CTopicCommands::OnDeleteTopic()
 {
     CTaskTree* tree = m_tree.GetTaskTree();
     if (!tree || m_tree.SelectedRows().empty()) return;
+    bn::ui::WaitCursor wait;
     // However many topics go, one Undo brings them all back.
     UndoGroup group(tree);
     std::vector<CComPtr<CTask>> selected;
@@ -114,13 +116,16 @@ void CTopicCommands::OnDeleteTopic()
     // Ids are read up front: a topic that went with an ancestor deleted before it is skipped.
     std::vector<LONG> ids;
     for (const CComPtr<CTask>& task : selected) ids.push_back(task->InternalGetID());
-    for (size_t i = 0; i < selected.size(); ++i) {
-        VARIANT_BOOL exists = VARIANT_FALSE;
-        tree->TaskIDExists(ids[i], &exists);
-        if (exists != VARIANT_TRUE || !CanDeleteTopic(selected[i])) continue;
-        selected[i]->SaveChanges(DeleteTopic);
-        if (m_pApplication) m_pApplication->FireTaskDelete(ids[i]);
-        tree->DeleteTask(ids[i]);
+    {
+        RedrawPause pause(m_tree); // the rows are rebuilt once, below
+        for (size_t i = 0; i < selected.size(); ++i) {
+            VARIANT_BOOL exists = VARIANT_FALSE;
+            tree->TaskIDExists(ids[i], &exists);
+            if (exists != VARIANT_TRUE || !CanDeleteTopic(selected[i])) continue;
+            selected[i]->SaveChanges(DeleteTopic);
+            if (m_pApplication) m_pApplication->FireTaskDelete(ids[i]);
+            tree->DeleteTask(ids[i]);
+        }
     }
     m_tree.ClearSelection();
     m_tree.ClearCurrentTask();
@@ -215,6 +220,7 @@ void CTopicCommands::OnUndo()
     CTaskTree* tree = m_tree.GetTaskTree();
     if (!tree) return;
     if (CTask* current = m_tree.GetCurrentTask()) current->SetSelected(false);
+    bn::ui::WaitCursor wait; // a step may bring back thousands of topics
     tree->Undo();
     m_tree.RefreshTree();
 }

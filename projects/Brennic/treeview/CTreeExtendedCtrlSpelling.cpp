@@ -12,6 +12,7 @@
 #include "Brennic/core/TaskLocks.h"
 #include "Brennic/panes/EngineTopicSpeller.h"
 #include "Brennic/treeview/CaptionWrap.h"
+#include "Brennic/treeview/RedrawPause.h"
 #include "Brennic/treeview/TreeTaskText.h"
 #include "platform/spell/SpellEngine.h"
 
@@ -57,23 +58,6 @@ std::u16string Capitalized(const std::u16string& text, bool capitalize)
     return (q.left(1).toUpper() + q.mid(1)).toStdU16String();
 }
 
-// Holds the rows' rebuilds back for the scope (each changed caption asks for one); the caller
-// rebuilds once afterwards.
-class RedrawPause
-{
-  public:
-    explicit RedrawPause(CTreeExtendedCtrl& tree) : m_tree(tree), m_was(tree.IsRedrawDisabled())
-    {
-        m_tree.SetRedrawDisabled(true);
-    }
-    ~RedrawPause() { m_tree.SetRedrawDisabled(m_was); }
-    RedrawPause(const RedrawPause&) = delete;
-    RedrawPause& operator=(const RedrawPause&) = delete;
-
-  private:
-    CTreeExtendedCtrl& m_tree;
-    bool m_was;
-};
 
 } // namespace
 

@@ -115,7 +115,14 @@ BSTR allocBstr(std::u16string_view text)
 
 BSTR allocBstrUtf8(std::string_view text)
 {
-    return allocBstr(utf8ToUtf16(text));
+    // Most texts of documents are ASCII: widened straight into the string, without a UTF-16 copy.
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return allocBstr(utf8ToUtf16(text));
+    BSTR out = allocBytes(nullptr, 0, text.size() * sizeof(OLECHAR));
+    if (out)
+        for (size_t i = 0; i < text.size(); ++i)
+            out[i] = static_cast<OLECHAR>(text[i]);
+    return out;
 }
 
 } // namespace bn::com

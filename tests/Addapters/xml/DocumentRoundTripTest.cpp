@@ -263,7 +263,7 @@ TEST_F(DocumentRoundTrip, TopicWithoutFontSavesAndStaysWithoutFont)
     EXPECT_EQ(S_FALSE, Root(0)->GetFontConverted(&face, &height, &back, &fore, &bold, &italic, &underline, &alpha));
 }
 
-TEST_F(DocumentRoundTrip, ReadingReportsProgressAndRecordsEveryTopicAsAdded)
+TEST_F(DocumentRoundTrip, ReadingReportsProgressAndAnOpenRecordsNoUndo)
 {
     Build(kRows[6].json); // eight topics at three depths
     ASSERT_EQ(S_OK, Save(PathOf("progress.bnp")));
@@ -273,7 +273,7 @@ TEST_F(DocumentRoundTrip, ReadingReportsProgressAndRecordsEveryTopicAsAdded)
     EXPECT_EQ((std::vector<LONG>{0, 8}), host->Recorded().showProgress);
     EXPECT_EQ(8, host->Recorded().progressSteps);
     EXPECT_EQ(1, host->Recorded().hideProgress);
-    EXPECT_EQ(size_t(8), host->Tree()->UndoCount()) << "one AddTopic step per topic read";
+    EXPECT_EQ(size_t(0), host->Tree()->UndoCount()) << "an open fills an empty map: nothing to undo";
 }
 
 TEST_F(DocumentRoundTrip, TemplatesOfSelectedTopics)
@@ -338,6 +338,13 @@ TEST_F(DocumentRoundTrip, OpeningIntoAListAppendsAndTakesTheProperties)
     host->Properties().get_Description(&description);
     EXPECT_EQ(u"Inserted", name.view());
     EXPECT_EQ(u"from the file", description.view());
+
+    // The insert is a step to undo: undone, the list holds what it held before.
+    EXPECT_EQ(size_t(2), host->Tree()->UndoCount()) << "one AddTopic per topic inserted";
+    while (host->Tree()->UndoCount() > 0)
+        host->Tree()->Undo();
+    subtasks->get_Count(&count);
+    EXPECT_EQ(1, count);
 }
 
 } // namespace

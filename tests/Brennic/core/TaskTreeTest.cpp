@@ -5,6 +5,7 @@
 #include "platform/win/Rand.h"
 
 #include <set>
+#include <vector>
 
 using bn::com::CComBSTR;
 using bn::com::CComPtr;
@@ -28,6 +29,53 @@ TEST_F(ModelTest, IdsAreDrawnInRangeAndNeverZero)
     }
     EXPECT_EQ(2000u, ids.size());
     EXPECT_EQ(2000, Count());
+}
+
+TEST_F(ModelTest, TheSameSeedDrawsTheSameIdsAsTheDrawingRuleSays)
+{
+    // The rule: draw until an id comes up that is neither 0 nor in use. Topics are deleted on the
+    // way, so freed ids come up again, and explicit ids take their place in between.
+    bn::win::srand(77);
+    std::set<LONG> used;
+    std::vector<LONG> expected;
+    auto draw = [&] {
+        LONG id = 0;
+        do
+            id = bn::win::rand();
+        while (id == 0 || used.count(id));
+        used.insert(id);
+        expected.push_back(id);
+    };
+    for (int i = 0; i < 3000; ++i)
+        draw();
+    for (size_t i = 0; i < expected.size(); i += 3)
+        used.erase(expected[i]);
+    used.insert({expected[0], 40000}); // a freed id taken again explicitly, and one beyond the range
+    for (int i = 0; i < 3000; ++i)
+        draw();
+
+    bn::win::srand(77);
+    CTaskList* root = tree->GetRootList();
+    std::vector<LONG> drawn;
+    std::vector<CComPtr<ITask>> first;
+    for (int i = 0; i < 3000; ++i) {
+        CComPtr<ITask> task;
+        ASSERT_EQ(S_OK, root->SilentAddWithID(-1, -1, nullptr, &task));
+        drawn.push_back(IdOf(task));
+    }
+    for (size_t i = 0; i < drawn.size(); i += 3)
+        ASSERT_EQ(S_OK, tree->DeleteTask(drawn[i]));
+    for (LONG id : {drawn[0], LONG(40000)}) {
+        CComPtr<ITask> task;
+        ASSERT_EQ(S_OK, root->SilentAddWithID(id, -1, nullptr, &task));
+        ASSERT_EQ(id, IdOf(task));
+    }
+    for (int i = 0; i < 3000; ++i) {
+        CComPtr<ITask> task;
+        ASSERT_EQ(S_OK, root->SilentAddWithID(-1, -1, nullptr, &task));
+        drawn.push_back(IdOf(task));
+    }
+    EXPECT_EQ(expected, drawn);
 }
 
 TEST_F(ModelTest, ExplicitIdIsKeptWhenFreeAndReplacedWhenTaken)

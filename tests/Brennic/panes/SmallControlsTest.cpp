@@ -9,6 +9,7 @@
 #include <QEnterEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
@@ -224,6 +225,30 @@ TEST_F(PanesTest, ProgressLinesAndBar)
     EXPECT_EQ(QString("Processing 1/70000"), window.LineText());
     EXPECT_EQ(70000, window.Bar()->maximum());
     EXPECT_EQ(1, window.Bar()->value());
+}
+
+TEST_F(PanesTest, ShownProgressFollowsPaintsAndEndsOnTheLastStep)
+{
+    BNProgressWindow window;
+    window.show();
+    QLabel* line = window.findChild<QLabel*>();
+    ASSERT_NE(nullptr, line);
+    int lineChanges = 0;
+    window.Start(30000);
+    QString shown = line->text();
+    for (int i = 0; i < 30000; ++i) {
+        window.Step();
+        if (line->text() != shown) {
+            shown = line->text();
+            ++lineChanges;
+        }
+    }
+    EXPECT_LT(lineChanges, 30000) << "the line is not set for every step";
+    EXPECT_EQ(QString("Processing 30000/30000"), line->text()) << "the last step is always shown";
+    EXPECT_EQ(30000, window.Bar()->value());
+    window.Start(10);
+    window.Step();
+    EXPECT_EQ(QString("Processing 1/10"), window.LineText()) << "the step reached, painted or not";
 }
 
 // A program's dialogs that give the automation object the real progress window.

@@ -98,7 +98,9 @@ void Connection::serveCall(Reader& frame)
             protocolError();
         return;
     }
-    if (slot == kSlotGetIDsOfNames || slot == kSlotInvoke) {
+    // Slots 5 and 6 are IDispatch's only on interfaces that derive from it; on others they are the
+    // interface's own members.
+    if ((slot == kSlotGetIDsOfNames || slot == kSlotInvoke) && isDispatchInterface(iid)) {
         serveDispatch(frame, callId, objectId, iid, slot);
         return;
     }
