@@ -81,17 +81,28 @@ bool shellOpen(const std::string& target, const std::vector<std::string>& argume
 {
     if (target.empty() || target.find('\0') != std::string::npos)
         return false;
+    const char* override = std::getenv("BN_SHELL_OPEN");
+    const std::string command = override && *override ? override : "xdg-open";
+    std::vector<std::string> words{target};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return startDetached(resolveCommand(command), words, command);
+}
+
+bool startDetached(const std::string& program, const std::vector<std::string>& arguments)
+{
+    return startDetached(program, arguments, program);
+}
+
+bool startDetached(const std::string& program, const std::vector<std::string>& arguments, const std::string& name)
+{
+    if (program.empty() || program.find('\0') != std::string::npos || !isExecutableFile(program))
+        return false;
     for (const std::string& argument : arguments)
         if (argument.find('\0') != std::string::npos)
             return false;
-    const char* override = std::getenv("BN_SHELL_OPEN");
-    const std::string command = override && *override ? override : "xdg-open";
-    const std::string program = resolveCommand(command);
-    if (program.empty())
-        return false;
 
     // Built before forking, like the path: the grandchild only reads it.
-    std::vector<std::string> words{command, target};
+    std::vector<std::string> words{name};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words)

@@ -1,4 +1,4 @@
-// Opening a document or address with the desktop's default application.
+// Opening a document or address with the desktop's default application, and starting a program.
 #pragma once
 #include "platform/com/Types.h"
 
@@ -17,5 +17,12 @@ BN_COM_API bool shellOpen(const std::string& target);
 // The same with `arguments` after the target, each its own argument as it stands; one holding NUL
 // gives false.
 BN_COM_API bool shellOpen(const std::string& target, const std::vector<std::string>& arguments);
+// Starts the program at the full path `program` with `arguments` (each its own argument, no shell),
+// detached in its own session like the opener above. False when it is no executable file or could
+// not be started.
+BN_COM_API bool startDetached(const std::string& program, const std::vector<std::string>& arguments = {});
+// The same with `name` as the program's argument zero.
+BN_COM_API bool startDetached(const std::string& program, const std::vector<std::string>& arguments,
+                              const std::string& name);
 
 } // namespace bn::win
