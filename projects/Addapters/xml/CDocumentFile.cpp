@@ -1,6 +1,7 @@
 #include "Addapters/xml/CDocumentFile.h"
 
 #include "common/MaxTaskDepth.h"
+#include "common/OpenRefusal.h"
 #include "platform/com/Bstr.h"
 #include "platform/xml/Dom.h"
 
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <iterator>
 #include <set>
+#include <string>
 #include <utility>
 
 namespace
@@ -55,9 +57,33 @@ bool CDocumentFile::Open(std::u16string_view path)
     const std::string narrow = bn::com::utf16ToUtf8(path);
     if (narrow.empty()) return false;
     m_bZipped = IsZipContainer(path);
-    const bool read = m_bZipped ? OpenArchive(narrow) : bn::xml::loadFile(m_document, narrow) && CheckStructure();
+    const bool read = m_bZipped ? OpenArchive(narrow) : OpenPlain(narrow);
     if (!read) Close();
     return read;
+}
+
+bool CDocumentFile::OpenPlain(const std::string& path)
+{
+    const pugi::xml_parse_result parsed = bn::xml::loadRegularFile(m_document, path, kParseOptions, pugi::encoding_auto);
+    if (parsed.status == pugi::status_file_not_found || parsed.status == pugi::status_io_error)
+        return RefuseUnreadable(path);
+    if (!parsed) return RefuseParse(parsed);
+    return CheckStructure();
+}
+
+bool CDocumentFile::RefuseUnreadable(const std::string& path)
+{
+    // A file that is there and may be read but does not open is a damaged one.
+    const std::u16string problem = FileAccessProblem(bn::com::utf8ToUtf16(path));
+    if (!problem.empty()) return Refuse(problem);
+    if (m_bZipped) return Refuse(u"The archive is damaged or incomplete: its table of contents cannot be read.");
+    return Refuse(u"The file cannot be read.");
+}
+
+bool CDocumentFile::RefuseParse(const pugi::xml_parse_result& parsed)
+{
+    return Refuse(u"The document is damaged: " + bn::com::utf8ToUtf16(parsed.description()) + u" at character " +
+                  bn::com::utf8ToUtf16(std::to_string(parsed.offset)) + u".");
 }
 
 bool CDocumentFile::Refuse(std::u16string problem)
@@ -95,23 +121,27 @@ bool CDocumentFile::RefuseInflation(uint64_t inflated)
 
 bool CDocumentFile::OpenArchive(const std::string& path)
 {
-    if (m_archive.open(path) != bn::zip::Error::None) return false;
+    if (m_archive.open(path) != bn::zip::Error::None) return RefuseUnreadable(path);
     const std::string documentEntry = bn::com::utf16ToUtf8(DocumentEntry);
     bn::zip::EntryInfo info;
-    if (m_archive.find(documentEntry, info) != bn::zip::Error::None) return false;
+    if (m_archive.find(documentEntry, info) != bn::zip::Error::None)
+        return Refuse(u"The archive holds no document (no entry \"" + std::u16string(DocumentEntry) + u"\").");
     if (info.uncompressedSize > MaxDocumentSize)
         return Refuse(u"The document is larger than " + SizeText(MaxDocumentSize) + u" and is not opened.");
     if (const uint64_t excess = ExcessiveInflation(info.uncompressedSize, 0, m_archive.archiveSize()))
         return RefuseInflation(excess);
     bn::zip::Bytes bytes;
-    if (m_archive.extract(documentEntry, MaxDocumentSize, bytes) != bn::zip::Error::None) return false;
+    if (const bn::zip::Error error = m_archive.extract(documentEntry, MaxDocumentSize, bytes);
+        error != bn::zip::Error::None)
+        return Refuse(u"The archive is damaged: its entry \"" + std::u16string(DocumentEntry) +
+                      u"\" cannot be read (" + bn::com::utf8ToUtf16(bn::zip::errorText(error)) + u").");
     // The entry begins with the byte-order mark; the text after it is UTF-16LE. Parsing in place
     // spares a copy of the whole text: the parser converts it into a buffer of its own, so the
     // bytes are not needed afterwards.
-    if (bytes.size() < 2) return false;
+    if (bytes.size() < 2) return Refuse(u"The archive's document is empty.");
     const pugi::xml_parse_result parsed =
         m_document.load_buffer_inplace(bytes.data() + 2, bytes.size() - 2, kParseOptions, pugi::encoding_utf16_le);
-    if (!parsed) return false;
+    if (!parsed) return RefuseParse(parsed);
     bytes.clear();
     return CheckStructure() && CheckAttachments(info.uncompressedSize);
 }
@@ -129,7 +159,9 @@ bool CDocumentFile::CheckStructure()
     while (!pending.empty()) {
         const auto [topic, depth] = pending.back();
         pending.pop_back();
-        if (depth > MaxTaskDepth) return false;
+        if (depth > MaxTaskDepth)
+            return Refuse(u"Its topics are nested deeper than " + bn::com::utf8ToUtf16(std::to_string(MaxTaskDepth)) +
+                          u" levels.");
         ++m_topicCount;
         for (const pugi::xml_node child : topic.children())
             if (child.type() == pugi::node_element && BaseName(child) == "task") pending.emplace_back(child, depth + 1);
@@ -168,7 +200,11 @@ bool CDocumentFile::CheckAttachments(uint64_t documentSize)
                 // Every save stores each attachment under a name of its own. A document that names one
                 // stored entry twice would be inflated and copied once per reference: a small file could
                 // then fill the memory, so it is refused like any other bad file.
-                if (!found.insert(FoldedName(stored)).second) return false;
+                if (!found.insert(FoldedName(stored)).second) {
+                    file.m_problem = u"The archive is damaged: the document names its attachment \"" + stored +
+                                     u"\" twice.";
+                    return false;
+                }
                 if (info.uncompressedSize <= MaxAttachmentSize) inflated += info.uncompressedSize;
             }
             return true;

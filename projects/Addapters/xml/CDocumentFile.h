@@ -67,8 +67,8 @@ class CDocumentFile
     // twice, or whose topics nest deeper than MaxTaskDepth.
     bool Open(std::u16string_view path);
     void Close();
-    // Why the last Open failed, in words for the user, when the reason is more than "this is not a
-    // document" (a zip bomb); empty otherwise.
+    // Why the last Open failed, in words for the user: a damaged archive and where, a damaged
+    // document and where, a document too large or nested too deep, a zip bomb.
     const std::u16string& Problem() const { return m_problem; }
 
     bool IsZipped() const { return m_bZipped; }
@@ -85,6 +85,9 @@ class CDocumentFile
 
   private:
     bool OpenArchive(const std::string& path);
+    bool OpenPlain(const std::string& path);
+    bool RefuseUnreadable(const std::string& path);
+    bool RefuseParse(const pugi::xml_parse_result& parsed);
     bool CheckStructure();
     bool CheckAttachments(uint64_t documentSize);
     bool Refuse(std::u16string problem);

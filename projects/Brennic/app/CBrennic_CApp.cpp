@@ -16,6 +16,7 @@
 #include "Brennic/core/ProgramGlobals.h"
 #include "Brennic/notes/CDrawDoc.h"
 #include "platform/com/Activation.h"
+#include "platform/com/Bstr.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/com/rpc/LocalServer.h"
 #include "platform/com/rpc/qt/QtEventLoop.h"
@@ -174,7 +175,7 @@ void CBrennic_CApp::OpenCommandLineDocument(const CommandLine& commandLine)
     if (IFileCommands* files = FileCommands())
         files->OpenDocument(path);
     else
-        Report("documents cannot be opened from the command line yet (the file commands are not built)");
+        Report(("cannot open " + bn::com::utf16ToUtf8(path) + ": there is no main window to show it in").c_str());
 }
 
 int CBrennic_CApp::ExitInstance(int status)

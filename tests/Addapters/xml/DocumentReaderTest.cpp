@@ -367,7 +367,7 @@ TEST_F(DocumentReader, TopicsNestedDeeperThanTheModelTakesAreRefused)
         if (!c.opens) {
             EXPECT_EQ(E_FAIL, Open(PathOf(c.file)));
             EXPECT_TRUE(before == Dump()) << "nothing is added"; // not printed: the map may be huge
-            EXPECT_EQ("", TakeErrorText());
+            EXPECT_EQ("Its topics are nested deeper than 1000 levels.", TakeErrorText());
             continue;
         }
         Clear();

@@ -108,13 +108,13 @@ TEST_F(HostileArchive, TruncatedFiles)
 {
     for (const size_t length : {size_t(0), size_t(4), size_t(30), good.size() / 2, good.size() - 22, good.size() - 1})
         ExpectRefused(std::vector<char>(good.begin(), good.begin() + long(length)),
-                      "cut to " + std::to_string(length) + " bytes");
+                      "cut to " + std::to_string(length) + " bytes", "The archive is damaged");
 }
 
 struct Damage {
     const char* what;
     std::function<void(std::vector<char>&)> apply;
-    const char* reason; // what the user is told; "" for nothing beyond a failed open
+    const char* reason; // what the user is told
 };
 
 // Claims a size for entry `index` in its central record (which the reader goes by) and its local one.
@@ -135,17 +135,17 @@ TEST_F(HostileArchive, DamagedOrOversizedDocumentIsRefused)
              putLe32(b, c + kCentralCrc, crc);
              putLe32(b, le32(b, c + kCentralLocalOffset) + kLocalCrc, crc);
          },
-         ""},
+         "The archive is damaged: its entry \"Document.xml\" cannot be read"},
         {"scrambled compressed data of Document.xml",
          [](std::vector<char>& b) {
              const ZipLocalRecord local = readLocal(b, le32(b, centralRecordOffset(b, 1) + kCentralLocalOffset));
              for (size_t i = 0; i < 16; ++i)
                  b[local.dataOffset + 8 + i] ^= char(0x5A);
          },
-         ""},
+         "damaged"},
         {"understated size of Document.xml (a bomb in disguise)", [](std::vector<char>& b) { claimSize(b, 1, 100); },
-         ""},
-        {"overstated size of Document.xml", [](std::vector<char>& b) { claimSize(b, 1, 1u << 20); }, ""},
+         "damaged"},
+        {"overstated size of Document.xml", [](std::vector<char>& b) { claimSize(b, 1, 1u << 20); }, "damaged"},
         {"Document.xml claims more than 1 GiB", [](std::vector<char>& b) { claimSize(b, 1, (1u << 30) + 1, false); },
          "larger than 1.0 GB"},
         {"Document.xml claims 4 GiB", [](std::vector<char>& b) { claimSize(b, 1, 0xFFFFFFFFu, false); },
@@ -154,7 +154,8 @@ TEST_F(HostileArchive, DamagedOrOversizedDocumentIsRefused)
         {"Document.xml claims 1 GiB", [](std::vector<char>& b) { claimSize(b, 1, 1u << 30, false); },
          "would unpack to 1.0 GB from"},
         {"central directory points outside the file",
-         [](std::vector<char>& b) { putLe32(b, centralRecordOffset(b, 1) + kCentralLocalOffset, 0x7FFFFFF0u); }, ""},
+         [](std::vector<char>& b) { putLe32(b, centralRecordOffset(b, 1) + kCentralLocalOffset, 0x7FFFFFF0u); },
+         "damaged"},
     };
     for (const Damage& damage : damages) {
         std::vector<char> bytes = good;
