@@ -16,6 +16,7 @@
 #include "Brennic/core/ProgramGlobals.h"
 #include "Brennic/notes/CDrawDoc.h"
 #include "platform/com/Activation.h"
+#include "platform/com/Bstr.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/com/rpc/LocalServer.h"
 #include "platform/com/rpc/qt/QtEventLoop.h"
@@ -205,7 +206,7 @@ void CBrennic_CApp::OpenCommandLineDocument(const CommandLine& commandLine)
     if (IFileCommands* files = FileCommands())
         files->OpenDocument(path);
     else
-        Report("documents cannot be opened from the command line yet (the file commands are not built)");
+        Report(("cannot open " + bn::com::utf16ToUtf8(path) + ": there is no main window to show it in").c_str());
     // Once this window's map is open, so that the next program reads a recent-file list that has it.
     for (const std::u16string& further : commandLine.FurtherDocuments())
         StartProgramFor(further);
