@@ -1,4 +1,4 @@
-#include "Brennic/core/AttachmentTempFolder.h"
+#include "common/AttachmentTempFolder.h"
 
 #include "platform/com/Bstr.h"
 #include "platform/win/Folders.h"
@@ -31,17 +31,4 @@ std::filesystem::path CreatePathLevels(const std::filesystem::path& path, std::u
         result = probe;
     }
     return result;
-}
-
-std::filesystem::path MakeUniqueName(const std::filesystem::path& folder, const std::filesystem::path& name)
-{
-    std::error_code ec;
-    if (!std::filesystem::exists(folder / name, ec)) return name;
-    const std::string stem = name.stem().string(), extension = name.extension().string();
-    constexpr int MaxTries = 100000;
-    for (int n = 2; n < MaxTries; ++n) {
-        std::filesystem::path candidate = stem + " (" + std::to_string(n) + ")" + extension;
-        if (!std::filesystem::exists(folder / candidate, ec)) return candidate;
-    }
-    return {};
 }
