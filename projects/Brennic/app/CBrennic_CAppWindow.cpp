@@ -16,7 +16,7 @@
 #include "Brennic/core/Globals.h"
 #include "Brennic/core/IFileCommands.h"
 #include "Brennic/core/LanguageTranslator.h"
-#include "Brennic/core/RegistrySwitch.h"
+#include "common/RegistrySwitch.h"
 #include "Brennic/notes/CCaptionInkEditor.h"
 #include "Brennic/panes/CAboutDialog.h"
 #include "common/OpenRefusal.h"

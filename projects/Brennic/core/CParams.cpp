@@ -2,7 +2,7 @@
 
 #include "Brennic/core/IScreenInfo.h"
 #include "Brennic/core/LanguageTranslator.h"
-#include "Brennic/core/RegistrySwitch.h"
+#include "common/RegistrySwitch.h"
 #include "common/ParamsFile.h"
 #include "common/TextToBool.h"
 #include "common/TextToULong.h"

@@ -1,7 +1,7 @@
 #include "Brennic/core/CParams.h"
 #include "Brennic/core/IScreenInfo.h"
 #include "Brennic/core/LanguageTranslator.h"
-#include "Brennic/core/RegistrySwitch.h"
+#include "common/RegistrySwitch.h"
 #include "platform/registry/Registry.h"
 #include "support/TempEnv.h"
 #include "support/Unprivileged.h"
