@@ -17,6 +17,7 @@
 #include <QFile>
 
 #include <filesystem>
+#include <malloc.h>
 
 using bn::com::CComBSTR;
 using bn::com::CComPtr;
@@ -164,6 +165,8 @@ HRESULT CFileCommands::OpenWithAdapter(std::u16string_view path, bool insert)
         m_app.DeleteContents();
     }
     m_app.EnableRedraw();
+    // The parser's memory of a large document is free now: it goes back to the system.
+    malloc_trim(0);
     if (FAILED(hr)) Message(u"sCannotOpen", int(MessageIcon::Error), detail);
     return hr;
 }
