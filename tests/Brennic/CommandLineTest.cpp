@@ -1,4 +1,4 @@
-// The program's command line: its switches and the document it names.
+// The program's command line: its switches, the document it names and the further maps.
 #include "Brennic/app/CommandLine.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +62,21 @@ TEST(CommandLine, TheDocumentIsTheFirstTokenOfTheRawCommandLine)
     EXPECT_TRUE(Parse({"QStart"}).IsQuickStart());
     EXPECT_FALSE(Parse({"qstart"}).IsQuickStart());
     EXPECT_FALSE(Parse({"QStart", "x"}).IsQuickStart());
+}
+
+// A file manager hands over every selected map: the first is this program's, each further argument
+// that is no switch is another program's, whole, whatever it holds.
+TEST(CommandLine, FurtherMapsAreTheArgumentsAfterTheFirstThatAreNoSwitches)
+{
+    const std::pair<std::vector<std::string>, std::vector<std::u16string>> cases[] = {
+        {{}, {}},
+        {{"/maps/plan.bnp"}, {}},
+        {{"/maps/a.bnp", "/maps/my plan.bnp", "b.bn"}, {u"/maps/my plan.bnp", u"b.bn"}},
+        {{"/maps/a.bnp", "-p", "", "/maps/\"q\".bnp"}, {u"/maps/\"q\".bnp"}},
+        {{"-Embedding", "/maps/a.bnp"}, {u"/maps/a.bnp"}},
+    };
+    for (const auto& [args, further] : cases)
+        EXPECT_EQ(Parse(args).FurtherDocuments(), further) << (args.empty() ? "" : args.front());
 }
 
 } // namespace

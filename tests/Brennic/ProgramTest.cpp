@@ -13,8 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 using bn::com::CComPtr;
 
@@ -185,6 +190,41 @@ TEST_F(ProgramTest, ServesTheApplicationObjectToAClientAndEndsWhenItLetsGo)
     application = nullptr;
     const std::optional<int> status = waitForExit(server);
     ASSERT_TRUE(status) << "the server did not end";
+    EXPECT_TRUE(exitedWith(status, 0)) << *status;
+}
+
+// A client that dies while its Open waits in the start screen: the screen goes with it, the call
+// returns and the server runs down instead of staying behind with its lock.
+TEST_F(ProgramTest, AServerWhoseClientDiesDuringTheStartScreenRunsDown)
+{
+    ASSERT_EQ(0, runProcess(Program(), {"-RegServer"}).status);
+    createDiscoveryKeys(); // the start screen stays on
+    int channel[2];
+    ASSERT_EQ(0, ::pipe(channel));
+    const pid_t client = ::fork();
+    ASSERT_GE(client, 0);
+    if (client == 0) {
+        ::close(channel[0]);
+        CComPtr<IBNApplication> application;
+        if (FAILED(CoCreateInstance(CLSID_BNApplication, nullptr, CLSCTX_LOCAL_SERVER, IID_IBNApplication,
+                                    reinterpret_cast<void**>(&application.p))))
+            ::_exit(1);
+        const pid_t server = bn::com::rpc::serverProcessId(application);
+        if (::write(channel[1], &server, sizeof server) != ssize_t(sizeof server)) ::_exit(1);
+        application->Open(); // waits in the start screen
+        ::_exit(2);
+    }
+    ::close(channel[1]);
+    pid_t server = 0;
+    const ssize_t got = ::read(channel[0], &server, sizeof server);
+    ::close(channel[0]);
+    ASSERT_EQ(ssize_t(sizeof server), got);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_EQ(0, ::waitpid(client, nullptr, WNOHANG)) << "the client's Open returned without a start screen";
+    ::kill(client, SIGKILL);
+    ::waitpid(client, nullptr, 0);
+    const std::optional<int> status = waitForExit(server);
+    ASSERT_TRUE(status) << "the server stayed after its client died";
     EXPECT_TRUE(exitedWith(status, 0)) << *status;
 }
 

@@ -1,7 +1,8 @@
 // fuzz-libs: bnwordmodel bnsevenbitrtf
 // A topic's notes on their way into a saved document: made 7-bit as the document export hands them
 // over, read by the word-processor stand-in's rich-text reader, inserted and saved as a package.
-// Input: the note's text one byte per character, or, after a first byte 0xFE, UTF-16LE.
+// Input: the note's text one byte per character, or, after a first byte 0xFE, UTF-16LE; or, when
+// it starts with "{", rich text of any origin read as it stands (a note another program wrote).
 #include "export/word/SevenBitRtf.h"
 #include "standins/word/DocxFile.h"
 #include "standins/word/RichTextRuns.h"
@@ -48,8 +49,30 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
+// The paragraphs of `rtf` inserted into a document whose package parts must all be well-formed XML.
+static void InsertAndSave(const QByteArray& rtf)
+{
+    std::vector<bn::standins::word::Paragraph> paragraphs;
+    QString error;
+    if (!bn::standins::word::paragraphsOfRichText(rtf, paragraphs, error)) return;
+    bn::standins::word::WordDocument document;
+    document.typeText(u"Heading");
+    document.typeParagraph();
+    document.insertParagraphs(std::move(paragraphs));
+    for (const bn::standins::word::DocxPart& part : bn::standins::word::docxParts(document)) {
+        if (part.name.rfind("word/media/", 0) == 0) continue;
+        if (!IsXmlText(part.bytes)) abort();
+        pugi::xml_document xml;
+        if (!xml.load_buffer(part.bytes.data(), part.bytes.size())) abort();
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    if (size > 0 && data[0] == '{') {
+        InsertAndSave(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+        return 0;
+    }
     std::u16string note;
     if (size > 0 && data[0] == 0xFE) {
         for (size_t i = 1; i + 1 < size; i += 2)
@@ -65,18 +88,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (char c : rtf)
             if (static_cast<unsigned char>(c) >= 0x80) abort();
 
-    std::vector<bn::standins::word::Paragraph> paragraphs;
-    QString error;
-    if (!bn::standins::word::paragraphsOfRichText(QByteArray::fromStdString(rtf), paragraphs, error)) return 0;
-    bn::standins::word::WordDocument document;
-    document.typeText(u"Heading");
-    document.typeParagraph();
-    document.insertParagraphs(std::move(paragraphs));
-    for (const bn::standins::word::DocxPart& part : bn::standins::word::docxParts(document)) {
-        if (part.name.rfind("word/media/", 0) == 0) continue;
-        if (!IsXmlText(part.bytes)) abort();
-        pugi::xml_document xml;
-        if (!xml.load_buffer(part.bytes.data(), part.bytes.size())) abort();
-    }
+    InsertAndSave(QByteArray::fromStdString(rtf));
     return 0;
 }

@@ -18,6 +18,20 @@ extern char** environ;
 
 namespace bn::test
 {
+namespace
+{
+
+// posix_spawn's argument vector over `argv`, which must outlive it, closed by a null.
+std::vector<char*> spawnArguments(std::vector<std::string>& argv)
+{
+    std::vector<char*> pointers;
+    for (std::string& a : argv)
+        pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+} // namespace
 
 ProcessRun runProcess(const std::string& program, const std::vector<std::string>& args, std::chrono::milliseconds limit)
 {
@@ -27,10 +41,7 @@ ProcessRun runProcess(const std::string& program, const std::vector<std::string>
     const std::string outFile = dir + "/out", errFile = dir + "/err";
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> pointers;
-    for (std::string& a : argv)
-        pointers.push_back(a.data());
-    pointers.push_back(nullptr);
+    std::vector<char*> pointers = spawnArguments(argv);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -46,6 +57,15 @@ ProcessRun runProcess(const std::string& program, const std::vector<std::string>
     run.out = readFile(outFile);
     run.err = readFile(errFile);
     return run;
+}
+
+pid_t startProcess(const std::string& program, const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers = spawnArguments(argv);
+    pid_t pid = 0;
+    return posix_spawn(&pid, pointers[0], nullptr, nullptr, pointers.data(), environ) == 0 ? pid : -1;
 }
 
 ProcessRun runProgram(const std::string& name, const std::vector<std::string>& args, std::chrono::milliseconds limit)

@@ -28,6 +28,10 @@ ProcessRun runProcess(const std::string& program, const std::vector<std::string>
 ProcessRun runProgram(const std::string& name, const std::vector<std::string>& args,
                       std::chrono::milliseconds limit = kProcessLimit);
 
+// Starts `program` (a path) with `args`, without a shell, and returns at once: the child's id, -1
+// when it could not start. Its output goes where this process's goes.
+pid_t startProcess(const std::string& program, const std::vector<std::string>& args);
+
 // Waits at most `limit` for a child (or reparented server) of this process: its wait status, none
 // when it did not end in time or is not ours.
 std::optional<int> waitForExit(pid_t pid, std::chrono::milliseconds limit = kProcessLimit);

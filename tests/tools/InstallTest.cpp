@@ -1,7 +1,7 @@
 // `cmake --install` registers the program and its components in the machine layer of the registry:
 // a user who never registered anything opens and builds documents with the installed program, and
 // a staged install (DESTDIR) names the files where they will finally live.
-#include "support/Processes.h"
+#include "tools/Install.h"
 #include "support/TempEnv.h"
 #include "support/TempRegistry.h"
 
@@ -17,16 +17,6 @@ namespace bn::test
 {
 namespace
 {
-
-ProcessRun install(const std::string& prefix, const std::string& destdir = {})
-{
-    std::vector<std::string> args = {"-E", "env"};
-    if (!destdir.empty()) args.push_back("DESTDIR=" + destdir);
-    for (const char* arg : {BN_CMAKE_COMMAND, "--install", BN_BUILD_DIR, "--prefix"})
-        args.emplace_back(arg);
-    args.push_back(prefix);
-    return runProcess(BN_CMAKE_COMMAND, args, std::chrono::minutes(3));
-}
 
 class Install : public RegistryTest
 {
@@ -74,6 +64,10 @@ TEST_F(Install, AStagedInstallNamesTheFinalPlaces)
     const std::string text = readFile(stage + "/opt/brennic/lib/brennic/registry/HKEY_LOCAL_MACHINE.reg");
     EXPECT_NE(text.find("\"/opt/brennic/lib/brennic/BNXmlAdapter.so\""), std::string::npos) << text;
     EXPECT_EQ(text.find(stage), std::string::npos) << text;
+    // The menu entry too; the desktop databases are the target system's to refresh.
+    const std::string entry = readFile(stage + "/opt/brennic/share/applications/brennic.desktop");
+    EXPECT_NE(entry.find("\nExec=\"/opt/brennic/bin/brennic\" %F\n"), std::string::npos) << entry;
+    EXPECT_FALSE(fs::exists(stage + "/opt/brennic/share/mime/mime.cache"));
 }
 
 } // namespace

@@ -19,6 +19,8 @@ def unpack(p, i):
         return f"static_cast<{p.cpp_type}>({a}.ptr)"
     if p.mode == "variant_ptr":
         return f"const_cast<VARIANT*>({a}.var)"
+    if p.mode == "array_ptr":
+        return f"&{a}.array"
     if p.ptype == "Variant":
         return f"*{a}.var"
     if p.ptype == "Record":
@@ -39,6 +41,8 @@ def pack(p, i):
         return f"{a}.ptr = {p.name};"
     if p.mode == "variant_ptr":
         return f"{a}.var = {p.name};"
+    if p.mode == "array_ptr":
+        return f"{a}.array = {p.name} ? *{p.name} : nullptr;"
     if p.ptype in ("Variant", "Record", "Guid"):
         return f"{a}.{p.field} = &{p.name};"
     if p.ptype == "Enum":

@@ -348,6 +348,8 @@ class Builder:
             return "scalar", SCALARS[type_name], stars
         if type_name == "VARIANT":
             return "variant", None, stars
+        if type_name == "SAFEARRAY(VARIANT)":
+            return "array", None, stars
         if type_name in ("GUID", "REFGUID", "IID", "CLSID", "REFIID", "REFCLSID"):
             return "guid", None, stars
         if type_name in BUILTIN_INTERFACES:
@@ -391,6 +393,8 @@ class Builder:
             iid, record = "nullptr", None
         elif category == "variant":
             value_cpp, ptype, fld, iid, record = "VARIANT", "Variant", "var", "nullptr", None
+        elif category == "array":
+            value_cpp, ptype, fld, iid, record = "SAFEARRAY*", "Array", "array", "nullptr", None
         elif category == "guid":
             value_cpp, ptype, fld, iid, record = "GUID", "Guid", "guid", "nullptr", None
         elif category == "enum":
@@ -420,8 +424,12 @@ class Builder:
         if extra == 0:
             if d != DIR_IN:
                 raise IdlError(self.path, p.line, f"'{written} {p.name}': an [out] parameter is a pointer")
-            return Param(p.name, d, ptype, value_cpp, value_cpp, "value", fld, iid, record, optional=optional)
+            # REFIID and its kin keep their name: the member takes the id by reference, as callers expect.
+            cpp = p.type_name if category == "guid" and p.type_name.startswith("REF") else value_cpp
+            return Param(p.name, d, ptype, cpp, value_cpp, "value", fld, iid, record, optional=optional)
         if extra == 1:
+            if d == DIR_IN and category == "array":
+                return Param(p.name, d, ptype, "SAFEARRAY**", value_cpp, "array_ptr", fld)
             if d == DIR_IN:
                 if category != "variant":
                     raise IdlError(self.path, p.line, f"'[in] {written}': only VARIANT is passed in by pointer")

@@ -2,8 +2,9 @@
 
 Accepted: `import`, one `library` block with `importlib`, forward declarations, interfaces (dual or plain,
 derived from IUnknown, IDispatch or another interface), dispinterfaces with `properties:` and `methods:`,
-`typedef enum`, `typedef struct`, plain typedefs of a type, and coclasses. Declarations may stand inside the
-library block or before it; their order in the file is their order in the library.
+`typedef enum`, `typedef struct`, plain typedefs of a type, `SAFEARRAY(VARIANT)` (the only array type), and
+coclasses. Declarations may stand inside the library block or before it; their order in the file is their
+order in the library.
 """
 
 import re
@@ -399,7 +400,13 @@ class Parser:
             while self.peek().kind == "ident" and self.peek().text in _TYPE_WORDS:
                 words.append(self.next().text)
         if first == "SAFEARRAY":
-            self.error("SAFEARRAY parameters are not supported")
+            # Only arrays of VARIANT: SAFEARRAY(VARIANT) names the array pointer itself.
+            self.expect("(")
+            element = self.ident("an element type")
+            if element != "VARIANT":
+                self.error(f"SAFEARRAY({element}): only SAFEARRAY(VARIANT) is supported")
+            self.expect(")")
+            words = ["SAFEARRAY(VARIANT)"]
         stars = 0
         while self.accept("*"):
             stars += 1

@@ -2,12 +2,15 @@
 
 #include "common/MaxTaskDepth.h"
 #include "platform/com/Bstr.h"
+#include "platform/win/SaveFile.h"
 #include "platform/xml/Dom.h"
 
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace
@@ -15,6 +18,14 @@ namespace
 
 // As the DOM helpers parse: blank-only notes and descriptions are text.
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+
+// Entry names are looked up without regard to ASCII case, so duplicates are found the same way.
+std::u16string FoldedName(std::u16string name)
+{
+    for (char16_t& c : name)
+        if (c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
+    return name;
+}
 
 } // namespace
 
@@ -42,10 +53,27 @@ std::u16string CDocumentFile::AttachmentEntryName(std::u16string_view storedName
     return name;
 }
 
-bool CDocumentFile::InflationIsSane(uint64_t inflated, uint64_t archiveSize, uint64_t allowance)
+CDocumentFile::Entry CDocumentFile::InflationBudget::Take(const bn::zip::EntryInfo& entry, bool document)
 {
-    if (inflated > MaxInflatedTotal) return false;
-    return inflated <= allowance || archiveSize >= (inflated + MaxInflationRatio - 1) / MaxInflationRatio;
+    const uint64_t inflated = entry.uncompressedSize;
+    if (entry.compressedSize > m_archiveSize - m_packed) return Entry::Bomb;
+    if (inflated > FreeInflation && entry.compressedSize < (inflated + MaxInflationRatio - 1) / MaxInflationRatio)
+        return Entry::Bomb;
+    const uint64_t memory = inflated * (document ? DocumentMemoryFactor : 1);
+    if (m_memory + memory > MaxOpenMemory) return Entry::OverMemory;
+    m_memory += memory;
+    m_packed += entry.compressedSize;
+    return Entry::Found;
+}
+
+const bn::zip::EntryInfo* CDocumentFile::ExcessiveEntry(const std::vector<bn::zip::EntryInfo>& entries,
+                                                        uint64_t archiveSize)
+{
+    InflationBudget budget(archiveSize);
+    const std::u16string document = FoldedName(std::u16string(DocumentEntry));
+    for (const bn::zip::EntryInfo& entry : entries)
+        if (budget.Take(entry, FoldedName(bn::com::utf8ToUtf16(entry.name)) == document) != Entry::Found) return &entry;
+    return nullptr;
 }
 
 bool CDocumentFile::Open(std::u16string_view path)
@@ -55,9 +83,48 @@ bool CDocumentFile::Open(std::u16string_view path)
     const std::string narrow = bn::com::utf16ToUtf8(path);
     if (narrow.empty()) return false;
     m_bZipped = IsZipContainer(path);
-    const bool read = m_bZipped ? OpenArchive(narrow) : bn::xml::loadFile(m_document, narrow) && CheckStructure();
-    if (!read) Close();
+    bool read = false;
+    if (m_bZipped) {
+        read = OpenArchive(narrow);
+    } else {
+        bn::xml::FileRefusal why = bn::xml::FileRefusal::None;
+        read = bn::xml::loadFile(m_document, narrow, MaxDocumentSize, why) ? CheckStructure() : RefuseFile(why);
+    }
+    if (!read) {
+        Close();
+        PointToRecoveryCopy(narrow);
+    }
     return read;
+}
+
+void CDocumentFile::PointToRecoveryCopy(const std::string& path)
+{
+    if (m_problem.empty()) return; // missing, not damaged
+    const std::string copy = bn::win::recoveryCopyPath(path);
+    struct stat st {};
+    if (copy.empty() || ::stat(copy.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    m_problem += u" A save over it was interrupted; the document as it was before that save is kept intact in \"" +
+                 bn::com::utf8ToUtf16(copy) + u"\".";
+}
+
+bool CDocumentFile::RefuseFile(bn::xml::FileRefusal why)
+{
+    switch (why) {
+    case bn::xml::FileRefusal::NotAFile:
+        return Refuse(u"It is a folder or a device, not a file.");
+    case bn::xml::FileRefusal::Unreadable:
+        return Refuse(u"The file cannot be read: there is no permission to read it, or reading it failed.");
+    case bn::xml::FileRefusal::Empty:
+        return Refuse(u"The file is empty.");
+    case bn::xml::FileRefusal::TooLarge:
+        return Refuse(u"The document is larger than " + SizeText(MaxDocumentSize) + u" and is not opened.");
+    case bn::xml::FileRefusal::NotXml:
+        return Refuse(u"The file is damaged or not a document: its XML is not well-formed.");
+    case bn::xml::FileRefusal::Missing:
+    case bn::xml::FileRefusal::None:
+        break;
+    }
+    return false;
 }
 
 bool CDocumentFile::Refuse(std::u16string problem)
@@ -80,40 +147,46 @@ std::u16string CDocumentFile::SizeText(uint64_t bytes)
     return bn::com::utf8ToUtf16(text);
 }
 
-uint64_t CDocumentFile::ExcessiveInflation(uint64_t documentSize, uint64_t totalSize, uint64_t archiveSize)
+bool CDocumentFile::RefuseInflation(const bn::zip::EntryInfo& entry)
 {
-    if (!InflationIsSane(documentSize, archiveSize, FreeDocumentInflation)) return documentSize;
-    if (!InflationIsSane(totalSize, archiveSize, FreeInflation)) return totalSize;
-    return 0;
-}
-
-bool CDocumentFile::RefuseInflation(uint64_t inflated)
-{
-    return Refuse(u"The file would unpack to " + SizeText(inflated) + u" from " + SizeText(m_archive.archiveSize()) +
+    return Refuse(u"The file would unpack to " + SizeText(entry.uncompressedSize) + u" from " +
+                  SizeText(entry.compressedSize) +
                   u", far more than a document holds. It is damaged or made to exhaust the memory, and is not opened.");
 }
 
 bool CDocumentFile::OpenArchive(const std::string& path)
 {
-    if (m_archive.open(path) != bn::zip::Error::None) return false;
+    bn::xml::FileRefusal why = bn::xml::FileRefusal::None;
+    if (m_archive.open(path) != bn::zip::Error::None) {
+        // Say why as a bare file would be refused, where that is the reason.
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) return false;
+        if (!S_ISREG(st.st_mode)) why = bn::xml::FileRefusal::NotAFile;
+        else if (st.st_size == 0) why = bn::xml::FileRefusal::Empty;
+        else if (::access(path.c_str(), R_OK) != 0) why = bn::xml::FileRefusal::Unreadable;
+        else return Refuse(u"The file is damaged or not a document: it is not a complete zip archive.");
+        return RefuseFile(why);
+    }
     const std::string documentEntry = bn::com::utf16ToUtf8(DocumentEntry);
     bn::zip::EntryInfo info;
-    if (m_archive.find(documentEntry, info) != bn::zip::Error::None) return false;
+    if (m_archive.find(documentEntry, info) != bn::zip::Error::None)
+        return Refuse(u"The file is damaged or not a document: the archive holds no \"Document.xml\".");
     if (info.uncompressedSize > MaxDocumentSize)
         return Refuse(u"The document is larger than " + SizeText(MaxDocumentSize) + u" and is not opened.");
-    if (const uint64_t excess = ExcessiveInflation(info.uncompressedSize, 0, m_archive.archiveSize()))
-        return RefuseInflation(excess);
+    InflationBudget budget(m_archive.archiveSize());
+    if (budget.Take(info, true) != Entry::Found) return RefuseInflation(info);
     bn::zip::Bytes bytes;
-    if (m_archive.extract(documentEntry, MaxDocumentSize, bytes) != bn::zip::Error::None) return false;
+    if (m_archive.extract(documentEntry, MaxDocumentSize, bytes) != bn::zip::Error::None)
+        return Refuse(u"The file is damaged: the document in the archive cannot be unpacked whole.");
     // The entry begins with the byte-order mark; the text after it is UTF-16LE. Parsing in place
     // spares a copy of the whole text: the parser converts it into a buffer of its own, so the
     // bytes are not needed afterwards.
-    if (bytes.size() < 2) return false;
+    if (bytes.size() < 2) return RefuseFile(bn::xml::FileRefusal::NotXml);
     const pugi::xml_parse_result parsed =
         m_document.load_buffer_inplace(bytes.data() + 2, bytes.size() - 2, kParseOptions, pugi::encoding_utf16_le);
-    if (!parsed) return false;
+    if (!parsed) return RefuseFile(bn::xml::FileRefusal::NotXml);
     bytes.clear();
-    return CheckStructure() && CheckAttachments(info.uncompressedSize);
+    return CheckStructure() && CheckAttachments(budget);
 }
 
 bool CDocumentFile::CheckStructure()
@@ -129,7 +202,9 @@ bool CDocumentFile::CheckStructure()
     while (!pending.empty()) {
         const auto [topic, depth] = pending.back();
         pending.pop_back();
-        if (depth > MaxTaskDepth) return false;
+        if (depth > MaxTaskDepth)
+            return Refuse(u"Its topics nest deeper than " + bn::com::utf8ToUtf16(std::to_string(MaxTaskDepth)) +
+                          u" levels, more than a map holds.");
         ++m_topicCount;
         for (const pugi::xml_node child : topic.children())
             if (child.type() == pugi::node_element && BaseName(child) == "task") pending.emplace_back(child, depth + 1);
@@ -137,25 +212,14 @@ bool CDocumentFile::CheckStructure()
     return true;
 }
 
-namespace
-{
-// Entry names are looked up without regard to ASCII case, so duplicates are found the same way.
-std::u16string FoldedName(std::u16string name)
-{
-    for (char16_t& c : name)
-        if (c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
-    return name;
-}
-} // namespace
-
-bool CDocumentFile::CheckAttachments(uint64_t documentSize)
+bool CDocumentFile::CheckAttachments(InflationBudget& budget)
 {
     // Every "attachments" element, at any depth, names its entries in the "file_name" of its
     // children. Only the archive's index is consulted: nothing is inflated before the sizes of all
-    // the entries the document will read were weighed. The walk is iterative: a hostile document
-    // may nest deeply.
+    // the entries the document will read were weighed, in the order the reader reads them. The walk
+    // is iterative: a hostile document may nest deeply.
     struct Walker : pugi::xml_tree_walker {
-        explicit Walker(CDocumentFile& file) : file(file) {}
+        Walker(CDocumentFile& file, InflationBudget& budget) : file(file), budget(budget) {}
         bool for_each(pugi::xml_node& node) override
         {
             if (node.type() != pugi::node_element || BaseName(node) != "attachments") return true;
@@ -168,19 +232,21 @@ bool CDocumentFile::CheckAttachments(uint64_t documentSize)
                 // Every save stores each attachment under a name of its own. A document that names one
                 // stored entry twice would be inflated and copied once per reference: a small file could
                 // then fill the memory, so it is refused like any other bad file.
-                if (!found.insert(FoldedName(stored)).second) return false;
-                if (info.uncompressedSize <= MaxAttachmentSize) inflated += info.uncompressedSize;
+                std::u16string folded = FoldedName(stored);
+                if (!found.insert(folded).second) return false;
+                if (info.uncompressedSize > MaxAttachmentSize) continue; // ReadAttachment says TooLarge
+                if (const Entry judged = budget.Take(info, false); judged != Entry::Found)
+                    file.m_refused.emplace(std::move(folded), judged);
             }
             return true;
         }
         CDocumentFile& file;
+        InflationBudget& budget;
         std::set<std::u16string> found;
-        uint64_t inflated = 0;
-    } walker(*this);
-    walker.inflated = documentSize;
-    if (!m_document.traverse(walker)) return false;
-    const uint64_t excess = ExcessiveInflation(documentSize, walker.inflated, m_archive.archiveSize());
-    return excess == 0 || RefuseInflation(excess);
+    } walker(*this, budget);
+    if (!m_document.traverse(walker))
+        return Refuse(u"The file is damaged or made to exhaust the memory: it names one attachment twice.");
+    return true;
 }
 
 void CDocumentFile::Close()
@@ -189,12 +255,15 @@ void CDocumentFile::Close()
     m_document.reset();
     m_bZipped = false;
     m_topicCount = 0;
+    m_refused.clear();
 }
 
 CDocumentFile::Entry CDocumentFile::ReadAttachment(std::u16string_view storedName, bn::zip::Bytes& bytes)
 {
     bytes.clear();
     if (!m_bZipped || !m_archive.isOpen()) return Entry::Missing;
+    if (const auto refused = m_refused.find(FoldedName(std::u16string(storedName))); refused != m_refused.end())
+        return refused->second;
     const std::string entry = bn::com::utf16ToUtf8(AttachmentEntryName(storedName));
     switch (m_archive.extract(entry, MaxAttachmentSize, bytes)) {
     case bn::zip::Error::None:

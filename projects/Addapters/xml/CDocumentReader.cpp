@@ -373,8 +373,8 @@ void CDocumentReader::ReadAttachmentData(BSTR storedName, BSTR name, IAttachment
 {
     bn::zip::Bytes bytes;
     const CDocumentFile::Entry entry = m_file.ReadAttachment(bn::com::bstrView(storedName), bytes);
-    if (entry == CDocumentFile::Entry::Damaged || entry == CDocumentFile::Entry::TooLarge)
-        m_unreadable.push_back({std::u16string(bn::com::bstrView(name)), entry == CDocumentFile::Entry::TooLarge});
+    if (entry != CDocumentFile::Entry::Found && entry != CDocumentFile::Entry::Missing)
+        m_unreadable.push_back({std::u16string(bn::com::bstrView(name)), entry});
     if (entry == CDocumentFile::Entry::Found && !bytes.empty())
         attachment->AttachMemBuffer(reinterpret_cast<BYTE*>(bytes.data()), static_cast<UINT>(bytes.size()));
 }
@@ -389,7 +389,19 @@ std::u16string CDocumentReader::UnreadableMessage() const
     for (size_t i = 0; i < m_unreadable.size() && i < kNamed; ++i) {
         const UnreadableAttachment& a = m_unreadable[i];
         text += (i == 0 ? u" \"" : u", \"") + (a.name.empty() ? u"(no name)" : a.name) + u"\"";
-        text += a.tooLarge ? u" (larger than 200 MB)" : u" (damaged)";
+        switch (a.reason) {
+        case CDocumentFile::Entry::TooLarge:
+            text += u" (larger than 200 MB)";
+            break;
+        case CDocumentFile::Entry::Bomb:
+            text += u" (would unpack far beyond its packed size)";
+            break;
+        case CDocumentFile::Entry::OverMemory:
+            text += u" (more than one map may hold in memory)";
+            break;
+        default:
+            text += u" (damaged)";
+        }
     }
     if (m_unreadable.size() > kNamed) text += u", and " + numberText(m_unreadable.size() - kNamed) + u" more";
     return text + u".";

@@ -2,9 +2,10 @@
 // from `tasks`, the description, and every topic with its properties, note, attributes and, from a
 // zip container outside synchronisation, its attachments. Topics are added through the given list
 // or the tree's root list, each with a new id. Failures of single setters are ignored: every topic
-// that could be added stays. An attachment whose entry is damaged or too large is left without
-// content, as one whose entry is missing, and is listed in Unreadable().
+// that could be added stays. An attachment whose entry is damaged, too large or refused as a bomb is
+// left without content, as one whose entry is missing, and is listed in Unreadable().
 #pragma once
+#include "Addapters/xml/CDocumentFile.h"
 #include "platform/com/ComBstr.h"
 #include "typelib/Brennic.h"
 
@@ -13,7 +14,6 @@
 #include <string>
 #include <vector>
 
-class CDocumentFile;
 
 class CDocumentReader
 {
@@ -33,7 +33,7 @@ class CDocumentReader
     // An attachment that was left without content, by its name and why.
     struct UnreadableAttachment {
         std::u16string name;
-        bool tooLarge; // else damaged
+        CDocumentFile::Entry reason; // Damaged, TooLarge, Bomb or OverMemory
     };
     const std::vector<UnreadableAttachment>& Unreadable() const { return m_unreadable; }
     // The message that tells the user which attachments were left without content.

@@ -4,10 +4,27 @@
 #include "platform/com/Bstr.h"
 #include "platform/win/FileIo.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <new>
-#include <sys/stat.h>
+#include <string>
 #include <unistd.h>
+
+std::u16string CDocumentStream::SaveProblem(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return u"The disk is full: the document was not saved, and the file on the disk is as it was.";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return u"The file is write-protected: the document was not saved. Save it under another name or in "
+               u"another folder.";
+    default:
+        return {};
+    }
+}
 
 CDocumentStream::~CDocumentStream()
 {
@@ -19,10 +36,13 @@ HRESULT CDocumentStream::Open(std::u16string_view path, bool zipped)
     Discard();
     m_hrFailure = S_OK;
     m_problem.clear();
-    m_attachmentBytes = 0;
     m_document.Abandon();
     const std::string target = bn::com::utf16ToUtf8(path);
-    if (target.empty() || m_file.open(target) != 0) return E_FAIL;
+    if (target.empty()) return E_FAIL;
+    if (const int rc = m_file.open(target)) {
+        m_problem = SaveProblem(rc);
+        return E_FAIL;
+    }
     m_bZipped = zipped;
     if (zipped) {
         const int fd = m_file.fd(); // the archive writer works on a duplicate
@@ -54,7 +74,10 @@ HRESULT CDocumentStream::Write(const void* bytes, size_t count)
             return Fail(E_OUTOFMEMORY);
         }
     }
-    return bn::win::writeAll(m_file.fd(), p, count) ? S_OK : Fail(E_FAIL);
+    errno = 0;
+    if (bn::win::writeAll(m_file.fd(), p, count)) return S_OK;
+    m_problem = SaveProblem(errno);
+    return Fail(E_FAIL);
 }
 
 HRESULT CDocumentStream::Write(std::vector<char> bytes)
@@ -62,7 +85,12 @@ HRESULT CDocumentStream::Write(std::vector<char> bytes)
     if (!m_file.isOpen()) return E_UNEXPECTED;
     if (FAILED(m_hrFailure)) return m_hrFailure;
     if (bytes.empty()) return S_OK;
-    if (!m_bZipped) return bn::win::writeAll(m_file.fd(), bytes.data(), bytes.size()) ? S_OK : Fail(E_FAIL);
+    if (!m_bZipped) {
+        errno = 0;
+        if (bn::win::writeAll(m_file.fd(), bytes.data(), bytes.size())) return S_OK;
+        m_problem = SaveProblem(errno);
+        return Fail(E_FAIL);
+    }
     if (m_document.Size() + bytes.size() > CDocumentFile::MaxDocumentSize)
         return Fail(E_FAIL); // it would be refused when read
     return m_document.Write(std::move(bytes)) ? S_OK : Fail(E_OUTOFMEMORY);
@@ -75,8 +103,11 @@ HRESULT CDocumentStream::AddZipEntryFromMemory(std::u16string_view name, const v
     if (size == 0) return S_OK;
     if (size > UINT32_MAX) return Fail(E_FAIL);
     const std::u16string entry(name);
-    if (ZipAddEntry(m_zip, entry.c_str(), bytes, static_cast<uint32_t>(size), ZIP_MEMORY) != ZR_OK) return Fail(E_FAIL);
-    m_attachmentBytes += size;
+    errno = 0;
+    if (ZipAddEntry(m_zip, entry.c_str(), bytes, static_cast<uint32_t>(size), ZIP_MEMORY) != ZR_OK) {
+        m_problem = SaveProblem(errno);
+        return Fail(E_FAIL);
+    }
     return S_OK;
 }
 
@@ -84,26 +115,32 @@ HRESULT CDocumentStream::FinishArchive()
 {
     const std::u16string name(CDocumentFile::DocumentEntry);
     ZRESULT added = ZR_ARGS;
-    uint64_t documentBytes = 0;
     {
         ZipDeflated deflated;
         if (m_document.Size() > 0 && m_document.Finish(deflated))
             added = ZipAddDeflatedEntry(m_zip, name.c_str(), deflated);
-        documentBytes = deflated.size;
     }
     m_document.Abandon();
     // ZipClose reports any failure of the archive's life, so ZR_OK means every entry is complete.
+    errno = 0;
     const ZRESULT closed = ZipClose(m_zip);
     m_zip = nullptr;
-    if (added != ZR_OK || closed != ZR_OK) return E_FAIL;
-    // What the reader would refuse must not replace a document that opens.
-    struct stat written {
-    };
-    if (::fstat(m_file.fd(), &written) != 0) return E_FAIL;
-    if (const uint64_t excess = CDocumentFile::ExcessiveInflation(documentBytes, documentBytes + m_attachmentBytes,
-                                                                 uint64_t(written.st_size))) {
-        m_problem = u"The document cannot be saved: its file would unpack to " + CDocumentFile::SizeText(excess) +
-                    u" from " + CDocumentFile::SizeText(uint64_t(written.st_size)) +
+    if (added != ZR_OK || closed != ZR_OK) {
+        m_problem = SaveProblem(errno);
+        return E_FAIL;
+    }
+    // What the reader would refuse must not replace a document that opens. The reader judges every
+    // entry by its packed bytes, so the archive just written is read back the same way (through the
+    // descriptor: an in-place save has no path of its own).
+    bn::zip::ZipReader written;
+    std::vector<bn::zip::EntryInfo> entries;
+    if (written.openDescriptor(m_file.fd()) != bn::zip::Error::None ||
+        written.list(entries) != bn::zip::Error::None)
+        return E_FAIL;
+    if (const bn::zip::EntryInfo* excess = CDocumentFile::ExcessiveEntry(entries, written.archiveSize())) {
+        m_problem = u"The document cannot be saved: its file would unpack to " +
+                    CDocumentFile::SizeText(excess->uncompressedSize) + u" from " +
+                    CDocumentFile::SizeText(excess->compressedSize) +
                     u", more than a document may, so it could not be opened again.";
         return E_FAIL;
     }
@@ -119,7 +156,12 @@ HRESULT CDocumentStream::Commit()
         ZipClose(m_zip);
         m_zip = nullptr;
     }
-    if (SUCCEEDED(hr) && m_file.commit() != 0) hr = E_FAIL;
+    if (SUCCEEDED(hr)) {
+        if (const int rc = m_file.commit()) {
+            m_problem = SaveProblem(rc);
+            hr = E_FAIL;
+        }
+    }
     m_file.discard();
     m_bZipped = false;
     return hr;

@@ -46,8 +46,11 @@ class CDocumentStream
     bool IsZipped() const { return m_bZipped; }
     // The first failure of a Write or AddZipEntryFromMemory, or S_OK.
     HRESULT Failure() const { return m_hrFailure; }
-    // Why the last Commit failed, in words for the user, when the reason is the content; else empty.
+    // Why the save failed, in words for the user, when the reason is one the user can act on: the
+    // content (it could not be opened again), a full disk, a write-protected file; else empty.
     const std::u16string& Problem() const { return m_problem; }
+    // The words for a save that failed with `error` (an errno value); empty for other failures.
+    static std::u16string SaveProblem(int error);
     // The file that replaces the target while the stream is open, when it goes by rename (for tests).
     const std::string& TemporaryPath() const { return m_file.temporaryPath(); }
 
@@ -60,6 +63,5 @@ class CDocumentStream
     bool m_bZipped = false;
     HRESULT m_hrFailure = S_OK;
     ZipDeflatePipe m_document; // the document while zipped
-    uint64_t m_attachmentBytes = 0; // added as entries so far
     std::u16string m_problem;
 };

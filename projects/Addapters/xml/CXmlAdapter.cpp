@@ -68,6 +68,7 @@ HRESULT CXmlAdapter::SaveToFile(std::u16string_view path, bool selectedOnly)
     if (!m_pDocumentData) return Fail(E_UNEXPECTED, IDS_SAVE_FAILED);
     CDocumentStream stream;
     HRESULT hr = stream.Open(path, CDocumentFile::IsZipContainer(path));
+    if (FAILED(hr) && !stream.Problem().empty()) return Report(hr, stream.Problem());
     if (FAILED(hr)) return Fail(hr, IDS_OPEN_TARGET_FAILED);
     CDocumentWriter writer(m_pDocumentData, stream, selectedOnly);
     hr = writer.WriteDocument();

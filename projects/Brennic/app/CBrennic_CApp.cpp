@@ -25,9 +25,12 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QMetaObject>
+#include <QProcess>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace
 {
@@ -48,6 +51,16 @@ bool HasDisplay()
     return false;
 }
 
+// A further map of the command line: this program started again with that map alone. One map per
+// window, and every window is a program of its own.
+void StartProgramFor(const std::u16string& path)
+{
+    const QString self = QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string());
+    const QString map = QString::fromStdU16String(path);
+    if (!QProcess::startDetached(self, {map}))
+        std::fprintf(stderr, "Brennic: cannot start a program for %s\n", qPrintable(map));
+}
+
 std::u16string Translate(std::u16string_view key)
 {
     return g_pTranslator ? g_pTranslator->TranslateString(key) : std::u16string(key);
@@ -58,6 +71,21 @@ std::u16string Translate(std::u16string_view key)
 CBrennic_CApp::CBrennic_CApp()
 {
     g_pTranslator = nullptr;
+}
+
+void CBrennic_CApp::EndModalDialogs()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    // Innermost first; a widget that will not go is not asked again.
+    for (int guard = 0; guard < 32; ++guard) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        if (QApplication::activeModalWidget() == modal) return;
+    }
 }
 
 CBrennic_CApp::~CBrennic_CApp()
@@ -144,6 +172,9 @@ bool CBrennic_CApp::InitInstance(int& argc, char** argv, int& status)
             Report("started for automation without a client", hr);
             return false;
         }
+        // A client that dies while a dialog shown for its call waits (the start screen, the document
+        // mode) takes the dialog with it: the call then returns and the server runs down.
+        bn::com::rpc::setClientGoneHandler(&EndModalDialogs);
         status = 0;
         return true;
     }
@@ -177,6 +208,9 @@ void CBrennic_CApp::OpenCommandLineDocument(const CommandLine& commandLine)
         files->OpenDocument(path);
     else
         Report("documents cannot be opened from the command line yet (the file commands are not built)");
+    // Once this window's map is open, so that the next program reads a recent-file list that has it.
+    for (const std::u16string& further : commandLine.FurtherDocuments())
+        StartProgramFor(further);
 }
 
 int CBrennic_CApp::ExitInstance(int status)

@@ -63,7 +63,8 @@ class CBrennic_CApp final : public IApplicationHost, public bn::ui::CommandTarge
     void OnWebSite();
     void OnQuickStart();
     void OpenRecentFile(size_t index);
-    // The command line's document or the quick start, once the window is up.
+    // The command line's document or the quick start, once the window is up; each further map
+    // opens in a program of its own, as if it alone were on the command line.
     void OpenCommandLineDocument(const CommandLine& commandLine);
     // Shows the start screen unless it was switched off or the command line is "QStart".
     void ShowStartScreen(bool forAutomation, bool quickStart);
@@ -96,6 +97,8 @@ class CBrennic_CApp final : public IApplicationHost, public bn::ui::CommandTarge
     IFileCommands* FileCommands() const;
     // Unhooks and destroys the main window, leaving the automation object without it.
     void DestroyMainWindow();
+    // Rejects the modal dialogs that are open, innermost first: their client went away.
+    static void EndModalDialogs();
 
     DWORD m_classCookie = 0; // of the registered class object
     bool m_comInitialised = false;

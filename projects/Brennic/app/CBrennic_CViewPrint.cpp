@@ -29,6 +29,7 @@ bool CBrennic_CView::CanPrint() const
 
 void CBrennic_CView::RunPrintPreview(QWidget* parent, bool selectedOnly, bool notes, bool text)
 {
+    if (notes && m_treeWindow) m_treeWindow->DrawNotesPictures();
     CPrintPreviewDialog preview(parent);
     preview.m_bSelectedOnly = selectedOnly;
     preview.m_bPrintNotes = notes;

@@ -8,6 +8,7 @@
 #include "Brennic/app/CommandIcons.h"
 #include "Brennic/app/CommandIds.h"
 #include "Brennic/app/CommandTables.h"
+#include "Brennic/app/ProgramIcon.h"
 #include "Brennic/app/ViewTreeHost.h"
 #include "Brennic/core/Globals.h"
 #include "Brennic/core/LanguageFiles.h"
@@ -20,7 +21,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
@@ -28,29 +29,12 @@
 namespace
 {
 
-// The window's own icon: a small map of topics.
+// The window's own icon, at the sizes title bars and task bars ask for.
 QIcon FrameIcon()
 {
     QIcon icon;
-    for (int size : {16, 32, 48}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 16.0, size / 16.0);
-        p.setPen(QPen(QColor(30, 60, 120), 1));
-        p.drawLine(QPointF(5, 4), QPointF(5, 12.5));
-        p.drawLine(QPointF(5, 8), QPointF(8, 8));
-        p.drawLine(QPointF(5, 12.5), QPointF(8, 12.5));
-        p.setBrush(QColor(58, 123, 213));
-        p.drawRoundedRect(QRectF(1.5, 1.5, 9, 4), 1.2, 1.2);
-        p.setBrush(QColor(242, 201, 76));
-        p.drawRoundedRect(QRectF(8.5, 6.5, 6, 3), 1, 1);
-        p.setBrush(QColor(61, 163, 93));
-        p.drawRoundedRect(QRectF(8.5, 11, 6, 3), 1, 1);
-        p.end();
-        icon.addPixmap(pixmap);
-    }
+    for (int size : {16, 32, 48})
+        icon.addPixmap(QPixmap::fromImage(ProgramIconImage(size)));
     return icon;
 }
 

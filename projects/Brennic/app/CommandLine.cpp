@@ -24,6 +24,7 @@ CommandLine CommandLine::Parse(int argc, char** argv)
     CommandLine line;
     for (int i = 1; i < argc; ++i) {
         const std::u16string arg = bn::com::utf8ToUtf16(argv[i]);
+        line.arguments.push_back(arg);
         if (!line.raw.empty()) line.raw += u' ';
         line.raw += arg.find(u' ') == std::u16string::npos ? arg : u'"' + arg + u'"';
 
@@ -52,4 +53,12 @@ std::u16string CommandLine::DocumentPath() const
     while (!path.empty() && path.back() == u' ')
         path.pop_back();
     return path;
+}
+
+std::vector<std::u16string> CommandLine::FurtherDocuments() const
+{
+    std::vector<std::u16string> documents;
+    for (size_t i = 1; i < arguments.size(); ++i)
+        if (!arguments[i].empty() && arguments[i][0] != u'-') documents.push_back(arguments[i]);
+    return documents;
 }

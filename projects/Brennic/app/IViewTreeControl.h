@@ -20,6 +20,9 @@ class IViewTreeControl
     virtual void SaveCurrentTask() = 0;
     // The selected topics in selection order.
     virtual std::vector<CTask*> GetSelectedTasks() = 0;
+    // Draws the pictures of the notes' ink and drawings that are not drawn yet (in a map just
+    // opened only the notes shown so far are), so that a print shows every one.
+    virtual void DrawNotesPictures() {}
 
   protected:
     ~IViewTreeControl() = default;

@@ -1,13 +1,76 @@
 #include "Brennic/core/AttachmentTempFolder.h"
 
 #include "platform/com/Bstr.h"
+#include "platform/ui/LinkOpen.h"
 #include "platform/win/Folders.h"
 
+#include <QString>
+
+#include <mutex>
+#include <set>
+#include <sys/stat.h>
 #include <system_error>
+
+namespace
+{
+
+// The copies this process wrote; what is left of them goes when the program ends.
+class TempCopies
+{
+  public:
+    ~TempCopies()
+    {
+        for (const std::filesystem::path& file : m_files) {
+            std::error_code ec;
+            std::filesystem::remove(file, ec);
+        }
+    }
+    void Add(const std::filesystem::path& file)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_files.insert(file);
+    }
+    void Remove(const std::filesystem::path& file)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_files.erase(file);
+    }
+
+  private:
+    std::mutex m_mutex;
+    std::set<std::filesystem::path> m_files;
+};
+
+TempCopies& Copies()
+{
+    static TempCopies copies;
+    return copies;
+}
+
+} // namespace
 
 std::filesystem::path GetAttachmentTempFolder()
 {
-    return CreatePathLevels(bn::win::localAppDataFolder(), u"Corvane/Brennic Pro/temp/");
+    const std::filesystem::path folder = CreatePathLevels(bn::win::localAppDataFolder(), u"Corvane/Brennic Pro/temp/");
+    ::chmod(folder.c_str(), 0700); // copies of the user's documents are the user's alone
+    return folder;
+}
+
+void RememberTempCopy(const std::filesystem::path& file)
+{
+    Copies().Add(file);
+}
+
+void RemoveTempCopy(const std::filesystem::path& file)
+{
+    Copies().Remove(file);
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+}
+
+bool TempCopyWouldRun(const std::filesystem::path& file)
+{
+    return bn::ui::classifyLinkTarget(QString::fromStdString(file.string())) == bn::ui::LinkTarget::Program;
 }
 
 std::filesystem::path CreatePathLevels(const std::filesystem::path& path, std::u16string_view relative)

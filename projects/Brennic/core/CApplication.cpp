@@ -68,6 +68,13 @@ HRESULT CApplication::OpenMainWindow()
         bn::com::rpc::setUserControl(hadUserControl);
         return hr;
     }
+    if (bn::com::rpc::clientGone()) {
+        // The client died while the window opened (a start screen shown for it was ended): nobody
+        // asked for the window any more, so the server runs down as it would without it.
+        bn::com::rpc::setUserControl(hadUserControl);
+        ModelHook<IApplicationHost>::Get().PostQuitMessage(0);
+        return RPC_E_DISCONNECTED;
+    }
     if (!m_pWindowReference) m_pWindowReference = Self();
     return S_OK;
 }

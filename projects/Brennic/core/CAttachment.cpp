@@ -8,6 +8,7 @@
 #include "platform/win/SaveFile.h"
 
 #include <chrono>
+#include <sys/stat.h>
 #include <cstring>
 #include <fstream>
 #include <vector>
@@ -32,6 +33,13 @@ HRESULT CAttachment::finalConstruct()
 CAttachment::~CAttachment()
 {
     GlobalFree(m_hData);
+    // The map closes, or the attachment was removed: its copy goes with it.
+    if (m_bsTempName.Length() > 0) {
+        try {
+            RemoveTempCopy(GetAttachmentTempFolder() / m_bsTempName.toUtf8());
+        } catch (const std::exception&) {
+        }
+    }
 }
 
 void CAttachment::SetData(HGLOBAL data, size_t size)
@@ -86,8 +94,11 @@ HRESULT CAttachment::FileSize(LONG* pFileSize)
 
 bool CAttachment::WriteTo(const std::filesystem::path& file) const
 {
-    // Through the shared save routine: a file written over stays whole until the new one is.
-    return bn::win::SaveFile::write(file.string(), m_hData, size_t(m_nSize)) == 0;
+    // Through the shared save routine: a file written over stays whole until the new one is. The
+    // copy is readable by the user only and never executable, also when an old copy was not.
+    if (bn::win::SaveFile::write(file.string(), m_hData, size_t(m_nSize), 0600) != 0) return false;
+    ::chmod(file.c_str(), 0600);
+    return true;
 }
 
 HRESULT CAttachment::Open()
@@ -107,6 +118,13 @@ HRESULT CAttachment::Open()
         std::error_code ec;
         if (m_bTempStale || (!std::filesystem::exists(file, ec) && m_nSize > 0)) {
             if (WriteTo(file)) m_bTempStale = false;
+            RememberTempCopy(file);
+        }
+        // Opened as a hyperlink's document is: a program or script is not started.
+        if (TempCopyWouldRun(file)) {
+            RemoveTempCopy(file);
+            m_bTempStale = true;
+            return E_ACCESSDENIED;
         }
         ModelHook<IAttachmentOpener>::Get().OpenFile(file);
     } catch (const std::bad_alloc&) {

@@ -26,8 +26,8 @@ public:
     // Writes the notes pane's text and colour into the shown topic's note and announces the topic's
     // update; nothing without a shown topic.
     virtual void SaveTask() = 0;
-    // The notes pane's ink as TabletData text into `data`; false (and `data` untouched) when no
-    // topic is shown.
+    // The notes pane's ink as TabletData text into `data` when the user edited the shown note's ink
+    // there; false (and `data` untouched) when no topic is shown or its ink was not edited.
     virtual bool GetNotesTabletData(std::u16string* data) = 0;
     // Renders the note ink of `task`, as the notes pane holds it, through the pane's ink control with
     // the note's pen and fill colours and the topic's transparency; null without an ink control.

@@ -210,6 +210,7 @@ void CDrawDoc::LoadObjects(std::span<const BYTE> file)
     if (!m_loadError.empty()) {
         qWarning("A note's drawing cannot be read and is kept unchanged: %s", m_loadError.c_str());
         m_unreadable.emplace(file.begin(), file.end());
+        m_bModified = false;
         return;
     }
     for (auto& object : objects)
@@ -218,6 +219,8 @@ void CDrawDoc::LoadObjects(std::span<const BYTE> file)
         background->SetDocument(this);
         m_pBackground = std::move(background);
     }
+    // What was read is the note as stored; only an edit afterwards is a change.
+    m_bModified = false;
 }
 
 namespace {

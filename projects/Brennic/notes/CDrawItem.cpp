@@ -217,5 +217,12 @@ void CDrawItem::Open(IDrawView* view) const
         view->ShowMessage(DrawTranslate(u"sEmbedWriteFailed", m_fileName));
         return;
     }
+    RememberTempCopy(file);
+    // The name passed; the content may still be a program or a desktop entry.
+    if (TempCopyWouldRun(file)) {
+        RemoveTempCopy(file);
+        view->ShowMessage(DrawTranslate(u"sEmbedNotStarted", m_fileName));
+        return;
+    }
     ModelHook<IAttachmentOpener>::Get().OpenFile(file);
 }

@@ -94,6 +94,10 @@ void CDrawObj::ReadFrom(VgdReader& file)
     m_logbrush.hatch = file.Long();
     m_bPen = file.Long();
     m_bBrush = file.Long();
+    // Outside bytes: geometry a painter and the hit tests can work with.
+    m_position = ClampDrawRect(m_position);
+    m_logpen.width.x = ClampDrawPenWidth(m_logpen.width.x);
+    m_logpen.width.y = ClampDrawPenWidth(m_logpen.width.y);
 }
 
 void CDrawObj::Draw(QPainter&) const {}

@@ -50,8 +50,8 @@ void CDrawOleObj::WriteTo(VgdWriter& file) const
 void CDrawOleObj::ReadFrom(VgdReader& file)
 {
     CDrawObj::ReadFrom(file);
-    m_extent.cx = file.Long();
-    m_extent.cy = file.Long();
+    m_extent.cx = ClampDrawCoordinate(file.Long());
+    m_extent.cy = ClampDrawCoordinate(file.Long());
     SetClientItem(CDrawItem::FromPayload(file.Bytes()));
 }
 

@@ -35,8 +35,8 @@ void CDrawPoly::ReadFrom(VgdReader& file)
                             std::to_string(allocated));
     m_points.resize(size_t(count));
     for (DrawPoint& p : m_points) {
-        p.x = file.Long();
-        p.y = file.Long();
+        p.x = ClampDrawCoordinate(file.Long());
+        p.y = ClampDrawCoordinate(file.Long());
     }
     m_nAllocPoints = allocated;
 }

@@ -28,8 +28,8 @@ void CDrawRect::ReadFrom(VgdReader& file)
 {
     CDrawObj::ReadFrom(file);
     m_nShape = file.Long();
-    m_roundness.x = file.Long();
-    m_roundness.y = file.Long();
+    m_roundness.x = ClampDrawCoordinate(file.Long());
+    m_roundness.y = ClampDrawCoordinate(file.Long());
 }
 
 void CDrawRect::DrawBox(QPainter& dc, const DrawRect& box) const

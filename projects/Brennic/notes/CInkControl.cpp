@@ -251,6 +251,24 @@ void CInkControl::mouseDoubleClickEvent(QMouseEvent* event)
     if (m_pHost && CurrentTask()) m_pHost->ChangeInkNotes();
 }
 
+bool CInkControl::event(QEvent* event)
+{
+    // The clipboard keys act on the drawing's selection, not as the window's commands on topics.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool ctrl = key->modifiers() == Qt::ControlModifier;
+        const bool own = m_pDrawEditor && ctrl &&
+                         (key->key() == Qt::Key_V ? m_pDrawEditor->CanPaste()
+                                                  : (key->key() == Qt::Key_C || key->key() == Qt::Key_X) &&
+                                                        m_pDrawEditor->HasSelection());
+        if (own) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
 void CInkControl::keyPressEvent(QKeyEvent* event)
 {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
@@ -291,6 +309,7 @@ void CInkControl::OnUserInkChange()
 {
     // New ink replaces ink that could not be read.
     m_undecodedTabletData.reset();
+    m_bInkEdited = true;
     if (m_bNotesMode) {
         if (m_pHost && CurrentTask()) m_pHost->ChangeInkNotes();
     } else if (m_pEvents) {
@@ -308,6 +327,7 @@ std::u16string CInkControl::GetTabletData() const
 
 void CInkControl::SetTabletData(std::u16string text)
 {
+    m_bInkEdited = false;
     m_nScrollOffset = 0;
     if (m_pScrollBar) {
         const QSignalBlocker block(m_pScrollBar);

@@ -121,6 +121,9 @@ class CInkControl : public QWidget,
     // that is no readable ink leaves the control empty and is kept (the user is told once). In notes
     // mode the note's drawing becomes the one shown.
     void SetTabletData(std::u16string text);
+    // True once the user has changed the ink since SetTabletData: only then does the ink shown
+    // replace what its owner stores.
+    bool IsInkEdited() const { return m_bInkEdited; }
     // Resets the control for the current topic: ink tool (in notes mode only when another topic is
     // shown), pen width and colour from the topic.
     void PrepareForTask();
@@ -191,6 +194,7 @@ class CInkControl : public QWidget,
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -243,4 +247,5 @@ class CInkControl : public QWidget,
     // Ink text that could not be read, kept until the user changes the ink.
     std::optional<std::u16string> m_undecodedTabletData;
     bool m_bToldUndecodable = false;
+    bool m_bInkEdited = false;
 };

@@ -45,7 +45,7 @@ void CTextObj::ReadFrom(VgdReader& file)
     m_bBold = file.Long();
     m_bItalic = file.Long();
     m_bUnderline = file.Long();
-    m_nHeight = file.Long();
+    m_nHeight = std::clamp(file.Long(), -MaxDrawTextHeight, MaxDrawTextHeight);
     m_faceName = file.String();
     m_text = file.String();
 }

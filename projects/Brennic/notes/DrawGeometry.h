@@ -66,6 +66,26 @@ inline LONG DrawMulDiv(LONG a, LONG b, LONG c)
     return negative ? -LONG(n) : LONG(n);
 }
 
+// What a drawing read from outside may hold: coordinates and sizes within +-MaxDrawCoordinate and
+// pen widths up to MaxDrawPenWidth. Well beyond any note drawing, and small enough that sums,
+// differences and the doubled pen bands of hit tests and line ends stay far from overflowing.
+constexpr LONG MaxDrawCoordinate = 1 << 20;
+constexpr LONG MaxDrawPenWidth = 1000;
+constexpr LONG MaxDrawTextHeight = 1000; // points, either sign
+inline LONG ClampDrawCoordinate(LONG v)
+{
+    return std::clamp(v, -MaxDrawCoordinate, MaxDrawCoordinate);
+}
+inline LONG ClampDrawPenWidth(LONG v)
+{
+    return std::clamp(v, LONG(0), MaxDrawPenWidth);
+}
+inline DrawRect ClampDrawRect(const DrawRect& r)
+{
+    return {ClampDrawCoordinate(r.left), ClampDrawCoordinate(r.top), ClampDrawCoordinate(r.right),
+            ClampDrawCoordinate(r.bottom)};
+}
+
 // Key flags that come with a mouse event, with the values of the original mouse messages.
 namespace DrawKey {
 constexpr UINT LButton = 0x0001;

@@ -195,7 +195,12 @@ void CBNManageAttachmentsDlg::OnOpen()
         if (m_bHostRecords) {
             if (m_pMMEvents) m_pMMEvents->OnOpenAttachment(m_nTaskID, index);
         } else if (CComPtr<IAttachment> item = Item(index)) {
-            item->Open();
+            // Programs and scripts are refused as a hyperlink refuses them, with the same words.
+            QString name;
+            LONG size = 0;
+            DATE time = 0;
+            if (item->Open() == E_ACCESSDENIED && ReadItem(index, name, size, time))
+                ShowPaneMessage(this, u"sLinkProgramRefused", name);
         }
     }
     UpdateButtons();

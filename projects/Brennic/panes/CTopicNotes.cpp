@@ -170,9 +170,11 @@ void CTopicNotes::SetInkData(const std::u16string& text)
     OnTabChanged();
 }
 
-std::u16string CTopicNotes::GetTabletData()
+bool CTopicNotes::GetEditedTabletData(std::u16string* data)
 {
-    return m_pInkControl ? m_pInkControl->GetTabletData() : std::u16string();
+    if (!m_pInkControl || !m_pInkControl->IsInkEdited() || !data) return false;
+    *data = m_pInkControl->GetTabletData();
+    return true;
 }
 
 void CTopicNotes::SetReadOnly(bool readOnly)

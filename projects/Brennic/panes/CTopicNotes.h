@@ -53,7 +53,7 @@ class CTopicNotes : public QWidget,
     void SetBackColor(COLORREF colour) override;
     COLORREF GetBackColor() override;
     void SetInkData(const std::u16string& text) override;
-    std::u16string GetTabletData() override;
+    bool GetEditedTabletData(std::u16string* data) override;
     void SetReadOnly(bool readOnly) override;
     bool IsInkTabSelected() override;
     void SelectTextTab() override;

@@ -21,10 +21,11 @@ class ITopicNotesPane
     virtual QString GetPlainText() = 0;
     virtual void SetBackColor(COLORREF colour) = 0;
     virtual COLORREF GetBackColor() = 0;
-    // The ink of the ink tab as TabletData text; without an ink control nothing is kept and the
-    // text read back is empty.
+    // The ink of the ink tab as TabletData text; without an ink control nothing is kept.
     virtual void SetInkData(const std::u16string& text) = 0;
-    virtual std::u16string GetTabletData() = 0;
+    // The ink of the ink tab into `data` when the user changed it since SetInkData; false (and
+    // `data` untouched) when it is unchanged or there is no ink control.
+    virtual bool GetEditedTabletData(std::u16string* data) = 0;
     virtual void SetReadOnly(bool readOnly) = 0;
     virtual bool IsInkTabSelected() = 0;
     virtual void SelectTextTab() = 0;

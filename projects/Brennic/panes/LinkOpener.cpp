@@ -62,6 +62,9 @@ bool OpenHyperlinkOrSay(QWidget* parent, const QString& target, const QString& a
     // The document may have become a program between the question and the opening.
     if (result == bn::ui::LinkResult::Refused)
         ShowPaneMessage(parent, u"sLinkProgramRefused", path);
+    else if (!words.isEmpty())
+        // The desktop's opener takes one target: what failed is most likely the arguments.
+        ShowPaneMessage(parent, u"sLinkArgumentsNotPassed", link);
     else
         SayCannotOpen(parent);
     return false;

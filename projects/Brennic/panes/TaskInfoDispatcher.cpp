@@ -171,9 +171,7 @@ void TaskInfoDispatcher::SaveTask()
 
 bool TaskInfoDispatcher::GetNotesTabletData(std::u16string* data)
 {
-    if (!m_pShown || !data) return false;
-    *data = m_pNotes ? m_pNotes->GetTabletData() : std::u16string();
-    return true;
+    return m_pShown && m_pNotes && m_pNotes->GetEditedTabletData(data);
 }
 
 std::unique_ptr<IInkBitmap> TaskInfoDispatcher::RenderNotesInk(CTask* task)

@@ -135,6 +135,7 @@ class CTreeExtendedCtrl final : public ITreeControl,
     void SaveCurrentTask() override;
     // The topics of the selected rows in the order of selection, each once.
     std::vector<CTask*> GetSelectedTasks() override;
+    void DrawNotesPictures() override;
 
     // Columns.
     void ShowColumn(LONG index, bool show);
@@ -234,6 +235,8 @@ class CTreeExtendedCtrl final : public ITreeControl,
     void OnActivate();
     void PaintNow();
     void RenderTaskInk(CTask* task);
+    // The picture of the note's ink and drawing, through the ink pad.
+    void RenderNoteInk(CTask* task);
 
     // Popup menus and the spelling of captions.
     // The engine captions are checked with (not owned); null: the program's spelling engine.

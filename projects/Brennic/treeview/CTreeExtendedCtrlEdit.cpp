@@ -6,6 +6,8 @@
 #include "Brennic/treeview/CTreeExtendedCtrl.h"
 
 #include "Brennic/core/CParams.h"
+#include "Brennic/core/CTaskList.h"
+#include "Brennic/core/CTaskTree.h"
 #include "Brennic/core/CTaskNote.h"
 #include "Brennic/core/ITaskInfoDispatcher.h"
 #include "Brennic/core/TaskLocks.h"
@@ -208,13 +210,14 @@ void CTreeExtendedCtrl::SaveCurrentTask()
     bn::com::CComPtr<CTask> keep(task);
     ITaskInfoDispatcher& panes = Panes();
     std::u16string notesInk;
-    const bool paneHasInk = panes.GetNotesTabletData(&notesInk);
+    // The note's ink is replaced only by an edit of that ink in the pane: showing a topic, or an
+    // edit of the drawing alone, leaves it as stored.
+    const bool inkEdited = panes.GetNotesTabletData(&notesInk);
     CTaskNote* note = task->InternalGetNote();
     if (note->Drawing().IsModified()) {
         note->Drawing().SetModifiedFlag(false);
         task->SaveChanges(ChangeTopic);
-        // The note keeps its ink when the pane shows no topic to take it from.
-        if (paneHasInk) note->put_TabletDataNotes(bn::com::CComBSTR(notesInk));
+        if (inkEdited) note->put_TabletDataNotes(bn::com::CComBSTR(notesInk));
         task->put_IsNotesModified(VARIANT_TRUE);
         if (std::unique_ptr<IInkBitmap> bitmap = panes.RenderNotesInk(task))
             note->SetTabletNotesBitmap(std::move(bitmap));
@@ -246,6 +249,13 @@ void CTreeExtendedCtrl::RenderTaskInk(CTask* task)
     ICaptionInkEditor* ink = CaptionInk();
     if (!ink || !task) return;
     RenderCaptionInk(task);
+    RenderNoteInk(task);
+}
+
+void CTreeExtendedCtrl::RenderNoteInk(CTask* task)
+{
+    ICaptionInkEditor* ink = CaptionInk();
+    if (!ink || !task) return;
     // The pad renders the note's ink too; what it holds for the caption is put back afterwards.
     const std::u16string captionInk = ink->GetTabletData();
     CTaskNote* note = task->InternalGetNote();
@@ -258,6 +268,25 @@ void CTreeExtendedCtrl::RenderTaskInk(CTask* task)
     note->SetTabletNotesBitmap(ink->RenderToBitmap(task, ICaptionInkEditor::RenderMode::Notes, COLORREF(pen),
                                                    COLORREF(fill), task->InternalGetAlpha(), &noteHeight));
     ink->SetTabletData(captionInk);
+}
+
+void CTreeExtendedCtrl::DrawNotesPictures()
+{
+    if (!m_pTaskTree) return;
+    // Iterative: a map may nest deeply.
+    std::vector<CTaskList*> pending{m_pTaskTree->GetRootList()};
+    while (!pending.empty()) {
+        CTaskList* list = pending.back();
+        pending.pop_back();
+        for (LONG i = 0; list && i < list->Count(); ++i) {
+            CTask* task = list->At(i);
+            CTaskNote* note = task->InternalGetNote();
+            LONG drawn = 0;
+            note->get_TabletNotesBitmapHandle(&drawn);
+            if (drawn == 0 && !note->IsEmpty()) RenderNoteInk(task);
+            pending.push_back(task->InternalGetSubtasks());
+        }
+    }
 }
 
 void CTreeExtendedCtrl::MeasureTabletCaption(CTask* task)

@@ -1,6 +1,7 @@
 #include "platform/com/Dispatch.h"
 
-#include <cstring>
+#include "platform/com/ByRef.h"
+
 #include <vector>
 
 namespace bn::com {
@@ -60,6 +61,7 @@ VARTYPE vartypeOf(ParamType type)
     case ParamType::Unknown: return VT_UNKNOWN;
     case ParamType::Dispatch: return VT_DISPATCH;
     case ParamType::Enum: return VT_I4;
+    case ParamType::Array: return VT_ARRAY | VT_VARIANT;
     default: return VT_EMPTY;
     }
 }
@@ -77,39 +79,6 @@ bool sameRepresentation(VARTYPE a, VARTYPE b)
 
 bool isMissing(const VARIANT& v) { return v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND; }
 
-size_t valueSize(VARTYPE vt)
-{
-    switch (vt) {
-    case VT_I1: case VT_UI1: return 1;
-    case VT_I2: case VT_UI2: case VT_BOOL: return 2;
-    case VT_I4: case VT_UI4: case VT_INT: case VT_UINT: case VT_R4: case VT_ERROR: return 4;
-    case VT_R8: case VT_DATE: case VT_I8: case VT_UI8: case VT_CY: return 8;
-    case VT_BSTR: case VT_UNKNOWN: case VT_DISPATCH: return sizeof(void*);
-    default: return 0;
-    }
-}
-
-// A VT_BYREF argument read through into a plain VARIANT that borrows the referenced value.
-bool readThrough(const VARIANT& arg, VARIANT& view)
-{
-    view = arg;
-    for (int level = 0; level < 2 && (view.vt & VT_BYREF); ++level) {
-        const VARTYPE vt = view.vt & ~VT_BYREF;
-        if (!view.byref) return false;
-        if (vt == VT_VARIANT) {
-            view = *view.pvarVal;
-            continue;
-        }
-        const size_t size = valueSize(vt);
-        if (size == 0) return false;
-        const void* from = view.byref;
-        view.llVal = 0;
-        std::memcpy(&view.llVal, from, size);
-        view.vt = vt;
-    }
-    return !(view.vt & VT_BYREF);
-}
-
 void storeValue(ParamType type, const VARIANT& v, ArgValue& arg)
 {
     switch (type) {
@@ -126,6 +95,7 @@ void storeValue(ParamType type, const VARIANT& v, ArgValue& arg)
     case ParamType::Date: arg.r8 = v.date; break;
     case ParamType::Bool: arg.vb = v.boolVal; break;
     case ParamType::Bstr: arg.bstr = v.bstrVal; break;
+    case ParamType::Array: arg.array = v.parray; break;
     default: break;
     }
 }
@@ -153,7 +123,7 @@ struct ArgState {
 
 HRESULT prepareIn(const ParamInfo& p, const VARIANT& arg, ArgState& state, ArgValue& value)
 {
-    if (!readThrough(arg, state.view)) return DISP_E_TYPEMISMATCH;
+    if (!byref::readThrough(arg, state.view)) return DISP_E_TYPEMISMATCH;
     const VARIANT& v = state.view;
     if (p.type == ParamType::Variant) {
         if (isMissing(v) && !p.optional) return DISP_E_PARAMNOTOPTIONAL;
@@ -178,6 +148,7 @@ HRESULT prepareIn(const ParamInfo& p, const VARIANT& arg, ArgState& state, ArgVa
         storeValue(p.type, v, value);
         return S_OK;
     }
+    if (p.type == ParamType::Array) return DISP_E_TYPEMISMATCH; // arrays are never converted
     VariantInit(&state.converted);
     const HRESULT hr = VariantChangeType(&state.converted, &v, 0, vt);
     if (FAILED(hr)) return conversionError(hr);
@@ -216,7 +187,7 @@ HRESULT prepareOut(const ParamInfo& p, const VARIANT& arg, ArgState& state, ArgV
     VariantInit(&state.outValue);
     if (p.dir & DirIn) {
         VARIANT view;
-        if (!readThrough(*state.writeBack, view)) return DISP_E_TYPEMISMATCH;
+        if (!byref::readThrough(*state.writeBack, view)) return DISP_E_TYPEMISMATCH;
         const HRESULT hr = VariantChangeType(&state.outValue, &view, 0, own);
         if (FAILED(hr)) return conversionError(hr);
     }

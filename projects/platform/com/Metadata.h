@@ -20,6 +20,7 @@ enum class ParamType : uint8_t {
     Record,    // a record passed by value (tagRECT); ParamInfo::recordSize in bytes
     Enum,      // 32-bit signed enumeration
     Bytes,     // raw byte block, its length in bytes in the parameter ParamInfo::sizeParam names (see below)
+    Array,     // SAFEARRAY(VARIANT): a one-dimensional array of VARIANT (SAFEARRAY*), see below
 };
 
 // Byte blocks. [in] Bytes (unsigned char*): ArgValue::ptr points at the caller's block, borrowed for the
@@ -27,6 +28,11 @@ enum class ParamType : uint8_t {
 // is the caller's BYTE* slot; the callee stores a block allocated with GlobalAlloc there and writes its
 // length through the [out] integer parameter sizeParam; the caller frees the block with GlobalFree. A
 // proxy therefore hands its caller a new GlobalAlloc block holding the bytes that crossed.
+//
+// Arrays. [in] SAFEARRAY(VARIANT) and [in] SAFEARRAY(VARIANT)*: ArgValue::array holds the array itself
+// (borrowed for the call); the thunk passes it, or the address of the slot to a member declared with
+// the pointer. [out] and [in,out] SAFEARRAY(VARIANT)*: ArgValue::ptr is the caller's SAFEARRAY* slot;
+// the caller destroys what the callee stored there.
 
 enum ParamDir : uint8_t {
     DirNone = 0,    // declared without a direction: behaves as [out] for vtable callers
@@ -60,6 +66,7 @@ union ArgValue {
     const GUID* guid;
     const void* record;   // [in] record by value; the thunk copies recordSize bytes
     void* ptr;            // any [out] or [in,out] parameter, and Bytes
+    SAFEARRAY* array;     // [in] Array
 };
 
 static_assert(sizeof(ArgValue) == sizeof(uint64_t), "ArgValue{} must zero every byte of the slot");

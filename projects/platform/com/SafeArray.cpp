@@ -109,3 +109,12 @@ HRESULT SafeArrayCopy(SAFEARRAY* psa, SAFEARRAY** ppsaOut)
     *ppsaOut = copy;
     return S_OK;
 }
+
+HRESULT SafeArrayAccessData(SAFEARRAY* psa, void** ppvData)
+{
+    if (!psa || !ppvData) return E_INVALIDARG;
+    *ppvData = psa->elements;
+    return S_OK;
+}
+
+HRESULT SafeArrayUnaccessData(SAFEARRAY* psa) { return psa ? S_OK : E_INVALIDARG; }

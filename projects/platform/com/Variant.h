@@ -37,6 +37,14 @@ struct VARIANT {
         uint64_t ullVal;
         VARIANT* pvarVal;
         void* byref;
+        // VT_BYREF | the type: where the value is.
+        VARIANT_BOOL* pboolVal;
+        SHORT* piVal;
+        LONG* plVal;
+        BSTR* pbstrVal;
+        IUnknown** ppunkVal;
+        IDispatch** ppdispVal;
+        SAFEARRAY** pparray;
     };
 };
 using VARIANTARG = VARIANT;
@@ -94,6 +102,10 @@ BN_COM_API HRESULT SafeArrayGetUBound(SAFEARRAY* psa, UINT nDim, LONG* plUbound)
 BN_COM_API HRESULT SafeArrayGetElement(SAFEARRAY* psa, const LONG* rgIndices, void* pv); // copies into a VARIANT
 BN_COM_API HRESULT SafeArrayPutElement(SAFEARRAY* psa, const LONG* rgIndices, void* pv); // copies a VARIANT in
 BN_COM_API HRESULT SafeArrayCopy(SAFEARRAY* psa, SAFEARRAY** ppsaOut);
+// The elements in place (a VARIANT*), without copies; nothing is locked, so the array must outlive the
+// access.
+BN_COM_API HRESULT SafeArrayAccessData(SAFEARRAY* psa, void** ppvData);
+BN_COM_API HRESULT SafeArrayUnaccessData(SAFEARRAY* psa);
 
 namespace bn::com {
 // Same type and same value: text compared by content (null equals empty), interfaces by pointer.

@@ -3,6 +3,7 @@
 #include "platform/richtext/CodePage.h"
 #include "platform/richtext/RtfPicture.h"
 #include "platform/richtext/RtfText.h"
+#include "platform/richtext/TableGrid.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -51,6 +52,8 @@ struct CellDef {
     int right = 0;  // \cellx, twips from the row's left edge
     int fill = 0;   // colour table index, 0 none
     int border = 0;
+    int hmerge = 0;  // 1 first of cells merged across (\clmgf), 2 merged into the one before (\clmrg)
+    int vmerge = 0;  // 1 first of cells merged down (\clvmgf), 2 merged into the one above (\clvmrg)
 };
 
 struct Row {
@@ -80,6 +83,9 @@ struct ParaState {
     QList<QTextOption::Tab> tabs;
     QTextOption::TabType nextTabType = QTextOption::LeftTab;
     bool inTable = false;
+    int itap = 0;   // table nesting: 2 and more is a table inside a cell, whose cells become paragraphs
+    int shade = 0;  // background colour index (\cbpat), 0 none
+    QString borders;  // the paragraph's border words, kept for writing (ParagraphBordersProperty)
     int ls = 0, ilvl = 0;
     int pnStyle = 0;  // a list style from an old-style \pn group, 0 none
 };
@@ -93,6 +99,10 @@ struct Group {
     int uc = 1;
     qsizetype start = 0;  // offset of the group's opening brace
     int pnOwner = -1;     // the group whose paragraph an old-style \pn group describes
+    // Inside \upr, whose first part is the text for readers without Unicode: its \ud part is read
+    // as the destination the \upr group stood in.
+    bool upr = false;
+    Dest uprOuter = Dest::Text;
 };
 
 struct FontEntry {
@@ -150,6 +160,8 @@ private:
     void textByte(char c);
     void appendText(const QString& text);
     void flushBytes();
+    void flushFontBytes();
+    void finishFontEntry();
     void endParagraph();
     void endCell();
     void endRow();
@@ -174,6 +186,7 @@ private:
     QMap<int, FontEntry> m_fonts;
     int m_fontNumber = -1;
     FontEntry m_fontEntry;
+    QByteArray m_fontBytes;  // the entry's name as bytes in its code page, until a \u or its end
     std::vector<std::optional<QColor>> m_colours;
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colourSet = false;
@@ -186,6 +199,8 @@ private:
     Row m_row;
     std::vector<CellDef> m_rowDefs;
     CellDef m_cellDef;
+    bool m_afterNestedCell = false;  // nothing came since a nested table's cell ended
+    bool m_paragraphBorder = false;  // border words describe a paragraph side (\brdrt, \box), not a cell's
 
     std::optional<Picture> m_picture;
     std::vector<Field> m_fields;
@@ -248,6 +263,8 @@ QTextBlockFormat Reader::blockFormat(const ParaState& s) const
     if (s.right) f.setRightMargin(s.right / TwipsPerPixel);
     if (s.before) f.setTopMargin(s.before / TwipsPerPixel);
     if (s.after) f.setBottomMargin(s.after / TwipsPerPixel);
+    if (auto c = colour(s.shade)) f.setBackground(*c);
+    if (!s.borders.isEmpty()) f.setProperty(ParagraphBordersProperty, s.borders);
     if (!s.tabs.isEmpty()) f.setTabPositions(s.tabs);
     return f;
 }
@@ -259,9 +276,26 @@ void Reader::flushBytes()
     appendText(decodeCodePage(codePage(), bytes));
 }
 
+void Reader::flushFontBytes()
+{
+    if (m_fontBytes.isEmpty()) return;
+    const QByteArray bytes = std::exchange(m_fontBytes, {});
+    m_fontEntry.name += decodeCodePage(m_fontEntry.codePage > 0 ? m_fontEntry.codePage : m_defaultCodePage, bytes);
+}
+
+void Reader::finishFontEntry()
+{
+    flushFontBytes();
+    m_fontEntry.name = m_fontEntry.name.trimmed();
+    if (m_fontNumber >= 0) m_fonts.insert(m_fontNumber, m_fontEntry);
+    m_fontEntry = {};
+    m_fontNumber = -1;
+}
+
 void Reader::appendText(const QString& text)
 {
     if (text.isEmpty()) return;
+    m_afterNestedCell = false;
     const CharState& state = top().chr;
     if (!m_paragraph.runs.empty() && !m_paragraph.runs.back().image && m_lastRunState == state) {
         m_paragraph.runs.back().text += text;
@@ -282,14 +316,8 @@ void Reader::textByte(char c)
         m_pendingBytes.append(c);
         break;
     case Dest::FontTable:
-        if (c == ';') {
-            m_fontEntry.name = m_fontEntry.name.trimmed();
-            if (m_fontNumber >= 0) m_fonts.insert(m_fontNumber, m_fontEntry);
-            m_fontEntry = {};
-            m_fontNumber = -1;
-        } else {
-            m_fontEntry.name += QChar(uchar(c));
-        }
+        if (c == ';') finishFontEntry();
+        else if (m_fontBytes.size() < 1024) m_fontBytes.append(c);
         break;
     case Dest::ColorTable:
         if (c == ';') {
@@ -328,6 +356,7 @@ void Reader::textByte(char c)
 void Reader::endParagraph()
 {
     flushBytes();
+    m_afterNestedCell = false;
     const ParaState& s = top().para;
     m_paragraph.format = blockFormat(s);
     if (s.ls > 0) {
@@ -361,7 +390,10 @@ void Reader::endCell()
     if (m_row.cells.empty()) m_row.cells.emplace_back();
     Paragraph last = std::exchange(m_paragraph, {});
     last.format = blockFormat(top().para);
-    m_row.cells.back().paragraphs.push_back(std::move(last));
+    // After a nested table the cell's own last paragraph is empty: the nested cells hold its text.
+    if (!(m_afterNestedCell && !last.hasContent() && !m_row.cells.back().paragraphs.empty()))
+        m_row.cells.back().paragraphs.push_back(std::move(last));
+    m_afterNestedCell = false;
     if (m_row.cells.size() < MaxTableColumns) {
         m_row.cells.emplace_back();
     }
@@ -446,6 +478,7 @@ void Reader::finishPicture()
     format.setWidth(width);
     format.setHeight(height);
     flushBytes();
+    m_afterNestedCell = false;
     m_paragraph.runs.push_back({QString(), format, true});
 }
 
@@ -499,13 +532,9 @@ void Reader::closeGroup()
         if (m_paragraph.hasContent() || (m_blocks.empty() && m_row.cells.empty())) endParagraph();
         if (!m_row.cells.empty()) endRow();
     }
-    if (dest == Dest::FontTable && m_fontNumber >= 0 && !m_fontEntry.name.isEmpty()) {
-        // The last entry of a table may lack its semicolon.
-        m_fontEntry.name = m_fontEntry.name.trimmed();
-        m_fonts.insert(m_fontNumber, m_fontEntry);
-        m_fontEntry = {};
-        m_fontNumber = -1;
-    }
+    // The last entry of a table may lack its semicolon.
+    if (dest == Dest::FontTable && m_fontNumber >= 0 && !(m_fontEntry.name.isEmpty() && m_fontBytes.isEmpty()))
+        finishFontEntry();
     if (!m_fields.empty() && m_fields.back().depth == depth) m_fields.pop_back();
     m_groups.pop_back();
     if (!m_groups.empty() && !m_fields.empty() && dest == Dest::FieldInst && top().dest != Dest::FieldInst)
@@ -529,7 +558,7 @@ const char* const skipped[] = {
     "footerr",  "footerf",    "footnote", "pntext",   "listtext", "nonshppict", "xe",      "tc",
     "txe",      "rxe",        "filetbl",  "revtbl",   "author",   "operator", "title",     "subject",
     "keywords", "comment",    "doccomm",  "template", "private",  "docvar",   "annotation", "atnid",
-    "atnauthor", "fldtype",   "pgdsctbl", "upr",      "objdata",  "bkmkstart", "bkmkend",  "ftnsep",
+    "atnauthor", "fldtype",   "pgdsctbl", "nonesttables", "objdata",  "bkmkstart", "bkmkend",  "ftnsep",
     "ftnsepc",  "ftncn",      "aftnsep",  "aftnsepc", "aftncn",   "formfield", "datafield", "picprop",
 };
 
@@ -570,7 +599,25 @@ void Reader::controlWord(const QByteArray& w, bool hasParam, int param, QString*
         if (g.pnOwner >= 0) m_groups[size_t(g.pnOwner)].para.pnStyle = QTextListFormat::ListDisc;
         return;
     }
-    if (w == "shppict" || w == "result" || w == "object" || w == "ud") return;  // their content is read
+    if (w == "upr") {
+        g.upr = true;
+        g.uprOuter = g.dest;
+        g.dest = Dest::Skip;
+        return;
+    }
+    if (w == "ud") {
+        if (g.upr) {
+            g.upr = false;
+            g.dest = g.uprOuter;
+        }
+        return;
+    }
+    if (w == "nesttableprops") {
+        // A nested row's definition; some converters put the nested cells' text in it too.
+        s.itap = std::max(s.itap, 2);
+        return;
+    }
+    if (w == "shppict" || w == "result" || w == "object") return;  // their content is read
     for (const char* name : skipped) {
         if (w == name) { g.dest = Dest::Skip; return; }
     }
@@ -587,8 +634,15 @@ void Reader::controlWord(const QByteArray& w, bool hasParam, int param, QString*
         return;
     }
 
+    const QChar unicode(char16_t(param < 0 ? param + 65536 : param));
     if (w == "u" && g.dest == Dest::FieldInst) {
-        if (!m_fields.empty()) m_fields.back().instruction.append(QChar(char16_t(param < 0 ? param + 65536 : param)));
+        if (!m_fields.empty()) m_fields.back().instruction.append(unicode);
+        m_skipChars = g.uc;
+        return;
+    }
+    if (w == "u" && g.dest == Dest::FontTable) {
+        flushFontBytes();
+        if (m_fontEntry.name.size() < 1024) m_fontEntry.name.append(unicode);
         m_skipChars = g.uc;
         return;
     }
@@ -596,7 +650,7 @@ void Reader::controlWord(const QByteArray& w, bool hasParam, int param, QString*
     case Dest::Skip:
         return;
     case Dest::FontTable:
-        if (w == "f") { m_fontNumber = param; m_fontEntry = {}; }
+        if (w == "f") { m_fontNumber = param; m_fontEntry = {}; m_fontBytes.clear(); }
         else if (w == "fcharset") { if (!m_fontEntry.codePage) m_fontEntry.codePage = codePageOfCharset(param); }
         else if (w == "cpg") m_fontEntry.codePage = param;
         return;
@@ -651,7 +705,7 @@ void Reader::controlWord(const QByteArray& w, bool hasParam, int param, QString*
     // Unicode and special characters.
     if (w == "u") {
         flushBytes();
-        appendText(QString(QChar(char16_t(param < 0 ? param + 65536 : param))));
+        appendText(QString(unicode));
         m_skipChars = g.uc;
         return;
     }
@@ -664,8 +718,15 @@ void Reader::controlWord(const QByteArray& w, bool hasParam, int param, QString*
         }
     }
     if (w == "par" || w == "sect" || w == "page") { endParagraph(); return; }
-    if (w == "cell" || w == "nestcell") { endCell(); return; }
+    if (w == "cell") { endCell(); return; }
     if (w == "row") { endRow(); return; }
+    if (w == "nestcell") {
+        // A nested table's cell: its text stays in the outer cell as a paragraph of its own.
+        s.inTable = true;
+        endParagraph();
+        m_afterNestedCell = true;
+        return;
+    }
 
     flushBytes();
     // Document.
@@ -691,7 +752,7 @@ void Reader::controlWord(const QByteArray& w, bool hasParam, int param, QString*
     else if (w == "sub") c.vertical = 2;
     else if (w == "nosupersub") c.vertical = 0;
     // Paragraph formats.
-    else if (w == "pard") s = ParaState{};
+    else if (w == "pard") { s = ParaState{}; m_paragraphBorder = false; }
     else if (w == "ql") s.align = 0;
     else if (w == "qc") s.align = 1;
     else if (w == "qr") s.align = 2;
@@ -713,12 +774,36 @@ void Reader::controlWord(const QByteArray& w, bool hasParam, int param, QString*
         s.nextTabType = QTextOption::LeftTab;
     }
     else if (w == "intbl") s.inTable = true;
+    else if (w == "itap") {
+        s.itap = std::clamp(param, 0, 1000);
+        if (s.itap > 0) s.inTable = true;
+    }
+    else if (w == "cbpat") s.shade = param;
+    // Paragraph borders: a side, then its style, width, colour and spacing.
+    else if (w == "brdrt" || w == "brdrb" || w == "brdrl" || w == "brdrr" || w == "box" || w == "brdrbtw" || w == "brdrbar") {
+        m_paragraphBorder = true;
+        if (s.borders.size() < 512) s.borders += QLatin1Char('\\') + QLatin1String(w);
+    }
+    else if (w.startsWith("clbrdr") || w.startsWith("trbrdr") || w == "chbrdr" || w.startsWith("pgbrdr")) m_paragraphBorder = false;
+    else if (m_paragraphBorder && (w.startsWith("brdr") || w == "brsp")) {
+        if (s.borders.size() >= 512) return;
+        if (w == "brdrcf") {
+            if (auto c = colour(param)) s.borders += QLatin1String("\\brdrcf") + c->name();
+        } else {
+            s.borders += QLatin1Char('\\') + QLatin1String(w) + (hasParam ? QString::number(param) : QString());
+        }
+    }
     else if (w == "ls") s.ls = param;
     else if (w == "ilvl") s.ilvl = param;
-    // Tables.
+    // Tables; a nested table's definition does not change the row around it.
+    else if (s.itap >= 2) return;
     else if (w == "trowd") { m_rowDefs.clear(); m_cellDef = {}; }
     else if (w == "clcbpat") m_cellDef.fill = param;
     else if (w == "brdrcf") m_cellDef.border = param;
+    else if (w == "clmgf") m_cellDef.hmerge = 1;
+    else if (w == "clmrg") m_cellDef.hmerge = 2;
+    else if (w == "clvmgf") m_cellDef.vmerge = 1;
+    else if (w == "clvmrg") m_cellDef.vmerge = 2;
     else if (w == "cellx") {
         if (m_rowDefs.size() < MaxTableColumns) {
             m_cellDef.right = std::clamp(param, 0, 1000000);
@@ -742,7 +827,13 @@ bool Reader::parse(QString* error)
             g.start = m_pos;
             m_groups.push_back(g);
             m_skipChars = 0;
+            m_ignorableNext = false;
             ++m_pos;
+            // "{*\word": some converters drop the backslash of "\*"; other readers take it as meant.
+            if (m_pos + 1 < n && m_in[m_pos] == '*' && m_in[m_pos + 1] == '\\') {
+                m_ignorableNext = true;
+                ++m_pos;
+            }
             continue;
         }
         if (m_groups.empty()) break;  // whatever follows the document's closing brace
@@ -847,45 +938,59 @@ void Reader::emitParagraph(QTextCursor& cursor, const Paragraph& para, bool fres
 
 void Reader::emitTable(QTextCursor& cursor, const Table& table)
 {
-    int columns = 1;
-    for (const Row& row : table.rows) columns = std::max(columns, int(row.cells.size()));
+    std::vector<std::vector<GridInput>> input;
+    for (const Row& row : table.rows) {
+        std::vector<GridInput> cells;
+        for (size_t j = 0; j < row.cells.size(); ++j) {
+            GridInput in;
+            if (j < row.defs.size()) in = {row.defs[j].right, row.defs[j].hmerge, row.defs[j].vmerge};
+            cells.push_back(in);
+        }
+        input.push_back(std::move(cells));
+    }
+    const TableGrid grid = layoutTable(input);
+
     QTextTableFormat format;
     format.setBorder(1);
     format.setBorderCollapse(true);
     format.setCellPadding(3);
     format.setCellSpacing(0);
     format.setBorderBrush(QColor(0x80, 0x80, 0x80));
-    const Row& first = table.rows.front();
     QList<QTextLength> widths;
-    int left = 0;
-    for (int i = 0; i < columns; ++i) {
-        if (size_t(i) < first.defs.size() && first.defs[size_t(i)].right > left) {
-            widths.append(QTextLength(QTextLength::FixedLength, (first.defs[size_t(i)].right - left) / TwipsPerPixel));
-            left = first.defs[size_t(i)].right;
-        } else {
-            widths.append(QTextLength(QTextLength::VariableLength, 0));
-        }
+    for (int c = 0; c < grid.columns; ++c) {
+        widths.append(size_t(c) < grid.widths.size()
+                          ? QTextLength(QTextLength::FixedLength, grid.widths[size_t(c)] / TwipsPerPixel)
+                          : QTextLength(QTextLength::VariableLength, 0));
     }
     format.setColumnWidthConstraints(widths);
-    QTextTable* qtable = cursor.insertTable(int(table.rows.size()), columns, format);
-    for (size_t r = 0; r < table.rows.size(); ++r) {
-        const Row& row = table.rows[r];
-        for (size_t col = 0; col < row.cells.size(); ++col) {
-            QTextTableCell cell = qtable->cellAt(int(r), int(col));
-            QTextCursor cc = cell.firstCursorPosition();
-            bool fresh = true;
-            for (const Paragraph& para : row.cells[col].paragraphs) {
+    QTextTable* qtable = cursor.insertTable(int(table.rows.size()), grid.columns, format);
+    for (const GridCell& placed : grid.cells) {
+        QTextTableCell cell = qtable->cellAt(placed.row, placed.column);
+        QTextCursor cc = cell.firstCursorPosition();
+        bool fresh = true;
+        for (const auto& [r, j] : placed.sources) {
+            const Cell& source = table.rows[size_t(r)].cells[size_t(j)];
+            const bool empty = std::none_of(source.paragraphs.begin(), source.paragraphs.end(),
+                                            [](const Paragraph& p) { return p.hasContent(); });
+            if (!fresh && empty) continue;  // a merged cell's own empty paragraph
+            for (const Paragraph& para : source.paragraphs) {
                 emitParagraph(cc, para, fresh);
                 fresh = false;
             }
-            // The cell's format lives in its first block's character format, so it goes in last.
-            if (col < row.defs.size()) {
-                QTextTableCellFormat cf = cell.format().toTableCellFormat();
-                if (auto fill = colour(row.defs[col].fill)) cf.setBackground(*fill);
-                if (auto border = colour(row.defs[col].border)) cf.setBorderBrush(*border);
-                cell.setFormat(cf);
-            }
         }
+        // The cell's format lives in its first block's character format, so it goes in last.
+        const auto [r, j] = placed.sources.front();
+        const Row& row = table.rows[size_t(r)];
+        if (size_t(j) < row.defs.size()) {
+            QTextTableCellFormat cf = cell.format().toTableCellFormat();
+            if (auto fill = colour(row.defs[size_t(j)].fill)) cf.setBackground(*fill);
+            if (auto border = colour(row.defs[size_t(j)].border)) cf.setBorderBrush(*border);
+            cell.setFormat(cf);
+        }
+    }
+    // Merged last: a cell's spans live in its first block's character format, which filling it sets.
+    for (const GridCell& placed : grid.cells) {
+        if (placed.rows > 1 || placed.columns > 1) qtable->mergeCells(placed.row, placed.column, placed.rows, placed.columns);
     }
     cursor.movePosition(QTextCursor::End);
 }

@@ -4,14 +4,20 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QTextFormat>
 
 class QTextDocument;
 
 namespace bn::richtext {
 
-// Groups nested deeper than this are refused: no writer needs them, and a reader that followed
-// them would let a small file use unbounded memory.
-constexpr int MaxGroupDepth = 256;
+// Groups nested deeper than this are refused. Mail programs nest thousands deep; the bound only
+// keeps a hostile file from making the reader hold state for millions of open groups (each open
+// group costs a few hundred bytes, so this is some tens of megabytes at most).
+constexpr int MaxGroupDepth = 100000;
+
+// A paragraph's borders, which a QTextDocument cannot show, ride on its block format so that writing
+// gives them back: QString of RTF border words ("\brdrb\brdrs\brdrw10"), colours as "\brdrcf#rrggbb".
+constexpr int ParagraphBordersProperty = QTextFormat::UserProperty + 0x5220;
 
 // Replaces the content of `document` with `rtf`. False, with the document left empty and a reason
 // in `error`, for input that is not RTF, nests too deep, holds a \bin longer than the data after it,

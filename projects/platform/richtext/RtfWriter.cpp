@@ -2,11 +2,13 @@
 
 #include "platform/richtext/ListMarker.h"
 #include "platform/richtext/RtfPicture.h"
+#include "platform/richtext/RtfReader.h"
 
 #include <QBuffer>
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -61,6 +63,7 @@ private:
     void fragments(const QTextBlock& block);
     void run(const QTextFragment& fragment);
     void picture(const QTextImageFormat& format);
+    void borders(const QString& words);
     QByteArray header() const;
 
     const QTextDocument& m_doc;
@@ -137,6 +140,18 @@ void Writer::picture(const QTextImageFormat& format)
     const QByteArray hex = bytes.toHex();
     for (qsizetype i = 0; i < hex.size(); i += 128) m_body.append(hex.mid(i, 128)).append('\n');
     m_body.append('}');
+}
+
+// The border words a paragraph was read with; only border words pass, their colours into our table.
+void Writer::borders(const QString& words)
+{
+    static const QRegularExpression word(QStringLiteral("\\\\(brdr[a-z]{0,16}|brsp|box)(-?[0-9]{1,10}|#[0-9a-f]{6})?"));
+    for (const QRegularExpressionMatch& m : word.globalMatch(words)) {
+        const QString arg = m.captured(2);
+        m_body.append('\\').append(m.captured(1).toLatin1());
+        if (arg.startsWith(QLatin1Char('#'))) m_body.append(QByteArray::number(colour(QColor(arg))));
+        else m_body.append(arg.toLatin1());
+    }
 }
 
 void Writer::run(const QTextFragment& fragment)
@@ -216,6 +231,9 @@ void Writer::paragraph(const QTextBlock& block, bool inTable, const char* end)
     if (f.rightMargin() != 0) m_body.append("\\ri").append(QByteArray::number(twips(f.rightMargin())));
     if (f.topMargin() > 0) m_body.append("\\sb").append(QByteArray::number(twips(f.topMargin())));
     if (f.bottomMargin() > 0) m_body.append("\\sa").append(QByteArray::number(twips(f.bottomMargin())));
+    if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
+        m_body.append("\\cbpat").append(QByteArray::number(colour(f.background().color())));
+    borders(f.property(ParagraphBordersProperty).toString());
     for (const QTextOption::Tab& tab : f.tabPositions()) {
         if (tab.type == QTextOption::RightTab) m_body.append("\\tqr");
         else if (tab.type == QTextOption::CenterTab) m_body.append("\\tqc");
@@ -249,11 +267,16 @@ void Writer::table(QTextTable* table)
     }
     for (int r = 0; r < table->rows(); ++r) {
         m_body.append("\\trowd\\trgaph60\\trleft0\n");
+        // Each row writes its own cells' edges; a cell merged down from a row above is written as an
+        // empty cell that continues it.
         QList<QTextTableCell> cells;
         for (int c = 0; c < columns; ++c) {
             const QTextTableCell cell = table->cellAt(r, c);
-            if (cell.row() != r || cell.column() != c) continue;  // covered by a merged cell
-            cells.append(cell);
+            if (cell.column() != c) continue;  // covered by a cell merged across
+            const bool continued = cell.row() != r;
+            cells.append(continued ? QTextTableCell() : cell);
+            if (continued) m_body.append("\\clvmrg");
+            else if (cell.rowSpan() > 1) m_body.append("\\clvmgf");
             const QTextTableCellFormat cf = cell.format().toTableCellFormat();
             if (cf.hasProperty(QTextFormat::BackgroundBrush) && cf.background().style() != Qt::NoBrush)
                 m_body.append("\\clcbpat").append(QByteArray::number(colour(cf.background().color())));
@@ -265,6 +288,10 @@ void Writer::table(QTextTable* table)
         }
         m_body.append('\n');
         for (const QTextTableCell& cell : cells) {
+            if (!cell.isValid()) {
+                m_body.append("\\pard\\intbl\\cell\n");
+                continue;
+            }
             QList<QTextBlock> blocks;
             for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
                 if (it.currentBlock().isValid()) blocks.append(it.currentBlock());

@@ -39,7 +39,7 @@ bool hasProgramSuffix(const QFileInfo& file)
     return suffixes.contains(file.suffix().toLower());
 }
 
-bool hasProgramType(const QString& path)
+bool hasProgramType(const QString& path, QMimeDatabase::MatchMode mode)
 {
     static const QStringList types = {
         "application/x-executable",      "application/x-sharedlib",      "application/x-shellscript",
@@ -48,7 +48,7 @@ bool hasProgramType(const QString& path)
         "application/x-ruby",            "application/x-php",            "application/javascript",
         "text/javascript",               "text/x-python",                "text/x-python3",
         "application/x-executable-script", "text/x-script"};
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path, mode);
     for (const QString& name : types)
         if (type.inherits(name)) return true;
     return false;
@@ -62,11 +62,30 @@ bool startsWithInterpreterLine(const QString& path)
 
 bool wouldRun(const QString& path)
 {
-    const QFileInfo file(path);
+    // A symbolic link opens what it points to: the name and content that count are the target's.
+    const QString real = QFileInfo(path).canonicalFilePath();
+    const QFileInfo file(real.isEmpty() ? path : real);
     if (file.isDir()) return false;
+    const QString named = file.filePath();
     const QFileDevice::Permissions exec = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
-    return (file.permissions() & exec) || hasProgramSuffix(file) || startsWithInterpreterLine(path) ||
-           hasProgramType(path);
+    // The content decides as much as the name: a desktop entry or program renamed to ".txt" runs.
+    return (file.permissions() & exec) || hasProgramSuffix(file) || startsWithInterpreterLine(named) ||
+           hasProgramType(named, QMimeDatabase::MatchDefault) || hasProgramType(named, QMimeDatabase::MatchContent);
+}
+
+// A mail address without the parameters that make the mail program attach local files: a link must
+// not send the user's files away.
+QString withoutAttachments(const QString& address)
+{
+    const qsizetype question = address.indexOf(u'?');
+    if (question < 0 || !address.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive)) return address;
+    QStringList kept;
+    for (const QString& field : address.mid(question + 1).split(u'&')) {
+        const QString key = QUrl::fromPercentEncoding(field.section(u'=', 0, 0).toUtf8()).trimmed().toLower();
+        if (key != QLatin1String("attach") && key != QLatin1String("attachment")) kept << field;
+    }
+    const QString head = address.left(question);
+    return kept.isEmpty() ? head : head + u'?' + kept.join(u'&');
 }
 
 bool launch(const QString& target, const QStringList& arguments)
@@ -130,7 +149,7 @@ void setLinkHandler(LinkHandler replacement)
 LinkResult openLink(const QString& target, const QStringList& arguments)
 {
     if (!isOpenableLink(target)) return LinkResult::Refused;
-    return launch(target, arguments) ? LinkResult::Opened : LinkResult::Failed;
+    return launch(withoutAttachments(target), arguments) ? LinkResult::Opened : LinkResult::Failed;
 }
 
 LinkResult openDocument(const QString& target, const QStringList& arguments)

@@ -20,7 +20,8 @@ enum class LinkTarget {
     Address,  // a web or mail address (isOpenableLink)
     Document, // an existing file or folder, named by an absolute path or a file: address, that
               // would not run: no executable bit, no "#!" line, not a type the desktop runs
-              // (desktop entries, scripts, programs and installers of any system)
+              // (desktop entries, scripts, programs and installers of any system) by its name or
+              // its content; a symbolic link is judged by the file it points to
     Program,  // an existing file that would run
     Missing,  // an absolute path or file: address of nothing
     Other,    // anything else: other schemes, relative names, command lines, control characters
@@ -38,7 +39,8 @@ using LinkHandler = std::function<bool(const QString& address)>;
 void setLinkHandler(LinkHandler handler);
 
 enum class LinkResult { Opened, Refused, Failed };
-// Opens `target` when isOpenableLink allows it.
+// Opens `target` when isOpenableLink allows it; a mail address loses its "attach" and "attachment"
+// parameters, which would make the mail program attach local files.
 LinkResult openLink(const QString& target, const QStringList& arguments = {});
 // Opens a Document target (by its local path) with the desktop's default application; any other
 // target is refused.

@@ -1,10 +1,12 @@
 #include "platform/win/SaveFile.h"
 
 #include "platform/win/FileIo.h"
+#include "platform/win/Folders.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -101,6 +103,24 @@ void removeStaleTemporaries(const std::string& target)
             ::unlink(path.c_str());
         ::close(fd);
     }
+}
+
+std::string recoveryCopyPath(const std::string& target)
+{
+    if (target.empty()) return {};
+    std::error_code ec;
+    fs::path resolved = fs::weakly_canonical(fs::absolute(target, ec), ec);
+    if (ec) resolved = fs::absolute(target, ec);
+    // FNV-1a: stable from run to run, so a later run finds the copy of an earlier one.
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (const unsigned char c : resolved.string()) {
+        hash ^= c;
+        hash *= 0x100000001b3ull;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    const std::string name = resolved.filename().string().substr(0, kTargetNameInTemp);
+    return (stateFolder() / "brennic" / "Recovery" / (name + "." + hex)).string();
 }
 
 SaveFile::~SaveFile() { discard(); }
@@ -202,6 +222,40 @@ int SaveFile::openScratch()
     return 0;
 }
 
+int SaveFile::keepOldContent(const std::string& copy)
+{
+    const fs::path folder = fs::path(copy).parent_path();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    ::chmod(folder.c_str(), 0700); // documents of the user only
+    const int from = ::open(target_.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (from < 0) return errno;
+    const int to = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (to < 0) {
+        const int rc = errno;
+        ::close(from);
+        return rc;
+    }
+    std::vector<char> buffer(size_t(1) << 20);
+    int rc = 0;
+    for (;;) {
+        const ssize_t got = ::read(from, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) rc = errno;
+        if (got <= 0) break;
+        errno = 0;
+        if (!writeAll(to, buffer.data(), size_t(got))) {
+            rc = errno ? errno : EIO;
+            break;
+        }
+    }
+    if (rc == 0 && ::fsync(to) != 0) rc = errno;
+    ::close(from);
+    ::close(to);
+    if (rc != 0) ::unlink(copy.c_str());
+    return rc;
+}
+
 int SaveFile::copyOverTarget()
 {
     const off_t size = ::lseek(fd_, 0, SEEK_END);
@@ -210,6 +264,12 @@ int SaveFile::copyOverTarget()
     if (size > 0 && ::fallocate(targetFd_, FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP &&
         errno != ENOSYS)
         return errno;
+    // The old content is overwritten piece by piece: until the last piece is down, a copy of it
+    // is what a killed save leaves to recover from.
+    // Where no copy can be kept (no state folder of this user's, or no room there), the save goes
+    // ahead as before: refusing it would lose the new content instead.
+    std::string copy = recoveryCopyPath(target_);
+    if (keepOldContent(copy) != 0) copy.clear();
     std::vector<char> buffer(size_t(1) << 20);
     for (off_t at = 0; at < size;) {
         const size_t piece = size_t(std::min<off_t>(size - at, off_t(buffer.size())));
@@ -221,6 +281,7 @@ int SaveFile::copyOverTarget()
         at += got;
     }
     if (::ftruncate(targetFd_, size) != 0 || ::fsync(targetFd_) != 0) return errno;
+    if (!copy.empty()) ::unlink(copy.c_str());
     return 0;
 }
 

@@ -11,7 +11,9 @@
 // Elsewhere (a writable file in a read-only folder, a file of another owner, a file with several
 // links) the content is first written completely to a private scratch file and then copied over the
 // target, after its room on the disk was reserved: the old content is only touched once all of the
-// new is at hand.
+// new is at hand. Until the copy is complete, the old content is kept in the user's state folder
+// (recoveryCopyPath), so that a save killed between pieces leaves a recoverable document; the copy
+// is removed once the new content is complete and flushed.
 //
 // A target that exists but may not be written (a write-protected file) is refused, as writing it in
 // place would be: the rename must never get round a file's protection. A temporary file left behind
@@ -62,6 +64,7 @@ private:
     int openTemporary(const std::string& folder, const struct stat* existing, mode_t newFileMode);
     int openScratch();
     int copyOverTarget();
+    int keepOldContent(const std::string& copy);
 
     int fd_ = -1;       // the new content
     int targetFd_ = -1; // the target opened for writing, when it exists
@@ -69,6 +72,11 @@ private:
     std::string target_;
     std::string tempPath_;
 };
+
+// Where an in-place save of `target` keeps the target's old content until the new one is complete:
+// stateFolder()/brennic/Recovery/<file name>.<hash of the absolute path, links resolved>. Empty for
+// an empty path.
+BN_COM_API std::string recoveryCopyPath(const std::string& target);
 
 // Removes the temporary files of earlier saves of `target` (a plain path, no link) that no running
 // save holds. Done by SaveFile::open; exposed for tests.

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <ctime>
 #include <unistd.h>
 #include <vector>
 
@@ -15,6 +16,10 @@ extern char** environ;
 namespace bn::win {
 
 namespace {
+
+// How long a failing opener is waited for: 2 seconds in steps of 20 ms.
+constexpr long kOpenerPollNanoseconds = 20'000'000;
+constexpr int kOpenerPolls = 100;
 
 bool isExecutableFile(const std::string& path)
 {
@@ -76,17 +81,28 @@ bool shellOpen(const std::string& target, const std::vector<std::string>& argume
 {
     if (target.empty() || target.find('\0') != std::string::npos)
         return false;
+    const char* override = std::getenv("BN_SHELL_OPEN");
+    const std::string command = override && *override ? override : "xdg-open";
+    std::vector<std::string> words{target};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return startDetached(resolveCommand(command), words, command);
+}
+
+bool startDetached(const std::string& program, const std::vector<std::string>& arguments)
+{
+    return startDetached(program, arguments, program);
+}
+
+bool startDetached(const std::string& program, const std::vector<std::string>& arguments, const std::string& name)
+{
+    if (program.empty() || program.find('\0') != std::string::npos || !isExecutableFile(program))
+        return false;
     for (const std::string& argument : arguments)
         if (argument.find('\0') != std::string::npos)
             return false;
-    const char* override = std::getenv("BN_SHELL_OPEN");
-    const std::string command = override && *override ? override : "xdg-open";
-    const std::string program = resolveCommand(command);
-    if (program.empty())
-        return false;
 
     // Built before forking, like the path: the grandchild only reads it.
-    std::vector<std::string> words{command, target};
+    std::vector<std::string> words{name};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words)
@@ -111,7 +127,19 @@ bool shellOpen(const std::string& target, const std::vector<std::string>& argume
         const pid_t grandchild = fork();
         if (grandchild == 0)
             execDetached(program.c_str(), argv.data(), fds[1]);
-        _exit(grandchild < 0 ? 1 : 0);
+        if (grandchild < 0) _exit(1);
+        // The opener hands the target on and ends; one that ends at once with a failure (xdg-open
+        // with a target it cannot open, or with more than one argument) must not pass for opened.
+        // One still running after the wait has started the viewer itself and is left to run.
+        const struct timespec step {0, kOpenerPollNanoseconds};
+        for (int waited = 0; waited < kOpenerPolls; ++waited) {
+            int status = 0;
+            const pid_t done = waitpid(grandchild, &status, WNOHANG);
+            if (done == grandchild) _exit(WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 2);
+            if (done < 0 && errno != EINTR) break;
+            nanosleep(&step, nullptr);
+        }
+        _exit(0);
     }
     close(fds[1]);
     int status = 0;

@@ -47,20 +47,40 @@ bool loadFile(pugi::xml_document& doc, const std::string& path)
     return static_cast<bool>(loadRegularFile(doc, path, kParseOptions, pugi::encoding_auto));
 }
 
-pugi::xml_parse_result loadRegularFile(pugi::xml_document& doc, const std::string& path, unsigned options,
-                                       pugi::xml_encoding encoding)
+bool loadFile(pugi::xml_document& doc, const std::string& path, uint64_t maxSize, FileRefusal& refusal)
 {
+    return static_cast<bool>(loadRegularFile(doc, path, kParseOptions, pugi::encoding_auto, maxSize, &refusal));
+}
+
+pugi::xml_parse_result loadRegularFile(pugi::xml_document& doc, const std::string& path, unsigned options,
+                                       pugi::xml_encoding encoding, uint64_t maxSize, FileRefusal* refusal)
+{
+    FileRefusal ignored;
+    FileRefusal& why = refusal ? *refusal : ignored;
+    why = FileRefusal::Unreadable;
     doc.reset();
     pugi::xml_parse_result result;
     result.status = pugi::status_io_error;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) result.status = pugi::status_file_not_found;
+        if (errno == ENOENT || errno == ENOTDIR) {
+            result.status = pugi::status_file_not_found;
+            why = FileRefusal::Missing;
+        }
         return result;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (!S_ISREG(st.st_mode)) why = FileRefusal::NotAFile;
         ::close(fd);
+        return result;
+    }
+    // The size is judged before the block is taken: a sparse file may claim gigabytes it never
+    // stored. Only `size` bytes are read, so a file that grows meanwhile cannot go beyond it.
+    if (uint64_t(st.st_size) > maxSize || uint64_t(st.st_size) > SIZE_MAX) {
+        ::close(fd);
+        result.status = pugi::status_out_of_memory;
+        why = FileRefusal::TooLarge;
         return result;
     }
     // The document takes over the block, so the text is not copied once more.
@@ -69,6 +89,7 @@ pugi::xml_parse_result loadRegularFile(pugi::xml_document& doc, const std::strin
     if (size > 0 && !block) {
         ::close(fd);
         result.status = pugi::status_out_of_memory;
+        why = FileRefusal::TooLarge;
         return result;
     }
     const bool read = bn::win::readAll(fd, block, size);
@@ -77,8 +98,13 @@ pugi::xml_parse_result loadRegularFile(pugi::xml_document& doc, const std::strin
         if (block) pugi::get_memory_deallocation_function()(block);
         return result;
     }
-    if (!block) return doc.load_buffer("", 0, options, encoding);
-    return doc.load_buffer_inplace_own(block, size, options, encoding);
+    if (!block) {
+        why = FileRefusal::Empty;
+        return doc.load_buffer("", 0, options, encoding);
+    }
+    result = doc.load_buffer_inplace_own(block, size, options, encoding);
+    why = result ? FileRefusal::None : FileRefusal::NotXml;
+    return result;
 }
 
 std::u16string attribute(const pugi::xml_node& node, const char* name)

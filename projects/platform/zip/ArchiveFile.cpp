@@ -19,8 +19,17 @@ ArchiveFile* ArchiveFile::openFile(const std::string& path)
 {
     // Non-blocking, so that a pipe named like a document cannot hold the open up.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
+    return fd < 0 ? nullptr : ofRegularFile(fd);
+}
+
+ArchiveFile* ArchiveFile::openDescriptor(int fd)
+{
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    return copy < 0 ? nullptr : ofRegularFile(copy);
+}
+
+ArchiveFile* ArchiveFile::ofRegularFile(int fd)
+{
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);

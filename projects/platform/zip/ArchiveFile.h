@@ -26,12 +26,17 @@ public:
 
     // A regular file at a UTF-8 path; null when it cannot be opened for reading or is no regular file.
     static ArchiveFile* openFile(const std::string& path);
+    // A duplicate of the open descriptor `fd` (read at given offsets, so the caller's position
+    // stays); null when it is no regular file.
+    static ArchiveFile* openDescriptor(int fd);
     // Callbacks whose open function takes an ArchiveFile* in place of a file name.
     static zlib_filefunc64_def functions();
     size_t size() const { return size_; }
 
 private:
     ArchiveFile(int fd, size_t size) : fd_(fd), size_(size) {}
+    // Takes `fd` over; closes it and gives null when it is no regular file.
+    static ArchiveFile* ofRegularFile(int fd);
 
     static voidpf ZCALLBACK open(voidpf opaque, const void* name, int mode);
     static uLong ZCALLBACK read(voidpf opaque, voidpf stream, void* buf, uLong size);

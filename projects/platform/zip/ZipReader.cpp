@@ -76,6 +76,12 @@ Error ZipReader::open(const std::string& path)
     return openSource(ArchiveFile::openFile(path));
 }
 
+Error ZipReader::openDescriptor(int fd)
+{
+    close();
+    return openSource(ArchiveFile::openDescriptor(fd));
+}
+
 Error ZipReader::openMemory(const void* data, size_t size)
 {
     close();

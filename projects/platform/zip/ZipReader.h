@@ -76,6 +76,8 @@ public:
 
     // Opens the archive at a UTF-8 path; closes any archive open before.
     Error open(const std::string& path);
+    // Opens the archive in the regular file open as `fd` (a duplicate is kept; `fd` stays the caller's).
+    Error openDescriptor(int fd);
     // Opens an archive held in memory; the bytes must stay valid until close().
     Error openMemory(const void* data, size_t size);
     void close();

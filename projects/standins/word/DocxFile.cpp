@@ -1,6 +1,7 @@
 #include "standins/word/DocxFile.h"
 
 #include "standins/common/XmlText.h"
+#include "standins/common/ZipEntry.h"
 
 #include <pugixml.hpp>
 #include <zip.h>
@@ -365,17 +366,6 @@ constexpr const char* kSettings =
     "<w:settings xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
     "<w:updateFields w:val=\"true\"/></w:settings>";
 
-bool addPart(zipFile zip, const DocxPart& part)
-{
-    zip_fileinfo info{};
-    const size_t size = part.bytes.size();
-    if (zipOpenNewFileInZip64(zip, part.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                              Z_DEFAULT_COMPRESSION, size > 0xFFFFFFFFu) != ZIP_OK)
-        return false;
-    const bool written = size == 0 || zipWriteInFileInZip(zip, part.bytes.data(), unsigned(size)) == ZIP_OK;
-    return zipCloseFileInZip(zip) == ZIP_OK && written;
-}
-
 } // namespace
 
 std::vector<DocxPart> docxParts(const WordDocument& document)
@@ -406,7 +396,7 @@ bool writeDocx(const WordDocument& document, const std::string& path, std::strin
     }
     bool ok = true;
     for (const DocxPart& part : parts)
-        ok = ok && addPart(zip, part);
+        ok = ok && addZipEntry(zip, part.name, part.bytes.data(), part.bytes.size());
     if (zipClose(zip, nullptr) != ZIP_OK) ok = false;
     if (!ok) error = "the document cannot be written to " + path;
     return ok;

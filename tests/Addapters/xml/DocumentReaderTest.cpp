@@ -367,7 +367,8 @@ TEST_F(DocumentReader, TopicsNestedDeeperThanTheModelTakesAreRefused)
         if (!c.opens) {
             EXPECT_EQ(E_FAIL, Open(PathOf(c.file)));
             EXPECT_TRUE(before == Dump()) << "nothing is added"; // not printed: the map may be huge
-            EXPECT_EQ("", TakeErrorText());
+            const std::string text = TakeErrorText();
+            EXPECT_NE(std::string::npos, text.find("nest deeper than 1000 levels")) << text;
             continue;
         }
         Clear();

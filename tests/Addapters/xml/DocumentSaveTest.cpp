@@ -138,7 +138,8 @@ TEST_F(DocumentSave, ProtectionOwnersAndReadOnlyFoldersHold)
         ::chmod(PathOf("shared").c_str(), 0555);
         std::string failed;
         // Refused as writing the file in place would be: the rename must not get round the protection.
-        if (Save(PathOf("protected.bn")) != E_FAIL || TakeErrorText() != "Failed to open specified file.")
+        if (Save(PathOf("protected.bn")) != E_FAIL ||
+            TakeErrorText().rfind("The file is write-protected: the document was not saved.", 0) != 0)
             failed += "a write-protected file was replaced; ";
         // A writable file in a folder the user may not change is still saved.
         if (Save(PathOf("shared/map.bnp")) != S_OK) failed += "the file in a read-only folder was not saved; ";
@@ -193,6 +194,25 @@ TEST_F(DocumentSave, StreamCommitsOrLeavesNothing)
     EXPECT_EQ((std::vector<std::string>{"big.bin", "stream.bnp"}), filesIn(dir));
     EXPECT_EQ(E_UNEXPECTED, stream.Commit()) << "a stream commits once";
     EXPECT_EQ("{\n  \"properties\": {\n", DumpOfFile(PathOf("stream.bnp")).substr(0, 20));
+}
+
+} // namespace
+} // namespace bn::test
+
+namespace bn::test
+{
+namespace
+{
+
+TEST(DocumentSaveProblem, AFullDiskAndAWriteProtectedFileAreNamed)
+{
+    const std::pair<int, const char16_t*> cases[] = {
+        {ENOSPC, u"The disk is full"}, {EDQUOT, u"The disk is full"},         {EACCES, u"The file is write-protected"},
+        {EPERM, u"The file is write-protected"}, {EROFS, u"The file is write-protected"}, {EIO, u""},
+    };
+    for (const auto& [error, start] : cases)
+        EXPECT_EQ(0u, CDocumentStream::SaveProblem(error).rfind(start, 0)) << error;
+    EXPECT_TRUE(CDocumentStream::SaveProblem(EFBIG).empty());
 }
 
 } // namespace

@@ -1,14 +1,19 @@
-// Damaged and hostile ".bnp" files: a damaged or oversized Document.xml and a zip bomb are refused
-// as a whole, before the map or the document properties change; a damaged attachment only loses its
-// own content, and the user is told which.
+// Damaged and hostile documents: a damaged or oversized Document.xml, a bomb of a Document.xml and a
+// bare file that is empty, too large or no file at all are refused as a whole with their reason,
+// before the map or the document properties change; a damaged attachment or one that would inflate
+// beyond belief only loses its own content, and the user is told which.
 #include "AdapterFixture.h"
 #include "ZipLayout.h"
 #include "Addapters/xml/CDocumentFile.h"
 #include "Addapters/xml/ZipArchive.h"
+#include "platform/win/SaveFile.h"
 #include "platform/zip/ZipReader.h"
 
+#include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <random>
+#include <unistd.h>
 
 using bn::com::CComBSTR;
 using bn::com::CComPtr;
@@ -106,15 +111,16 @@ TEST_F(HostileArchive, TheUndamagedFileOpens)
 
 TEST_F(HostileArchive, TruncatedFiles)
 {
-    for (const size_t length : {size_t(0), size_t(4), size_t(30), good.size() / 2, good.size() - 22, good.size() - 1})
+    ExpectRefused({}, "cut to nothing", "The file is empty.");
+    for (const size_t length : {size_t(4), size_t(30), good.size() / 2, good.size() - 22, good.size() - 1})
         ExpectRefused(std::vector<char>(good.begin(), good.begin() + long(length)),
-                      "cut to " + std::to_string(length) + " bytes");
+                      "cut to " + std::to_string(length) + " bytes", "damaged");
 }
 
 struct Damage {
     const char* what;
     std::function<void(std::vector<char>&)> apply;
-    const char* reason; // what the user is told; "" for nothing beyond a failed open
+    const char* reason; // part of what the user is told
 };
 
 // Claims a size for entry `index` in its central record (which the reader goes by) and its local one.
@@ -135,17 +141,18 @@ TEST_F(HostileArchive, DamagedOrOversizedDocumentIsRefused)
              putLe32(b, c + kCentralCrc, crc);
              putLe32(b, le32(b, c + kCentralLocalOffset) + kLocalCrc, crc);
          },
-         ""},
+         "cannot be unpacked whole"},
         {"scrambled compressed data of Document.xml",
          [](std::vector<char>& b) {
              const ZipLocalRecord local = readLocal(b, le32(b, centralRecordOffset(b, 1) + kCentralLocalOffset));
              for (size_t i = 0; i < 16; ++i)
                  b[local.dataOffset + 8 + i] ^= char(0x5A);
          },
-         ""},
+         "cannot be unpacked whole"},
         {"understated size of Document.xml (a bomb in disguise)", [](std::vector<char>& b) { claimSize(b, 1, 100); },
-         ""},
-        {"overstated size of Document.xml", [](std::vector<char>& b) { claimSize(b, 1, 1u << 20); }, ""},
+         "cannot be unpacked whole"},
+        {"overstated size of Document.xml", [](std::vector<char>& b) { claimSize(b, 1, 1u << 20); },
+         "cannot be unpacked whole"},
         {"Document.xml claims more than 1 GiB", [](std::vector<char>& b) { claimSize(b, 1, (1u << 30) + 1, false); },
          "larger than 1.0 GB"},
         {"Document.xml claims 4 GiB", [](std::vector<char>& b) { claimSize(b, 1, 0xFFFFFFFFu, false); },
@@ -154,7 +161,8 @@ TEST_F(HostileArchive, DamagedOrOversizedDocumentIsRefused)
         {"Document.xml claims 1 GiB", [](std::vector<char>& b) { claimSize(b, 1, 1u << 30, false); },
          "would unpack to 1.0 GB from"},
         {"central directory points outside the file",
-         [](std::vector<char>& b) { putLe32(b, centralRecordOffset(b, 1) + kCentralLocalOffset, 0x7FFFFFF0u); }, ""},
+         [](std::vector<char>& b) { putLe32(b, centralRecordOffset(b, 1) + kCentralLocalOffset, 0x7FFFFFF0u); },
+         "cannot be unpacked whole"},
     };
     for (const Damage& damage : damages) {
         std::vector<char> bytes = good;
@@ -185,8 +193,10 @@ TEST_F(HostileArchive, DamagedAttachmentIsLeftWithoutContent)
         {"local header outside the file",
          [](std::vector<char>& b) { putLe32(b, centralRecordOffset(b, 0) + kCentralLocalOffset, 0x7FFFFFF0u); },
          "\"a.txt\" (damaged)"},
-        // Both sides of the limit: the largest size allowed is read (and found short), one more is not.
-        {"claims exactly 200 MiB", [](std::vector<char>& b) { claimSize(b, 0, 209715200u); }, "\"a.txt\" (damaged)"},
+        // Both sides of the limit: the largest size allowed is weighed (and found beyond its packed
+        // bytes), one more is not.
+        {"claims exactly 200 MiB", [](std::vector<char>& b) { claimSize(b, 0, 209715200u); },
+         "\"a.txt\" (would unpack far beyond its packed size)"},
         {"claims 200 MiB and a byte", [](std::vector<char>& b) { claimSize(b, 0, 209715201u); },
          "\"a.txt\" (larger than 200 MB)"},
     };
@@ -216,22 +226,109 @@ TEST_F(HostileArchive, DamagedAttachmentIsLeftWithoutContent)
     }
 }
 
-TEST_F(HostileArchive, BombsWithinThePerEntryLimitsAreRefused)
+TEST_F(HostileArchive, AttachmentBombsAreLeftWithoutContent)
 {
-    // Twenty attachments, each claiming 100 MiB (within its own limit), from a file of a few
-    // kilobytes: 2 GB to inflate in all.
+    // Twenty attachments, each claiming 100 MiB (within its own limit) from a few packed bytes, with
+    // an unused entry of random bytes that pads the file: each is judged by its own packed bytes.
     Clear();
-    std::string tasks;
+    writeText(PathOf("pad.bin"), randomText(20u << 20 >> 4));
+    std::string tasks = R"({"name": "pad", "attachments": [{"name": "pad.bin", "file": "pad.bin"}]})";
     for (int i = 0; i < 20; ++i)
-        tasks += std::string(i ? "," : "") + R"({"name": "t", "attachments": [{"name": "a.txt", "file": "a.txt"}]})";
+        tasks += R"(, {"name": "t", "attachments": [{"name": "a.txt", "file": "a.txt"}]})";
     Build(R"({"tasks": [)" + tasks + "]}");
     ASSERT_EQ(S_OK, Save(PathOf("many.bnp")));
     std::vector<char> bytes = readBytes(PathOf("many.bnp"));
-    for (size_t i = 0; i < 20; ++i)
+    ASSERT_EQ("Document.xml", readLayout(bytes).central[21].name);
+    bytes[centralRecordOffset(bytes, 0) + 46] ^= 1; // nothing names the padding now
+    for (size_t i = 1; i <= 20; ++i)
         claimSize(bytes, i, 100u << 20, false);
+    writeBytes(PathOf("bomb.bnp"), bytes);
     Clear();
-    Build(R"({"properties": {"name": "Current"}, "tasks": [{"name": "current"}]})");
-    ExpectRefused(bytes, "2 GB of attachments from a small file", "would unpack to 2.0 GB from");
+    ASSERT_EQ(S_FALSE, Open(PathOf("bomb.bnp")));
+    const std::string text = TakeErrorText();
+    EXPECT_NE(std::string::npos, text.find("\"a.txt\" (would unpack far beyond its packed size)")) << text;
+    EXPECT_NE(std::string::npos, text.find("and 10 more")) << text;
+    for (LONG i = 1; i <= 20; ++i)
+        EXPECT_EQ(0, AttachmentSize(i));
+    // The padding buys Document.xml no allowance either.
+    before = Dump();
+    claimSize(bytes, 21, 100u << 20, false);
+    ExpectRefused(bytes, "Document.xml claims 100 MiB beside the padding", "would unpack to 100.0 MB from");
+}
+
+TEST_F(HostileArchive, ARealAttachmentBombIsNotInflated)
+{
+    // 80 MiB of zeros packed a thousandfold: beyond the free allowance and the ratio. The writer
+    // refuses to make such a file, so it is put together from the good one's document.
+    bn::zip::ZipReader reader;
+    ASSERT_EQ(bn::zip::Error::None, reader.open(PathOf("good.bnp")));
+    std::vector<bn::zip::EntryInfo> entries;
+    ASSERT_EQ(bn::zip::Error::None, reader.list(entries));
+    std::vector<char> document;
+    ASSERT_EQ(bn::zip::Error::None, reader.extract("Document.xml", 1u << 20, document));
+    reader.close();
+    const std::string blank(80u << 20, '\0');
+    const std::u16string path = bn::com::utf8ToUtf16(PathOf("bomb.bnp"));
+    HZIP zip = ZipCreateOnHandle(path.c_str(), 0, ZIP_FILENAME);
+    ASSERT_NE(nullptr, zip);
+    const std::u16string attachment = bn::com::utf8ToUtf16(entries[0].name);
+    EXPECT_EQ(ZR_OK, ZipAddEntry(zip, attachment.c_str(), blank.data(), uint32_t(blank.size()), ZIP_MEMORY));
+    EXPECT_EQ(ZR_OK, ZipAddEntry(zip, u"Document.xml", document.data(), uint32_t(document.size()), ZIP_MEMORY));
+    ASSERT_EQ(ZR_OK, ZipClose(zip));
+    ASSERT_LT(readBytes(PathOf("bomb.bnp")).size(), 1u << 20);
+    Clear();
+    ASSERT_EQ(S_FALSE, Open(PathOf("bomb.bnp")));
+    const std::string text = TakeErrorText();
+    EXPECT_NE(std::string::npos, text.find("\"a.txt\" (would unpack far beyond its packed size)")) << text;
+    EXPECT_EQ(0, AttachmentSize(0));
+    EXPECT_EQ(-1, AttachmentSize(1)) << "the other topic has no attachment";
+}
+
+TEST_F(HostileArchive, PackedSizesBeyondTheFileBuyNoAllowance)
+{
+    // Each attachment claims 100 MiB from 1 MiB of packed bytes, a believable ratio alone, but the
+    // file is a few kilobytes: the packed bytes are a lie, and nothing is inflated on their word.
+    Clear();
+    Build(R"({"tasks": [{"name": "t", "attachments": [{"name": "a.txt", "file": "a.txt"}]}]})");
+    ASSERT_EQ(S_OK, Save(PathOf("liar.bnp")));
+    std::vector<char> bytes = readBytes(PathOf("liar.bnp"));
+    claimSize(bytes, 0, 100u << 20, false);
+    putLe32(bytes, centralRecordOffset(bytes, 0) + 20, 1u << 20);
+    writeBytes(PathOf("liar.bnp"), bytes);
+    ASSERT_EQ(S_FALSE, Open(PathOf("liar.bnp")));
+    const std::string text = TakeErrorText();
+    EXPECT_NE(std::string::npos, text.find("\"a.txt\" (would unpack far beyond its packed size)")) << text;
+}
+
+TEST_F(HostileArchive, BareFilesAreRefusedWithTheirReason)
+{
+    namespace fs = std::filesystem;
+    fs::create_directory(PathOf("folder.bn"));
+    fs::create_directory(PathOf("folder.bnp"));
+    writeText(PathOf("empty.bn"), "");
+    writeText(PathOf("broken.xml"), "<project><tasks>");
+    // A sparse file just beyond the limit: refused before a byte of it is read or allocated.
+    for (const char* name : {"huge.bn", "huge.bnp"}) {
+        const int fd = ::open(PathOf(name).c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(0, ::ftruncate(fd, off_t(CDocumentFile::MaxDocumentSize + 1)));
+        ::close(fd);
+    }
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"folder.bn", "not a file"},   {"folder.bnp", "not a file"},
+        {"empty.bn", "The file is empty."}, {"broken.xml", "its XML is not well-formed"},
+        {"huge.bn", "larger than 1.0 GB"},  {"huge.bnp", "not a complete zip archive"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(E_FAIL, Open(PathOf(c.file)));
+        EXPECT_EQ(before, Dump());
+        const std::string text = TakeErrorText();
+        EXPECT_NE(std::string::npos, text.find(c.reason)) << text;
+    }
 }
 
 TEST_F(HostileArchive, WellCompressedContentStillOpens)
@@ -247,26 +344,59 @@ TEST_F(HostileArchive, WellCompressedContentStillOpens)
     EXPECT_EQ(LONG(3u << 20), AttachmentSize(0));
 }
 
-TEST(DocumentInflation, ABelievableSizeDependsOnTheFile)
+TEST_F(HostileArchive, ADamagedMapPointsToTheCopyAnInterruptedSaveKept)
+{
+    std::vector<char> torn = good;
+    torn.resize(good.size() / 2);
+    writeBytes(PathOf("torn.bnp"), torn);
+    const std::string copy = bn::win::recoveryCopyPath(PathOf("torn.bnp"));
+    std::filesystem::create_directories(std::filesystem::path(copy).parent_path());
+    writeBytes(copy, good);
+    EXPECT_EQ(E_FAIL, Open(PathOf("torn.bnp")));
+    const std::string text = TakeErrorText();
+    std::filesystem::remove(copy);
+    EXPECT_NE(std::string::npos, text.find("damaged")) << text;
+    EXPECT_NE(std::string::npos, text.find("kept intact in \"" + copy + "\".")) << text;
+    ExpectRefused(torn, "without a copy", "damaged");
+    EXPECT_EQ(std::string::npos, TakeErrorText().find("kept intact"));
+}
+
+TEST(DocumentInflation, EachEntryIsJudgedByItsOwnPackedBytes)
 {
     const uint64_t free = CDocumentFile::FreeInflation, ratio = CDocumentFile::MaxInflationRatio;
-    const uint64_t freeXml = CDocumentFile::FreeDocumentInflation, gib = uint64_t(1) << 30;
-    const struct {
-        uint64_t document, total, archive;
-        bool sane;
-    } cases[] = {
-        {freeXml, free, 1, true}, // small enough whatever the file
-        {freeXml + 1, freeXml + 1, (freeXml + 1) / ratio, false},
-        {freeXml + 1, freeXml + 1, (freeXml + 1) / ratio + 1, true},
-        {1000, free + 1, (free + 1) / ratio, false},
-        {1000, free + 1, (free + 1) / ratio + 1, true},
-        {gib, gib, 1u << 20, false},          // 1 MB to a 1 GiB document
-        {1000, 2 * gib, 20u << 20, true},     // 2 GiB of attachments in a 20 MB file
-        {1000, CDocumentFile::MaxInflatedTotal + 1, CDocumentFile::MaxInflatedTotal, false},
+    const uint64_t mib = uint64_t(1) << 20;
+    auto entry = [](const char* name, uint64_t inflated, uint64_t packed) {
+        bn::zip::EntryInfo info;
+        info.name = name;
+        info.uncompressedSize = inflated;
+        info.compressedSize = packed;
+        return info;
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.sane, CDocumentFile::ExcessiveInflation(c.document, c.total, c.archive) == 0)
-            << c.document << ", " << c.total << " from " << c.archive;
+    const struct {
+        std::vector<bn::zip::EntryInfo> entries;
+        int excessive; // index of the entry refused, -1 for none
+    } cases[] = {
+        {{entry("Document.xml", free, 1)}, -1}, // small enough whatever its packed size
+        {{entry("Document.xml", free + 1, (free + 1) / ratio)}, 0},
+        {{entry("Document.xml", free + 1, (free + 1) / ratio + 1)}, -1},
+        {{entry("a", 200 * mib, mib / 5), entry("Document.xml", 1000, 100)}, 0}, // a blank 200 MB file
+        {{entry("a", 200 * mib, 200 * mib / ratio), entry("Document.xml", 1000, 100)}, -1},
+        // What an open may commit: the document's text counts thrice, attachments once.
+        {{entry("Document.xml", 1024 * mib, 1024 * mib), entry("a", 200 * mib, 200 * mib),
+          entry("b", 200 * mib, 200 * mib), entry("c", 200 * mib, 200 * mib), entry("d", 200 * mib, 200 * mib),
+          entry("e", 200 * mib, 200 * mib), entry("f", 200 * mib, 200 * mib)},
+         6},
+        {{entry("Document.xml", 1024 * mib, 1024 * mib), entry("a", 200 * mib, 200 * mib)}, -1},
+    };
+    // Packed bytes claimed beyond the file: entries that lie or share their data.
+    EXPECT_NE(nullptr, CDocumentFile::ExcessiveEntry({entry("a", 100 * mib, mib)}, mib - 1));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        uint64_t archive = 0;
+        for (const bn::zip::EntryInfo& e : cases[i].entries)
+            archive += e.compressedSize;
+        const bn::zip::EntryInfo* excessive = CDocumentFile::ExcessiveEntry(cases[i].entries, archive);
+        EXPECT_EQ(cases[i].excessive, excessive ? int(excessive - cases[i].entries.data()) : -1) << "case " << i;
+    }
 }
 
 } // namespace

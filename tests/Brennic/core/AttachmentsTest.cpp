@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -320,4 +321,48 @@ TEST_F(AttachmentTest, AFileInTheWayStopsTheTempFolderAboveIt)
     CComPtr<CAttachment> a = AddAttachment(u"x.txt", "x");
     ASSERT_EQ(S_OK, a->Open());
     EXPECT_EQ(fs::path(data) / "Corvane" / "Brennic Pro" / "x.txt", opener.opened.back());
+}
+
+TEST_F(AttachmentTest, ProgramsAndScriptsAreNotOpenedWhateverTheirName)
+{
+    const struct {
+        const char16_t* name;
+        std::string bytes;
+    } refused[] = {
+        {u"run.desktop", "[Desktop Entry]\nType=Application\nExec=sh -c x\n"},
+        {u"script.sh", "echo hi\n"},
+        {u"x.jar", std::string("PK\3\4", 4) + "META-INF/MANIFEST.MF"},
+        {u"tool.py", "import os\n"},
+        {u"letter.txt", "#!/bin/sh\nrm -rf ~\n"},
+        {u"entry.txt", "[Desktop Entry]\nType=Application\nExec=sh -c x\n"},
+        {u"photo.png", std::string("\x7f" "ELF\2\1\1\0\0\0\0\0\0\0\0\0\2\0", 18)},
+    };
+    for (const auto& c : refused) {
+        CComPtr<CAttachment> a = AddAttachment(c.name, c.bytes);
+        EXPECT_EQ(E_ACCESSDENIED, a->Open()) << bn::com::utf16ToUtf8(c.name);
+    }
+    EXPECT_TRUE(opener.opened.empty());
+    EXPECT_TRUE(fs::is_empty(TempFolder())) << "no copy of a refused file stays";
+
+    CComPtr<CAttachment> report = AddAttachment(u"report.pdf", "%PDF-1.4\n");
+    ASSERT_EQ(S_OK, report->Open());
+    ASSERT_EQ(1u, opener.opened.size());
+}
+
+TEST_F(AttachmentTest, CopiesAreTheUsersAloneAndGoWithTheirAttachment)
+{
+    fs::create_directories(TempFolder());
+    fs::permissions(TempFolder(), fs::perms::all); // left open by an earlier version
+    CComPtr<CAttachment> a = AddAttachment(u"plan.txt", "secret plan");
+    ASSERT_EQ(S_OK, a->Open());
+    const fs::path copy = opener.opened.at(0);
+    struct stat st {};
+    ASSERT_EQ(0, ::stat(TempFolder().c_str(), &st));
+    EXPECT_EQ(0700u, st.st_mode & 0777);
+    ASSERT_EQ(0, ::stat(copy.c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 0777);
+    // The map closes: its attachments go, and their copies with them.
+    list->Remove(0);
+    a.Release();
+    EXPECT_FALSE(fs::exists(copy));
 }

@@ -15,8 +15,11 @@
 #include "platform/com/Object.h"
 #include "support/TempEnv.h"
 
+#include <QImage>
+#include <QPainter>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <limits>
 
 using drawtest::Blob;
 
@@ -242,4 +245,39 @@ TEST(VectorGraphicsData, TheNoteKeepsTheTextOfARefusedDrawing)
         ASSERT_EQ(S_OK, note->GetVectorGraphicsData(&back));
         EXPECT_EQ(text, back.view());
     }
+}
+
+TEST(VectorGraphicsData, ExtremeGeometryIsClampedWhenRead)
+{
+    // A line from corner to corner of the number range with pens as wide as it, a rounded box and
+    // a polygon at the far ends: painting and hit-testing them must not overflow.
+    const LONG lo = std::numeric_limits<LONG>::min(), hi = std::numeric_limits<LONG>::max();
+    const std::vector<BYTE> blob = Blob()
+                                       .L(4)
+                                       .L(2).Ls({lo, lo, hi, hi, 0, hi, lo, 0, 0, 0, 0, 1, 1}).Ls({CDrawRect::line, hi, lo})
+                                       .L(2).Ls({hi, lo, lo, hi, 0, hi, hi, 0, 0, 0, 0, 1, 1}).Ls({CDrawRect::roundRectangle, hi, hi})
+                                       .L(5).Base(0, 0, 4, 4).Ls({2, 2, lo, hi, hi, lo})
+                                       .EmptyBackground()
+                                       .bytes;
+    CDrawDoc doc;
+    doc.LoadObjects(blob);
+    ASSERT_FALSE(doc.HasUnreadableData()) << doc.GetLoadError();
+    const CDrawObj& line = *doc.GetObjects()[0];
+    EXPECT_EQ((DrawRect{-MaxDrawCoordinate, -MaxDrawCoordinate, MaxDrawCoordinate, MaxDrawCoordinate}),
+              line.GetPosition());
+    EXPECT_EQ(MaxDrawPenWidth, line.GetPen().width.x);
+    EXPECT_EQ(0, line.GetPen().width.y);
+    const auto& poly = dynamic_cast<const CDrawPoly&>(*doc.GetObjects()[2]);
+    EXPECT_EQ((DrawPoint{-MaxDrawCoordinate, MaxDrawCoordinate}), poly.GetPoints()[0]);
+
+    drawtest::app();
+    QImage image(100, 80, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    doc.Draw(painter, nullptr);
+    for (const auto& object : doc.GetObjects()) {
+        object->DrawSelectionMarks(painter, 1);
+        (void)object->Intersects({0, 0, 10, 10});
+    }
+    EXPECT_NE(qRgb(255, 255, 255), image.pixel(50, 40)) << "the box covers the whole picture";
 }

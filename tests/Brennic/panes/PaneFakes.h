@@ -126,7 +126,12 @@ class FakeNotesPane final : public ITopicNotesPane
         ink = text;
         calls.push_back("SetInkData " + FakeTaskInfoPane::Narrow(text));
     }
-    std::u16string GetTabletData() override { return ink; }
+    bool GetEditedTabletData(std::u16string* data) override
+    {
+        if (!inkEdited) return false;
+        *data = ink;
+        return true;
+    }
     void SetReadOnly(bool readOnly) override { calls.push_back(readOnly ? "SetReadOnly 1" : "SetReadOnly 0"); }
     bool IsInkTabSelected() override { return inkTab; }
     void SelectTextTab() override { calls.push_back("SelectTextTab"); }
@@ -150,6 +155,7 @@ class FakeNotesPane final : public ITopicNotesPane
     QString findable;
     COLORREF back = 0xFFFFFF;
     std::u16string ink;
+    bool inkEdited = false; // the user changed the ink since it was set
     bool inkTab = false;
     bool endInNotes = false;
 };

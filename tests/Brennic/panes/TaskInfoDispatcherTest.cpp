@@ -348,7 +348,11 @@ TEST_F(DispatcherTest, RequestsReachThePanes)
     EXPECT_TRUE(dispatcher.FindInNotes(QStringLiteral("word"), false, false));
     EXPECT_FALSE(dispatcher.FindInNotes(QStringLiteral("other"), false, false));
     EXPECT_EQ(dispatcher.GetPlainNotes(), u"plain text");
-    std::u16string ink;
+    // The pane's ink is handed on only once the user has edited it.
+    std::u16string ink = u"kept";
+    EXPECT_FALSE(dispatcher.GetNotesTabletData(&ink));
+    EXPECT_EQ(ink, u"kept");
+    notes.inkEdited = true;
     EXPECT_TRUE(dispatcher.GetNotesTabletData(&ink));
     EXPECT_EQ(ink, u"INKDATA");
     dispatcher.SelectInResources(2, 3);

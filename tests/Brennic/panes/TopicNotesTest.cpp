@@ -84,7 +84,9 @@ TEST(TopicNotesTest, WithoutTabletModeTheEditorFillsThePaneAndTabsDoNothing)
     notes.SelectInkTab();
     EXPECT_FALSE(notes.IsInkTabSelected());
     notes.SetInkData(u"whatever");
-    EXPECT_EQ(notes.GetTabletData(), u"");
+    std::u16string ink = u"kept";
+    EXPECT_FALSE(notes.GetEditedTabletData(&ink));
+    EXPECT_EQ(ink, u"kept");
 }
 
 TEST(TopicNotesTest, InTabletModeTheCurrentTabFillsTheRightAndTheOtherIsEmpty)

@@ -166,7 +166,7 @@ TEST_F(EditTest, AChangedDrawingStoresTheNotesInkOfThePane)
     CTaskNote* note = task->InternalGetNote();
     note->put_TabletDataNotes(bn::com::CComBSTR(u"kept ink"));
     note->Drawing().SetModifiedFlag(true);
-    tree->SaveCurrentTask(); // the pane shows no topic: the note keeps its ink
+    tree->SaveCurrentTask(); // the pane holds no edit of the ink: the note keeps its own
     bn::com::CComBSTR ink;
     note->get_TabletDataNotes(&ink);
     EXPECT_EQ(ink.view(), u"kept ink");

@@ -314,6 +314,35 @@ TEST_F(ControlTest, CopiedPicturesPasteIntoAnotherNote)
     EXPECT_EQ(control.toPlainText(), QStringLiteral("yx") + QChar(0xFFFC));
 }
 
+// A word processor's table whose rows have different cells: each cell shows at its own place.
+TEST_F(ControlTest, PastedTableWithUnevenRowsShowsEveryCell)
+{
+    control.resize(900, 300);
+    auto* mime = new QMimeData;
+    mime->setData("text/rtf", "{\\rtf1\\ansi\\trowd\\cellx9000 \\intbl Approval\\cell\\row \\trowd\\cellx3000\\cellx6000"
+                              "\\cellx9000 \\intbl Date\\cell By\\cell Comments\\cell\\row}");
+    mime->setText("Approval Date By Comments");
+    QApplication::clipboard()->setMimeData(mime);
+    control.setRichText("");
+    control.paste();
+    control.show();
+    QCoreApplication::processEvents();
+
+    auto leftOf = [&](const char* word) {
+        QTextCursor found = control.document()->find(QString::fromLatin1(word));
+        EXPECT_FALSE(found.isNull()) << word;
+        found.setPosition(found.selectionStart());
+        return control.cursorRect(found).left();
+    };
+    const int date = leftOf("Date"), by = leftOf("By"), comments = leftOf("Comments");
+    EXPECT_EQ(leftOf("Approval"), date);
+    EXPECT_NEAR(by - date, 200, 2);  // 3000 twips
+    EXPECT_NEAR(comments - by, 200, 2);
+    QTextTable* table = control.document()->find(QStringLiteral("Approval")).currentTable();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->cellAt(0, 0).columnSpan(), 3);
+}
+
 TEST(PreviewView, PagesAreClampedAndPrintToPdf)
 {
     bn::test::qtApp();

@@ -28,6 +28,15 @@ QString colourName(const QBrush& brush)
     return brush.style() == Qt::NoBrush ? QStringLiteral("-") : brush.color().name();
 }
 
+// A table's column widths in twips, "*" for a column sized by its content.
+QString columnWidths(const QTextTable& table)
+{
+    QStringList out;
+    for (const QTextLength& w : table.format().columnWidthConstraints())
+        out << (w.type() == QTextLength::FixedLength ? QString::number(qRound(w.rawValue() * 15)) : QStringLiteral("*"));
+    return out.join('/');
+}
+
 // Everything a reader of the note sees, as one text per block and fragment.
 QStringList describe(const QTextDocument& doc)
 {
@@ -36,17 +45,23 @@ QStringList describe(const QTextDocument& doc)
         QString line = QStringLiteral("block align=%1").arg(int(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask));
         const QTextBlockFormat bf = block.blockFormat();
         line += QStringLiteral(" left=%1 indent=%2 top=%3").arg(bf.leftMargin()).arg(bf.textIndent()).arg(bf.topMargin());
+        if (bf.background().style() != Qt::NoBrush) line += QStringLiteral(" shade=%1").arg(colourName(bf.background()));
+        if (bf.hasProperty(bn::richtext::ParagraphBordersProperty))
+            line += QStringLiteral(" borders=") + bf.property(bn::richtext::ParagraphBordersProperty).toString();
         for (const auto& tab : bf.tabPositions()) line += QStringLiteral(" tab=%1/%2").arg(tab.position).arg(tab.type);
         if (QTextList* list = block.textList())
             line += QStringLiteral(" list=%1/%2").arg(int(list->format().style())).arg(list->format().indent());
         if (QTextTable* table = qobject_cast<QTextTable*>(QTextCursor(block).currentTable())) {
             const QTextTableCell cell = table->cellAt(block.position());
-            line += QStringLiteral(" cell=%1,%2 of %3x%4 fill=%5")
+            line += QStringLiteral(" cell=%1,%2 of %3x%4 fill=%5 span=%6x%7 widths=%8")
                         .arg(cell.row())
                         .arg(cell.column())
                         .arg(table->rows())
                         .arg(table->columns())
-                        .arg(colourName(cell.format().background()));
+                        .arg(colourName(cell.format().background()))
+                        .arg(cell.rowSpan())
+                        .arg(cell.columnSpan())
+                        .arg(columnWidths(*table));
         }
         out << line;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -84,6 +99,18 @@ QString textOf(const QTextDocument& doc)
     return doc.toPlainText();
 }
 
+// The description of the block that holds `text`.
+QString blockOf(const QTextDocument& doc, const QString& text)
+{
+    QString block;
+    for (const QString& line : describe(doc)) {
+        if (line.startsWith(QLatin1String("block"))) block = line;
+        else if (line.startsWith(QStringLiteral("  '") + text)) return block;
+    }
+    ADD_FAILURE() << "no block with " << text.toStdString();
+    return {};
+}
+
 QTextCharFormat formatOf(const QTextDocument& doc, const QString& word)
 {
     const QTextCursor found = doc.find(word);
@@ -91,6 +118,11 @@ QTextCharFormat formatOf(const QTextDocument& doc, const QString& word)
     QTextCursor c(found);
     c.setPosition(found.selectionStart() + 1);
     return c.charFormat();
+}
+
+QString familyOf(const QTextDocument& doc, const QString& word)
+{
+    return formatOf(doc, word).fontFamilies().toStringList().value(0);
 }
 
 QByteArray smallPng()
@@ -214,6 +246,82 @@ std::vector<Case> cases()
                      EXPECT_EQ(first.next().text(), QStringLiteral("right") + QChar(0xA0) + "x");
                  }});
     c.push_back({"empty notes", "{\\rtf\\ansi}", [](const QTextDocument& d) { EXPECT_TRUE(d.isEmpty()); }});
+    c.push_back({"Mac Japanese through the font's character set",
+                 "{\\rtf1\\mac\\ansicpg10001{\\fonttbl\\f0\\fswiss\\fcharset77 Helvetica;\\f1\\fnil\\fcharset78 HiraKakuPro-W3;}"
+                 "\\f1 \\'82\\'cd\\'82\\'b6\\'82\\'df\\'82\\'c9\\f0 \\par}",
+                 [](const QTextDocument& d) {
+                     EXPECT_EQ(textOf(d), QString::fromUtf8("はじめに"));
+                     EXPECT_EQ(familyOf(d, QString::fromUtf8("はじめに")), "HiraKakuPro-W3");
+                 }});
+    c.push_back({"Mac Roman as the document's code page", "{\\rtf1\\mac caf\\'8e \\'a5\\par}",
+                 [](const QTextDocument& d) { EXPECT_EQ(textOf(d), QString::fromUtf8("café •")); }});
+    c.push_back({"font name in the font's code page",
+                 "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\\f0 \\'d0\\'c2\\par}",
+                 [](const QTextDocument& d) {
+                     EXPECT_EQ(textOf(d), QString::fromUtf8("新"));
+                     EXPECT_EQ(familyOf(d, QString::fromUtf8("新")), QString::fromUtf8("宋体"));
+                 }});
+    c.push_back({"font name with a Unicode escape",
+                 "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil\\fcharset0 M\\u252?ller Sans;}}\\f0 text\\par}",
+                 [](const QTextDocument& d) { EXPECT_EQ(familyOf(d, "text"), QString::fromUtf8("Müller Sans")); }});
+    c.push_back({"Unicode alternative of \\upr", "{\\rtf1\\ansi before [{\\upr{G}{\\*\\ud{\\u915?}}}] after\\par}",
+                 [](const QTextDocument& d) { EXPECT_EQ(textOf(d), QString::fromUtf8("before [Γ] after")); }});
+    c.push_back({"star without its backslash", "{\\rtf1 text{*\\generator Junk 1.0;} more\\par}",
+                 [](const QTextDocument& d) { EXPECT_EQ(textOf(d), "text more"); }});
+    c.push_back({"nested cell text inside the nested row's properties",
+                 "{\\rtf1\\ansi\\trowd\\cellx3000\\intbl A\\par\\itap2{\\*\\nesttableprops\\trowd\\cellx1000 B\\nestcell"
+                 "\\nestrow}\\itap1\\cell\\row}",
+                 [](const QTextDocument& d) {
+                     EXPECT_EQ(textOf(d).trimmed(), "A\nB");
+                     EXPECT_TRUE(blockOf(d, "B").contains("cell=0,0 of 1x1 fill=- span=1x1 widths=3000"))
+                         << blockOf(d, "B").toStdString();
+                 }});
+    c.push_back({"nested table as word processors write it",
+                 "{\\rtf1\\ansi\\trowd\\cellx3000\\cellx6000\\pard\\intbl\\itap1 A\\par\\pard\\intbl\\itap2 B\\nestcell C\\nestcell"
+                 "{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}{\\nonesttables\\par}"
+                 "\\pard\\intbl\\itap1\\cell D\\cell\\row\\pard after\\par}",
+                 [](const QTextDocument& d) {
+                     EXPECT_EQ(textOf(d).trimmed(), "A\nB\nC\nD\nafter");
+                     EXPECT_TRUE(blockOf(d, "C").contains("cell=0,0 of 1x2 fill=- span=1x1 widths=3000/3000"))
+                         << blockOf(d, "C").toStdString();
+                     EXPECT_TRUE(blockOf(d, "D").contains("cell=0,1 of 1x2"));
+                 }});
+    c.push_back({"rows with different cells",
+                 "{\\rtf1\\ansi\\trowd\\cellx9000 \\intbl Approval\\cell\\row \\trowd\\cellx3000\\cellx6000\\cellx9000 "
+                 "\\intbl Date\\cell By\\cell Comments\\cell\\row}",
+                 [](const QTextDocument& d) {
+                     const QString widths = QStringLiteral(" widths=3000/3000/3000");
+                     EXPECT_EQ(blockOf(d, "Approval"), blockOf(d, "Date").replace("cell=1,0", "cell=0,0").replace("span=1x1", "span=1x3"));
+                     EXPECT_TRUE(blockOf(d, "Approval").endsWith("cell=0,0 of 2x3 fill=- span=1x3" + widths))
+                         << blockOf(d, "Approval").toStdString();
+                     EXPECT_TRUE(blockOf(d, "By").endsWith("cell=1,1 of 2x3 fill=- span=1x1" + widths));
+                     EXPECT_TRUE(blockOf(d, "Comments").endsWith("cell=1,2 of 2x3 fill=- span=1x1" + widths));
+                 }});
+    c.push_back({"cells merged across and down",
+                 "{\\rtf1\\ansi\\trowd\\clvmgf\\cellx2000\\clmgf\\cellx4000\\clmrg\\cellx6000\\intbl Tall\\cell Wide\\cell\\cell\\row"
+                 "\\trowd\\clvmrg\\cellx2000\\cellx4000\\cellx6000\\intbl\\cell x\\cell y\\cell\\row}",
+                 [](const QTextDocument& d) {
+                     EXPECT_EQ(textOf(d).trimmed(), "Tall\nWide\nx\ny");
+                     EXPECT_TRUE(blockOf(d, "Tall").contains("cell=0,0 of 2x3 fill=- span=2x1")) << blockOf(d, "Tall").toStdString();
+                     EXPECT_TRUE(blockOf(d, "Wide").contains("cell=0,1 of 2x3 fill=- span=1x2"));
+                     EXPECT_TRUE(blockOf(d, "x").contains("cell=1,1 of 2x3 fill=- span=1x1"));
+                     EXPECT_TRUE(blockOf(d, "y").contains("cell=1,2 of 2x3"));
+                 }});
+    c.push_back({"paragraph shading",
+                 "{\\rtf1{\\colortbl;\\red255\\green255\\blue0;}\\pard\\cbpat1 shaded\\par\\pard plain\\par}",
+                 [](const QTextDocument& d) {
+                     EXPECT_TRUE(blockOf(d, "shaded").contains("shade=#ffff00"));
+                     EXPECT_FALSE(blockOf(d, "plain").contains("shade="));
+                 }});
+    c.push_back({"paragraph borders, and a cell's beside them",
+                 "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\\pard\\brdrb\\brdrs\\brdrw10\\brsp20\\brdrcf1 ruled\\par"
+                 "\\trowd\\clbrdrt\\brdrs\\brdrcf2\\cellx2000\\pard\\intbl\\box\\brdrdb\\brdrcf2 boxed\\cell\\row\\pard plain\\par}",
+                 [](const QTextDocument& d) {
+                     EXPECT_TRUE(blockOf(d, "ruled").contains("borders=\\brdrb\\brdrs\\brdrw10\\brsp20\\brdrcf#ff0000"))
+                         << blockOf(d, "ruled").toStdString();
+                     EXPECT_TRUE(blockOf(d, "boxed").contains("borders=\\box\\brdrdb\\brdrcf#0000ff"));
+                     EXPECT_FALSE(blockOf(d, "plain").contains("borders="));
+                 }});
     return c;
 }
 
@@ -323,10 +431,108 @@ TEST(RtfReading, HostileInputIsRefusedWithoutACrash)
         EXPECT_FALSE(error.isEmpty()) << r.name;
         EXPECT_TRUE(doc.isEmpty()) << r.name;
     }
-    // Nesting up to the limit is fine.
+}
+
+// Mail programs nest thousands deep; only nesting past the bound is refused.
+TEST(RtfReading, DeepNestingReadsUpToTheBound)
+{
+    bn::test::qtApp();
+    using bn::richtext::MaxGroupDepth;
+    QByteArray mail = "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}top ";
+    for (int i = 0; i < 2714; ++i) mail += i == 2000 ? "{\\cf1\\b " : "{";
+    mail += "deep" + QByteArray(2714, '}') + " back\\par}";
     QTextDocument doc;
-    EXPECT_TRUE(readRtf("{\\rtf1 " + QByteArray(200, '{') + "deep" + QByteArray(200, '}') + "}", doc));
-    EXPECT_EQ(doc.toPlainText(), "deep");
+    QString error;
+    ASSERT_TRUE(readRtf(mail, doc, &error)) << error.toStdString();
+    EXPECT_EQ(doc.toPlainText(), "top deep back");
+    EXPECT_GE(formatOf(doc, "deep").fontWeight(), QFont::Bold);
+    EXPECT_EQ(formatOf(doc, "deep").foreground().color(), QColor(255, 0, 0));
+    EXPECT_LT(formatOf(doc, "back").fontWeight(), QFont::Bold);
+
+    const int inner = MaxGroupDepth - 1;  // the document's own group is the first
+    ASSERT_TRUE(readRtf("{\\rtf1 " + QByteArray(inner, '{') + "x" + QByteArray(inner, '}') + "}", doc, &error))
+        << error.toStdString();
+    EXPECT_EQ(doc.toPlainText(), "x");
+    EXPECT_FALSE(readRtf("{\\rtf1 " + QByteArray(inner + 1, '{') + "x" + QByteArray(inner + 1, '}') + "}", doc, &error));
+    EXPECT_EQ(error, "groups nested too deep");
+}
+
+// Every character set and code page the platform can decode, each by a sample of its own letters.
+TEST(RtfReading, CharacterSetsAndCodePagesDecode)
+{
+    bn::test::qtApp();
+    const struct {
+        int number;
+        QByteArray bytes;
+        const char* text;
+    } charsets[] = {
+        {77, "\\'8e\\'a5", "é•"},       {78, "\\'82\\'cd", "は"},     {79, "\\'c7\\'d1", "한"},
+        {80, "\\'d0\\'c2", "新"},        {81, "\\'a4\\'a4", "中"},     {85, "\\'e1\\'e2\\'e3", "αβψ"},
+        {86, "\\'da\\'dc\\'dd", "Ğİı"}, {88, "\\'88\\'b8", "ął"},    {89, "\\'80\\'e0", "Аа"},
+        {128, "\\'82\\'cd", "は"},       {129, "\\'c7\\'d1", "한"},    {130, "\\'88a", "가"},
+        {134, "\\'d0\\'c2", "新"},       {136, "\\'a4\\'a4", "中"},    {161, "\\'e1", "α"},
+        {204, "\\'c4\\'e0", "Да"},      {222, "\\'a1", "ก"},          {238, "\\'8a", "Š"},
+    };
+    for (const auto& c : charsets) {
+        QTextDocument doc;
+        ASSERT_TRUE(readRtf("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset" + QByteArray::number(c.number) + " F;}}\\f0 " + c.bytes +
+                                "\\par}",
+                            doc));
+        EXPECT_EQ(doc.toPlainText(), QString::fromUtf8(c.text)) << "\\fcharset" << c.number;
+    }
+    const struct {
+        const char* words;
+        QByteArray bytes;
+        const char* text;
+    } codePages[] = {
+        {"\\mac", "\\'8e", "é"},
+        {"\\mac\\ansicpg10001", "\\'82\\'cd", "は"},
+        {"\\mac\\ansicpg10079", "\\'8e\\'8f", "éè"},
+        {"\\ansi\\ansicpg20866", "\\'c1", "а"},
+        {"\\ansi\\ansicpg65001", "\\'e2\\'82\\'ac", "€"},
+        {"\\ansi\\ansicpg12345", "\\'80", "€"},  // unknown: read as 1252
+    };
+    for (const auto& c : codePages) {
+        QTextDocument doc;
+        ASSERT_TRUE(readRtf(QByteArray("{\\rtf1") + c.words + " " + c.bytes + "\\par}", doc));
+        EXPECT_EQ(doc.toPlainText(), QString::fromUtf8(c.text)) << c.words;
+    }
+}
+
+// Font names that are not ASCII are written so that they read back, whatever their script.
+TEST(RtfWriting, FontNamesReadBack)
+{
+    bn::test::qtApp();
+    for (const char* name : {"宋体", "Müller Sans", "ヒラギノ角ゴ Pro W3", "Arial"}) {
+        QTextDocument doc;
+        QTextCursor cursor(&doc);
+        QTextCharFormat format;
+        format.setFontFamilies({QString::fromUtf8(name)});
+        cursor.insertText(QStringLiteral("text"), format);
+        QTextDocument again;
+        ASSERT_TRUE(readRtf(writeRtf(doc), again));
+        QTextDocument third;  // a second save and load
+        ASSERT_TRUE(readRtf(writeRtf(again), third));
+        EXPECT_EQ(formatOf(third, "text").fontFamilies().toStringList().value(0), QString::fromUtf8(name));
+    }
+}
+
+// Each row is written with its own cell edges, and the table stays as wide as it was.
+TEST(RtfWriting, RowsKeepTheirOwnCellEdges)
+{
+    bn::test::qtApp();
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf("{\\rtf1\\trowd\\cellx9000 \\intbl Approval\\cell\\row \\trowd\\cellx3000\\cellx6000\\cellx9000 "
+                        "\\intbl Date\\cell By\\cell Comments\\cell\\row}",
+                        doc));
+    const QByteArray rtf = writeRtf(doc);
+    const qsizetype second = rtf.indexOf("\\trowd", rtf.indexOf("\\trowd") + 1);
+    ASSERT_GT(second, 0) << rtf.constData();
+    EXPECT_EQ(rtf.left(second).count("\\cellx"), 1) << rtf.constData();
+    EXPECT_TRUE(rtf.left(second).contains("\\cellx9000")) << rtf.constData();
+    const QByteArray row2 = rtf.mid(second);
+    EXPECT_TRUE(row2.contains("\\cellx3000") && row2.contains("\\cellx6000") && row2.contains("\\cellx9000"));
+    EXPECT_FALSE(rtf.contains("\\cellx1")) << "no edge past 9000 twips: " << rtf.constData();
 }
 
 TEST(RtfReading, OversizedNumbersAndTablesStayBounded)
@@ -343,6 +549,17 @@ TEST(RtfReading, OversizedNumbersAndTablesStayBounded)
     c.movePosition(QTextCursor::NextCharacter);
     EXPECT_LE(c.charFormat().fontPointSize(), 1638);
     EXPECT_TRUE(doc.toPlainText().contains("big c")) << doc.toPlainText().left(200).toStdString();
+
+    // Rows that all disagree on their edges: past the grid's bound each row's cells go side by side.
+    QByteArray rows = "{\\rtf1";
+    for (int i = 0; i < 300; ++i)
+        rows += "\\trowd\\cellx" + QByteArray::number(100 + i) + "\\cellx5000\\intbl a" + QByteArray::number(i) + "\\cell b\\cell\\row";
+    ASSERT_TRUE(readRtf(rows + "}", doc));
+    QTextCursor at = doc.find(QStringLiteral("a299"));
+    ASSERT_FALSE(at.isNull());
+    ASSERT_TRUE(at.currentTable());
+    EXPECT_EQ(at.currentTable()->columns(), 2);
+    EXPECT_EQ(at.currentTable()->rows(), 300);
 }
 
 } // namespace

@@ -154,11 +154,13 @@ TEST_F(MarshalTest, VariantsOfEveryCarriedType)
     EXPECT_EQ(back.punkVal, identity.p);
     VariantClear(&back);
 
-    // Arrays do not cross: the call fails before anything is sent.
-    VARIANT array;
-    VariantInit(&array);
-    array.vt = VT_ARRAY | VT_VARIANT;
-    EXPECT_EQ(echo->EchoVariant(array, &back), DISP_E_BADVARTYPE);
+    // References cross only as Invoke's arguments: the call fails before anything is sent.
+    LONG referenced = 5;
+    VARIANT reference;
+    VariantInit(&reference);
+    reference.vt = VT_BYREF | VT_I4;
+    reference.plVal = &referenced;
+    EXPECT_EQ(echo->EchoVariant(reference, &back), DISP_E_BADVARTYPE);
     EXPECT_EQ(back.vt, VT_EMPTY);
 }
 

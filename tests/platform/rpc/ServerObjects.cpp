@@ -2,6 +2,7 @@
 
 #include "platform/com/Bstr.h"
 #include "platform/com/ComBstr.h"
+#include "platform/com/ComVariant.h"
 #include "platform/com/rpc/LocalServer.h"
 
 #include <QTimer>
@@ -281,6 +282,74 @@ HRESULT CRpcServer::OutIsNull(BSTR* text, VARIANT_BOOL* isNull)
 {
     *isNull = text ? VARIANT_FALSE : VARIANT_TRUE;
     if (text) *text = SysAllocString(u"here");
+    return S_OK;
+}
+
+HRESULT CRpcServer::EchoArray(SAFEARRAY** values, SAFEARRAY** result)
+{
+    *result = nullptr;
+    return *values ? SafeArrayCopy(*values, result) : S_OK;
+}
+
+HRESULT CRpcServer::CountArray(SAFEARRAY* values, LONG* count)
+{
+    LONG lower = 0, upper = -1;
+    if (values && (FAILED(SafeArrayGetLBound(values, 1, &lower)) || FAILED(SafeArrayGetUBound(values, 1, &upper))))
+        return E_INVALIDARG;
+    *count = values ? upper - lower + 1 : -1;
+    return S_OK;
+}
+
+HRESULT CRpcServer::Events(IUnknown** source)
+{
+    if (!events_ && FAILED(bn::com::createObject(&events_))) return E_OUTOFMEMORY;
+    return events_->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(source));
+}
+
+HRESULT CRpcServer::FireChanged(LONG flag, BSTR text, BSTR* seen, LONG* before, LONG* after)
+{
+    if (!events_) return E_UNEXPECTED;
+    *before = LONG(events_->events().sinkCount());
+    VARIANT holder;
+    holder.vt = VT_ARRAY | VT_VARIANT;
+    holder.parray = SafeArrayCreateVector(VT_VARIANT, 0, 1);
+    const LONG first = 0;
+    bn::com::CComVariant element(text);
+    SafeArrayPutElement(holder.parray, &first, &element);
+    VARIANT args[4];
+    args[3].vt = VT_I4;
+    args[3].lVal = flag;
+    args[2].vt = VT_I2;
+    args[2].iVal = 1;
+    args[1].vt = VT_DISPATCH;
+    args[1].pdispVal = static_cast<IRpcServer*>(this);
+    args[0].vt = VT_BYREF | VT_VARIANT;
+    args[0].pvarVal = &holder;
+    DISPPARAMS params{args, nullptr, 4, 0};
+    events_->events().fire(1, params);
+    *seen = nullptr;
+    if (holder.vt == (VT_ARRAY | VT_VARIANT)) {
+        bn::com::CComVariant back;
+        if (SUCCEEDED(SafeArrayGetElement(holder.parray, &first, &back)) && back.vt == VT_BSTR)
+            *seen = SysAllocString(back.bstrVal);
+    }
+    VariantClear(&holder);
+    *after = LONG(events_->events().sinkCount());
+    return S_OK;
+}
+
+HRESULT CRpcServer::FireUpdate(VARIANT_BOOL* enabled, VARIANT_BOOL* checked)
+{
+    if (!events_) return E_UNEXPECTED;
+    *enabled = VARIANT_FALSE;
+    *checked = VARIANT_FALSE;
+    VARIANT args[2];
+    args[1].vt = VT_BYREF | VT_BOOL;
+    args[1].byref = enabled;
+    args[0].vt = VT_BYREF | VT_BOOL;
+    args[0].byref = checked;
+    DISPPARAMS params{args, nullptr, 2, 0};
+    events_->events().fire(2, params);
     return S_OK;
 }
 

@@ -3,6 +3,7 @@
 #include "typelib/RpcTest.h"
 
 #include "platform/com/ComPtr.h"
+#include "platform/com/ConnectionPoint.h"
 #include "platform/com/DispatchImpl.h"
 #include "platform/com/Object.h"
 
@@ -12,6 +13,19 @@ namespace rpctest {
 
 // The channel descriptor the program was started with, for writing a broken frame onto it.
 extern int g_channelFd;
+
+// Fires DRpcEvents to the sinks the client advises.
+class CRpcEventSource final : public bn::com::ObjectRoot<CRpcEventSource>,
+                              public bn::com::ConnectionPointContainerImpl {
+    BN_INTERFACE_MAP(CRpcEventSource, IConnectionPointContainer)
+
+public:
+    CRpcEventSource() : ConnectionPointContainerImpl({IID_DRpcEvents}) {}
+    bn::com::ConnectionPoint& events() const { return *connectionPoint(IID_DRpcEvents); }
+
+private:
+    ~CRpcEventSource() = default;
+};
 
 // The class the client creates: every test call, and the echo of every kind of value.
 class CRpcServer final : public bn::com::ObjectRoot<CRpcServer>,
@@ -35,6 +49,9 @@ public:
     HRESULT Corrupt() override;
     // Stores 7 and then throws, as a faulty server might.
     HRESULT Throw(LONG* value) override;
+    HRESULT Events(IUnknown** source) override;
+    HRESULT FireChanged(LONG flag, BSTR text, BSTR* seen, LONG* before, LONG* after) override;
+    HRESULT FireUpdate(VARIANT_BOOL* enabled, VARIANT_BOOL* checked) override;
 
     HRESULT EchoBstr(BSTR value, BSTR* result) override;
     HRESULT EchoBool(VARIANT_BOOL value, VARIANT_BOOL* result) override;
@@ -48,10 +65,13 @@ public:
     HRESULT SetBlock(BYTE* block, UINT size) override;
     HRESULT GetBlock(BYTE** block, UINT* size) override;
     HRESULT OutIsNull(BSTR* text, VARIANT_BOOL* isNull) override;
+    HRESULT EchoArray(SAFEARRAY** values, SAFEARRAY** result) override;
+    HRESULT CountArray(SAFEARRAY* values, LONG* count) override;
 
 private:
     ~CRpcServer() = default;
     std::vector<BYTE> block_;
+    bn::com::CComPtr<CRpcEventSource> events_;
 };
 
 } // namespace rpctest

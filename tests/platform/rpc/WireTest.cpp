@@ -50,6 +50,28 @@ Writer call(uint32_t objectId, const IID& iid, uint16_t slot, uint32_t callId = 
     return w;
 }
 
+// An Invoke of DISPID 1 on the server object, up to where its arguments begin.
+Writer invokeCall(uint32_t objectId, uint32_t args, uint32_t named)
+{
+    Writer w = call(objectId, IID_IRpcServer, 6);
+    w.put(DISPID(1));
+    w.putGuid(IID_NULL);
+    w.put(LCID(0));
+    w.put(WORD(DISPATCH_METHOD));
+    w.put(args);
+    w.put(named);
+    return w;
+}
+
+// Neither a result, nor exception information, nor an argument error is wanted.
+Bytes endInvoke(Writer& w)
+{
+    w.put<uint8_t>(0);
+    w.put<uint8_t>(0);
+    w.put<uint8_t>(0);
+    return finished(w);
+}
+
 class WireTest : public RpcTest {
 protected:
     // Starts the server on a channel of this test's own and answers its Hello.
@@ -189,12 +211,55 @@ TEST_F(WireTest, MalformedFramesCloseTheChannel)
              w.put<uint8_t>(1);
              return finished(w);
          }},
-        {"VARIANT of a type that does not cross", [](uint32_t id) {
+        {"VARIANT by reference outside Invoke", [](uint32_t id) {
              Writer w = call(id, IID_IRpcEcho, slotOf(IID_IRpcEcho, "EchoVariant"));
-             w.put(VARTYPE(VT_ARRAY | VT_VARIANT));
+             w.put(VARTYPE(VT_BYREF | VT_I4));
              w.put(uint64_t(0x1000));
              w.put<uint8_t>(1);
              return finished(w);
+         }},
+        {"array counting more elements than its frame holds", [](uint32_t id) {
+             Writer w = call(id, IID_IRpcEcho, slotOf(IID_IRpcEcho, "CountArray"));
+             w.put(uint32_t(0x7FFFFFF0));
+             w.put(LONG(0));
+             w.put(VARTYPE(VT_EMPTY));
+             w.put<uint8_t>(1);
+             return finished(w);
+         }},
+        {"array whose upper bound is no LONG", [](uint32_t id) {
+             Writer w = call(id, IID_IRpcEcho, slotOf(IID_IRpcEcho, "CountArray"));
+             w.put(uint32_t(2));
+             w.put(LONG(0x7FFFFFFF));
+             w.put(VARTYPE(VT_EMPTY));
+             w.put(VARTYPE(VT_EMPTY));
+             w.put<uint8_t>(1);
+             return finished(w);
+         }},
+        {"arrays nested deeper than the limit", [](uint32_t id) {
+             Writer w = call(id, IID_IRpcEcho, slotOf(IID_IRpcEcho, "CountArray"));
+             w.put(uint32_t(1));
+             w.put(LONG(0));
+             for (int depth = 0; depth < 40; ++depth) {
+                 w.put(VARTYPE(VT_ARRAY | VT_VARIANT));
+                 w.put(uint32_t(1));
+                 w.put(LONG(0));
+             }
+             w.put(VARTYPE(VT_EMPTY));
+             w.put<uint8_t>(1);
+             return finished(w);
+         }},
+        {"Invoke argument of no kind", [](uint32_t id) {
+             Writer w = invokeCall(id, 1, 0);
+             w.put<uint8_t>(3);
+             w.put(VARTYPE(VT_I4));
+             w.put(LONG(1));
+             return endInvoke(w);
+         }},
+        {"Invoke reference to nothing", [](uint32_t id) {
+             Writer w = invokeCall(id, 1, 0);
+             w.put<uint8_t>(1);        // a typed reference...
+             w.put(VARTYPE(VT_EMPTY)); // ...to a value of no type
+             return endInvoke(w);
          }},
         {"block and its length disagree", [](uint32_t id) {
              Writer w = call(id, IID_IRpcEcho, slotOf(IID_IRpcEcho, "SetBlock"));
@@ -210,13 +275,7 @@ TEST_F(WireTest, MalformedFramesCloseTheChannel)
              return finished(w);
          }},
         {"Invoke naming more arguments than it has", [](uint32_t id) {
-             Writer w = call(id, IID_IRpcServer, 6);
-             w.put(DISPID(1));
-             w.putGuid(IID_NULL);
-             w.put(LCID(0));
-             w.put(WORD(DISPATCH_METHOD));
-             w.put(uint32_t(1));
-             w.put(uint32_t(2));
+             Writer w = invokeCall(id, 1, 2);
              return finished(w);
          }},
         {"reply to no call", [](uint32_t) {

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -173,6 +174,39 @@ TEST_F(SaveFileTest, ASaveKilledMidWriteLeavesTheOldFileAndIsCleanedUpLater)
     writeText(PathOf(".other.bnp.0123456789ab.tmp"), "x");
     ASSERT_EQ(0, save(path, "again"));
     EXPECT_EQ(3u, filesIn(dir).size());
+}
+
+TEST_F(SaveFileTest, AnInPlaceSaveKilledBetweenPiecesLeavesACopyOfTheOldDocument)
+{
+    // A hard link forces the in-place copy; a file size limit kills the save (SIGXFSZ) between the
+    // first and the second piece of the new content, after the old content was kept.
+    const std::string path = PathOf("map.bnp"), old(512u << 10, 'o'), fresh(3u << 20, 'n');
+    writeText(path, old);
+    fs::create_hard_link(path, PathOf("link.bnp"));
+    const std::string copy = bn::win::recoveryCopyPath(path);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SaveFile file;
+        if (file.open(path) != 0 || !bn::win::writeAll(file.fd(), fresh.data(), fresh.size())) ::_exit(2);
+        const struct rlimit limit {1536u << 10, 1536u << 10};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        (void)file.commit();
+        ::_exit(3);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    const std::string torn = readText(path);
+    EXPECT_TRUE(torn != old && torn != fresh) << "the target is torn: " << torn.size() << " bytes";
+    EXPECT_EQ(old, readText(copy)) << "the old document is kept whole";
+    EXPECT_EQ(0700u, statOf(fs::path(copy).parent_path().string()).st_mode & 0777);
+    EXPECT_EQ(0600u, statOf(copy).st_mode & 0777);
+
+    // The next in-place save that completes removes the copy.
+    ASSERT_EQ(0, save(path, "whole"));
+    EXPECT_EQ("whole", readText(PathOf("link.bnp")));
+    EXPECT_FALSE(fs::exists(copy));
 }
 
 } // namespace

@@ -103,6 +103,11 @@ void CViewCommands::SaveCurrentTask()
     if (m_pTree) m_pTree->SaveCurrentTask();
 }
 
+void CViewCommands::DrawNotesPictures()
+{
+    if (m_pTree) m_pTree->DrawNotesPictures();
+}
+
 std::vector<CTask*> CViewCommands::GetSelectedTasks()
 {
     std::vector<CTask*> tasks;

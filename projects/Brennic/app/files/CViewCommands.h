@@ -40,6 +40,7 @@ class CViewCommands final : public IFileCommandsHost, public IViewTreeControl
     void BuildColumnsMenu(QMenu* menu) override;
     void SaveCurrentTask() override;
     std::vector<CTask*> GetSelectedTasks() override;
+    void DrawNotesPictures() override;
 
   private:
     CBrennic_CApp& m_theApp;

@@ -391,6 +391,7 @@ void Connection::close(bool sayBye)
     exportIds_.clear();
     deferred_.clear();
     for (auto& [id, e] : exports) releaseExport(std::move(e));
+    if (role_ == Role::Server) connections::clientLeft(servingDepth_ > 0);
     afterServerChange();
 }
 

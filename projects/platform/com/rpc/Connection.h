@@ -22,7 +22,8 @@ using ExportLog = std::vector<uint32_t>;
 
 constexpr int kMaxCallDepth = 32; // calls waiting at once on one channel (nested callbacks)
 
-class Connection : public std::enable_shared_from_this<Connection> {
+// Exported for the fuzz target of the wire, which serves frames on a channel of its own.
+class BN_COM_API Connection : public std::enable_shared_from_this<Connection> {
 public:
     enum class Role { Client, Server };
 
@@ -103,6 +104,7 @@ private:
 
     Channel channel_;
     Role role_;
+    int servingDepth_ = 0; // calls of the peer being served, nested
     pid_t peerPid_ = 0;
     bool eof_ = false;
     bool created_ = false;          // server: Hello answered

@@ -10,6 +10,12 @@ namespace bn::com::rpc {
 namespace {
 EventLoop* g_loop = nullptr;
 bool g_userControl = false;
+bool g_clientGone = false;
+std::function<void()>& clientGoneHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
 
 std::map<int, std::shared_ptr<Connection>>& table()
 {
@@ -47,6 +53,14 @@ void serviceSoon(int fd)
     if (g_loop) g_loop->serviceSoon(fd);
 }
 
+void clientLeft(bool duringCall)
+{
+    g_clientGone = true;
+    if (!duringCall) return; // nothing is shown for it
+    // A copy: the handler may replace itself.
+    if (const std::function<void()> handler = clientGoneHandler()) handler();
+}
+
 void serverMayExit()
 {
     if (g_loop) g_loop->serverMayExit();
@@ -75,6 +89,9 @@ void serviceChannel(int fd)
 }
 
 void setUserControl(bool on) { g_userControl = on; }
+
+bool clientGone() { return g_clientGone; }
+void setClientGoneHandler(std::function<void()> handler) { clientGoneHandler() = std::move(handler); }
 bool userControl() { return g_userControl; }
 
 } // namespace bn::com::rpc

@@ -15,5 +15,8 @@ std::vector<std::shared_ptr<Connection>> all();
 void serviceSoon(int fd);
 // A local server's client released something or went away: asks the event loop whether to end.
 void serverMayExit();
+// The client of this local server went away (its channel closed); `duringCall` when a call of it
+// was still being served.
+void clientLeft(bool duringCall);
 
 } // namespace bn::com::rpc::connections

@@ -1,6 +1,7 @@
 #include "platform/com/rpc/DispatchCalls.h"
 
 #include "platform/com/Bstr.h"
+#include "platform/com/ByRef.h"
 #include "platform/com/Metadata.h"
 #include "platform/com/rpc/Marshal.h"
 #include "platform/com/rpc/RemoteObject.h"
@@ -12,16 +13,97 @@
 // GetIDsOfNames   call:  GUID riid, u32 lcid, u32 count, count x name (u32 byte length, UTF-16)
 //                 reply: i32 hr, count x i32 id
 // Invoke          call:  i32 member, GUID riid, u32 lcid, u16 flags, u32 args, u32 named,
-//                        args x VARIANT (in DISPPARAMS order), named x i32, u8 want result,
+//                        args x argument (in DISPPARAMS order), named x i32, u8 want result,
 //                        u8 want exception, u8 want argument error
-//                 reply: i32 hr, then for each wanted out: u8 present and its value; a failure
-//                        may come with no values at all
+//                 reply: i32 hr, then for each wanted out: u8 present and its value, then u8 refs
+//                        and, when it is 1, the value of each by-reference argument in DISPPARAMS
+//                        order; a failure may come with no values at all
+// An argument is u8 ArgKind, then a VARIANT: the value itself, or the value the reference points at
+// (for a typed reference the VARIANT has the reference's type). The server calls with references to
+// values of its own and sends them back; the client stores them where its references point.
 namespace bn::com::rpc {
 
 namespace {
 
 constexpr uint32_t kMaxNames = 64;
 constexpr uint32_t kMaxArgs = 256;
+
+void clearVariants(std::vector<VARIANT>& list)
+{
+    for (VARIANT& v : list) VariantClear(&v);
+}
+
+enum ArgKind : uint8_t {
+    kByValue = 0,
+    kTypedRef = 1,   // VT_BYREF | a value type (VT_BOOL, VT_I4, VT_BSTR, VT_ARRAY | VT_VARIANT...)
+    kVariantRef = 2, // VT_BYREF | VT_VARIANT
+};
+
+ArgKind kindOf(const VARIANT& arg)
+{
+    if (!(arg.vt & VT_BYREF)) return kByValue;
+    return (arg.vt & ~VT_BYREF) == VT_VARIANT ? kVariantRef : kTypedRef;
+}
+
+HRESULT writeArg(Marshaller& m, Writer& w, const VARIANT& arg, ExportLog& log)
+{
+    const ArgKind kind = kindOf(arg);
+    w.put<uint8_t>(kind);
+    if (kind == kByValue) return m.writeVariant(w, arg, log);
+    if (!arg.byref) return E_POINTER;
+    if (kind == kVariantRef) return m.writeVariant(w, *arg.pvarVal, log); // a reference inside is refused there
+    VARIANT view;
+    if (!byref::readThrough(arg, view)) return DISP_E_BADVARTYPE;
+    return m.writeVariant(w, view, log);
+}
+
+// `holder` receives the referenced value and must stay where it is for the call.
+HRESULT readArg(Marshaller& m, Reader& r, VARIANT& arg, VARIANT& holder)
+{
+    uint8_t kind = 0;
+    if (!r.get(kind) || kind > kVariantRef) return RPC_E_INVALID_DATA;
+    if (kind == kByValue) return m.readVariant(r, arg);
+    const HRESULT hr = m.readVariant(r, holder);
+    if (FAILED(hr)) return hr;
+    if (kind == kVariantRef) {
+        arg.vt = VT_BYREF | VT_VARIANT;
+        arg.pvarVal = &holder;
+        return S_OK;
+    }
+    if (byref::valueSize(holder.vt) == 0) return RPC_E_INVALID_DATA;
+    arg.vt = VT_BYREF | holder.vt;
+    arg.byref = &holder.llVal; // every member of the union starts here
+    return S_OK;
+}
+
+// The values of the by-reference arguments in a reply, stored where the caller's references point
+// once all of them are read and sound. False when the reply is malformed.
+bool readRefs(Marshaller& m, Reader& r, DISPPARAMS& params, HRESULT& late)
+{
+    uint8_t present = 0;
+    if (!r.get(present) || present > 1) return false;
+    if (!present) return true;
+    std::vector<VARIANT> values;
+    bool ok = true;
+    for (UINT i = 0; i < params.cArgs && ok; ++i) {
+        const VARIANT& arg = params.rgvarg[i];
+        const ArgKind kind = kindOf(arg);
+        if (kind == kByValue) continue;
+        VARIANT v;
+        const HRESULT hr = m.readVariant(r, v);
+        ok = hr != RPC_E_INVALID_DATA && (kind == kVariantRef || FAILED(hr) || v.vt == (arg.vt & ~VT_BYREF));
+        if (FAILED(hr) && SUCCEEDED(late)) late = hr;
+        values.push_back(v);
+    }
+    if (!ok || FAILED(late)) {
+        clearVariants(values);
+        return ok;
+    }
+    size_t k = 0;
+    for (UINT i = 0; i < params.cArgs; ++i)
+        if (kindOf(params.rgvarg[i]) != kByValue) byref::assign(params.rgvarg[i], values[k++]);
+    return true;
+}
 
 // Sends the call and reads the member's result from the reply.
 HRESULT call(RemoteObject& object, Writer& w, uint32_t callId, const ExportLog& log, Reader& reply, HRESULT& result)
@@ -44,11 +126,6 @@ bool readPresent(Reader& r, bool wanted, bool& present)
     if (!r.get(flag) || flag > 1) return false;
     present = flag != 0;
     return true;
-}
-
-void clearVariants(std::vector<VARIANT>& list)
-{
-    for (VARIANT& v : list) VariantClear(&v);
 }
 
 } // namespace
@@ -124,7 +201,7 @@ HRESULT remoteInvoke(RemoteObject& object, const IID& via, DISPID member, REFIID
     ExportLog log;
     Marshaller m(c);
     for (UINT i = 0; i < params->cArgs; ++i) {
-        const HRESULT hr = m.writeVariant(w, params->rgvarg[i], log);
+        const HRESULT hr = writeArg(m, w, params->rgvarg[i], log);
         if (FAILED(hr)) {
             c.rollback(log);
             return hr;
@@ -162,7 +239,7 @@ HRESULT remoteInvoke(RemoteObject& object, const IID& via, DISPID member, REFIID
                  SUCCEEDED(Marshaller::readBstr(reply, info.bstrHelpFile)) && reply.get(info.dwHelpContext);
         ok = ok && readPresent(reply, argErr != nullptr, hasErr);
         if (ok && hasErr) ok = reply.get(err);
-        ok = ok && reply.atEnd();
+        ok = ok && readRefs(m, reply, *params, late) && reply.atEnd();
         if (!ok || FAILED(late)) {
             VariantClear(&value);
             SysFreeString(info.bstrSource);
@@ -226,13 +303,15 @@ HRESULT serveInvoke(Connection& c, Reader& r, IDispatch* target, HRESULT unavail
         count > kMaxArgs || named > count)
         return RPC_E_INVALID_DATA;
     Marshaller m(c);
-    std::vector<VARIANT> args(count);
+    std::vector<VARIANT> args(count), holders(count);
     for (VARIANT& v : args) VariantInit(&v);
+    for (VARIANT& v : holders) VariantInit(&v);
     HRESULT first = S_OK;
-    for (VARIANT& v : args) {
-        const HRESULT hr = m.readVariant(r, v);
+    for (uint32_t i = 0; i < count; ++i) {
+        const HRESULT hr = readArg(m, r, args[i], holders[i]);
         if (hr == RPC_E_INVALID_DATA) {
             clearVariants(args);
+            clearVariants(holders);
             return hr;
         }
         if (FAILED(hr) && SUCCEEDED(first)) first = hr;
@@ -245,6 +324,7 @@ HRESULT serveInvoke(Connection& c, Reader& r, IDispatch* target, HRESULT unavail
          wantExcep <= 1 && wantErr <= 1;
     if (!ok) {
         clearVariants(args);
+        clearVariants(holders);
         return RPC_E_INVALID_DATA;
     }
 
@@ -264,8 +344,14 @@ HRESULT serveInvoke(Connection& c, Reader& r, IDispatch* target, HRESULT unavail
             faulted = true;
         }
     }
-    clearVariants(args);
+    // By-reference arguments point into the holders, which are cleared once their values are sent.
+    std::vector<size_t> refs;
+    for (uint32_t i = 0; i < count; ++i)
+        if (args[i].vt & VT_BYREF) refs.push_back(i);
+    for (VARIANT& v : args)
+        if (!(v.vt & VT_BYREF)) VariantClear(&v);
     if (faulted) {
+        clearVariants(holders);
         VariantClear(&result);
         SysFreeString(excep.bstrSource);
         SysFreeString(excep.bstrDescription);
@@ -295,6 +381,9 @@ HRESULT serveInvoke(Connection& c, Reader& r, IDispatch* target, HRESULT unavail
         reply.put<uint8_t>(1);
         reply.put(uint32_t(argErr));
     }
+    reply.put<uint8_t>(refs.empty() ? 0 : 1);
+    for (size_t i = 0; i < refs.size() && SUCCEEDED(written); ++i) written = m.writeVariant(reply, holders[refs[i]], log);
+    clearVariants(holders);
     VariantClear(&result);
     SysFreeString(excep.bstrSource);
     SysFreeString(excep.bstrDescription);

@@ -13,6 +13,7 @@
 #include "platform/com/Unknown.h"
 
 #include <chrono>
+#include <functional>
 #include <sys/types.h>
 
 constexpr HRESULT RPC_E_CALL_REJECTED = static_cast<HRESULT>(0x80010001u); // nested calls too deep
@@ -32,6 +33,13 @@ namespace bn::com::rpc {
 // are all released ends only while this is off.
 BN_COM_API void setUserControl(bool on);
 BN_COM_API bool userControl();
+
+// Whether the client of this local server went away (its channel closed, also by its death).
+BN_COM_API bool clientGone();
+// Called when the client goes away while a call of it is still being served: a dialog shown for
+// that call would otherwise hold the call, and with it the server, forever. The program ends the
+// modal loops it entered for the client there; the server then runs down as it does otherwise.
+BN_COM_API void setClientGoneHandler(std::function<void()> handler);
 
 // How long a client waits for a started server to answer (default 30 s).
 BN_COM_API void setServerStartTimeout(std::chrono::milliseconds timeout);

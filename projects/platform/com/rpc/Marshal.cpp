@@ -30,6 +30,7 @@ size_t outSize(const ParamInfo& p)
     case ParamType::Guid: return sizeof(GUID);
     case ParamType::Unknown: case ParamType::Dispatch: return sizeof(IUnknown*);
     case ParamType::Bytes: return sizeof(unsigned char*);
+    case ParamType::Array: return sizeof(SAFEARRAY*);
     case ParamType::Record: return p.recordSize;
     default: return scalarSize(p.type);
     }
@@ -106,7 +107,8 @@ HRESULT Marshaller::writeVariant(Writer& w, const VARIANT& v, ExportLog& log)
     case VT_BSTR: writeBstr(w, v.bstrVal); return S_OK;
     case VT_UNKNOWN: return c_.writeObjRef(w, v.punkVal, IID_IUnknown, log);
     case VT_DISPATCH: return c_.writeObjRef(w, v.pdispVal, IID_IDispatch, log);
-    default: return DISP_E_BADVARTYPE; // arrays and references do not cross processes
+    case VT_ARRAY | VT_VARIANT: return writeArray(w, v.parray, log);
+    default: return DISP_E_BADVARTYPE; // references cross only as Invoke's arguments (DispatchCalls.h)
     }
 }
 
@@ -134,10 +136,75 @@ HRESULT Marshaller::readVariant(Reader& r, VARIANT& v)
         v.punkVal = p;
         break;
     }
+    case VT_ARRAY | VT_VARIANT: {
+        const HRESULT hr = readArray(r, v.parray);
+        if (FAILED(hr)) return hr;
+        break;
+    }
     default: return RPC_E_INVALID_DATA;
     }
     if (!ok) return RPC_E_INVALID_DATA;
     v.vt = vt;
+    return S_OK;
+}
+
+HRESULT Marshaller::writeArray(Writer& w, SAFEARRAY* a, ExportLog& log)
+{
+    if (!a) {
+        w.put(kNullLength);
+        return S_OK;
+    }
+    LONG lower = 0, upper = 0;
+    VARIANT* elements = nullptr;
+    if (FAILED(SafeArrayGetLBound(a, 1, &lower)) || FAILED(SafeArrayGetUBound(a, 1, &upper)) ||
+        FAILED(SafeArrayAccessData(a, reinterpret_cast<void**>(&elements))))
+        return DISP_E_BADVARTYPE;
+    const uint32_t count = uint32_t(int64_t(upper) - lower + 1);
+    if (depth_ >= kMaxArrayDepth || count == kNullLength) return DISP_E_BADVARTYPE;
+    w.put(count);
+    w.put(lower);
+    ++depth_;
+    HRESULT hr = S_OK;
+    for (uint32_t i = 0; i < count && SUCCEEDED(hr); ++i) hr = writeVariant(w, elements[i], log);
+    --depth_;
+    SafeArrayUnaccessData(a);
+    return hr;
+}
+
+HRESULT Marshaller::readArray(Reader& r, SAFEARRAY*& a)
+{
+    a = nullptr;
+    uint32_t count = 0;
+    if (!r.get(count)) return RPC_E_INVALID_DATA;
+    if (count == kNullLength) return S_OK;
+    LONG lower = 0;
+    // Every element takes at least its two type bytes: a count the frame cannot hold is a lie, and
+    // nothing is allocated for it.
+    if (!r.get(lower) || count > r.remaining() / sizeof(VARTYPE) || depth_ >= kMaxArrayDepth ||
+        (count > 0 && int64_t(lower) + count - 1 > INT32_MAX))
+        return RPC_E_INVALID_DATA;
+    SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, lower, count);
+    if (!array) return E_OUTOFMEMORY;
+    VARIANT* elements = nullptr;
+    SafeArrayAccessData(array, reinterpret_cast<void**>(&elements));
+    // As for arguments: an element naming a vanished object fails the value, the rest is still read.
+    HRESULT first = S_OK;
+    ++depth_;
+    for (uint32_t i = 0; i < count; ++i) {
+        const HRESULT hr = readVariant(r, elements[i]);
+        if (hr == RPC_E_INVALID_DATA) {
+            first = hr;
+            break;
+        }
+        if (FAILED(hr) && SUCCEEDED(first)) first = hr;
+    }
+    --depth_;
+    SafeArrayUnaccessData(array);
+    if (FAILED(first)) {
+        SafeArrayDestroy(array);
+        return first;
+    }
+    a = array;
     return S_OK;
 }
 
@@ -146,6 +213,7 @@ HRESULT Marshaller::writeValue(Writer& w, const ParamInfo& p, const void* src, E
     switch (p.type) {
     case ParamType::Bstr: writeBstr(w, *static_cast<const BSTR*>(src)); return S_OK;
     case ParamType::Variant: return writeVariant(w, *static_cast<const VARIANT*>(src), log);
+    case ParamType::Array: return writeArray(w, *static_cast<SAFEARRAY* const*>(src), log);
     case ParamType::Guid: w.putBytes(src, sizeof(GUID)); return S_OK;
     case ParamType::Unknown: case ParamType::Dispatch:
         return c_.writeObjRef(w, *static_cast<IUnknown* const*>(src), paramIid(p), log);
@@ -159,6 +227,7 @@ HRESULT Marshaller::readValue(Reader& r, const ParamInfo& p, bool in, ArgSlot& s
     switch (p.type) {
     case ParamType::Bstr: return readBstr(r, *reinterpret_cast<BSTR*>(s.value));
     case ParamType::Variant: return readVariant(r, *reinterpret_cast<VARIANT*>(s.value));
+    case ParamType::Array: return readArray(r, *reinterpret_cast<SAFEARRAY**>(s.value));
     case ParamType::Unknown: case ParamType::Dispatch:
         return c_.readObjRef(r, paramIid(p), reinterpret_cast<IUnknown**>(s.value));
     case ParamType::Guid: {
@@ -212,6 +281,12 @@ void Marshaller::freeValue(const ParamInfo& p, bool in, ArgSlot& s)
         break;
     }
     case ParamType::Variant: VariantClear(reinterpret_cast<VARIANT*>(s.value)); break;
+    case ParamType::Array: {
+        auto& a = *reinterpret_cast<SAFEARRAY**>(s.value);
+        SafeArrayDestroy(a);
+        a = nullptr;
+        break;
+    }
     case ParamType::Unknown: case ParamType::Dispatch: {
         auto& u = *reinterpret_cast<IUnknown**>(s.value);
         if (u) u->Release();

@@ -6,6 +6,7 @@
 //   integers, VARIANT_BOOL, DATE, doubles   their exact bytes
 //   BSTR, byte block                        u32 byte length (kNullLength for null), the bytes
 //   VARIANT                                 u16 vt, then the value of that type
+//   array of VARIANT                        u32 count (kNullLength for null), i32 lower bound, the VARIANTs
 //   GUID, record                            their bytes
 //   interface pointer                       objref (Connection)
 //
@@ -31,6 +32,10 @@ bool isInParam(const ParamInfo& p);
 bool isOutParam(const ParamInfo& p);
 const IID& paramIid(const ParamInfo& p);
 
+// Arrays nest (a VARIANT of an array holds arrays) at most this deep, so a frame cannot recurse the
+// reader off its stack.
+constexpr int kMaxArrayDepth = 8;
+
 class Marshaller {
 public:
     explicit Marshaller(Connection& connection) : c_(connection) {}
@@ -49,6 +54,8 @@ public:
 
     HRESULT writeVariant(Writer& w, const VARIANT& v, ExportLog& log);
     HRESULT readVariant(Reader& r, VARIANT& v);
+    HRESULT writeArray(Writer& w, SAFEARRAY* a, ExportLog& log);
+    HRESULT readArray(Reader& r, SAFEARRAY*& a);
     static void writeBstr(Writer& w, BSTR b);
     static HRESULT readBstr(Reader& r, BSTR& b);
 
@@ -59,6 +66,7 @@ private:
     static HRESULT checkBlockSizes(const MethodInfo& m, const std::vector<ArgSlot>& slots, bool in);
 
     Connection& c_;
+    int depth_ = 0; // arrays inside arrays being read or written
 };
 
 } // namespace bn::com::rpc

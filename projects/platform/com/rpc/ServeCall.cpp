@@ -91,6 +91,12 @@ void Connection::serveCall(Reader& frame)
         return;
     }
     const std::shared_ptr<Connection> self = shared_from_this();
+    // While the call runs (and any dialog it shows), a closing channel means its caller went away.
+    struct Serving {
+        explicit Serving(int& depth) : depth(depth) { ++depth; }
+        ~Serving() { --depth; }
+        int& depth;
+    } serving(servingDepth_);
     if (iid == IID_IUnknown) {
         if (slot == 0)
             serveQueryInterface(frame, callId, objectId);
@@ -98,7 +104,9 @@ void Connection::serveCall(Reader& frame)
             protocolError();
         return;
     }
-    if (slot == kSlotGetIDsOfNames || slot == kSlotInvoke) {
+    // Slots 5 and 6 are IDispatch's only on interfaces that derive from it; on others they are the
+    // interface's own members.
+    if ((slot == kSlotGetIDsOfNames || slot == kSlotInvoke) && isDispatchInterface(iid)) {
         serveDispatch(frame, callId, objectId, iid, slot);
         return;
     }

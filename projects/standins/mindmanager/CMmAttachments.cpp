@@ -1,0 +1,176 @@
+#include "standins/mindmanager/CMmAttachments.h"
+
+#include "platform/com/Date.h"
+#include "platform/com/ErrorInfo.h"
+#include "platform/win/Folders.h"
+#include "platform/win/SaveFile.h"
+#include "platform/win/ShellOpen.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace bn::standins::mm {
+
+namespace {
+
+constexpr const char* kSource = "MindManager";
+
+HRESULT refuse(HRESULT hr, const std::string& description)
+{
+    com::setErrorInfo(kSource, description, IID_IMmAttachments);
+    return hr;
+}
+
+const MapAttachment* findAttachment(const MapTopic& t, uint64_t id)
+{
+    for (const MapAttachment& a : t.attachments)
+        if (a.id == id) return &a;
+    return nullptr;
+}
+
+} // namespace
+
+HRESULT CMmAttachments::get_Count(LONG* count)
+{
+    if (!count) return E_POINTER;
+    return read([&](const MapTopic& t) {
+        *count = LONG(t.attachments.size());
+        return S_OK;
+    });
+}
+
+HRESULT CMmAttachments::item(uint64_t id, IMmAttachment** attachment)
+{
+    return com::createInstance<CMmAttachment>(IID_IMmAttachment, reinterpret_cast<void**>(attachment), map_, guid_, id);
+}
+
+HRESULT CMmAttachments::get_Item(LONG index, IMmAttachment** attachment)
+{
+    if (!attachment) return E_POINTER;
+    *attachment = nullptr;
+    uint64_t id = 0;
+    const HRESULT hr = read([&](const MapTopic& t) {
+        if (index < 1 || size_t(index) > t.attachments.size()) return E_INVALIDARG;
+        id = t.attachments[size_t(index - 1)].id;
+        return S_OK;
+    });
+    return FAILED(hr) ? hr : item(id, attachment);
+}
+
+HRESULT CMmAttachments::Add(BSTR path, IMmAttachment** attachment)
+{
+    if (!attachment) return E_POINTER;
+    *attachment = nullptr;
+    if (!map_->topic(guid_)) return E_UNEXPECTED;
+    const std::string file = com::utf16ToUtf8(com::bstrView(path));
+    const std::string quoted = "\"" + file + "\"";
+    struct stat st{};
+    if (file.empty() || ::stat(file.c_str(), &st) != 0)
+        return refuse(E_INVALIDARG, "The file " + quoted + " does not exist.");
+    if (S_ISDIR(st.st_mode)) return refuse(E_INVALIDARG, quoted + " is a folder, not a file.");
+    if (!S_ISREG(st.st_mode)) return refuse(E_INVALIDARG, quoted + " is no plain file.");
+    if (uint64_t(st.st_size) > kMaxAttachmentSize)
+        return refuse(E_INVALIDARG, quoted + " is larger than 200 MiB and is not attached.");
+    MapAttachment added;
+    try {
+        std::ifstream in(file, std::ios::binary);
+        added.bytes.resize(size_t(st.st_size));
+        if (!in || !in.read(reinterpret_cast<char*>(added.bytes.data()), std::streamsize(added.bytes.size())))
+            return refuse(E_ACCESSDENIED, quoted + " cannot be read.");
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    added.name = com::utf8ToUtf16(std::filesystem::path(file).filename().string());
+    added.time = com::dateFromTimeT(st.st_mtime, com::DateZone::Local);
+    const uint64_t id = added.id;
+    const HRESULT hr = change([&](MapTopic& t) {
+        t.attachments.push_back(std::move(added));
+        return S_OK;
+    });
+    return FAILED(hr) ? hr : item(id, attachment);
+}
+
+HRESULT CMmAttachments::Remove(LONG index)
+{
+    return change([&](MapTopic& t) {
+        if (index < 1 || size_t(index) > t.attachments.size()) return E_INVALIDARG;
+        t.attachments.erase(t.attachments.begin() + (index - 1));
+        return S_OK;
+    });
+}
+
+template <class F> HRESULT CMmAttachment::readAttachment(F&& f) const
+{
+    return read([&](const MapTopic& t) {
+        const MapAttachment* a = findAttachment(t, id_);
+        return a ? f(*a) : E_UNEXPECTED;
+    });
+}
+
+HRESULT CMmAttachment::get_Name(BSTR* value)
+{
+    return readAttachment([&](const MapAttachment& a) { return copyText(a.name, value); });
+}
+
+HRESULT CMmAttachment::put_Name(BSTR value)
+{
+    const std::u16string_view name = com::bstrView(value);
+    if (name.empty() || name.find_first_of(u"/\\") != std::u16string_view::npos || name == u"." || name == u"..")
+        return refuse(E_INVALIDARG, "An attachment's name is a plain file name, without folders.");
+    if (readAttachment([](const MapAttachment&) { return S_OK; }) != S_OK) return E_UNEXPECTED;
+    return change([&](MapTopic& t) {
+        for (MapAttachment& a : t.attachments)
+            if (a.id == id_) {
+                a.name = name;
+                return S_OK;
+            }
+        return E_UNEXPECTED;
+    });
+}
+
+HRESULT CMmAttachment::get_Size(LONG* bytes)
+{
+    if (!bytes) return E_POINTER;
+    return readAttachment([&](const MapAttachment& a) {
+        *bytes = LONG(a.bytes.size());
+        return S_OK;
+    });
+}
+
+HRESULT CMmAttachment::get_Time(DATE* modified)
+{
+    if (!modified) return E_POINTER;
+    return readAttachment([&](const MapAttachment& a) {
+        *modified = a.time;
+        return S_OK;
+    });
+}
+
+HRESULT CMmAttachment::SaveAs(BSTR path)
+{
+    const std::string file = com::utf16ToUtf8(com::bstrView(path));
+    return readAttachment([&](const MapAttachment& a) {
+        const int e = win::SaveFile::write(file, a.bytes.data(), a.bytes.size());
+        if (e != 0) return refuse(E_FAIL, "The attachment cannot be saved as \"" + file + "\": " + std::strerror(e) + ".");
+        return S_OK;
+    });
+}
+
+HRESULT CMmAttachment::Open()
+{
+    return readAttachment([&](const MapAttachment& a) {
+        // A folder of its own per copy, so the name can stay the attachment's; the copy is read-only
+        // and not executable, and it is handed to the desktop's opener, never run.
+        std::string folder = (std::filesystem::temp_directory_path() / "bnmindmanager-XXXXXX").string();
+        if (!::mkdtemp(folder.data())) return refuse(E_FAIL, "No temporary copy of the attachment can be made.");
+        const std::string copy = folder + "/" + win::plainFileName(com::utf16ToUtf8(a.name));
+        if (win::SaveFile::write(copy, a.bytes.data(), a.bytes.size(), 0600) != 0 || ::chmod(copy.c_str(), 0400) != 0)
+            return refuse(E_FAIL, "No temporary copy of the attachment can be made.");
+        return win::shellOpen(copy) ? S_OK : refuse(E_FAIL, "The desktop cannot open \"" + copy + "\".");
+    });
+}
+
+} // namespace bn::standins::mm

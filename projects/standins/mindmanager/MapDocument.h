@@ -1,0 +1,48 @@
+// One map: the central topic with the tree below it, the relationships and the summary, and an index
+// of every topic by GUID (Find answers in constant time however large the map is).
+#pragma once
+#include "standins/mindmanager/MapTopic.h"
+
+#include <array>
+#include <string>
+#include <unordered_map>
+
+namespace bn::standins::mm {
+
+// The seven summary texts, in this order.
+enum SummaryField { Subject, Author, Manager, Company, Category, Keywords, Description, SummaryFieldCount };
+
+struct MapRelationship {
+    std::u16string topic1, topic2;                 // GUIDs of the two ends
+    std::vector<std::unique_ptr<MapTopic>> labels; // label topics (MapTopic::label set)
+};
+
+class MapDocument {
+public:
+    // A new map with a central topic named `centralText`.
+    explicit MapDocument(std::u16string centralText = u"Central Topic");
+    MapDocument(const MapDocument&) = delete;
+    MapDocument& operator=(const MapDocument&) = delete;
+
+    MapTopic& central() { return *central_; }
+    const MapTopic& central() const { return *central_; }
+    // Replaces the whole tree (a map read from a file); the topics are indexed.
+    void setCentral(std::unique_ptr<MapTopic> central);
+
+    std::array<std::u16string, SummaryFieldCount> summary;
+    std::vector<MapRelationship> relationships;
+
+    // A new topic with a fresh GUID, not yet in the tree.
+    static std::unique_ptr<MapTopic> newTopic(std::u16string text);
+    // The index follows the tree through these: a topic and everything below it.
+    void indexSubtree(MapTopic& topic);
+    void unindexSubtree(const MapTopic& topic);
+    MapTopic* find(std::u16string_view guid) const;
+    size_t topicCount() const { return byGuid_.size(); }
+
+private:
+    std::unique_ptr<MapTopic> central_;
+    std::unordered_map<std::u16string, MapTopic*> byGuid_;
+};
+
+} // namespace bn::standins::mm

@@ -1,0 +1,49 @@
+#include "standins/mindmanager/MapTopic.h"
+
+#include <algorithm>
+
+namespace bn::standins::mm {
+
+MapTopic* MapTopic::insertChild(size_t index, std::unique_ptr<MapTopic> child)
+{
+    child->parent_ = this;
+    index = std::min(index, children_.size());
+    return children_.insert(children_.begin() + long(index), std::move(child))->get();
+}
+
+std::unique_ptr<MapTopic> MapTopic::takeChild(const MapTopic* child)
+{
+    auto it = std::find_if(children_.begin(), children_.end(), [child](const auto& c) { return c.get() == child; });
+    if (it == children_.end()) return nullptr;
+    std::unique_ptr<MapTopic> taken = std::move(*it);
+    children_.erase(it);
+    taken->parent_ = nullptr;
+    return taken;
+}
+
+long MapTopic::index() const
+{
+    if (!parent_) return -1;
+    const auto& siblings = parent_->children_;
+    for (size_t i = 0; i < siblings.size(); ++i)
+        if (siblings[i].get() == this) return long(i);
+    return -1;
+}
+
+int MapTopic::depth() const
+{
+    int d = 0;
+    for (const MapTopic* p = parent_; p; p = p->parent_) ++d;
+    return d;
+}
+
+MapAttributeGroup* MapTopic::group(std::u16string_view name, bool create)
+{
+    for (MapAttributeGroup& g : attributes)
+        if (g.name == name) return &g;
+    if (!create) return nullptr;
+    attributes.push_back(MapAttributeGroup{std::u16string(name), {}});
+    return &attributes.back();
+}
+
+} // namespace bn::standins::mm

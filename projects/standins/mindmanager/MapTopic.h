@@ -1,0 +1,104 @@
+// One topic of a map as the stand-in keeps it: its properties and its place in the tree. The COM
+// objects (CMmTopic) are views of these; a topic that no client asked for has none.
+#pragma once
+#include "platform/com/Types.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace bn::standins::mm {
+
+struct MapColor {
+    LONG alpha = 255, red = 0, green = 0, blue = 0;
+    bool operator==(const MapColor&) const = default;
+};
+
+struct MapTask {
+    DATE start = 0, due = 0;
+    LONG durationHours = 0;
+    LONG durationUnit = 1; // 1 hours, 2 days, 3 weeks
+    LONG priority = 0;     // 0 to 9
+    LONG complete = -1;    // -1 (none) to 100
+    std::u16string categories, resources;
+    bool operator==(const MapTask&) const = default;
+};
+
+struct MapFont {
+    std::u16string name = u"Arial";
+    double size = 10;
+    bool bold = false, italic = false, underline = false, strikeOut = false;
+    bool operator==(const MapFont&) const = default;
+};
+
+struct MapHyperlink {
+    bool present = false;
+    std::u16string address, arguments;
+    bool absolute = true;
+    bool operator==(const MapHyperlink&) const = default;
+};
+
+struct MapAttachment {
+    std::u16string name;
+    DATE time = 0;
+    std::vector<uint8_t> bytes;
+    // Tells the attachment objects of clients which one they stand for while others come and go;
+    // not part of the attachment's content.
+    uint64_t id = nextId();
+    bool operator==(const MapAttachment& o) const { return name == o.name && time == o.time && bytes == o.bytes; }
+    static uint64_t nextId()
+    {
+        static uint64_t last = 0;
+        return ++last;
+    }
+};
+
+struct MapAttributeGroup {
+    std::u16string name;
+    std::vector<std::pair<std::u16string, std::u16string>> values; // in the order they were set
+    bool operator==(const MapAttributeGroup&) const = default;
+};
+
+class MapTopic {
+public:
+    MapTopic() = default;
+    MapTopic(const MapTopic&) = delete;
+    MapTopic& operator=(const MapTopic&) = delete;
+
+    std::u16string guid;  // "{...}", upper case
+    std::u16string text;
+    std::u16string notesRtf;
+    MapTask task;
+    MapFont font;
+    MapColor fill{0, 255, 255, 255};
+    MapColor textColor{255, 0, 0, 0};
+    MapHyperlink hyperlink;
+    std::vector<MapAttachment> attachments;
+    std::vector<MapAttributeGroup> attributes;
+    // Ink (ap:InkGroup, ap:OneInkSketch) and children this stand-in does not know, each the UTF-8
+    // text of one element exactly as it was put or read, written back the same way.
+    std::vector<std::string> extraElements;
+    bool collapsed = false;
+    bool label = false; // the label of a relationship
+
+    MapTopic* parent() const { return parent_; }
+    const std::vector<std::unique_ptr<MapTopic>>& children() const { return children_; }
+    // Inserts `child` before position `index` (from 0; clamped to the end) and answers it.
+    MapTopic* insertChild(size_t index, std::unique_ptr<MapTopic> child);
+    // Takes the child out of this topic; nullptr when it is not one.
+    std::unique_ptr<MapTopic> takeChild(const MapTopic* child);
+    // Position among the parent's children, from 0; -1 without a parent.
+    long index() const;
+    // Levels below the topic that has no parent (0 for it).
+    int depth() const;
+    // The attribute group of that name, optionally created.
+    MapAttributeGroup* group(std::u16string_view name, bool create);
+
+private:
+    MapTopic* parent_ = nullptr;
+    std::vector<std::unique_ptr<MapTopic>> children_;
+};
+
+} // namespace bn::standins::mm
