@@ -5,6 +5,7 @@
 #include "Brennic/app/CaptionInkHost.h"
 #include "Brennic/app/CommandLine.h"
 #include "Brennic/app/ServerRegistration.h"
+#include "Brennic/app/StartupReport.h"
 #include "Brennic/app/WindowDialogs.h"
 #include "Brennic/app/files/CViewCommands.h"
 #include "Brennic/core/CApplication.h"
@@ -97,6 +98,7 @@ int CBrennic_CApp::Run(int argc, char** argv)
 {
     int status = 0;
     if (!InitInstance(argc, argv, status)) return ExitInstance(status);
+    ArmFirstPaintReport();
     return ExitInstance(QCoreApplication::exec());
 }
 

@@ -18,6 +18,7 @@
 #include <QFile>
 
 #include <filesystem>
+#include <malloc.h>
 
 using bn::com::CComBSTR;
 using bn::com::CComPtr;
@@ -161,6 +162,8 @@ HRESULT CFileCommands::OpenWithAdapter(std::u16string_view path, bool insert)
         m_app.DeleteContents();
     }
     m_app.EnableRedraw();
+    // The parser's memory of a large document is free now: it goes back to the system.
+    malloc_trim(0);
     if (FAILED(hr)) RefuseOpen(path, OpenFailureReason(detail, hr));
     return hr;
 }
