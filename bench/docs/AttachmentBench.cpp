@@ -165,7 +165,7 @@ int boundary()
         connectAdapter(host, adapter);
         CComPtr<ITaskNote> note;
         addTopic(host, u"blank")->get_Note(&note);
-        note->put_Notes(CComBSTR(std::u16string(size_t(CDocumentFile::FreeDocumentInflation) / 2 + 1024, u' ')));
+        note->put_Notes(CComBSTR(std::u16string(size_t(CDocumentFile::FreeInflation) / 2 + 1024, u' ')));
         blankSaved = adapter->FileSaveAs(CComBSTR((dir / "blank.bnp").string()));
         CComPtr<IErrorInfo> info;
         CComBSTR description;

@@ -313,7 +313,9 @@ TEST_F(ViewTree, TheLinkCellOpensTheHyperlinkWithItsArgumentsOrSaysItCannot)
     setenv("BN_SHELL_OPEN", (dir + "/missing").c_str(), 1);
     QTest::mouseDClick(Viewport(), Qt::LeftButton, {}, Cell(plan, linkX));
     unsetenv("BN_SHELL_OPEN");
-    EXPECT_EQ(messages.shown, std::vector<std::string>{"Brennic Pro: Cannot execute this file"});
+    // The opener failed on a link with arguments: the user is told the arguments are the reason.
+    ASSERT_EQ(1u, messages.shown.size());
+    EXPECT_NE(std::string::npos, messages.shown[0].find("could not be opened with its arguments")) << messages.shown[0];
 }
 
 } // namespace

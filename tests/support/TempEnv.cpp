@@ -63,7 +63,7 @@ std::string testDataDir()
 {
     if (const char* d = std::getenv("BN_TEST_DATA"))
         return d;
-    return {};
+    return BN_SOURCE_TEST_DATA;
 }
 
 std::string readFile(const std::string& path)

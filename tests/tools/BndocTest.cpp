@@ -176,17 +176,17 @@ TEST_F(Bndoc, ExitStatuses)
         {{"build", dir + "/map.json"}, 2, "usage"},
         {{"dump", dir + "/missing.bnp"}, 1, "cannot open " + dir + "/missing.bnp: The file does not exist."},
         {{"dump", dir + "/folder.bnp"}, 1, "cannot open " + dir + "/folder.bnp: It is a folder, not a file."},
-        {{"dump", dir + "/damaged.bnp"}, 1, "cannot open " + dir + "/damaged.bnp: The archive is damaged"},
+        {{"dump", dir + "/damaged.bnp"}, 1, "cannot open " + dir + "/damaged.bnp: The file is damaged"},
         {{"dump", dir + "/map.json"}, 1, "no document adapter"},
         {{"dump", dir + "/noextension"}, 1, "no document adapter"},
         {{"build", dir + "/broken.json", dir + "/x.bnp"}, 1, "not JSON"},
         {{"build", dir + "/typed.json", dir + "/x.bnp"}, 1, "tasks[0].name: expected a string"},
         {{"build", dir + "/deep.json", dir + "/x.bnp"}, 1, "too deeply nested"},
-        {{"dump", dir + "/deep.bn"}, 1, "nested deeper than 1000 levels"},
+        {{"dump", dir + "/deep.bn"}, 1, "nest deeper than 1000 levels"},
         {{"build", dir + "/missing.json", dir + "/x.bnp"}, 1, "cannot read"},
         {{"build", dir + "/map.json", dir + "/nofolder/x.bnp"}, 1, "Failed to open specified file."},
         {{"build", dir + "/map.json", dir + "/x.doc"}, 1, "no document adapter"},
-        {{"convert", dir + "/damaged.bnp", dir + "/x.bn"}, 1, "The archive is damaged"},
+        {{"convert", dir + "/damaged.bnp", dir + "/x.bn"}, 1, "damaged"},
     };
     for (const Case& c : cases) {
         std::string line;

@@ -95,6 +95,8 @@ bool CDocumentFile::Open(std::u16string_view path)
     if (!read) {
         Close();
         PointToRecoveryCopy(narrow);
+        // Only the reasons found before reading are left: a missing file above all.
+        if (m_problem.empty()) m_problem = FileAccessProblem(path);
     }
     return read;
 }

@@ -130,8 +130,8 @@ TEST_F(NativeFilesTest, ARefusedOpenNamesTheFileAndItsReason)
     } cases[] = {
         {"missing.bnp", "The file does not exist."},
         {"folder.bnp", "It is a folder, not a file."},
-        {"cut.bnp", "The archive is damaged or incomplete: its table of contents cannot be read."},
-        {"broken.bn", "The document is damaged: "},
+        {"cut.bnp", "The file is damaged or not a document: it is not a complete zip archive."},
+        {"broken.bn", "The file is damaged or not a document: its XML is not well-formed."},
     };
     for (const auto& c : cases) {
         boxes.shown.clear();
@@ -154,8 +154,8 @@ TEST_F(NativeFilesTest, CorruptFileAfterSavingTheOldMapLosesNothing)
     ASSERT_EQ(2u, boxes.shown.size());
     EXPECT_EQ("sSaveChanges", boxes.shown[0]);
     EXPECT_EQ(boxes.shown[1], "Cannot open \u201C" + PathOf("bad.bnp") +
-                                  "\u201D.\n\nThe archive is damaged or incomplete: its table of contents cannot be "
-                                  "read.");
+                                  "\u201D.\n\nThe file is damaged or not a document: it is not a complete zip "
+                                  "archive.");
     EXPECT_EQ("Default", DocName());
     EXPECT_EQ("", DocPath());
     EXPECT_FALSE(Modified());

@@ -126,10 +126,10 @@ TEST_F(AlarmDocument, MapsThatCannotBeReadStayListedWithTheReason)
     for (size_t i = 0; i < 5; ++i)
         EXPECT_EQ(files[i].alarmTopicCount, 0) << i;
     EXPECT_EQ(files[0].description, CAlarmConfig::NotAMap);
-    EXPECT_EQ(files[1].description, CAlarmConfig::NotAMap);
+    EXPECT_NE(files[1].description.find(u"damaged"), std::u16string::npos); // the reader's own reason
     EXPECT_NE(files[2].description.find(u"would unpack to 500.0 MB"), std::u16string::npos)
         << bn::com::utf16ToUtf8(files[2].description);
-    EXPECT_EQ(files[3].description, CAlarmConfig::NotAMap);
+    EXPECT_NE(files[3].description.find(u"damaged"), std::u16string::npos);
     EXPECT_EQ(files[4].description, CAlarmConfig::NotFound);
     EXPECT_EQ(files[5].alarmTopicCount, 1);
     ASSERT_EQ(notifier.AlarmTopics().size(), 1u);
