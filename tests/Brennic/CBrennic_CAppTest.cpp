@@ -9,7 +9,7 @@
 #include "Brennic/core/Globals.h"
 #include "Brennic/core/IApplicationDialogs.h"
 #include "Brennic/core/LanguageTranslator.h"
-#include "Brennic/core/RegistrySwitch.h"
+#include "common/RegistrySwitch.h"
 #include "WindowFixture.h"
 #include "platform/win/Folders.h"
 

@@ -10,7 +10,7 @@
 #include "Brennic/core/CApplication.h"
 #include "Brennic/core/CTask.h"
 #include "Brennic/core/CTaskTree.h"
-#include "Brennic/core/RegistrySwitch.h"
+#include "common/RegistrySwitch.h"
 #include "Brennic/notes/CInkControl.h"
 #include "Brennic/panes/CImageListCtrl.h"
 #include "Brennic/panes/CNotesImageDialog.h"

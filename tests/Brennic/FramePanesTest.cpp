@@ -3,6 +3,8 @@
 #include "Brennic/WindowFixture.h"
 #include "Brennic/app/CFramePanes.h"
 #include "Brennic/app/CommandIds.h"
+#include "Brennic/notes/CInkControl.h"
+#include "Brennic/panes/CPrintPreviewDialog.h"
 #include "Brennic/panes/CSpellCheckDialog.h"
 #include "Brennic/panes/CTaskInfo.h"
 #include "Brennic/panes/CTopicNotes.h"
@@ -70,6 +72,24 @@ TEST_F(WindowTest, TheDictionaryCommandStoresTheChosenDictionary)
     answer(QString(), &shown);
     frame.Router().execute(cmd::Dictionaries);
     EXPECT_EQ(shown, names.last()) << "the dialog starts at the stored dictionary";
+}
+
+// The print button of the note's ink tool bar shows the print preview of the note's drawing.
+TEST_F(WindowTest, TheNotesInkToolBarsPrintButtonShowsThePrintPreview)
+{
+    g_pParams->TabletMode = 1;
+    CMainFrame& frame = MakeProgramFrame();
+    auto* panes = new CFramePanes(frame, nullptr);
+    CInkControl* ink = panes->Notes()->InkControl();
+    ASSERT_NE(ink, nullptr);
+    bool previewed = false;
+    QTimer::singleShot(0, [&] {
+        auto* preview = dynamic_cast<CPrintPreviewDialog*>(QApplication::activeModalWidget());
+        previewed = preview != nullptr;
+        if (QApplication::activeModalWidget()) QApplication::activeModalWidget()->close();
+    });
+    EXPECT_TRUE(ink->onCommand(CInkControl::CmdPrintImage));
+    EXPECT_TRUE(previewed);
 }
 
 TEST_F(WindowTest, ThePanesLeaveWithTheFrame)

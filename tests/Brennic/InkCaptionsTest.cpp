@@ -4,7 +4,7 @@
 #include "Brennic/app/CBrennic_CView.h"
 #include "Brennic/app/CommandIds.h"
 #include "Brennic/core/CTaskTree.h"
-#include "Brennic/core/RegistrySwitch.h"
+#include "common/RegistrySwitch.h"
 #include "Brennic/notes/CCaptionInkEditor.h"
 #include "Brennic/panes/CTopicNotes.h"
 #include "Brennic/treeview/CTreeExtendedCtrl.h"

@@ -1,7 +1,7 @@
 // The Brennic program as a process: registration switches and their exit statuses, starts that end
 // at once, and an automation client that creates the application object as a local server.
 #include "Brennic/app/FrameCascade.h"
-#include "Brennic/core/RegistrySwitch.h"
+#include "common/RegistrySwitch.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/rpc/LocalServer.h"

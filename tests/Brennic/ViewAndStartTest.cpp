@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <thread>
 #include <unistd.h>
@@ -252,6 +253,7 @@ TEST_F(WindowTest, TheStartScreenEndsOnAClickOnALitItemOrEnterAndEscTakesNothing
         EXPECT_EQ(screen.m_nChoice, 3);
         screen.checkBox()->setChecked(true);
         QTest::mousePress(&screen, Qt::LeftButton, {}, QPoint(100, 230));
+        QTest::mouseRelease(&screen, Qt::LeftButton, {}, QPoint(100, 230)); // no button left held
         EXPECT_EQ(screen.result(), QDialog::Accepted);
         EXPECT_EQ(screen.m_nChoice, 3);
         EXPECT_EQ(screen.m_bDontShowAgain, 1);
@@ -357,7 +359,21 @@ TEST_F(WindowTest, RecentFilesKeepFourNewestFirstComparedExactlyAndLiveInTheRegi
     app.RecentFiles().Add(u"/no/such/file.bnp");
     app.OpenRecentFile(0);
     EXPECT_TRUE(app.RecentFiles().Files().empty());
-    EXPECT_EQ(messages.shown, std::vector<std::string>{"Brennic Pro: The file does not exist."});
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"Brennic Pro: Cannot open \u201C/no/such/file.bnp\u201D.\n\n"
+                                                       "The file does not exist."});
+}
+
+// A frame placed beside an earlier program's frame stays there when it is shown: the placement saved
+// with the layout (or the maximised first start) does not put it back on top of the other.
+TEST_F(WindowTest, APlacedFrameKeepsItsPlaceWhenItIsShown)
+{
+    CMainFrame& f = MakeFrame(); // no saved layout: it would start maximised
+    const QRect placed(QPoint(120, 70), QSize(700, 500));
+    f.PlaceFrame(placed);
+    f.ActivateFrame();
+    QTest::qWait(0);
+    EXPECT_FALSE(f.isMaximized());
+    EXPECT_EQ(f.geometry(), placed);
 }
 
 TEST(Cascade, ANewFrameOpensTwentyPixelsDownRightOfTheNewestRunningOne)
@@ -387,16 +403,33 @@ namespace bn::test
 namespace
 {
 
+// Runs `act` on the start screen once it shows: a start runs events of its own before the screen
+// (the splash screen's), which a timer of no delay would meet instead. Gives up after five seconds,
+// leaving no timer behind.
+void WhenStartScreen(std::function<void(CStartupDialog*)> act)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, act, ticks] {
+        auto* screen = dynamic_cast<CStartupDialog*>(QApplication::activeModalWidget());
+        if (!screen && ++*ticks < 1000) return;
+        poll->stop();
+        poll->deleteLater();
+        if (screen) act(screen);
+    });
+    poll->start();
+}
+
 // Answers the start screen when it shows: the mouse on `item`, the check box as `dontShow`.
 void AnswerStartScreen(int item, bool dontShow)
 {
-    QTimer::singleShot(0, [item, dontShow] {
-        auto* screen = dynamic_cast<CStartupDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(screen, nullptr);
+    // The clicks themselves are another test's; here the screen is answered directly, so that no
+    // mouse state is left behind for later tests.
+    WhenStartScreen([item, dontShow](CStartupDialog* screen) {
         screen->checkBox()->setChecked(dontShow);
-        const QPoint at(100, item == 1 ? 120 : item == 2 ? 170 : 230);
-        QTest::mouseMove(screen, at);
-        QTest::mousePress(screen, Qt::LeftButton, {}, at);
+        screen->m_nChoice = item;
+        static_cast<QDialog*>(screen)->accept(); // the screen's own accept, as a click ends it
     });
 }
 
@@ -419,6 +452,26 @@ TEST_F(Title, TheStartScreenIsSwitchedOffOnlyWhereTheSettingCanBeStoredAndSaysSo
               std::vector<std::string>{"Brennic Pro: The start screen cannot be switched off: the program's settings "
                                        "cannot be written."});
     registry.renew();
+}
+
+// After the start screen, whichever way it ended, the keyboard is in the topic tree.
+TEST_F(Title, TheTreeHasTheKeyboardAfterTheStartScreen)
+{
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Esc" : "a choice");
+        if (escape)
+            WhenStartScreen([](CStartupDialog* screen) { QTest::keyClick(screen, Qt::Key_Escape); });
+        else
+            AnswerStartScreen(3, false);
+        ASSERT_EQ(S_OK, theApp.CreateMainWindow(nullptr, false));
+        CMainFrame* frame = theApp.GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+        QTest::qWait(0);
+        EXPECT_EQ(QApplication::focusWidget(), frame->GetView()->TreeArea());
+        messages.answer = bn::ui::MessageAnswer::No;
+        theApp.OnAppExit();
+        EXPECT_EQ(RunPostedQuit(), 0);
+    }
 }
 
 // What the view needs of the tree control's window side, logged.

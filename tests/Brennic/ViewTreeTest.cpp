@@ -2,7 +2,9 @@
 // the built-in columns, is the program's one tree control, fills the View menu's column menu, and
 // sends its keys and clicks to the command route, the notes bar and the desktop.
 #include "Brennic/app/CBrennic_CView.h"
+#include "Brennic/app/CFramePanes.h"
 #include "Brennic/app/CommandIds.h"
+#include "Brennic/app/CommandTables.h"
 #include "Brennic/core/CApplication.h"
 #include "Brennic/core/CTask.h"
 #include "Brennic/core/CTaskNote.h"
@@ -16,6 +18,7 @@
 #include "support/TempEnv.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -134,6 +137,119 @@ TEST_F(ViewTree, KeysAndClicksOfTheTreeRunTheMenuCommandsOnlyWhileTheyAreEnabled
     QTest::keyClick(Tree().Window(), Qt::Key_F8);
     EXPECT_TRUE(topics.ids.empty());
     EXPECT_EQ(Tree().Rows().size(), 1u);
+}
+
+// A small window keeps the topics in sight: the docked panes give way.
+TEST_F(ViewTree, ASmallWindowKeepsTheTreeInSight)
+{
+    CMainFrame& f = MakeProgramFrame();
+    new CFramePanes(f, nullptr);
+    for (unsigned bar : {cmd::TaskInfoBar, cmd::NotesBar, cmd::TemplateBar, cmd::PictureBar}) f.Bar(bar)->show();
+    f.resize(500, 350);
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    EXPECT_GE(f.GetView()->width(), CBrennic_CView::MinimumWidth);
+    EXPECT_GE(Tree().Window()->height(), CBrennic_CView::MinimumHeight - CBrennic_CView::TitleHeight);
+    EXPECT_TRUE(Tree().Window()->isVisible());
+}
+
+// Every key of the command table runs its command from the tree, whether a menu or tool bar shows
+// the command or not, with the state its update handler gives at the moment of the key; the menus
+// show the keys.
+TEST_F(ViewTree, EveryKeyOfTheCommandTableRunsItsCommandFromTheTree)
+{
+    CMainFrame& f = MakeProgramFrame();
+    new CFramePanes(f, nullptr); // F6 moves into them
+    CTask* plan = Add(0, u"Plan");
+    Add(0, u"Budget");
+    Tree().RefreshTree();
+    TopicCommandsLog topics;
+    std::vector<std::pair<QKeySequence, unsigned>> keys;
+    for (const bn::ui::CommandInfo& info : MainCommands())
+        for (const QKeySequence& key : QKeySequence::listFromString(info.shortcut)) {
+            if (key.isEmpty()) continue;
+            keys.push_back({key, info.id});
+            if (info.id != cmd::NextPane) topics.takes.insert(info.id);
+        }
+    for (const auto& [text, id] :
+         {std::pair{"Ins", cmd::AddSubTopic}, {"Alt+Shift+Up", cmd::ShiftUp}, {"Alt+Shift+Down", cmd::ShiftDown},
+          {"Alt+Shift+Left", cmd::Outdent}, {"Alt+Shift+Right", cmd::Indent}, {"Ctrl+A", cmd::SelectAll},
+          {"F6", cmd::NextPane}, {"Num+*", cmd::ExpandAllTopics}, {"Num+-", cmd::CollapseTopic},
+          {"Num++", cmd::ExpandAll}, {"Ctrl+Ins", cmd::Copy}, {"Shift+Del", cmd::Cut}, {"Shift+Ins", cmd::Paste},
+          {"Ctrl+Z", cmd::Undo}, {"Ctrl+F", cmd::Find}, {"F3", cmd::FindNext}})
+        EXPECT_NE(std::find(keys.begin(), keys.end(), std::pair{QKeySequence(QString::fromLatin1(text)), id}),
+                  keys.end())
+            << text;
+
+    f.GetView()->SetCommandObjects({&topics});
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    for (const auto& [key, id] : keys) {
+        SCOPED_TRACE(key.toString().toStdString());
+        Tree().SelectTask(plan, false);
+        Tree().Window()->setFocus();
+        topics.ids.clear();
+        QTest::keySequence(Tree().Window(), key);
+        QCoreApplication::processEvents(); // a key's command is posted, as a menu's is
+        if (id == cmd::NextPane)
+            EXPECT_FALSE(Tree().Window()->hasFocus()) << "the focus went on to a pane";
+        else
+            EXPECT_EQ(topics.ids, std::vector<unsigned>{id});
+    }
+
+    // A key whose command is disabled does nothing, and does not reach the tree as typing either.
+    Tree().Window()->setFocus();
+    topics.ids.clear();
+    topics.disabled = {cmd::AddSubTopic, cmd::CollapseTopic};
+    QTest::keyClick(Tree().Window(), Qt::Key_Insert);
+    QTest::keyClick(Tree().Window(), Qt::Key_Minus, Qt::KeypadModifier);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(topics.ids.empty());
+
+    // The menus show each command's key beside its text.
+    for (int position : {1, 2}) {
+        for (QAction* item : TopMenu(position)->actions()) {
+            const unsigned id = bn::ui::CommandRegistry::idOf(item);
+            const auto declared = std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.second == id; });
+            if (id && declared != keys.end()) {
+                EXPECT_EQ(item->shortcut(), declared->first) << item->text().toStdString();
+            }
+        }
+    }
+    f.GetView()->SetCommandObjects({});
+}
+
+// With the program's own commands, Ctrl+A selects every topic and the structure keys move them.
+TEST_F(ViewTree, TheKeyboardAloneSelectsAndRestructuresTheMap)
+{
+    CMainFrame& f = MakeProgramFrame();
+    bn::com::CComPtr<CApplication> app;
+    ASSERT_EQ(S_OK, bn::com::createObject(&app));
+    f.GetView()->SetApplication(app);
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    CTask* plan = Add(0, u"Plan");
+    CTask* budget = Add(0, u"Budget");
+    Tree().RefreshTree();
+    Tree().SelectTask(budget, false);
+    Tree().Window()->setFocus();
+    const auto press = [&](const char* key) {
+        QTest::keySequence(Tree().Window(), QKeySequence(QString::fromLatin1(key)));
+        QCoreApplication::processEvents();
+    };
+    press("Alt+Shift+Right");
+    EXPECT_EQ(budget->InternalGetParentTask(), plan);
+    press("Alt+Shift+Left");
+    EXPECT_EQ(budget->InternalGetParentTask(), nullptr);
+    press("Alt+Shift+Up");
+    EXPECT_EQ(Tree().Rows()[0].p, budget);
+    press("Ins");
+    EXPECT_EQ(Tree().Rows().size(), 3u) << "a subtopic of Budget";
+    Tree().EndEditCaption(); // the new subtopic's caption is being typed
+    Tree().Window()->setFocus();
+    press("Ctrl+A");
+    EXPECT_EQ(Tree().SelectedRows().size(), Tree().Rows().size());
+    f.GetView()->SetApplication(nullptr);
 }
 
 TEST_F(ViewTree, TheProgramsTopicCommandsAddDeleteAndUndo)

@@ -75,17 +75,6 @@ std::vector<std::string> PackageParts(const fs::path& package)
 OfficeExportTest::OfficeExportTest() = default;
 OfficeExportTest::~OfficeExportTest() = default;
 
-std::string SofficeProgram()
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "/usr/bin");
-    for (std::string dir; std::getline(dirs, dir, ':');) {
-        const fs::path candidate = fs::path(dir) / "soffice";
-        if (!dir.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    }
-    return {};
-}
-
 std::string StrictXmlErrors(const fs::path& package)
 {
     static const char* const kCheck = R"py(

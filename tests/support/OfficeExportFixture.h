@@ -4,6 +4,7 @@
 #pragma once
 #include "bndoc/HeadlessDocumentData.h"
 #include "support/FakeTaskEvents.h"
+#include "support/OfficeSuite.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -27,8 +28,6 @@ std::vector<char> ReadPackagePart(const std::filesystem::path& package, const st
 // when all parse, else what the parser says of the first that does not.
 std::string StrictXmlErrors(const std::filesystem::path& package);
 
-// LibreOffice's program, or an empty text when it is not installed.
-std::string SofficeProgram();
 // `file` converted by LibreOffice, without a display, to `format` ("csv", "txt"): the converted
 // file's text, or an empty text when the conversion failed.
 std::string ConvertWithSoffice(const std::filesystem::path& file, const std::string& format);

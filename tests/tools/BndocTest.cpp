@@ -147,11 +147,13 @@ TEST_F(Bndoc, ExitStatuses)
     struct Case {
         std::vector<std::string> args;
         int status;
-        const char* message; // on stderr
+        std::string message; // on stderr
     };
     writeText(dir + "/broken.json", "{\"tasks\": [");
     writeText(dir + "/typed.json", R"({"tasks": [{"name": 5}]})");
     writeText(dir + "/damaged.bnp", "PK\x03\x04 not really");
+    writeText(dir + "/noextension", "x");
+    std::filesystem::create_directory(dir + "/folder.bnp");
     // Topics nested far deeper than any map: as JSON to build and as a document to dump.
     constexpr int deep = 100000;
     std::string deepJson = "{\"tasks\": ", deepXml = "<project><tasks>";
@@ -172,18 +174,19 @@ TEST_F(Bndoc, ExitStatuses)
         {{"dump", "a", "b"}, 2, "usage"},
         {{"show", dir + "/map.bnp"}, 2, "usage"},
         {{"build", dir + "/map.json"}, 2, "usage"},
-        {{"dump", dir + "/missing.bnp"}, 1, "cannot open"},
-        {{"dump", dir + "/damaged.bnp"}, 1, "cannot open"},
+        {{"dump", dir + "/missing.bnp"}, 1, "cannot open " + dir + "/missing.bnp: The file does not exist."},
+        {{"dump", dir + "/folder.bnp"}, 1, "cannot open " + dir + "/folder.bnp: It is a folder, not a file."},
+        {{"dump", dir + "/damaged.bnp"}, 1, "cannot open " + dir + "/damaged.bnp: The archive is damaged"},
         {{"dump", dir + "/map.json"}, 1, "no document adapter"},
         {{"dump", dir + "/noextension"}, 1, "no document adapter"},
         {{"build", dir + "/broken.json", dir + "/x.bnp"}, 1, "not JSON"},
         {{"build", dir + "/typed.json", dir + "/x.bnp"}, 1, "tasks[0].name: expected a string"},
         {{"build", dir + "/deep.json", dir + "/x.bnp"}, 1, "too deeply nested"},
-        {{"dump", dir + "/deep.bn"}, 1, "cannot open"},
+        {{"dump", dir + "/deep.bn"}, 1, "nested deeper than 1000 levels"},
         {{"build", dir + "/missing.json", dir + "/x.bnp"}, 1, "cannot read"},
         {{"build", dir + "/map.json", dir + "/nofolder/x.bnp"}, 1, "Failed to open specified file."},
         {{"build", dir + "/map.json", dir + "/x.doc"}, 1, "no document adapter"},
-        {{"convert", dir + "/damaged.bnp", dir + "/x.bn"}, 1, "cannot open"},
+        {{"convert", dir + "/damaged.bnp", dir + "/x.bn"}, 1, "The archive is damaged"},
     };
     for (const Case& c : cases) {
         std::string line;

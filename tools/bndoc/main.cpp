@@ -13,6 +13,7 @@
 
 #include "Brennic/core/IApplicationDialogs.h"
 #include "Brennic/core/PluginLoader.h"
+#include "common/OpenRefusal.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ComBstr.h"
 
@@ -97,16 +98,18 @@ class Session
     int Open(const char* path)
     {
         const std::u16string file = bn::com::utf8ToUtf16(path);
+        // Refused for the same reasons, in the same words, as the program refuses it.
+        const auto refuse = [&](const std::u16string& reason) {
+            return fail(std::string("cannot open ") + path + ": " + bn::com::utf16ToUtf8(reason));
+        };
+        if (const std::u16string problem = FileAccessProblem(file); !problem.empty()) return refuse(problem);
         LONG type = 0;
         IBNAdapter* adapter = m_adapters.Find(file, &type);
         if (!adapter) return fail(std::string("no document adapter reads ") + path);
         m_host->DisableRedraw();
         const HRESULT hr = adapter->FileOpen(type, CComBSTR(file), nullptr);
         m_host->EnableRedraw();
-        if (FAILED(hr)) {
-            const std::string reason = takeErrorText();
-            return fail(std::string("cannot open ") + path + ": " + (reason.empty() ? hex(hr) : reason));
-        }
+        if (FAILED(hr)) return refuse(OpenFailureReason(bn::com::utf8ToUtf16(takeErrorText()), hr));
         if (hr == S_FALSE) ShowAdapterMessage(); // opened, with something to tell
         return 0;
     }

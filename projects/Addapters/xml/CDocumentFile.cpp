@@ -1,6 +1,7 @@
 #include "Addapters/xml/CDocumentFile.h"
 
 #include "common/MaxTaskDepth.h"
+#include "common/OpenRefusal.h"
 #include "platform/com/Bstr.h"
 #include "platform/win/SaveFile.h"
 #include "platform/xml/Dom.h"
@@ -11,6 +12,7 @@
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <string>
 #include <utility>
 
 namespace
@@ -127,6 +129,12 @@ bool CDocumentFile::RefuseFile(bn::xml::FileRefusal why)
     return false;
 }
 
+bool CDocumentFile::RefuseParse(const pugi::xml_parse_result& parsed)
+{
+    return Refuse(u"The document is damaged: " + bn::com::utf8ToUtf16(parsed.description()) + u" at character " +
+                  bn::com::utf8ToUtf16(std::to_string(parsed.offset)) + u".");
+}
+
 bool CDocumentFile::Refuse(std::u16string problem)
 {
     m_problem = std::move(problem);
@@ -176,15 +184,17 @@ bool CDocumentFile::OpenArchive(const std::string& path)
     InflationBudget budget(m_archive.archiveSize());
     if (budget.Take(info, true) != Entry::Found) return RefuseInflation(info);
     bn::zip::Bytes bytes;
-    if (m_archive.extract(documentEntry, MaxDocumentSize, bytes) != bn::zip::Error::None)
-        return Refuse(u"The file is damaged: the document in the archive cannot be unpacked whole.");
+    if (const bn::zip::Error error = m_archive.extract(documentEntry, MaxDocumentSize, bytes);
+        error != bn::zip::Error::None)
+        return Refuse(u"The archive is damaged: its entry \"" + std::u16string(DocumentEntry) +
+                      u"\" cannot be read (" + bn::com::utf8ToUtf16(bn::zip::errorText(error)) + u").");
     // The entry begins with the byte-order mark; the text after it is UTF-16LE. Parsing in place
     // spares a copy of the whole text: the parser converts it into a buffer of its own, so the
     // bytes are not needed afterwards.
     if (bytes.size() < 2) return RefuseFile(bn::xml::FileRefusal::NotXml);
     const pugi::xml_parse_result parsed =
         m_document.load_buffer_inplace(bytes.data() + 2, bytes.size() - 2, kParseOptions, pugi::encoding_utf16_le);
-    if (!parsed) return RefuseFile(bn::xml::FileRefusal::NotXml);
+    if (!parsed) return RefuseParse(parsed);
     bytes.clear();
     return CheckStructure() && CheckAttachments(budget);
 }
@@ -233,7 +243,10 @@ bool CDocumentFile::CheckAttachments(InflationBudget& budget)
                 // stored entry twice would be inflated and copied once per reference: a small file could
                 // then fill the memory, so it is refused like any other bad file.
                 std::u16string folded = FoldedName(stored);
-                if (!found.insert(folded).second) return false;
+                if (!found.insert(folded).second) {
+                    twice = stored;
+                    return false;
+                }
                 if (info.uncompressedSize > MaxAttachmentSize) continue; // ReadAttachment says TooLarge
                 if (const Entry judged = budget.Take(info, false); judged != Entry::Found)
                     file.m_refused.emplace(std::move(folded), judged);
@@ -243,9 +256,10 @@ bool CDocumentFile::CheckAttachments(InflationBudget& budget)
         CDocumentFile& file;
         InflationBudget& budget;
         std::set<std::u16string> found;
+        std::u16string twice;
     } walker(*this, budget);
     if (!m_document.traverse(walker))
-        return Refuse(u"The file is damaged or made to exhaust the memory: it names one attachment twice.");
+        return Refuse(u"The archive is damaged: the document names its attachment \"" + walker.twice + u"\" twice.");
     return true;
 }
 

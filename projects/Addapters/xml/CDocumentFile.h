@@ -105,6 +105,7 @@ class CDocumentFile
 
   private:
     bool OpenArchive(const std::string& path);
+    bool RefuseParse(const pugi::xml_parse_result& parsed);
     bool CheckStructure();
     bool CheckAttachments(InflationBudget& budget);
     bool Refuse(std::u16string problem);

@@ -5,6 +5,7 @@
 #include "Brennic/app/CaptionInkHost.h"
 #include "Brennic/app/CommandLine.h"
 #include "Brennic/app/ServerRegistration.h"
+#include "Brennic/app/StartupReport.h"
 #include "Brennic/app/WindowDialogs.h"
 #include "Brennic/app/files/CViewCommands.h"
 #include "Brennic/core/CApplication.h"
@@ -16,6 +17,7 @@
 #include "Brennic/core/ProgramGlobals.h"
 #include "Brennic/notes/CDrawDoc.h"
 #include "platform/com/Activation.h"
+#include "platform/com/Bstr.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/com/rpc/LocalServer.h"
 #include "platform/com/rpc/qt/QtEventLoop.h"
@@ -96,6 +98,7 @@ int CBrennic_CApp::Run(int argc, char** argv)
 {
     int status = 0;
     if (!InitInstance(argc, argv, status)) return ExitInstance(status);
+    ArmFirstPaintReport();
     return ExitInstance(QCoreApplication::exec());
 }
 
@@ -205,7 +208,7 @@ void CBrennic_CApp::OpenCommandLineDocument(const CommandLine& commandLine)
     if (IFileCommands* files = FileCommands())
         files->OpenDocument(path);
     else
-        Report("documents cannot be opened from the command line yet (the file commands are not built)");
+        Report(("cannot open " + bn::com::utf16ToUtf8(path) + ": there is no main window to show it in").c_str());
     // Once this window's map is open, so that the next program reads a recent-file list that has it.
     for (const std::u16string& further : commandLine.FurtherDocuments())
         StartProgramFor(further);

@@ -16,9 +16,10 @@
 #include "Brennic/core/Globals.h"
 #include "Brennic/core/IFileCommands.h"
 #include "Brennic/core/LanguageTranslator.h"
-#include "Brennic/core/RegistrySwitch.h"
+#include "common/RegistrySwitch.h"
 #include "Brennic/notes/CCaptionInkEditor.h"
 #include "Brennic/panes/CAboutDialog.h"
+#include "common/OpenRefusal.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/Object.h"
@@ -120,10 +121,7 @@ HRESULT CBrennic_CApp::CreateMainWindow(CApplication* app, bool forAutomation)
     }
     new FrameCascade(m_pMainFrame);
     if (earlier)
-        if (const std::optional<QRect> placed = FrameCascade::Cascade(*earlier)) {
-            m_pMainFrame->setGeometry(*placed);
-            m_pMainFrame->showNormal();
-        }
+        if (const std::optional<QRect> placed = FrameCascade::Cascade(*earlier)) m_pMainFrame->PlaceFrame(*placed);
     ModelHook<IMainWindowRepaint>::Install(m_pMainFrame);
 
     // 6. A desktop start makes its own automation object.
@@ -155,6 +153,7 @@ HRESULT CBrennic_CApp::CreateMainWindow(CApplication* app, bool forAutomation)
     splash.reset();
     // 10.
     ShowStartScreen(forAutomation, m_rawCommandLine == u"QStart");
+    if (m_pMainFrame) m_pMainFrame->FocusTree(); // whatever the start screen's dialogs did with it
     return S_OK;
 }
 
@@ -253,10 +252,11 @@ void CBrennic_CApp::OpenRecentFile(size_t index)
 {
     if (index >= m_recentFiles.Files().size()) return;
     const std::u16string path = m_recentFiles.Files()[index]; // a copy: opening changes the list
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(std::filesystem::path(path), ec)) {
-        ShowMessage(u"sFileNotExists", bn::ui::MessageIcon::Warning);
-        m_recentFiles.Remove(index);
+    if (const std::u16string problem = FileAccessProblem(path); !problem.empty()) {
+        ShowMessageText(OpenRefusalMessage(path, problem), bn::ui::MessageIcon::Warning);
+        // An entry whose file is gone leaves the list; one the user may not read yet stays.
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(std::filesystem::path(path), ec)) m_recentFiles.Remove(index);
         return;
     }
     if (IFileCommands* files = FileCommands()) files->OpenDocument(path);

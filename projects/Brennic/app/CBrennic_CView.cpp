@@ -44,6 +44,8 @@ CBrennic_CView::CBrennic_CView(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("view"));
     setAttribute(Qt::WA_OpaquePaintEvent); // the strip and the tree area cover everything
     setFocusPolicy(Qt::StrongFocus);
+    // The topics stay usable however small the window gets: the docked panes give way first.
+    setMinimumSize(MinimumWidth, MinimumHeight);
     m_emptyArea = new QWidget(this);
     m_emptyArea->setObjectName(QStringLiteral("treeArea"));
     m_emptyArea->setAutoFillBackground(true);

@@ -52,6 +52,7 @@ class CBrennic_CView : public QWidget, public bn::ui::CommandTarget, public IFor
 {
   public:
     static constexpr int TitleHeight = 25;
+    static constexpr int MinimumWidth = 200, MinimumHeight = 120;
 
     explicit CBrennic_CView(QWidget* parent = nullptr);
     ~CBrennic_CView() override;

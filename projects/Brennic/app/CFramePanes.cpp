@@ -116,6 +116,12 @@ void CFramePanes::RepaintTree()
     m_frame.GetView()->InvalidateTree();
 }
 
+void CFramePanes::ShowPrintPreview()
+{
+    // The print button of the note's ink tool bar: the view's print of the note's drawing.
+    m_frame.Router().executeIfEnabled(cmd::PrintNoteDrawing);
+}
+
 QWidget* CFramePanes::GetMainWindow()
 {
     return &m_frame;

@@ -44,7 +44,7 @@ class CFramePanes final : public QObject, public ITaskInfoHost, public IInkContr
     void ChangeInkNotes() override { m_dispatcher.ChangeInkNotes(); }
     void EndCaptionEditing() override {}
     void RepaintTree() override;
-    void ShowPrintPreview() override {}
+    void ShowPrintPreview() override;
     QWidget* GetMainWindow() override;
 
     // CommandTarget

@@ -48,6 +48,7 @@ CMainFrame::CMainFrame() : m_translator(g_pTranslator), m_router(3)
     m_router.setLink(FrameLink, this);
     m_commands = new bn::ui::CommandRegistry(m_router, this);
     RegisterMainCommands(*m_commands);
+    m_commands->bindKeys(this);
     for (unsigned id : CommandIconIds())
         m_commands->setIcon(id, CommandIcon(id));
     // Every language beside the program, up to the 51 that have command ids.
@@ -182,7 +183,21 @@ void CMainFrame::ActivateFrame(bool maximised)
         show();
     }
     raise();
+    FocusTree();
+}
+
+void CMainFrame::PlaceFrame(const QRect& geometry)
+{
+    m_savedShowCmd = 0;
+    m_savedGeometry.clear();
+    setGeometry(geometry);
+}
+
+void CMainFrame::FocusTree()
+{
+    // The keyboard goes to the topics: without this it goes nowhere until the user clicks.
     activateWindow();
+    if (QWidget* tree = m_view ? m_view->TreeArea() : nullptr) tree->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void CMainFrame::CreateStatusBar()

@@ -54,6 +54,11 @@ class CMainFrame : public QMainWindow, public IMainFrame, public bn::ui::Command
     // Shows the window: the placement restored with the layout on the first call, else `maximised`
     // or normal.
     void ActivateFrame(bool maximised = false);
+    // Places the frame at `geometry`, not maximised, in place of the saved placement that
+    // ActivateFrame would apply (a second program's frame goes beside the first).
+    void PlaceFrame(const QRect& geometry);
+    // Activates the window and gives its topic tree the keyboard.
+    void FocusTree();
 
     CBrennic_CView* GetView() const { return m_view; }
     bn::ui::CommandRouter& Router() { return m_router; }

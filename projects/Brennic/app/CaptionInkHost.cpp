@@ -40,8 +40,7 @@ void CaptionInkHost::RepaintTree()
 
 void CaptionInkHost::ShowPrintPreview()
 {
-    bn::ui::CommandRouter& router = m_frame.Router();
-    if (router.update(cmd::PrintNoteDrawing).enabled) router.execute(cmd::PrintNoteDrawing);
+    m_frame.Router().executeIfEnabled(cmd::PrintNoteDrawing);
 }
 
 QWidget* CaptionInkHost::GetMainWindow()

@@ -8,7 +8,8 @@ using namespace bn::ui;
 
 const std::vector<CommandInfo>& MainCommands()
 {
-    // id, menu text, status-bar text, tool tip, shortcut.
+    // id, menu text, status-bar text, tool tip, keys (the first shows in the menus). Ctrl+V and
+    // Shift+Insert belong to Paste, which fills the notes editor itself when that has the focus.
     static const std::vector<CommandInfo> commands = {
         {cmd::New, "miNew", "", "", "Ctrl+N"},
         {cmd::Open, "miOpen", "sOpen", "", "Ctrl+O"},
@@ -28,9 +29,9 @@ const std::vector<CommandInfo>& MainCommands()
         {cmd::ExportToExcel, "miExportToExcel", "", ""},
         {cmd::ExportToMindManager, "miExportToMindManager", "", ""},
         {cmd::Undo, "miUndo", "sUndo", "sUndoTip", "Ctrl+Z"},
-        {cmd::Cut, "miCut", "sCut", "sCutTip", "Ctrl+X"},
-        {cmd::Copy, "miCopy", "sCopy", "sCopyTip", "Ctrl+C"},
-        {cmd::Paste, "miPaste", "sPaste", "sPasteTip", "Ctrl+V"},
+        {cmd::Cut, "miCut", "sCut", "sCutTip", "Ctrl+X; Shift+Del"},
+        {cmd::Copy, "miCopy", "sCopy", "sCopyTip", "Ctrl+C; Ctrl+Ins"},
+        {cmd::Paste, "miPaste", "sPaste", "sPasteTip", "Ctrl+V; Shift+Ins"},
         {cmd::PasteSibling, "miPasteSibling", "sPasteSibling", "sPasteSiblingTip"},
         {cmd::CopyCompleted, "miCopyCompleted", "sCopyCompleted", ""},
         {cmd::CutCompleted, "miCutCompleted", "sCutCompleted", ""},
@@ -47,15 +48,15 @@ const std::vector<CommandInfo>& MainCommands()
         {cmd::TopicsLayout, "sProperties", "sTopicsLayout", ""},
         {cmd::AddTopic, "miAddTopic", "sAddTopic", "sAddTopicTip"},
         {cmd::DeleteTopic, "miDeleteTopic", "sDeleteTopic", "sDeleteTopicTip"},
-        {cmd::AddSubTopic, "miAddSubTopic", "sAddSubTopic", "sAddSubTopicTip"},
-        {cmd::ShiftUp, "miShiftUp", "sShiftUp", "sShiftUpTip"},
-        {cmd::ShiftDown, "miShiftDown", "sShiftDown", "sShiftDownTip"},
-        {cmd::Outdent, "miTopicOutdent", "sTopicOutdent", "sTopicOutdentTip"},
-        {cmd::Indent, "miTopicIndent", "sTopicIndent", "sTopicIndentTip"},
+        {cmd::AddSubTopic, "miAddSubTopic", "sAddSubTopic", "sAddSubTopicTip", "Ins"},
+        {cmd::ShiftUp, "miShiftUp", "sShiftUp", "sShiftUpTip", "Alt+Shift+Up"},
+        {cmd::ShiftDown, "miShiftDown", "sShiftDown", "sShiftDownTip", "Alt+Shift+Down"},
+        {cmd::Outdent, "miTopicOutdent", "sTopicOutdent", "sTopicOutdentTip", "Alt+Shift+Left"},
+        {cmd::Indent, "miTopicIndent", "sTopicIndent", "sTopicIndentTip", "Alt+Shift+Right"},
         {cmd::Hyperlink, "miHyperlink", "sHyperLink", "sHyperLinkTip"},
         {cmd::GotoUrl, "miGotoUrl", "sGoHyperLink", "sGoHyperLinkTip"},
         {cmd::EditTopic, "miEditTopic", "", ""},
-        {cmd::ExpandAll, "miExpandAll", "", ""},
+        {cmd::ExpandAll, "miExpandAll", "", "", "Num++"},
         {cmd::Check, "miCheck", "sCheck", ""},
         {cmd::ChangeFont, "miFont", "sChangeFont", ""},
         {cmd::Transparent, "miTransparent", "", ""},

@@ -69,3 +69,9 @@ bn::ui::MessageAnswer ShowMessage(std::u16string_view key, bn::ui::MessageIcon i
 {
     return bn::ui::messageBoxes().show(MainWindow(), Tr(key), Tr(u"sBrennicPro"), icon, buttons);
 }
+
+void ShowMessageText(std::u16string_view text, bn::ui::MessageIcon icon)
+{
+    bn::ui::messageBoxes().show(MainWindow(), QString::fromStdU16String(std::u16string(text)), Tr(u"sBrennicPro"), icon,
+                                bn::ui::MessageButtons::Ok);
+}

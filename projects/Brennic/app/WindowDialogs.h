@@ -24,3 +24,5 @@ void InstallWindowDialogs();
 // A message box of the program: the translation of `key` under the caption "sBrennicPro".
 bn::ui::MessageAnswer ShowMessage(std::u16string_view key, bn::ui::MessageIcon icon,
                                   bn::ui::MessageButtons buttons = bn::ui::MessageButtons::Ok);
+// The same with a text that is already in the user's words.
+void ShowMessageText(std::u16string_view text, bn::ui::MessageIcon icon);

@@ -12,6 +12,8 @@
 #include "Brennic/core/LanguageTranslator.h"
 #include "platform/com/Bstr.h"
 
+#include <malloc.h>
+
 HRESULT CApplication::get_TaskTree(ITaskTree** ppTaskTree)
 {
     if (!ppTaskTree) return E_POINTER;
@@ -48,6 +50,8 @@ HRESULT CApplication::DeleteContents()
     m_docProperties.put_Description(empty);
     tree->Reset();
     ModelHook<ITaskInfoDispatcher>::Get().SetTask(nullptr, 0);
+    // A large map leaves tens of megabytes free in the heap; they go back to the system.
+    malloc_trim(0);
     return S_OK;
 }
 

@@ -2,7 +2,7 @@
 #include "Brennic/core/CParams.h"
 #include "Brennic/core/Globals.h"
 #include "Brennic/core/IApplicationDialogs.h"
-#include "Brennic/core/RegistrySwitch.h"
+#include "common/RegistrySwitch.h"
 #include "platform/registry/Registry.h"
 
 namespace

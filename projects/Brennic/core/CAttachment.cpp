@@ -1,6 +1,8 @@
 #include "Brennic/core/CAttachment.h"
 
-#include "Brennic/core/AttachmentTempFolder.h"
+#include "Brennic/core/MakeUniqueName.h"
+#include "Brennic/core/TempCopies.h"
+#include "common/AttachmentTempFolder.h"
 #include "Brennic/core/IAttachmentOpener.h"
 #include "Brennic/core/ModelText.h"
 #include "platform/com/Date.h"

@@ -2,7 +2,7 @@
 
 #include "Brennic/core/IScreenInfo.h"
 #include "Brennic/core/LanguageTranslator.h"
-#include "Brennic/core/RegistrySwitch.h"
+#include "common/RegistrySwitch.h"
 #include "common/ParamsFile.h"
 #include "common/TextToBool.h"
 #include "common/TextToULong.h"
@@ -158,10 +158,6 @@ void readRoot(const pugi::xml_node& root, CParams& params)
     params.Dictionary = toUtf16(root.attribute("Dictionary").value());
     // The stored folder is read back, so a folder chosen on the options page lasts.
     params.DocumentLocation = toUtf16(root.attribute("DocumentLocation").value());
-    if (params.DocumentLocation.empty())
-        params.DocumentLocation = defaultDocumentLocation();
-    if (params.DocumentLocation.empty())
-        params.DocumentLocation = toUtf16(bn::win::programFolder().c_str());
 
     const std::string_view enableAutosave = attributeText(root, "EnableAutosave");
     const std::string_view enableSpellChecking = attributeText(root, "EnableSpellChecking");
@@ -251,6 +247,15 @@ LONG CParams::ClampAutosaveMinutes(LONG minutes)
 }
 
 void CParams::Load()
+{
+    LoadFile();
+    // Without a folder of its own (the first start, a file that names none) the file dialogs start
+    // in the user's folder for maps, not wherever the program was started from.
+    if (DocumentLocation.empty()) DocumentLocation = defaultDocumentLocation();
+    if (DocumentLocation.empty()) DocumentLocation = toUtf16(bn::win::programFolder().c_str());
+}
+
+void CParams::LoadFile()
 {
     const fs::path file = FilePath();
     if (file.empty())

@@ -76,6 +76,8 @@ public:
     std::array<FontLevel, LevelCount> FontLevels;
 
 private:
+    // Reads the settings file into the members, when there is one that can be read.
+    void LoadFile();
     // Moves an unparsable Params.xml aside as the newest kept copy, the older ones shifted on and the
     // oldest dropped. An empty file is not kept. False when it could not be moved.
     static bool KeepUnreadableFile(const std::filesystem::path& file);

@@ -1,6 +1,8 @@
 #include "Brennic/notes/CDrawItem.h"
 
-#include "Brennic/core/AttachmentTempFolder.h"
+#include "Brennic/core/MakeUniqueName.h"
+#include "Brennic/core/TempCopies.h"
+#include "common/AttachmentTempFolder.h"
 #include "Brennic/core/IAttachmentOpener.h"
 #include "Brennic/notes/CDrawOleObj.h"
 #include "Brennic/notes/DrawTranslate.h"

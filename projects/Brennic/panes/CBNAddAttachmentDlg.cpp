@@ -62,6 +62,11 @@ void CBNAddAttachmentDlg::OnBrowse()
 
 void CBNAddAttachmentDlg::accept()
 {
+    // A path typed or pasted into the field counts as one chosen with Browse; the compacted text
+    // Browse put there stands for the path it chose.
+    const QString typed = m_edit->text().trimmed();
+    if (typed != CompactPath(m_strFilePath, ShownPathLength))
+        m_strFilePath = typed.isEmpty() ? QString() : QFileInfo(typed).absoluteFilePath();
     if (m_strFilePath.isEmpty() || !QFileInfo(m_strFilePath).isFile()) {
         ShowPaneMessage(this, u"sFileNotExists", m_strFilePath);
         return;

@@ -104,7 +104,7 @@ void CImageTreeCtrl::contextMenuEvent(QContextMenuEvent* event)
         OnRefresh();
 }
 
-QString CImageTreeCtrl::CopyPictureToFolder(const QString& source)
+std::optional<QString> CImageTreeCtrl::CopyPictureToFolder(const QString& source)
 {
     const QString folder = GetItemFullPath(m_commandItem);
     const QString target = QDir(folder).filePath(QFileInfo(source).fileName());
@@ -112,7 +112,7 @@ QString CImageTreeCtrl::CopyPictureToFolder(const QString& source)
         QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
         return QString();
     if (QFileInfo::exists(target)) {
-        if (!LibraryAsk(this, u"sReplacePicture")) return QString();
+        if (!LibraryAsk(this, u"sReplacePicture")) return std::nullopt;
         if (!QFile::remove(target)) return QString();
     }
     return QFile::copy(source, target) ? target : QString();
@@ -124,13 +124,14 @@ void CImageTreeCtrl::OnAddPicture()
     const AskPicture& ask = pictureAsker();
     const QString source = ask ? ask(this, GetLibraryRoot()) : dialogPicture(this, GetLibraryRoot());
     if (source.isEmpty()) return;
-    const QString copy = CopyPictureToFolder(source);
-    if (copy.isEmpty()) {
+    const std::optional<QString> copy = CopyPictureToFolder(source);
+    if (!copy) return; // the user keeps the picture that is there
+    if (copy->isEmpty()) {
         LibraryMessage(this, u"sCantCopyPicture");
         return;
     }
     for (IListActions* sink : m_sinks)
-        sink->AddFile(copy);
+        sink->AddFile(*copy);
 }
 
 void CImageTreeCtrl::OnNewFolder()

@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 class CImageTreeCtrl : public CLibraryTreeCtrl, public IListActions
 {
@@ -25,8 +26,8 @@ class CImageTreeCtrl : public CLibraryTreeCtrl, public IListActions
     void RemoveListSink(IListActions* sink) { m_sinks.removeAll(sink); }
 
     // Copies a picture into the command item's folder, asking before it replaces a file of that
-    // name; the copy's path, empty when nothing was copied.
-    QString CopyPictureToFolder(const QString& source);
+    // name; the copy's path, empty when the copy failed, nothing when the user kept the file there.
+    std::optional<QString> CopyPictureToFolder(const QString& source);
 
     void SetCommandItem(QTreeWidgetItem* item);
     QTreeWidgetItem* CommandItem() const { return m_commandItem; }

@@ -15,6 +15,7 @@ CSimpleTabControl::CSimpleTabControl(QWidget* parent) : QWidget(parent)
 
 void CSimpleTabControl::MakeImages()
 {
+    m_layout = PaneImages::LayOutTabStrip(m_inkCaption, m_textCaption);
     m_inkSelected = PaneImages::TabStrip(InkTab, m_inkCaption, m_textCaption);
     m_textSelected = PaneImages::TabStrip(TextTab, m_inkCaption, m_textCaption);
     m_filler = PaneImages::TabStripFiller();
@@ -36,10 +37,10 @@ void CSimpleTabControl::SelectTab(int tab)
     update();
 }
 
-int CSimpleTabControl::TabAt(int y)
+int CSimpleTabControl::TabAt(int y) const
 {
-    if (y < 60) return InkTab;
-    if (y > 60 && y < 130) return TextTab;
+    if (y < m_layout.inkEnd) return InkTab;
+    if (y > m_layout.inkEnd && y < m_layout.textEnd) return TextTab;
     return -1;
 }
 
@@ -47,8 +48,9 @@ void CSimpleTabControl::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_nCurrentTab == TextTab ? m_textSelected : m_inkSelected);
-    if (height() > ImageHeight)
-        painter.drawPixmap(QRect(0, ImageHeight, Width, height() - ImageHeight), m_filler, QRect(0, 0, Width, 4));
+    if (height() > m_layout.height)
+        painter.drawPixmap(QRect(0, m_layout.height, Width, height() - m_layout.height), m_filler,
+                           QRect(0, 0, Width, 4));
 }
 
 void CSimpleTabControl::mousePressEvent(QMouseEvent* event)

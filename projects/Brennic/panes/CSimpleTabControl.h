@@ -1,6 +1,9 @@
 // The narrow vertical tab strip at the left of the notes pane: tab 0 (ink) above y = 60, tab 1
-// (text) from 60 to 130. A click selects a tab; the receiver hears of every change of tab.
+// (text) from 60 to 130, each longer when its caption needs it. A click selects a tab; the
+// receiver hears of every change of tab.
 #pragma once
+#include "Brennic/panes/PaneImages.h"
+
 #include <QPixmap>
 #include <QWidget>
 
@@ -17,7 +20,6 @@ class CSimpleTabControl : public QWidget
     };
 
     static constexpr int Width = 24;
-    static constexpr int ImageHeight = 145;
     enum Tab : int { InkTab = 0, TextTab = 1 };
 
     explicit CSimpleTabControl(QWidget* parent = nullptr);
@@ -29,8 +31,9 @@ class CSimpleTabControl : public QWidget
     int CurrentTab() const { return m_nCurrentTab; }
     // Selects the tab and tells the receiver; the current tab again does nothing.
     void SelectTab(int tab);
-    // The tab a click at height y selects, or -1 (y = 60 and from 130 down select nothing).
-    static int TabAt(int y);
+    // The tab a click at height y selects, or -1 (the boundary between the tabs, y = 60 for short
+    // captions, and from the end of the text tab down select nothing).
+    int TabAt(int y) const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -42,6 +45,7 @@ class CSimpleTabControl : public QWidget
     QPixmap m_inkSelected;
     QPixmap m_textSelected;
     QPixmap m_filler;
+    PaneImages::TabStripLayout m_layout;
     QString m_inkCaption = QStringLiteral("Ink");
     QString m_textCaption = QStringLiteral("Text");
     int m_nCurrentTab = TextTab;

@@ -2,8 +2,11 @@
 
 #include "Brennic/core/ui/TopicMarks.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace PaneImages
 {
@@ -22,17 +25,43 @@ QList<QPixmap> PercentImages()
     return images;
 }
 
+namespace
+{
+
+QFont TabFont()
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    return font;
+}
+
+} // namespace
+
+TabStripLayout LayOutTabStrip(const QString& inkCaption, const QString& textCaption)
+{
+    // Each tab is as long as its caption needs with the font this system has, and never shorter than
+    // the strip's classic tabs (ink to y = 60, text from 60 to 130).
+    const QFontMetrics metrics(TabFont());
+    const int ink = std::max(57, metrics.horizontalAdvance(inkCaption) + 10);
+    const int text = std::max(68, metrics.horizontalAdvance(textCaption) + 10);
+    TabStripLayout layout;
+    layout.inkEnd = 2 + ink + 1;
+    layout.textEnd = layout.inkEnd + 1 + text + 1;
+    layout.height = layout.textEnd + 15;
+    return layout;
+}
+
 QPixmap TabStrip(int selectedTab, const QString& inkCaption, const QString& textCaption)
 {
-    QPixmap pixmap(24, 145);
+    const TabStripLayout layout = LayOutTabStrip(inkCaption, textCaption);
+    QPixmap pixmap(24, layout.height);
     pixmap.fill(QColor(236, 233, 216));
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    p.setFont(font);
-    // Tab 0 above y = 60, tab 1 from 60 to 130; the selected one stands out in white.
-    const QRect tabs[2] = {QRect(2, 2, 21, 57), QRect(2, 61, 21, 68)};
+    p.setFont(TabFont());
+    // The selected tab stands out in white.
+    const QRect tabs[2] = {QRect(2, 2, 21, layout.inkEnd - 3),
+                           QRect(2, layout.inkEnd + 1, 21, layout.textEnd - layout.inkEnd - 2)};
     const QString captions[2] = {inkCaption, textCaption};
     for (int tab = 0; tab < 2; ++tab) {
         const bool selected = tab == selectedTab;
@@ -50,7 +79,7 @@ QPixmap TabStrip(int selectedTab, const QString& inkCaption, const QString& text
         p.restore();
     }
     p.setPen(QColor(127, 157, 185));
-    p.drawLine(QPointF(23.5, 0), QPointF(23.5, 145));
+    p.drawLine(QPointF(23.5, 0), QPointF(23.5, layout.height));
     return pixmap;
 }
 

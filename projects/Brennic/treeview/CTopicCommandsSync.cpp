@@ -3,7 +3,7 @@
 #include "Brennic/core/CParams.h"
 #include "Brennic/core/CTaskTree.h"
 #include "Brennic/core/LanguageTranslator.h"
-#include "Brennic/core/RegistrySwitch.h"
+#include "common/RegistrySwitch.h"
 #include "Brennic/treeview/CTopicCommands.h"
 #include "Brennic/treeview/CTreeExtendedCtrl.h"
 #include "Brennic/core/Globals.h"

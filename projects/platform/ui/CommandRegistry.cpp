@@ -1,6 +1,9 @@
 #include "platform/ui/CommandRegistry.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 
@@ -29,7 +32,9 @@ QAction* CommandRegistry::add(const CommandInfo& info)
             QMetaObject::invokeMethod(this, [router, id] { router->execute(id); }, Qt::QueuedConnection);
         });
     }
-    command.action->setShortcut(QKeySequence(info.shortcut));
+    QList<QKeySequence> keys = QKeySequence::listFromString(info.shortcut);
+    keys.removeAll(QKeySequence()); // "" gives one empty sequence
+    command.action->setShortcuts(keys);
     applyTexts(command, [](const QString& key) { return key; });
     return command.action;
 }
@@ -106,6 +111,39 @@ void CommandRegistry::updateAll() const
     for (const auto& [id, command] : m_commands)
         actions.append(command.action);
     update(actions);
+}
+
+void CommandRegistry::bindKeys(QWidget* window)
+{
+    m_keyWindow = window;
+    m_keyActions.clear();
+    for (const auto& [id, command] : m_commands) {
+        if (command.action->shortcuts().isEmpty()) continue;
+        window->addAction(command.action);
+        m_keyActions.append(command.action);
+    }
+    // A key is matched against the actions' enabled state only after the focus widget has been
+    // asked whether it wants the key itself: that question brings the states up to date.
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool CommandRegistry::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::ShortcutOverride || !m_keyWindow || !watched->isWidgetType() ||
+        static_cast<QWidget*>(watched)->window() != m_keyWindow->window())
+        return QObject::eventFilter(watched, event);
+    // Only the commands on this key are brought up to date: some update handlers ask the clipboard,
+    // which must not happen at every key typed into the notes.
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    QList<QAction*> onKey;
+    for (QAction* action : m_keyActions)
+        for (const QKeySequence& sequence : action->shortcuts())
+            if (!sequence.isEmpty() && sequence[0].key() == key) {
+                onKey.append(action);
+                break;
+            }
+    if (!onKey.isEmpty()) update(onKey);
+    return QObject::eventFilter(watched, event);
 }
 
 void CommandRegistry::updateBeforeShowing(QMenu* menu) const

@@ -13,7 +13,9 @@
 #include <QIcon>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 #include <map>
@@ -28,7 +30,7 @@ struct CommandInfo {
     QString menuKey = {};   // the menu text (and the button text)
     QString statusKey = {}; // the status-bar text
     QString tipKey = {};    // the tool tip
-    QString shortcut = {};  // portable text ("Ctrl+C", "F6"); empty for none
+    QString shortcut = {};  // portable text ("Ctrl+C", "F6", "Ctrl+C; Ctrl+Ins": the first shows in menus)
     bool translated = true; // false: the texts are shown as they stand (add-in commands)
 };
 
@@ -59,9 +61,15 @@ class CommandRegistry : public QObject
     void updateAll() const;
     // Runs the menu's update handlers each time before it shows (also of its later submenus).
     void updateBeforeShowing(QMenu* menu) const;
+    // Makes the keys of the commands work anywhere in `window`, also for commands that no menu or
+    // tool bar shows. A key finds its command as the update handlers set it at that moment.
+    void bindKeys(QWidget* window);
 
     // The command id an action stands for, 0 for none.
     static unsigned idOf(const QAction* action);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     struct Command {
@@ -72,6 +80,8 @@ class CommandRegistry : public QObject
 
     const CommandRouter& m_router;
     std::map<unsigned, Command> m_commands;
+    QPointer<QWidget> m_keyWindow;
+    QList<QAction*> m_keyActions;
 };
 
 } // namespace bn::ui

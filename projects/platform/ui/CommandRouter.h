@@ -21,6 +21,8 @@ class CommandRouter
     // router while it runs the command (the exit command ends the window): nothing of the router
     // is touched after the target that took it returns.
     bool execute(unsigned id) const;
+    // Runs the command only while its update handler enables it, as its menu item or button would.
+    bool executeIfEnabled(unsigned id) const { return update(id).enabled && execute(id); }
     // The state of the command as the first target that knows it sets it. A command that no target
     // knows is disabled: there is nothing that would run it.
     CommandState update(unsigned id) const;

@@ -42,6 +42,13 @@ bool load(pugi::xml_document& doc, const void* data, size_t size)
     return static_cast<bool>(r);
 }
 
+bool loadText(pugi::xml_document& doc, std::u16string_view text)
+{
+    const pugi::xml_parse_result r =
+        doc.load_buffer(text.data(), text.size() * sizeof(char16_t), kParseOptions, pugi::encoding_utf16);
+    return static_cast<bool>(r);
+}
+
 bool loadFile(pugi::xml_document& doc, const std::string& path)
 {
     return static_cast<bool>(loadRegularFile(doc, path, kParseOptions, pugi::encoding_auto));

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace bn::xml {
 
@@ -17,6 +18,8 @@ namespace bn::xml {
 // (UTF-16LE/BE or UTF-8). White space between elements is dropped; an element whose only content
 // is blanks keeps them as its text. False when the text is not a well-formed document.
 bool load(pugi::xml_document& doc, const void* data, size_t size);
+// The same for text held in memory as UTF-16, whatever its declaration names as encoding.
+bool loadText(pugi::xml_document& doc, std::u16string_view text);
 // The same for a file; the path is UTF-8.
 bool loadFile(pugi::xml_document& doc, const std::string& path);
 

@@ -1,21 +1,11 @@
 #include "platform/xml/XmlWriter.h"
 
+#include "platform/xml/XmlEscape.h"
+
 #include <bit>
 #include <cstring>
 
 namespace bn::xml {
-
-namespace {
-
-bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-// Written as it stands in text and attributes alike.
-bool isPlain(char16_t c)
-{
-    return c >= 0x20 && c < 0xD800 && c != u'&' && c != u'<' && c != u'>' && c != u'"';
-}
-
-} // namespace
 
 bool XmlWriter::fail()
 {
@@ -54,57 +44,9 @@ void XmlWriter::putRaw(std::u16string_view s) { putRun(s.data(), s.size()); }
 
 void XmlWriter::putEscaped(std::u16string_view s, bool inAttribute)
 {
-    const size_t n = s.size();
-    for (size_t i = 0; i < n; ++i) {
-        // Runs of characters that need nothing go out in one piece.
-        size_t plain = i;
-        while (plain < n && isPlain(s[plain]))
-            ++plain;
-        if (plain > i) {
-            putRun(s.data() + i, plain - i);
-            i = plain;
-            if (i == n)
-                break;
-        }
-        const char16_t c = s[i];
-        if (isHighSurrogate(c)) {
-            if (i + 1 < n && isLowSurrogate(s[i + 1])) {
-                put(c);
-                put(s[++i]);
-            }
-            continue;
-        }
-        if (isLowSurrogate(c) || c == 0xFFFE || c == 0xFFFF)
-            continue;
-        switch (c) {
-        case u'&': putAscii("&amp;"); break;
-        case u'<': putAscii("&lt;"); break;
-        case u'>': putAscii("&gt;"); break;
-        case u'"':
-            if (inAttribute)
-                putAscii("&quot;");
-            else
-                put(c);
-            break;
-        case u'\r': putAscii("&#13;"); break; // a parser turns a literal CR into LF
-        case u'\n':
-            if (inAttribute)
-                putAscii("&#10;"); // literal LF and TAB in attributes read back as blanks
-            else
-                put(c);
-            break;
-        case u'\t':
-            if (inAttribute)
-                putAscii("&#9;");
-            else
-                put(c);
-            break;
-        default:
-            if (c >= 0x20)
-                put(c);
-            break; // other C0 controls have no XML 1.0 form at all
-        }
-    }
+    std::u16string escaped;
+    appendEscaped(escaped, s, inAttribute);
+    putRaw(escaped);
 }
 
 void XmlWriter::newLine(size_t depth)

@@ -141,18 +141,17 @@ TEST_F(HostileArchive, DamagedOrOversizedDocumentIsRefused)
              putLe32(b, c + kCentralCrc, crc);
              putLe32(b, le32(b, c + kCentralLocalOffset) + kLocalCrc, crc);
          },
-         "cannot be unpacked whole"},
+         "The archive is damaged: its entry \"Document.xml\" cannot be read"},
         {"scrambled compressed data of Document.xml",
          [](std::vector<char>& b) {
              const ZipLocalRecord local = readLocal(b, le32(b, centralRecordOffset(b, 1) + kCentralLocalOffset));
              for (size_t i = 0; i < 16; ++i)
                  b[local.dataOffset + 8 + i] ^= char(0x5A);
          },
-         "cannot be unpacked whole"},
+         "damaged"},
         {"understated size of Document.xml (a bomb in disguise)", [](std::vector<char>& b) { claimSize(b, 1, 100); },
-         "cannot be unpacked whole"},
-        {"overstated size of Document.xml", [](std::vector<char>& b) { claimSize(b, 1, 1u << 20); },
-         "cannot be unpacked whole"},
+         "damaged"},
+        {"overstated size of Document.xml", [](std::vector<char>& b) { claimSize(b, 1, 1u << 20); }, "damaged"},
         {"Document.xml claims more than 1 GiB", [](std::vector<char>& b) { claimSize(b, 1, (1u << 30) + 1, false); },
          "larger than 1.0 GB"},
         {"Document.xml claims 4 GiB", [](std::vector<char>& b) { claimSize(b, 1, 0xFFFFFFFFu, false); },
@@ -162,7 +161,7 @@ TEST_F(HostileArchive, DamagedOrOversizedDocumentIsRefused)
          "would unpack to 1.0 GB from"},
         {"central directory points outside the file",
          [](std::vector<char>& b) { putLe32(b, centralRecordOffset(b, 1) + kCentralLocalOffset, 0x7FFFFFF0u); },
-         "cannot be unpacked whole"},
+         "damaged"},
     };
     for (const Damage& damage : damages) {
         std::vector<char> bytes = good;

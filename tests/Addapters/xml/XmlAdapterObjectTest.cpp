@@ -111,13 +111,14 @@ TEST_F(XmlAdapterObject, SaveAfterCloseFailsWithTheCreationText)
     EXPECT_EQ(IID_IBNAdapter, iid);
 }
 
-TEST_F(XmlAdapterObject, FailedOpenLeavesNoErrorInformationAndNoName)
+TEST_F(XmlAdapterObject, FailedOpenSaysWhyAndLeavesNoName)
 {
     ASSERT_EQ(S_OK, adapter->FileNew(0));
     TakeErrorText();
     EXPECT_EQ(E_FAIL, Open(PathOf("missing.bnp")));
+    EXPECT_EQ("The file does not exist.", TakeErrorText());
     EXPECT_EQ(E_FAIL, Open(PathOf("missing.bn")));
-    EXPECT_EQ("", TakeErrorText());
+    EXPECT_EQ("The file does not exist.", TakeErrorText());
     CComBSTR name;
     adapter->get_FileName(&name);
     EXPECT_EQ(u"Default", name.view());

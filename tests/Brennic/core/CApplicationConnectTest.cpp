@@ -3,7 +3,7 @@
 
 #include "Brennic/core/CParams.h"
 #include "Brennic/core/Globals.h"
-#include "Brennic/core/RegistrySwitch.h"
+#include "common/RegistrySwitch.h"
 #include "platform/com/ComVariant.h"
 #include "platform/registry/Key.h"
 

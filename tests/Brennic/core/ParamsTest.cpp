@@ -1,7 +1,7 @@
 #include "Brennic/core/CParams.h"
 #include "Brennic/core/IScreenInfo.h"
 #include "Brennic/core/LanguageTranslator.h"
-#include "Brennic/core/RegistrySwitch.h"
+#include "common/RegistrySwitch.h"
 #include "platform/registry/Registry.h"
 #include "support/TempEnv.h"
 #include "support/Unprivileged.h"
@@ -85,7 +85,8 @@ TEST_F(ParamsTest, FirstStartHasTheDefaultsAndWritesACompleteFile)
     EXPECT_EQ(params.EnableSpellChecking, 1);
     EXPECT_EQ(params.Language, u"English");
     EXPECT_EQ(params.Dictionary, u"English");
-    EXPECT_TRUE(params.DocumentLocation.empty());
+    // The file dialogs start in the user's folder for maps from the first start on.
+    EXPECT_EQ(params.DocumentLocation, (fs::path(std::getenv("XDG_DOCUMENTS_DIR")) / "My Brennic Maps").u16string());
     EXPECT_TRUE(params.Columns.empty());
     EXPECT_EQ(params.SyncFont, 1);
     EXPECT_EQ(params.SyncOnlyOneMap, 0);

@@ -3,6 +3,7 @@
 #include "Brennic/app/files/CColumnCommands.h"
 #include "Brennic/app/files/CExportDialogs.h"
 #include "Brennic/core/LanguageTranslator.h"
+#include "common/OfficeExport.h"
 #include "FileCommandsFixture.h"
 #include "support/TempEnv.h"
 
@@ -45,13 +46,15 @@ class FakeExcel final : public IExcelExport
 {
   public:
     bool InitExcel() override { return g_exportLog->push_back("InitExcel"), true; }
-    bool ExportToExcel(IDocumentData*, int numbering, int comments, int outline, int onlySelected) override
+    bool ExportToExcel(IDocumentData* data, int numbering, int comments, int outline, int onlySelected) override
     {
+        exportedName = bn::common::MapName(data);
         g_exportLog->push_back("ExportToExcel(" + std::to_string(numbering) + ", " + std::to_string(comments) + ", " +
                                std::to_string(outline) + ", " + std::to_string(onlySelected) + ")");
         return true;
     }
     void Done() override { g_exportLog->push_back("Done"); }
+    static inline std::u16string exportedName; // the map's name as the export saw it
 };
 
 class ExportTest : public FileCommandsTest
@@ -147,6 +150,41 @@ TEST_F(ExportTest, ExcelTableColumnPassesNoComments)
     log.clear();
     files->OnExportToExcel();
     EXPECT_EQ((std::vector<std::string>{"InitExcel", "ExportToExcel(1, 0, 1, 0)", "Done"}), log);
+}
+
+// The export sees the map's name, and so names its file after the map; the map's own properties
+// are unchanged afterwards.
+TEST_F(ExportTest, TheExportIsNamedAfterTheMap)
+{
+    AddTopic(u"Topic");
+    files->Parts().excelExport = [] { return std::make_unique<FakeExcel>(); };
+    files->Parts().runDialog = [](QDialog& dialog) { return dialog.accept(), true; };
+    const auto propertiesName = [&] {
+        bn::com::CComPtr<IDocumentProperties> properties;
+        app->get_Properties(&properties);
+        bn::com::CComBSTR name;
+        properties->get_Name(&name);
+        return std::u16string(name.view());
+    };
+    const struct {
+        const char16_t* docName;
+        const char16_t* propertiesName;
+        const char16_t* exported;
+    } cases[] = {
+        {u"/maps/Garden plan.bnp", u"", u"Garden plan"},
+        {u"/maps/Garden plan.bnp", u"Spring", u"Spring"}, // the properties' own name first
+        {u"Default", u"", u""},                           // never saved: the office program names it
+    };
+    for (const auto& c : cases) {
+        app->SetDocName(c.docName);
+        bn::com::CComPtr<IDocumentProperties> properties;
+        app->get_Properties(&properties);
+        properties->put_Name(bn::com::CComBSTR(c.propertiesName));
+        FakeExcel::exportedName.clear();
+        files->OnExportToExcel();
+        EXPECT_EQ(FakeExcel::exportedName, c.exported) << U8(c.docName);
+        EXPECT_EQ(propertiesName(), c.propertiesName);
+    }
 }
 
 TEST_F(ExportTest, AnExportThatCannotStartSaysSo)

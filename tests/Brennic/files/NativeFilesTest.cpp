@@ -115,6 +115,33 @@ TEST_F(NativeFilesTest, AutosaveWritesTheOpenMapWhenTheTimerFires)
     EXPECT_FALSE(std::filesystem::exists(PathOf("Default")));
 }
 
+// Every refusal names the file and its real reason, whichever check refuses it.
+TEST_F(NativeFilesTest, ARefusedOpenNamesTheFileAndItsReason)
+{
+    AddTopic(u"Mine");
+    SaveAs("good.bnp");
+    const std::string good = readFile(PathOf("good.bnp"));
+    writeText(PathOf("cut.bnp"), good.substr(0, good.size() / 2));
+    writeText(PathOf("broken.bn"), "<project><tasks><task name=\"a\"></tasks></project>");
+    std::filesystem::create_directory(PathOf("folder.bnp"));
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"missing.bnp", "The file does not exist."},
+        {"folder.bnp", "It is a folder, not a file."},
+        {"cut.bnp", "The archive is damaged or incomplete: its table of contents cannot be read."},
+        {"broken.bn", "The document is damaged: "},
+    };
+    for (const auto& c : cases) {
+        boxes.shown.clear();
+        files->OpenDocument(Path16(c.file));
+        ASSERT_EQ(1u, boxes.shown.size()) << c.file;
+        const std::string named = "Cannot open \u201C" + PathOf(c.file) + "\u201D.\n\n";
+        EXPECT_EQ(0u, boxes.shown[0].rfind(named + c.reason, 0)) << boxes.shown[0];
+    }
+}
+
 TEST_F(NativeFilesTest, CorruptFileAfterSavingTheOldMapLosesNothing)
 {
     AddTopic(u"Precious");
@@ -126,7 +153,9 @@ TEST_F(NativeFilesTest, CorruptFileAfterSavingTheOldMapLosesNothing)
     files->OpenDocument(Path16("bad.bnp"));
     ASSERT_EQ(2u, boxes.shown.size());
     EXPECT_EQ("sSaveChanges", boxes.shown[0]);
-    EXPECT_EQ(0u, boxes.shown[1].rfind("sCannotOpen", 0)) << boxes.shown[1];
+    EXPECT_EQ(boxes.shown[1], "Cannot open \u201C" + PathOf("bad.bnp") +
+                                  "\u201D.\n\nThe archive is damaged or incomplete: its table of contents cannot be "
+                                  "read.");
     EXPECT_EQ("Default", DocName());
     EXPECT_EQ("", DocPath());
     EXPECT_FALSE(Modified());

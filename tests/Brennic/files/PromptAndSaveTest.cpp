@@ -210,7 +210,14 @@ TEST_F(FileCommandsTest, NamedOpensAreCheckedBeforeTheOpenMapIsTouched)
     Choose(PathOf("Map.BNP"));
     files->OnFileOpen();
 
-    EXPECT_EQ((std::vector<std::string>{"sFileNotExists", "sFileNotExists", "sCannotOpen", "sCannotOpen"}),
+    // Each refusal names the file and its reason.
+    const auto refusal = [](const std::string& path, const std::string& reason) {
+        return "Cannot open \u201C" + path + "\u201D.\n\n" + reason;
+    };
+    EXPECT_EQ((std::vector<std::string>{refusal(PathOf("missing.bnp"), "The file does not exist."),
+                                        refusal(dir, "It is a folder, not a file."),
+                                        refusal(PathOf("Map.BNP"), "sCannotOpen"),
+                                        refusal(PathOf("Map.BNP"), "sCannotOpen")}),
               boxes.shown);
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(std::vector<std::string>{"Mine"}, RootNames());
@@ -242,7 +249,9 @@ TEST_F(FileCommandsTest, FailedOpenLeavesAnEmptyUntitledMap)
     adapter->openResult = E_FAIL;
 
     files->OpenDocument(bn::com::utf8ToUtf16(PathOf("bad.bnp")));
-    EXPECT_EQ(std::vector<std::string>{"sCannotOpen"}, boxes.shown);
+    EXPECT_EQ(std::vector<std::string>{"Cannot open \u201C" + PathOf("bad.bnp") +
+                                       "\u201D.\n\nIt could not be read as a document (error 0x80004005)."},
+              boxes.shown);
     EXPECT_EQ("Default", DocName());
     EXPECT_EQ("", DocPath());
     EXPECT_EQ(nullptr, app->GetConnectedAdapter());

@@ -255,32 +255,43 @@ TEST_F(AttachmentDialogsTest, RenameKeepsTheExtensionAndRefusesFolders)
     EXPECT_EQ(3, changes);
 }
 
-TEST_F(AttachmentDialogsTest, AddLoadsTheBrowsedFileAndOnlyThat)
+// A path typed or pasted into the field counts as one chosen with Browse; what is no file is refused.
+TEST_F(AttachmentDialogsTest, AddLoadsATypedOrBrowsedFileAndNothingElse)
 {
     const fs::path file = WriteFile("notes.txt", "hello");
     CBNManageAttachmentsDlg dialog;
     dialog.SetAttachments(attachments);
     dialog.SetChangedHandler([this] { ++changes; });
 
-    // OK before browsing, even with a real path typed in, is refused.
-    files.answer = QString::fromStdString(file.string());
     WhenModal([&](QDialog* add) {
         auto* addDialog = static_cast<CBNAddAttachmentDlg*>(add);
         EXPECT_EQ(QString("Add attachment"), add->windowTitle());
-        addDialog->PathEdit()->setText(files.answer);
-        add->accept();
-        EXPECT_TRUE(add->isVisible());
-        addDialog->BrowseButton()->click();
-        EXPECT_EQ(QString("Choose a file"), files.requests.back().caption);
+        for (const fs::path& refused : {root / "missing.txt", root}) {
+            addDialog->PathEdit()->setText(QString::fromStdString(refused.string()));
+            add->accept();
+            EXPECT_TRUE(add->isVisible()) << refused;
+        }
+        addDialog->PathEdit()->setText(QString::fromStdString(file.string()));
         add->accept();
     });
     dialog.OnAdd();
-    EXPECT_EQ(std::vector<QString>{"The file does not exist."}, messages.texts);
+    EXPECT_EQ(std::vector<QString>(2, "The file does not exist."), messages.texts);
     EXPECT_EQ(std::vector<std::u16string>{u"notes.txt"}, Names());
     EXPECT_EQ(QStringList({"notes.txt"}), Column(dialog, 0));
     EXPECT_EQ(QStringList({"5 bytes"}), Column(dialog, 1));
     EXPECT_FALSE(Column(dialog, 2).front().startsWith("30.12.1899")); // the file's own time
     EXPECT_EQ(1, changes);
+
+    // A browsed file goes in as it was chosen, the field showing it shortened.
+    const fs::path other = WriteFile("other.txt", "hi");
+    files.answer = QString::fromStdString(other.string());
+    WhenModal([&](QDialog* add) {
+        static_cast<CBNAddAttachmentDlg*>(add)->BrowseButton()->click();
+        EXPECT_EQ(QString("Choose a file"), files.requests.back().caption);
+        add->accept();
+    });
+    dialog.OnAdd();
+    EXPECT_EQ((std::vector<std::u16string>{u"notes.txt", u"other.txt"}), Names());
 }
 
 TEST_F(AttachmentDialogsTest, TheBrowsedPathIsShownShortened)

@@ -117,9 +117,10 @@ TEST_F(PictureLibraryTest, AddDeleteAndFolderCommands)
     EXPECT_EQ(names(list), QStringList({"cat", "dog"}));
     EXPECT_EQ(QFile(outside).permissions() & QFileDevice::WriteOwner, 0) << "the source is never changed";
 
-    messages.answer = bn::ui::MessageAnswer::No;
+    messages.answer = bn::ui::MessageAnswer::No; // keep the picture there: nothing more is said
     tree->OnAddPicture();
-    EXPECT_EQ(messages.shown, std::vector<std::string>({"sReplacePicture", "sCantCopyPicture"}));
+    EXPECT_EQ(messages.shown, std::vector<std::string>({"sReplacePicture"}));
+    EXPECT_EQ(names(list), QStringList({"cat", "dog"}));
     messages.answer = bn::ui::MessageAnswer::Yes;
     messages.shown.clear();
 

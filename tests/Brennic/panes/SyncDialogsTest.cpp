@@ -1,5 +1,5 @@
 // The document-mode, synchronisation and autosave dialogs.
-#include "Brennic/core/RegistrySwitch.h"
+#include "common/RegistrySwitch.h"
 #include "Brennic/panes/CAutosaveDialog.h"
 #include "Brennic/panes/CDocumentStyle.h"
 #include "Brennic/panes/CSyncDialog.h"

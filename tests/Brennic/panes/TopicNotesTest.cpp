@@ -6,6 +6,7 @@
 #include "platform/richtext/RichTextControl.h"
 #include "support/QtApp.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QTest>
 
@@ -37,10 +38,10 @@ TEST(TabStripTest, ClicksSelectByHeightAndTheBoundariesDoNothing)
         int y;
         int tab; // -1: nothing
     } cases[] = {{0, 0}, {59, 0}, {60, -1}, {61, 1}, {129, 1}, {130, -1}, {200, -1}};
-    for (const auto& c : cases)
-        EXPECT_EQ(CSimpleTabControl::TabAt(c.y), c.tab) << c.y;
-
     CSimpleTabControl strip;
+    for (const auto& c : cases)
+        EXPECT_EQ(strip.TabAt(c.y), c.tab) << c.y;
+
     CountingTabEvents events;
     strip.SetTabEvents(&events);
     strip.resize(24, 300);
@@ -52,6 +53,28 @@ TEST(TabStripTest, ClicksSelectByHeightAndTheBoundariesDoNothing)
     QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(10, 59));
     EXPECT_TRUE(strip.IsInkTab());
     EXPECT_EQ(events.changes, 1);
+}
+
+// A caption longer than the classic tab gets a tab as long as it needs, and clicks follow it.
+TEST(TabStripTest, ATabIsAsLongAsItsCaption)
+{
+    bn::test::qtApp();
+    CSimpleTabControl strip;
+    const QString longCaption = QStringLiteral("Handwriting and more");
+    strip.SetCaptions(longCaption, QStringLiteral("Text"));
+    const PaneImages::TabStripLayout layout = PaneImages::LayOutTabStrip(longCaption, QStringLiteral("Text"));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    const int needed = QFontMetrics(font).horizontalAdvance(longCaption);
+    EXPECT_GT(layout.inkEnd, needed);
+    EXPECT_EQ(strip.TabAt(layout.inkEnd - 1), CSimpleTabControl::InkTab);
+    EXPECT_EQ(strip.TabAt(layout.inkEnd), -1);
+    EXPECT_EQ(strip.TabAt(layout.inkEnd + 1), CSimpleTabControl::TextTab);
+    EXPECT_GE(layout.textEnd - layout.inkEnd, 70);
+    strip.resize(24, layout.height + 40);
+    QImage picture(strip.size(), QImage::Format_ARGB32);
+    strip.render(&picture);
+    EXPECT_EQ(picture.pixelColor(4, layout.inkEnd + 20), QColor(Qt::white)) << "the text tab, selected";
 }
 
 TEST(TabStripTest, PaintsTheSelectedTabAndTheFiller)

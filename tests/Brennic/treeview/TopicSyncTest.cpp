@@ -2,7 +2,7 @@
 // settings are told, the undo list they empty, their check marks, and a write that fails.
 #include "Brennic/app/CommandIds.h"
 #include "Brennic/core/CApplication.h"
-#include "Brennic/core/RegistrySwitch.h"
+#include "common/RegistrySwitch.h"
 #include "TopicCommandsFixture.h"
 #include "support/TempRegistry.h"
 

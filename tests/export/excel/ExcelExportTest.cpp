@@ -287,7 +287,8 @@ namespace
 
 TEST_F(ExcelExportTest, LibreOfficeReadsTheWorkbook)
 {
-    if (SofficeProgram().empty()) GTEST_SKIP() << "LibreOffice is not installed";
+    if (const std::string missing = OfficePartMissing(OfficePart::Spreadsheet); !missing.empty())
+        GTEST_SKIP() << missing;
     Build(kMap);
     Export(1, 1, 1, 0);
     const std::string csv = ConvertWithSoffice(SavedDocuments(".xlsx").front(), "csv");

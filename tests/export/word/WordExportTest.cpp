@@ -346,7 +346,8 @@ namespace
 
 TEST_F(WordExportTest, LibreOfficeReadsTheDocument)
 {
-    if (SofficeProgram().empty()) GTEST_SKIP() << "LibreOffice is not installed";
+    if (const std::string missing = OfficePartMissing(OfficePart::WordProcessor); !missing.empty())
+        GTEST_SKIP() << missing;
     BuildMap();
     Export(1, 1, 0);
     const std::string text = ConvertWithSoffice(SavedDocuments(".docx").front(), "txt");

@@ -1,7 +1,8 @@
-// The writer's RTF opened by an office suite's converter. Skipped where LibreOffice is not
-// installed (it is not in the build's required packages).
+// The writer's RTF opened by an office suite's converter. Skipped where LibreOffice's word
+// processor is not installed (it is not in the build's required packages).
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
+#include "support/OfficeSuite.h"
 #include "support/QtApp.h"
 #include "support/TempEnv.h"
 
@@ -16,8 +17,10 @@
 TEST(OfficeSuite, OpensTheWritersRtf)
 {
     bn::test::qtApp();
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    if (const std::string missing = bn::test::OfficePartMissing(bn::test::OfficePart::WordProcessor);
+        !missing.empty())
+        GTEST_SKIP() << missing;
+    const QString soffice = QString::fromStdString(bn::test::SofficeProgram());
 
     QTextDocument doc;
     ASSERT_TRUE(bn::richtext::readRtf(

@@ -57,7 +57,8 @@ HRESULT CAlarm::OnConnect(IDocumentData* pDocumentData)
     const CComBSTR caption(Translate(pDocumentData, u"sAlarm").toStdU16String());
     const CComBSTR tooltip(Translate(pDocumentData, u"sReplayAlarms").toStdU16String());
     pDocumentData->AddCommand(m_showNotifier, caption, gpToolBar, ThisModule(), ButtonPicture, tooltip);
-    pDocumentData->AddCommand(m_toggle, caption, gpTaskMenu, ThisModule(), 0, nullptr);
+    // Without a picture, so without a module: the topic menu takes only commands that bring none.
+    pDocumentData->AddCommand(m_toggle, caption, gpTaskMenu, 0, 0, nullptr);
     ULONG cookie = 0;
     pDocumentData->AddTreeColumn(caption, static_cast<IBNDrawColumnHandler*>(this), ColumnWidth, ColumnColor, &cookie);
     pDocumentData->AddEventHandler(static_cast<IBNEvents*>(this), &cookie);

@@ -11,12 +11,14 @@
 #include "Brennic/core/CTaskTree.h"
 #include "Brennic/core/Globals.h"
 #include "Brennic/treeview/CTreeExtendedCtrl.h"
+#include "common/OpenRefusal.h"
 #include "platform/com/ComBstr.h"
 #include "platform/ui/Prompts.h"
 
 #include <QFile>
 
 #include <filesystem>
+#include <malloc.h>
 
 using bn::com::CComBSTR;
 using bn::com::CComPtr;
@@ -28,16 +30,6 @@ namespace
 {
 
 constexpr char16_t kDefaultName[] = u"Default";
-
-// A file that exists as a regular file and can be read.
-bool CanOpenFile(std::u16string_view path)
-{
-    std::error_code ec;
-    const std::filesystem::path file{std::u16string(path)};
-    if (!std::filesystem::is_regular_file(file, ec)) return false;
-    QFile probe(QString::fromStdU16String(std::u16string(path)));
-    return probe.open(QIODevice::ReadOnly);
-}
 
 // The default name of the save dialog: no line breaks, and without its extension.
 std::u16string DialogName(std::u16string name)
@@ -78,6 +70,12 @@ void CFileCommands::Message(std::u16string_view key, int icon, std::u16string_vi
     if (!detail.empty()) text += QStringLiteral("\n\n") + QString::fromStdU16String(std::u16string(detail));
     bn::ui::messageBoxes().show(m_host.MainWindow(), text, Tr(u"sBrennicPro"), static_cast<MessageIcon>(icon),
                                 MessageButtons::Ok);
+}
+
+void CFileCommands::RefuseOpen(std::u16string_view path, std::u16string_view reason)
+{
+    bn::ui::messageBoxes().show(m_host.MainWindow(), QString::fromStdU16String(OpenRefusalMessage(path, reason)),
+                                Tr(u"sBrennicPro"), MessageIcon::Error, MessageButtons::Ok);
 }
 
 void CFileCommands::SaveCurrentTask()
@@ -143,7 +141,7 @@ HRESULT CFileCommands::OpenWithAdapter(std::u16string_view path, bool insert)
     if (CTask* current = insert && m_pTree ? m_pTree->GetCurrentTask() : nullptr) current->get_Subtasks(&list);
     const std::optional<AdapterMatch> match = FindAdapterForPath(m_app.GetAdapters(), path);
     if (!match) {
-        Message(u"sCannotOpen", int(MessageIcon::Error));
+        RefuseOpen(path, Tr(u"sCannotOpen").toStdU16String());
         return E_FAIL;
     }
     CComPtr<IBNAdapter> adapter(match->adapter);
@@ -164,7 +162,9 @@ HRESULT CFileCommands::OpenWithAdapter(std::u16string_view path, bool insert)
         m_app.DeleteContents();
     }
     m_app.EnableRedraw();
-    if (FAILED(hr)) Message(u"sCannotOpen", int(MessageIcon::Error), detail);
+    // The parser's memory of a large document is free now: it goes back to the system.
+    malloc_trim(0);
+    if (FAILED(hr)) RefuseOpen(path, OpenFailureReason(detail, hr));
     return hr;
 }
 
@@ -308,7 +308,7 @@ void CFileCommands::OnFileOpen()
     if (!path) return;
     // A file no adapter reads is refused before the open map is touched.
     if (!FindAdapterForPath(m_app.GetAdapters(), *path)) {
-        Message(u"sCannotOpen", int(MessageIcon::Error));
+        RefuseOpen(*path, Tr(u"sCannotOpen").toStdU16String());
         return;
     }
     const std::u16string name(FileNamePart(*path));
@@ -335,13 +335,14 @@ void CFileCommands::OnFileOpen()
 void CFileCommands::OpenDocument(std::u16string_view pathView)
 {
     const std::u16string path(pathView);
-    // Checked before the open map is touched: a missing file or a format no adapter reads changes nothing.
-    if (!CanOpenFile(path)) {
-        Message(u"sFileNotExists", int(MessageIcon::Warning));
+    // Checked before the open map is touched: a file that cannot be read or a format no adapter
+    // reads changes nothing.
+    if (const std::u16string problem = FileAccessProblem(path); !problem.empty()) {
+        RefuseOpen(path, problem);
         return;
     }
     if (!FindAdapterForPath(m_app.GetAdapters(), path)) {
-        Message(u"sCannotOpen", int(MessageIcon::Error));
+        RefuseOpen(path, Tr(u"sCannotOpen").toStdU16String());
         return;
     }
     if (!PromptSaveChanges()) return;

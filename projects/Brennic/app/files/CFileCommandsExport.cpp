@@ -13,6 +13,38 @@
 using bn::com::CComBSTR;
 using bn::com::CComPtr;
 
+namespace
+{
+
+// The exports name their files after the name in the map's properties. A map whose properties name
+// none lends them the name of its file, without folder and extension, while it is exported.
+class LentMapName
+{
+  public:
+    explicit LentMapName(CApplication& app)
+    {
+        app.get_Properties(&m_properties);
+        CComBSTR name;
+        if (!m_properties || FAILED(m_properties->get_Name(&name)) || name.Length() != 0) return;
+        std::u16string file(FileNamePart(app.GetDocName()));
+        if (const size_t dot = file.rfind(u'.'); dot != std::u16string::npos && dot > 0) file.resize(dot);
+        if (file.empty() || file == u"Default") return; // never saved: the office program names it
+        m_lent = SUCCEEDED(m_properties->put_Name(CComBSTR(file)));
+    }
+    ~LentMapName()
+    {
+        if (m_lent) m_properties->put_Name(CComBSTR(u""));
+    }
+    LentMapName(const LentMapName&) = delete;
+    LentMapName& operator=(const LentMapName&) = delete;
+
+  private:
+    CComPtr<IDocumentProperties> m_properties;
+    bool m_lent = false;
+};
+
+} // namespace
+
 bool CFileCommands::RunDialog(QDialog& dialog)
 {
     if (m_parts.runDialog) return m_parts.runDialog(dialog);
@@ -50,6 +82,7 @@ void CFileCommands::OnExportToWord()
         Message(u"sExportNotAvailable", int(bn::ui::MessageIcon::Warning));
         return;
     }
+    const LentMapName name(m_app);
     const bool exported =
         word->ExportToWord(static_cast<IDocumentData*>(&m_app), dialog.m_nNumbering, dialog.m_nTableOfContents,
                            dialog.m_nUseTemplate, dialog.m_strTemplatePath.toStdU16String(), dialog.m_nOnlySelected);
@@ -67,6 +100,7 @@ void CFileCommands::OnExportToExcel()
         Message(u"sExportNotAvailable", int(bn::ui::MessageIcon::Warning));
         return;
     }
+    const LentMapName name(m_app);
     const bool exported = excel->ExportToExcel(static_cast<IDocumentData*>(&m_app), dialog.m_nNumbering,
                                                dialog.m_nNotesAsComment, dialog.m_nOutline, dialog.m_nOnlySelected);
     excel->Done();

@@ -130,6 +130,7 @@ TEST_F(AlarmAddIn, OneButtonOneMenuCommandAndOneColumn)
 
     ASSERT_EQ(app->GetTaskMenuCommands().size(), 1u);
     EXPECT_EQ(bn::com::bstrView(app->GetTaskMenuCommands()[0].name), u"Alarm");
+    EXPECT_EQ(app->GetTaskMenuCommands()[0].hInstance, 0u) << "the topic menu leaves out commands of a module";
     int columns = 0;
     for (const TreeColumn& column : Tree().TreeColumns()) {
         if (!column.handler) continue;

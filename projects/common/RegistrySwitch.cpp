@@ -1,4 +1,4 @@
-#include "Brennic/core/RegistrySwitch.h"
+#include "common/RegistrySwitch.h"
 
 #include "platform/registry/Registry.h"
 

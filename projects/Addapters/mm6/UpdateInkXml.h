@@ -1,0 +1,13 @@
+// The caption ink of a MindManager 6 topic's XML text brought up to date from a task: the part of
+// the ink update command that works on the text.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The top-level "ap:Topic" loses its "ap:InkGroup" children; for a handwritten caption it gets a new
+// group "ap:InkGroup"/"ap:InkData"/"cor:Base64" holding `tabletData` (an empty ink when there is
+// none), placed before the topic's first "ap:OneInkSketch" child or else after its last child. Every
+// other character of the text stays as it was. Nothing when the text is no single "ap:Topic"
+// element: the topic's XML is then left alone.
+std::optional<std::u16string> UpdateInkXml(std::u16string_view xml, bool tabletCaption, std::u16string_view tabletData);

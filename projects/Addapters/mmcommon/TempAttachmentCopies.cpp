@@ -1,0 +1,43 @@
+#include "Addapters/mmcommon/TempAttachmentCopies.h"
+
+#include "common/AttachmentTempFolder.h"
+#include "platform/com/Bstr.h"
+#include "platform/com/Guid.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <system_error>
+#include <unistd.h>
+
+std::filesystem::path TempAttachmentCopies::Create()
+{
+    GUID guid{};
+    if (FAILED(CoCreateGuid(&guid)))
+        return {};
+    const std::filesystem::path copy = GetAttachmentTempFolder() / bn::com::utf16ToUtf8(bn::com::guidToString(guid));
+    // The attachment may be private: nobody else reads the copy, and nothing planted at its name is used.
+    const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return {};
+    ::close(fd);
+    m_copies.push_back(copy);
+    return copy;
+}
+
+void TempAttachmentCopies::Remove(const std::filesystem::path& copy)
+{
+    const auto it = std::find(m_copies.begin(), m_copies.end(), copy);
+    if (it == m_copies.end())
+        return;
+    std::error_code ec;
+    std::filesystem::remove(*it, ec);
+    m_copies.erase(it);
+}
+
+void TempAttachmentCopies::RemoveAll()
+{
+    std::error_code ec;
+    for (const std::filesystem::path& copy : m_copies)
+        std::filesystem::remove(copy, ec);
+    m_copies.clear();
+}

@@ -1,0 +1,25 @@
+// The temporary files an adapter copies attachments into: in the program's attachment temp folder,
+// each named by a new GUID in registry form without an extension, readable and writable by this
+// user only. The adapter deletes only the copies it made: each once the program has read it, and
+// whatever is left when the adapter lets go.
+#pragma once
+#include <filesystem>
+#include <vector>
+
+class TempAttachmentCopies {
+public:
+    TempAttachmentCopies() = default;
+    ~TempAttachmentCopies() { RemoveAll(); }
+    TempAttachmentCopies(const TempAttachmentCopies&) = delete;
+    TempAttachmentCopies& operator=(const TempAttachmentCopies&) = delete;
+
+    // A new empty file (created here, never one that was there before); empty when none could be made.
+    std::filesystem::path Create();
+    // Deletes a copy made here; other paths are left alone.
+    void Remove(const std::filesystem::path& copy);
+    void RemoveAll();
+    const std::vector<std::filesystem::path>& Copies() const { return m_copies; }
+
+private:
+    std::vector<std::filesystem::path> m_copies;
+};

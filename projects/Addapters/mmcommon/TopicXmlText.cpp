@@ -1,0 +1,191 @@
+#include "Addapters/mmcommon/TopicXmlText.h"
+
+#include "platform/xml/Dom.h"
+
+#include <string>
+
+namespace {
+
+bool isSpace(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+bool startsWith(std::u16string_view text, size_t at, std::u16string_view prefix)
+{
+    return at <= text.size() && text.substr(at).starts_with(prefix);
+}
+
+// The end of a name that starts at `at`: names run to white space or a tag's punctuation.
+size_t nameEnd(std::u16string_view text, size_t at)
+{
+    while (at < text.size() && !isSpace(text[at]) && text[at] != u'/' && text[at] != u'>' && text[at] != u'=')
+        ++at;
+    return at;
+}
+
+size_t skipSpaces(std::u16string_view text, size_t at)
+{
+    while (at < text.size() && isSpace(text[at]))
+        ++at;
+    return at;
+}
+
+struct StartTag {
+    std::u16string_view name;
+    size_t end = 0;
+    bool empty = false;
+};
+
+// A start tag from its "<" through its ">", stepping over quoted attribute values (which may hold
+// ">" and "/"). False when the tag has no name or does not end.
+bool scanStartTag(std::u16string_view text, size_t at, StartTag& tag)
+{
+    const size_t nameBegin = at + 1;
+    size_t i = nameEnd(text, nameBegin);
+    if (i == nameBegin)
+        return false;
+    tag.name = text.substr(nameBegin, i - nameBegin);
+    while (i < text.size()) {
+        const char16_t c = text[i];
+        if (c == u'"' || c == u'\'') {
+            const size_t close = text.find(c, i + 1);
+            if (close == std::u16string_view::npos)
+                return false;
+            i = close + 1;
+        } else if (c == u'>') {
+            tag.end = i + 1;
+            tag.empty = false;
+            return true;
+        } else if (c == u'/') {
+            if (i + 1 >= text.size() || text[i + 1] != u'>')
+                return false;
+            tag.end = i + 2;
+            tag.empty = true;
+            return true;
+        } else if (c == u'<') {
+            return false;
+        } else {
+            ++i;
+        }
+    }
+    return false;
+}
+
+// Just after the first `terminator` from `at`; npos when there is none.
+size_t after(std::u16string_view text, size_t at, std::u16string_view terminator)
+{
+    const size_t found = text.find(terminator, at);
+    return found == std::u16string_view::npos ? found : found + terminator.size();
+}
+
+} // namespace
+
+bool TopicXmlText::parse(std::u16string_view text)
+{
+    m_text = text;
+    m_top = Element{};
+    m_children.clear();
+
+    // pugixml judges the text as a whole (entities, names, characters); the walk below only has to
+    // find the positions, and gives up at anything it does not take.
+    pugi::xml_document check;
+    if (!bn::xml::loadText(check, text))
+        return false;
+
+    std::vector<std::u16string_view> open; // names of the elements around the position
+    Element child;
+    bool topDone = false;
+    size_t i = 0;
+    const size_t n = text.size();
+    while (i < n) {
+        if (text[i] != u'<') {
+            if (open.empty()) {
+                if (!isSpace(text[i]))
+                    return false;
+                ++i;
+            } else {
+                i = text.find(u'<', i);
+                if (i == std::u16string_view::npos)
+                    return false;
+            }
+            continue;
+        }
+        if (startsWith(text, i, u"<!--")) {
+            i = after(text, i + 4, u"-->");
+        } else if (startsWith(text, i, u"<?")) {
+            i = after(text, i + 2, u"?>");
+        } else if (startsWith(text, i, u"<![CDATA[")) {
+            if (open.empty())
+                return false;
+            i = after(text, i + 9, u"]]>");
+        } else if (startsWith(text, i, u"<!")) {
+            return false; // a document type declaration
+        } else if (startsWith(text, i, u"</")) {
+            const size_t nameBegin = i + 2;
+            const size_t nameStop = nameEnd(text, nameBegin);
+            const size_t close = skipSpaces(text, nameStop);
+            if (open.empty() || close >= n || text[close] != u'>' ||
+                text.substr(nameBegin, nameStop - nameBegin) != open.back())
+                return false;
+            open.pop_back();
+            if (open.empty()) {
+                m_top.endTagBegin = i;
+                m_top.end = close + 1;
+                topDone = true;
+            } else if (open.size() == 1) {
+                child.endTagBegin = i;
+                child.end = close + 1;
+                m_children.push_back(child);
+            }
+            i = close + 1;
+        } else {
+            StartTag tag;
+            if (topDone || !scanStartTag(text, i, tag))
+                return false;
+            Element element{tag.name, i, tag.end, tag.end, tag.end, tag.empty};
+            if (open.empty()) {
+                m_top = element;
+                topDone = tag.empty;
+            } else if (open.size() == 1) {
+                if (tag.empty)
+                    m_children.push_back(element);
+                else
+                    child = element;
+            }
+            if (!tag.empty)
+                open.push_back(tag.name);
+            i = tag.end;
+        }
+        if (i == std::u16string_view::npos)
+            return false;
+    }
+    return topDone && open.empty();
+}
+
+std::optional<std::pair<size_t, size_t>> TopicXmlText::attributeValue(const Element& element,
+                                                                      std::u16string_view name) const
+{
+    const std::u16string_view text = m_text;
+    size_t i = element.begin + 1 + element.name.size();
+    while (i < element.startTagEnd) {
+        i = skipSpaces(text, i);
+        if (i >= element.startTagEnd || text[i] == u'>' || text[i] == u'/')
+            return std::nullopt;
+        const size_t nameStop = nameEnd(text, i);
+        const std::u16string_view attribute = text.substr(i, nameStop - i);
+        const size_t equals = skipSpaces(text, nameStop);
+        if (equals >= element.startTagEnd || text[equals] != u'=')
+            return std::nullopt;
+        const size_t quote = skipSpaces(text, equals + 1);
+        if (quote >= element.startTagEnd || (text[quote] != u'"' && text[quote] != u'\''))
+            return std::nullopt;
+        const size_t close = text.find(text[quote], quote + 1);
+        if (close == std::u16string_view::npos || close >= element.startTagEnd)
+            return std::nullopt;
+        if (attribute == name)
+            return std::make_pair(quote + 1, close);
+        i = close + 1;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,41 @@
+// A topic's XML text cut at its top-level element and that element's own child elements, as
+// positions in the text. The adapters edit only those children (the caption ink, the note's ink
+// sketch, the caption's plain text) and keep every other character of MindManager's text as it was,
+// the nested subtopics above all.
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class TopicXmlText {
+public:
+    struct Element {
+        std::u16string_view name;
+        size_t begin = 0;       // the start tag's "<"
+        size_t startTagEnd = 0; // just after the start tag's ">"
+        size_t endTagBegin = 0; // the end tag's "<"; startTagEnd for an empty-element tag
+        size_t end = 0;         // just after the element
+        bool empty = false;     // written as one empty-element tag, "<name/>"
+    };
+
+    // False when `text` is not one well-formed element with only white space, comments and
+    // processing instructions around it; a document type declaration is not taken either. The text
+    // must outlive this object.
+    bool parse(std::u16string_view text);
+
+    std::u16string_view text() const { return m_text; }
+    const Element& top() const { return m_top; }
+    // The top-level element's child elements, in document order.
+    const std::vector<Element>& children() const { return m_children; }
+
+    // Where the value of attribute `name` lies inside the start tag of `element` (between its
+    // quotes) as {begin, end}; nothing when the tag has no such attribute.
+    std::optional<std::pair<size_t, size_t>> attributeValue(const Element& element, std::u16string_view name) const;
+
+private:
+    std::u16string_view m_text;
+    Element m_top;
+    std::vector<Element> m_children;
+};

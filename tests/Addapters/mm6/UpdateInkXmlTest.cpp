@@ -1,0 +1,63 @@
+#include "Addapters/mm6/UpdateInkXml.h"
+#include "Addapters/mmcommon/TopicInk.h"
+#include "platform/com/Bstr.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+std::u16string group(std::u16string_view ink)
+{
+    return u"<ap:InkGroup><ap:InkData><cor:Base64>" + std::u16string(ink) + u"</cor:Base64></ap:InkData></ap:InkGroup>";
+}
+
+const std::u16string kSketch = u"<ap:OneInkSketch><ap:InkSketch/></ap:OneInkSketch>";
+const std::u16string kSubTopics = u"<ap:SubTopics><ap:Topic>" + group(u"SUB") + u"</ap:Topic></ap:SubTopics>";
+
+std::string show(const std::optional<std::u16string>& text)
+{
+    return text ? bn::com::utf16ToUtf8(*text) : "<left alone>";
+}
+
+} // namespace
+
+TEST(UpdateInkXml, InkCommandOnXmlFixtures)
+{
+    const struct {
+        const char* what;
+        std::u16string xml;
+        bool tablet;
+        std::u16string ink;
+        std::optional<std::u16string> expected;
+    } cases[] = {
+        {"appended", u"<ap:Topic><ap:Text/></ap:Topic>", true, u"INK",
+         u"<ap:Topic><ap:Text/>" + group(u"INK") + u"</ap:Topic>"},
+        {"before the note sketch", u"<ap:Topic><ap:Text/>" + kSketch + u"<ap:Notes/></ap:Topic>", true, u"INK",
+         u"<ap:Topic><ap:Text/>" + group(u"INK") + kSketch + u"<ap:Notes/></ap:Topic>"},
+        {"old groups replaced", u"<ap:Topic>" + group(u"A") + u"<ap:Text/>" + group(u"B") + kSketch + u"</ap:Topic>", true,
+         u"INK", u"<ap:Topic><ap:Text/>" + group(u"INK") + kSketch + u"</ap:Topic>"},
+        {"empty ink", u"<ap:Topic></ap:Topic>", true, u"", u"<ap:Topic>" + group(u"AAUcA4CABA==") + u"</ap:Topic>"},
+        {"text caption loses its ink", u"<ap:Topic>" + group(u"A") + kSketch + u"</ap:Topic>", false, u"INK",
+         u"<ap:Topic>" + kSketch + u"</ap:Topic>"},
+        {"subtopics untouched", u"<ap:Topic>" + kSubTopics + group(u"A") + u"</ap:Topic>", false, u"",
+         u"<ap:Topic>" + kSubTopics + u"</ap:Topic>"},
+        {"empty-element topic", u"<ap:Topic OId=\"1\" />", true, u"INK",
+         u"<ap:Topic OId=\"1\" >" + group(u"INK") + u"</ap:Topic>"},
+        {"markup in the ink is text", u"<ap:Topic/>", true, u"<&>", u"<ap:Topic>" + group(u"&lt;&amp;&gt;") + u"</ap:Topic>"},
+        {"no ap:Topic", u"<ap:Map><ap:Topic/></ap:Map>", true, u"INK", std::nullopt},
+        {"no XML", u"<ap:Topic>", true, u"INK", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(show(UpdateInkXml(c.xml, c.tablet, c.ink)), show(c.expected)) << c.what;
+}
+
+TEST(UpdateInkXml, ReadsBackAsTheTasksInk)
+{
+    const auto xml = UpdateInkXml(u"<ap:Topic>" + kSubTopics + group(u"OLD") + kSketch + u"</ap:Topic>", true, u"NEW");
+    ASSERT_TRUE(xml);
+    TopicInk ink;
+    ReadInkXml(*xml, false, ink);
+    EXPECT_TRUE(ink.isTablet);
+    EXPECT_EQ(ink.tabletData, u"NEW");
+}
