@@ -1,7 +1,7 @@
 // The program on the desktop after `cmake --install`: its menu entry, its icons and the map types
 // are where desktops look, the desktop's own tools accept them, and the entry's command opens every
 // map a file manager hands it.
-#include "Brennic/core/RegistrySwitch.h"
+#include "common/RegistrySwitch.h"
 #include "support/TempEnv.h"
 #include "support/TempRegistry.h"
 #include "tools/Install.h"
