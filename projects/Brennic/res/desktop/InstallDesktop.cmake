@@ -11,9 +11,12 @@ string(REPLACE "\\" "\\\\" plain "${program}")
 file(READ "${BN_DESKTOP_ENTRY}" entry)
 string(REPLACE "TryExec=@BRENNIC@" "TryExec=${plain}" entry "${entry}")
 string(REPLACE "@BRENNIC@" "${quoted}" entry "${entry}")
-file(WRITE "${BN_DESKTOP_WORK}/brennic.desktop" "${entry}")
-file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/share/applications" TYPE FILE
-  PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ FILES "${BN_DESKTOP_WORK}/brennic.desktop")
+# Written straight into its place: installs into several prefixes may run at once.
+set(installed "${CMAKE_INSTALL_PREFIX}/share/applications/brennic.desktop")
+message(STATUS "Installing: $ENV{DESTDIR}${installed}")
+file(WRITE "$ENV{DESTDIR}${installed}" "${entry}")
+file(CHMOD "$ENV{DESTDIR}${installed}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${installed}")
 
 # A staged install (DESTDIR) is a package's content: the target system's own triggers refresh its
 # databases there.
