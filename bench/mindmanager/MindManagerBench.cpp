@@ -10,6 +10,7 @@
 #include "platform/com/ComBstr.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/Object.h"
+#include "standins/mindmanager/MmHeadlessHost.h"
 #include "standins/mindmanager/MmModel.h"
 #include "typelib/MindManager.h"
 
@@ -107,14 +108,6 @@ private:
     ~CCountingSink() = default;
 };
 
-class NoWindow final : public MmHost {
-public:
-    LONG mainWindowHandle() override { return 1; }
-    bool isVisible() const override { return false; }
-    void setVisible(bool) override {}
-    void quit() override {}
-};
-
 // Microseconds per Find and per event in a map of `topics`, with a sink listening to every flag.
 struct PerCall {
     double findUs = 0, eventUs = 0;
@@ -122,7 +115,7 @@ struct PerCall {
 
 PerCall perCall(int topics, int runs)
 {
-    NoWindow host;
+    MmHeadlessHost host;
     auto model = MmModel::create(6, &host);
     auto map = model->addMap(true);
     const auto guids = buildStandIn(*model, *map, topics);
@@ -218,7 +211,7 @@ int main(int argc, char** argv)
 
     Measure saveMmap, openMmap;
     {
-        NoWindow host;
+        MmHeadlessHost host;
         auto model = MmModel::create(6, &host);
         auto map = model->addMap(true);
         buildStandIn(*model, *map, kTopics);
