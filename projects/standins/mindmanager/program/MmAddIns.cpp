@@ -8,6 +8,7 @@
 #include "standins/mindmanager/MmCommandTable.h"
 #include "typelib/AddInDesigner.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace bn::standins::mm {
@@ -87,6 +88,23 @@ void MmAddIns::fail(const std::u16string& progId, const std::string& reason, HRE
     if (report_) report_(line);
 }
 
+void MmAddIns::noteCommands(Loaded& addIn, const MmCommandTable* commands, size_t before)
+{
+    if (!commands) return;
+    for (size_t i = before; i < commands->commands.size(); ++i) {
+        const std::u16string& progId = commands->commands[i]->progId();
+        if (std::find(addIn.commandProgIds.begin(), addIn.commandProgIds.end(), progId) == addIn.commandProgIds.end())
+            addIn.commandProgIds.push_back(progId);
+    }
+}
+
+void MmAddIns::removeCommands(const Loaded& addIn, MmCommandTable* commands)
+{
+    if (!commands) return;
+    commands->removeCommandsOf(addIn.progId);
+    for (const std::u16string& progId : addIn.commandProgIds) commands->removeCommandsOf(progId);
+}
+
 void MmAddIns::load(IDispatch* application, MmCommandTable* commands)
 {
     reg::Key key;
@@ -116,11 +134,13 @@ void MmAddIns::load(IDispatch* application, MmCommandTable* commands)
             continue;
         }
         CustomArray custom;
+        const size_t before = commands ? commands->commands.size() : 0;
         hr = addIn.addIn->OnConnection(application, kConnectAtStartup, addIn.addIn, custom.get());
+        noteCommands(addIn, commands, before);
         if (FAILED(hr)) {
             fail(progId, "the add-in refused to connect", hr);
             // It may have added commands before it failed: they must not stay without their add-in.
-            if (commands) commands->removeCommandsOf(progId);
+            removeCommands(addIn, commands);
             continue;
         }
         loaded_.push_back(std::move(addIn));
@@ -128,7 +148,9 @@ void MmAddIns::load(IDispatch* application, MmCommandTable* commands)
     for (size_t i = 0; i < loaded_.size(); ++i) {
         const com::CComPtr<IDTExtensibility2> addIn = loaded_[i].addIn; // held across the call
         CustomArray custom;
+        const size_t before = commands ? commands->commands.size() : 0;
         addIn->OnStartupComplete(custom.get());
+        noteCommands(loaded_[i], commands, before);
     }
 }
 
@@ -146,7 +168,7 @@ void MmAddIns::unload(MmCommandTable* commands)
         CustomArray custom;
         addIn.addIn->OnDisconnection(kHostShutdown, custom.get());
         addIn.addIn = nullptr;
-        if (commands) commands->removeCommandsOf(addIn.progId);
+        removeCommands(addIn, commands);
     }
     unloading_ = false;
 }

@@ -22,6 +22,8 @@ public:
         std::u16string progId;
         std::u16string name; // FriendlyName, else the ProgID
         com::CComPtr<IDTExtensibility2> addIn;
+        // The ProgIDs its commands were added under: an add-in names itself as it likes there.
+        std::vector<std::u16string> commandProgIds;
     };
 
     // `report` hears why an add-in was skipped ("<ProgID>: <reason>").
@@ -45,6 +47,9 @@ public:
 
 private:
     void fail(const std::u16string& progId, const std::string& reason, HRESULT hr);
+    // Notes the ProgIDs of the commands that joined `commands` since it held `before` of them.
+    static void noteCommands(Loaded& addIn, const MmCommandTable* commands, size_t before);
+    static void removeCommands(const Loaded& addIn, MmCommandTable* commands);
 
     int version_;
     std::function<void(const std::string&)> report_;

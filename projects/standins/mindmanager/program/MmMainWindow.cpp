@@ -203,8 +203,13 @@ void MmMainWindow::fillHelpMenu(QMenu* menu)
     for (const auto& command : commands)
         if (command->group() == kPlacementHelp) menu->addAction(commandAction(command, menu));
     if (!menu->isEmpty()) menu->addSeparator();
-    QMenu* loaded = menu->addMenu(tr("Loaded Add-ins"));
-    loaded->setObjectName(QStringLiteral("LoadedAddInsMenu"));
+    if (!loadedAddIns_) {
+        loadedAddIns_ = new QMenu(tr("Loaded Add-ins"), this);
+        loadedAddIns_->setObjectName(QStringLiteral("LoadedAddInsMenu"));
+    }
+    QMenu* loaded = loadedAddIns_;
+    loaded->clear();
+    menu->addMenu(loaded);
     for (const MmAddIns::Loaded& addIn : program_.addIns().loaded())
         loaded->addAction(qtext(addIn.name) + QStringLiteral("\t") + qtext(addIn.progId))->setEnabled(false);
     for (const QString& failure : addInFailures_) loaded->addAction(tr("Not loaded: %1").arg(failure))->setEnabled(false);
@@ -213,11 +218,16 @@ void MmMainWindow::fillHelpMenu(QMenu* menu)
     connect(menu->addAction(tr("&About")), &QAction::triggered, this, &MmMainWindow::about);
 }
 
-void MmMainWindow::commandsChanged() { refreshToolBar(); }
+void MmMainWindow::commandsChanged()
+{
+    toolBarCommands_.clear();
+    refreshToolBar();
+}
 
 void MmMainWindow::refreshToolBar()
 {
-    if (closing_ || program_.finished()) return;
+    // A hidden window asks its add-ins nothing: nobody sees the buttons.
+    if (closing_ || program_.finished() || !isVisible()) return;
     std::vector<CMmCommand*> shown;
     for (const auto& command : model_.commands()->bars[kToolBar - 1]) shown.push_back(command);
     if (shown != toolBarCommands_) {
@@ -502,6 +512,12 @@ void MmMainWindow::about()
                                "through automation and loads their add-ins.")
                                 .arg(program_.version()),
                             tr("About"), ui::MessageIcon::Information, ui::MessageButtons::Ok);
+}
+
+void MmMainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    refreshToolBar();
 }
 
 void MmMainWindow::closeEvent(QCloseEvent* event)

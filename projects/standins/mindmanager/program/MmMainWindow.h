@@ -62,6 +62,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildMenus();
@@ -86,6 +87,7 @@ private:
     TopicPropertiesPanel* properties_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QToolBar* toolBar_ = nullptr;
+    QMenu* loadedAddIns_ = nullptr; // Help > Loaded Add-ins
     std::vector<QAction*> standardButtons_;
     std::vector<CMmCommand*> toolBarCommands_; // what the add-ins' part of the tool bar shows
     std::vector<QString> addInFailures_;

@@ -207,8 +207,8 @@ QWidget* TopicPropertiesPanel::buildTask()
         spin->setSpecialValueText(none);
         connect(spin, &QSpinBox::editingFinished, this, [this, spin, field] {
             const LONG value = spin->value();
+            if (const MapTopic* t = topic(); !t || t->task.*field == value) return; // left without a change
             apply([field, value](MapTopic& t) {
-                if (t.task.*field == value) return S_FALSE;
                 t.task.*field = value;
                 return S_OK;
             });
@@ -235,8 +235,8 @@ QWidget* TopicPropertiesPanel::buildTask()
         edit->setObjectName(name);
         connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] {
             const std::u16string value = utext(edit->text());
+            if (const MapTopic* t = topic(); !t || t->task.*field == value) return;
             apply([field, value](MapTopic& t) {
-                if (t.task.*field == value) return S_FALSE;
                 t.task.*field = value;
                 return S_OK;
             });
@@ -271,8 +271,8 @@ QWidget* TopicPropertiesPanel::buildFont()
     fontSize_->setDecimals(1);
     connect(fontSize_, &QDoubleSpinBox::editingFinished, this, [this] {
         const double size = fontSize_->value();
+        if (const MapTopic* t = topic(); !t || t->font.size == size) return;
         apply([size](MapTopic& t) {
-            if (t.font.size == size) return S_FALSE;
             t.font.size = size;
             return S_OK;
         });
@@ -312,10 +312,10 @@ QWidget* TopicPropertiesPanel::buildLink()
         const std::u16string address = utext(address_->text().trimmed());
         const std::u16string arguments = utext(arguments_->text());
         const bool absolute = absolute_->isChecked();
-        apply([&](MapTopic& t) {
-            MapHyperlink link{!address.empty(), address, address.empty() ? std::u16string() : arguments, absolute};
-            if (!link.present) link = MapHyperlink{};
-            if (t.hyperlink == link) return S_FALSE;
+        MapHyperlink link{!address.empty(), address, address.empty() ? std::u16string() : arguments, absolute};
+        if (!link.present) link = MapHyperlink{};
+        if (const MapTopic* t = topic(); !t || t->hyperlink == link) return;
+        apply([&link](MapTopic& t) {
             t.hyperlink = link;
             return S_OK;
         });
@@ -483,8 +483,8 @@ void TopicPropertiesPanel::applyAttributes()
         const QTableWidgetItem* value = attributes_->item(row, 2);
         it->values.emplace_back(name, value ? utext(value->text()) : std::u16string());
     }
+    if (const MapTopic* t = topic(); !t || t->attributes == groups) return;
     apply([&groups](MapTopic& t) {
-        if (t.attributes == groups) return S_FALSE;
         t.attributes = groups;
         return S_OK;
     });
