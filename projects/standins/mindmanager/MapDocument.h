@@ -15,6 +15,8 @@ enum SummaryField { Subject, Author, Manager, Company, Category, Keywords, Descr
 struct MapRelationship {
     std::u16string topic1, topic2;                 // GUIDs of the two ends
     std::vector<std::unique_ptr<MapTopic>> labels; // label topics (MapTopic::label set)
+    // Tells clients' relationship objects which one they stand for while others come and go.
+    uint64_t id = MapAttachment::nextId();
 };
 
 class MapDocument {
