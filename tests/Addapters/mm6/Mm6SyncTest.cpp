@@ -1,0 +1,427 @@
+// The adapter in step with the stand-in's object model in this process, around a headless host: the
+// imports when the link is made, MindManager's edits reaching the tree, the program's edits reaching
+// the maps (the test calls the adapter's task events as the program fires them), and attachments.
+#include "support/AdapterFixture.h"
+
+#include "common/RegistrySwitch.h"
+#include "platform/registry/Key.h"
+#include "standins/mindmanager/MmHost.h"
+#include "standins/mindmanager/MmModel.h"
+#include "typelib/MindManager.h"
+
+#include <fstream>
+
+using bn::com::CComBSTR;
+using bn::com::CComPtr;
+
+namespace bn::test
+{
+namespace
+{
+
+namespace mm = bn::standins::mm;
+
+class HiddenHost final : public mm::MmHost
+{
+  public:
+    LONG mainWindowHandle() override { return 7; }
+    bool isVisible() const override { return visible; }
+    void setVisible(bool v) override { visible = v; }
+    void quit() override {}
+    bool visible = true;
+};
+
+CComPtr<IMm6Topic> Topic(IDispatch* object)
+{
+    CComPtr<IMm6Topic> topic;
+    if (object) object->QueryInterface(IID_IMm6Topic, reinterpret_cast<void**>(&topic));
+    return topic;
+}
+
+CComPtr<IMm6Document> Document(IDispatch* object)
+{
+    CComPtr<IMm6Document> document;
+    if (object) object->QueryInterface(IID_IMm6Document, reinterpret_cast<void**>(&document));
+    return document;
+}
+
+std::string TextOf(IMm6Topic* topic)
+{
+    CComBSTR text;
+    topic->get_Text(&text);
+    return text.toUtf8();
+}
+
+std::string NameOf(ITask* task)
+{
+    CComBSTR name;
+    task->get_Name(&name);
+    return name.toUtf8();
+}
+
+CComPtr<IMm6Topic> Central(IMm6Document* map)
+{
+    CComPtr<IMm6Topic> central;
+    map->get_CentralTopic(&central);
+    return central;
+}
+
+CComPtr<IMm6Topic> Sub(IMm6Topic* parent, LONG position)
+{
+    CComPtr<IMmTopics> topics;
+    parent->get_SubTopics(&topics);
+    CComPtr<IDispatch> item;
+    if (!topics || topics->get_Item(position, &item) != S_OK) return nullptr;
+    return Topic(item);
+}
+
+LONG SubCount(IMm6Topic* parent)
+{
+    CComPtr<IMmTopics> topics;
+    LONG count = 0;
+    parent->get_SubTopics(&topics);
+    if (topics) topics->get_Count(&count);
+    return count;
+}
+
+CComPtr<IMm6Topic> AddSub(IMm6Topic* parent, const char16_t* text)
+{
+    CComPtr<IMm6Topic> topic;
+    EXPECT_EQ(S_OK, parent->AddSubTopic(CComBSTR(text), &topic));
+    return topic;
+}
+
+LONG IdOf(ITask* task)
+{
+    LONG id = 0;
+    task->get_ID(&id);
+    return id;
+}
+
+CComPtr<ITask> Child(ITask* task, LONG index)
+{
+    CComPtr<ITaskList> list;
+    CComPtr<ITask> child;
+    task->get_Subtasks(&list);
+    if (list) list->get_Tasks(index, &child);
+    return child;
+}
+
+LONG ChildCount(ITask* task)
+{
+    CComPtr<ITaskList> list;
+    LONG count = 0;
+    task->get_Subtasks(&list);
+    if (list) list->get_Count(&count);
+    return count;
+}
+
+class Mm6Sync : public AdapterTest
+{
+  protected:
+    Mm6Sync() { progId = u"BNMM6Adapter.BNMMx6Adapter.1"; }
+    static void SetUpTestSuite()
+    {
+        registerXmlAdapter();
+        registerComponent("BNMM6Adapter");
+    }
+    void SetUp() override
+    {
+        AdapterTest::SetUp();
+        model = mm::MmModel::create(6, &mmHost);
+        ASSERT_EQ(S_OK, mm::createApplication(model, IID_IMm6Application, reinterpret_cast<void**>(&app)));
+        ASSERT_EQ(S_OK, app->get_Documents(VARIANT_FALSE, &documents));
+        ASSERT_EQ(S_OK, adapter.QueryInterface(&hostSupport));
+    }
+    void TearDown() override
+    {
+        if (hostSupport) hostSupport->DisconnectFromHostApp();
+        hostSupport = nullptr;
+        documents = nullptr;
+        app = nullptr;
+        model->setHost(nullptr);
+        model.reset();
+        AdapterTest::TearDown();
+    }
+
+    // A new map whose central topic reads `text`.
+    CComPtr<IMm6Document> AddMap(const char16_t* text)
+    {
+        CComPtr<IDispatch> added;
+        EXPECT_EQ(S_OK, documents->Add(VARIANT_TRUE, &added));
+        CComPtr<IMm6Document> map = Document(added);
+        Central(map)->put_Text(CComBSTR(text));
+        return map;
+    }
+    LONG MapCount()
+    {
+        LONG count = 0;
+        documents->get_Count(&count);
+        return count;
+    }
+    HRESULT ConnectInStep() { return hostSupport->ConnectToHostApp(app, CComBSTR(u"MindManager.Application.6"), VARIANT_FALSE); }
+    LONG RootCount()
+    {
+        LONG count = 0;
+        Roots()->get_Count(&count);
+        return count;
+    }
+    CComPtr<ITask> TaskOf(LONG id)
+    {
+        CComPtr<ITask> task;
+        host->Tree()->GetTask(id, &task);
+        return task;
+    }
+
+    HiddenHost mmHost;
+    std::shared_ptr<mm::MmModel> model;
+    CComPtr<IMm6Application> app;
+    CComPtr<IMmDocuments> documents;
+    CComPtr<IHostAppSupport> hostSupport;
+};
+
+TEST_F(Mm6Sync, EachOpenMapIsARootTopicOrTheMapIsTheDocument)
+{
+    CComPtr<IMm6Document> first = AddMap(u"First");
+    AddSub(Central(first), u"A");
+    AddSub(Sub(Central(first), 1), u"A1");
+    AddMap(u"Second");
+    ASSERT_EQ(S_OK, ConnectInStep());
+    ASSERT_EQ(2, RootCount());
+    EXPECT_EQ("First", NameOf(Root(0)));
+    EXPECT_EQ("Second", NameOf(Root(1)));
+    ASSERT_EQ(1, ChildCount(Root(0)));
+    EXPECT_EQ("A", NameOf(Child(Root(0), 0)));
+    EXPECT_EQ("A1", NameOf(Child(Child(Root(0), 0), 0)));
+
+    hostSupport->DisconnectFromHostApp();
+    ASSERT_EQ(ERROR_SUCCESS, WriteRegistrySwitch(kBrennicSettingsKey, u"SyncOnlyOneMap", true));
+    CComPtr<IBNAdapter> oneMap;
+    ASSERT_EQ(S_OK, oneMap.CoCreateInstance(progId, nullptr, CLSCTX_INPROC_SERVER));
+    oneMap->Connect(host);
+    CComPtr<IHostAppSupport> oneHost;
+    oneMap.QueryInterface(&oneHost);
+    first->Activate();
+    ASSERT_EQ(S_OK, oneHost->ConnectToHostApp(app, CComBSTR(u"MindManager.Application.6"), VARIANT_FALSE));
+    ASSERT_EQ(1, RootCount());
+    EXPECT_EQ("First", NameOf(Root(0)));
+    CComBSTR name;
+    host->Properties().get_Name(&name);
+    EXPECT_EQ("First", name.toUtf8()) << "one map: the central topic names the document";
+    oneHost->DisconnectFromHostApp();
+    oneMap->Disconnect();
+}
+
+TEST_F(Mm6Sync, EditsInMindManagerReachTheTree)
+{
+    CComPtr<IMm6Document> map = AddMap(u"Map");
+    ASSERT_EQ(S_OK, ConnectInStep());
+    ASSERT_EQ(1, RootCount());
+    const CComPtr<ITask> root = Root(0);
+
+    CComPtr<IMm6Topic> added = AddSub(Central(map), u"New");
+    ASSERT_EQ(1, ChildCount(root));
+    EXPECT_EQ("New", NameOf(Child(root, 0)));
+
+    added->put_Text(CComBSTR(u"Renamed"));
+    EXPECT_EQ("Renamed", NameOf(Child(root, 0)));
+    CComPtr<IMmTask> info;
+    ASSERT_EQ(S_OK, added->get_Task(&info));
+    info->put_Priority(3);
+    BNPriority priority{};
+    Child(root, 0)->get_Priority(&priority);
+    EXPECT_EQ(3, static_cast<int>(priority));
+
+    AddSub(added, u"Deeper");
+    ASSERT_EQ(1, ChildCount(Child(root, 0)));
+
+    // Copy and paste there: the pasted copy is a task of its own, with a GuidCopy of its own GUID.
+    CComPtr<IMmSelection> selection;
+    ASSERT_EQ(S_OK, map->get_Selection(&selection));
+    selection->RemoveAll();
+    selection->Add(added);
+    ASSERT_EQ(S_OK, selection->Copy());
+    selection->RemoveAll();
+    selection->Add(Central(map));
+    VARIANT option{};
+    option.vt = VT_I4;
+    ASSERT_EQ(S_OK, selection->Paste(option));
+    ASSERT_EQ(2, ChildCount(root));
+    EXPECT_EQ("Renamed", NameOf(Child(root, 1)));
+    EXPECT_EQ(1, ChildCount(Child(root, 1)));
+
+    ASSERT_EQ(S_OK, added->Delete());
+    ASSERT_EQ(1, ChildCount(root));
+}
+
+TEST_F(Mm6Sync, DragAndDropKeepsTheTaskAndMovesIt)
+{
+    CComPtr<IMm6Document> map = AddMap(u"Map");
+    CComPtr<IMm6Topic> a = AddSub(Central(map), u"A");
+    CComPtr<IMm6Topic> b = AddSub(Central(map), u"B");
+    ASSERT_EQ(S_OK, ConnectInStep());
+    const CComPtr<ITask> root = Root(0);
+    const LONG idOfB = IdOf(Child(root, 1));
+    CComBSTR guidA, guidB;
+    a->get_Guid(&guidA);
+    b->get_Guid(&guidB);
+    ASSERT_EQ(S_OK, model->moveTopic(*model->maps().front(), guidB.view(), guidA.view(), -1));
+    ASSERT_EQ(1, ChildCount(root));
+    ASSERT_EQ(1, ChildCount(Child(root, 0)));
+    EXPECT_EQ(idOfB, IdOf(Child(Child(root, 0), 0))) << "the same task, now below A";
+}
+
+TEST_F(Mm6Sync, TheProgramsEditsReachTheMapsWithoutAnEcho)
+{
+    CComPtr<IMm6Document> map = AddMap(u"Map");
+    AddSub(Central(map), u"A");
+    ASSERT_EQ(S_OK, ConnectInStep());
+    const CComPtr<ITask> root = Root(0);
+    const CComPtr<ITask> a = Child(root, 0);
+
+    a->put_Name(CComBSTR(u"A renamed"));
+    a->AddModifyMask(BNUpdateCaption | BNUpdateTask);
+    a->put_PercentComplete(40);
+    ASSERT_EQ(S_OK, adapter->TaskUpdate(IdOf(a)));
+    EXPECT_EQ("A renamed", TextOf(Sub(Central(map), 1)));
+    EXPECT_EQ(1, ChildCount(root)) << "the topic's own change events did not come back";
+    unsigned int mask = 1;
+    a->get_ModifyMask(&mask);
+    EXPECT_EQ(0u, mask);
+
+    // A new subtask: a topic below A.
+    CComPtr<ITask> added;
+    ASSERT_EQ(S_OK, host->Tree()->AddTask(IdOf(a), -1, CComBSTR(u"Below A"), &added));
+    ASSERT_EQ(S_OK, adapter->TaskNew(IdOf(added)));
+    ASSERT_EQ(1, SubCount(Sub(Central(map), 1)));
+    EXPECT_EQ("Below A", TextOf(Sub(Sub(Central(map), 1), 1)));
+    EXPECT_EQ(1, ChildCount(a)) << "no echo of the new topic";
+
+    // A new root task: a new map.
+    CComPtr<ITask> newRoot;
+    ASSERT_EQ(S_OK, host->Tree()->AddTask(0, -1, CComBSTR(u"Own map"), &newRoot));
+    ASSERT_EQ(S_OK, adapter->TaskNew(IdOf(newRoot)));
+    ASSERT_EQ(2, MapCount());
+    CComPtr<IDispatch> second;
+    documents->get_Item(2, &second);
+    EXPECT_EQ("Own map", TextOf(Central(Document(second))));
+    EXPECT_EQ(2, RootCount());
+
+    // Deleting the task of a central topic closes its map, without a second deletion.
+    ASSERT_EQ(S_OK, adapter->TaskDelete(IdOf(newRoot)));
+    EXPECT_EQ(1, MapCount());
+    EXPECT_EQ(2, RootCount()) << "the program deletes the task itself";
+
+    // Deleting a subtask deletes its topic.
+    ASSERT_EQ(S_OK, adapter->TaskDelete(IdOf(added)));
+    EXPECT_EQ(0, SubCount(Sub(Central(map), 1)));
+
+    // Events off: nothing travels.
+    ASSERT_EQ(S_OK, adapter->SyncEvents(VARIANT_FALSE));
+    EXPECT_EQ(S_FALSE, adapter->TaskUpdate(IdOf(a)));
+}
+
+TEST_F(Mm6Sync, MovesWithinAMapAndToTheRootLevel)
+{
+    CComPtr<IMm6Document> map = AddMap(u"Map");
+    AddSub(Central(map), u"A");
+    AddSub(Central(map), u"B");
+    AddSub(Central(map), u"C");
+    ASSERT_EQ(S_OK, ConnectInStep());
+    const CComPtr<ITask> root = Root(0);
+    const CComPtr<ITask> c = Child(root, 2);
+    ASSERT_EQ(S_OK, host->Tree()->MoveTask(IdOf(c), IdOf(root), 0));
+    ASSERT_EQ(S_OK, adapter->TaskMove(IdOf(c)));
+    EXPECT_EQ("C", TextOf(Sub(Central(map), 1)));
+    EXPECT_EQ("A", TextOf(Sub(Central(map), 2)));
+
+    const CComPtr<ITask> b = Child(root, 2);
+    ASSERT_EQ("B", NameOf(b));
+    ASSERT_EQ(S_OK, host->Tree()->MoveTask(IdOf(b), 0, -1));
+    ASSERT_EQ(S_OK, adapter->TaskMove(IdOf(b)));
+    ASSERT_EQ(2, MapCount());
+    CComPtr<IDispatch> second;
+    documents->get_Item(2, &second);
+    EXPECT_EQ("B", TextOf(Central(Document(second))));
+    EXPECT_EQ(2, SubCount(Central(map)));
+
+    // A task that is its map's central topic stays where it is.
+    ASSERT_EQ(S_OK, adapter->TaskMove(IdOf(root)));
+    EXPECT_EQ(2, MapCount());
+}
+
+TEST_F(Mm6Sync, DescriptionLinesBecomeSpaces)
+{
+    ASSERT_EQ(ERROR_SUCCESS, WriteRegistrySwitch(kBrennicSettingsKey, u"SyncOnlyOneMap", true));
+    CComPtr<IBNAdapter> oneMap;
+    ASSERT_EQ(S_OK, oneMap.CoCreateInstance(progId, nullptr, CLSCTX_INPROC_SERVER));
+    oneMap->Connect(host);
+    CComPtr<IHostAppSupport> oneHost;
+    oneMap.QueryInterface(&oneHost);
+    CComPtr<IMm6Document> map = AddMap(u"Map");
+    ASSERT_EQ(S_OK, oneHost->ConnectToHostApp(app, CComBSTR(u"MindManager.Application.6"), VARIANT_FALSE));
+    host->Properties().put_Description(CComBSTR(u"one\r\ntwo\nthree"));
+    host->Properties().put_Author(CComBSTR(u"Ann"));
+    ASSERT_EQ(S_OK, oneMap->DocumentViewUpdate());
+    CComPtr<IMmSummary> summary;
+    ASSERT_EQ(S_OK, map->get_Summary(&summary));
+    CComBSTR description, author;
+    summary->get_Description(&description);
+    summary->get_Author(&author);
+    EXPECT_EQ("one two three", description.toUtf8());
+    EXPECT_EQ("Ann", author.toUtf8());
+    oneHost->DisconnectFromHostApp();
+    oneMap->Disconnect();
+}
+
+TEST_F(Mm6Sync, AttachmentsStayMindManagersAndSurviveACaptionEdit)
+{
+    CComPtr<IMm6Document> map = AddMap(u"Map");
+    CComPtr<IMm6Topic> a = AddSub(Central(map), u"A");
+    ASSERT_EQ(S_OK, ConnectInStep());
+    const CComPtr<ITask> task = Child(Root(0), 0);
+    const std::string file = PathOf("notes.txt");
+    std::ofstream(file) << "attached bytes";
+    CComPtr<IMMAttachmentEvents> events;
+    ASSERT_EQ(S_OK, adapter.QueryInterface(&events));
+    ASSERT_EQ(S_OK, events->OnAddAttachment(IdOf(task), CComBSTR(file)));
+    ASSERT_EQ(S_OK, events->OnAddAttachment(IdOf(task), CComBSTR(file)));
+    CComPtr<IMmAttachments> attachments;
+    ASSERT_EQ(S_OK, a->get_Attachments(&attachments));
+    LONG count = 0;
+    attachments->get_Count(&count);
+    EXPECT_EQ(2, count);
+    CComPtr<IMMAttachments> records;
+    ASSERT_EQ(S_OK, task->get_MMAttachments(&records));
+    records->Count(&count);
+    EXPECT_EQ(2, count);
+
+    ASSERT_EQ(S_OK, events->OnRenameAttachment(IdOf(task), 1, CComBSTR(u"second.txt")));
+    ASSERT_EQ(S_OK, events->OnRemoveAttachment(IdOf(task), 0));
+    attachments->get_Count(&count);
+    ASSERT_EQ(1, count);
+    CComPtr<IMmAttachment> left;
+    attachments->get_Item(1, &left);
+    CComBSTR name;
+    left->get_Name(&name);
+    EXPECT_EQ("second.txt", name.toUtf8());
+    records->Count(&count);
+    EXPECT_EQ(1, count);
+
+    task->put_Name(CComBSTR(u"A again"));
+    task->AddModifyMask(BNUpdateCaption);
+    ASSERT_EQ(S_OK, adapter->TaskUpdate(IdOf(task)));
+    attachments->get_Count(&count);
+    EXPECT_EQ(1, count) << "records in step leave MindManager's attachments alone";
+
+    ASSERT_EQ(S_OK, events->OnBeforSaveDocument());
+    CComBSTR location;
+    ASSERT_EQ(S_OK, records->GetFileLocation(0, &location));
+    std::ifstream copy(location.toUtf8());
+    std::string bytes((std::istreambuf_iterator<char>(copy)), {});
+    EXPECT_EQ("attached bytes", bytes);
+    EXPECT_EQ(E_FAIL, events->OnRemoveAttachment(9999, 0)) << "a task without a topic";
+}
+
+} // namespace
+} // namespace bn::test
