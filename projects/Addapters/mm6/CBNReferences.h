@@ -9,8 +9,9 @@
 #include <string>
 #include <string_view>
 
-class CBNReferences {
-public:
+class CBNReferences
+{
+  public:
     // Ties `taskId` to `guid` in `document`. A task tied before loses its old GUID both ways.
     void Set(LONG taskId, const std::u16string& guid, IMm6Document* document);
     void SetFromTopic(LONG taskId, IMm6Topic* topic);

@@ -6,8 +6,9 @@
 #include <memory>
 #include <vector>
 
-class CTopicUpdater {
-public:
+class CTopicUpdater
+{
+  public:
     CTopicUpdater(BSTR groupName, CBNReferences& references, TempAttachmentCopies& copies);
     ~CTopicUpdater();
     CTopicUpdater(const CTopicUpdater&) = delete;
@@ -18,7 +19,7 @@ public:
     // ModifyMask is 0 afterwards.
     void Apply(IMm6Topic* topic, ITask* task, bool all);
 
-private:
+  private:
     TopicUpdateContext m_context;
     std::vector<std::unique_ptr<CUpdateCommand>> m_commands;
 };

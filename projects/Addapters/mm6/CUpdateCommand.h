@@ -18,8 +18,9 @@ struct TopicUpdateContext {
     TempAttachmentCopies* copies = nullptr;
 };
 
-class CUpdateCommand {
-public:
+class CUpdateCommand
+{
+  public:
     explicit CUpdateCommand(TopicUpdateContext& context) : m_context(context) {}
     virtual ~CUpdateCommand() = default;
     CUpdateCommand(const CUpdateCommand&) = delete;
@@ -32,7 +33,7 @@ public:
         return Run(mask);
     }
 
-protected:
+  protected:
     virtual bool Run(unsigned int mask) = 0;
     TopicUpdateContext& m_context;
 };

@@ -2,10 +2,11 @@
 #pragma once
 #include "Addapters/mm6/CUpdateCommand.h"
 
-class CUpdateHyperlinkCommand final : public CUpdateCommand {
-public:
+class CUpdateHyperlinkCommand final : public CUpdateCommand
+{
+  public:
     using CUpdateCommand::CUpdateCommand;
 
-protected:
+  protected:
     bool Run(unsigned int mask) override;
 };

@@ -3,10 +3,11 @@
 #pragma once
 #include "Addapters/mm6/CUpdateCommand.h"
 
-class CUpdateInkCommand final : public CUpdateCommand {
-public:
+class CUpdateInkCommand final : public CUpdateCommand
+{
+  public:
     using CUpdateCommand::CUpdateCommand;
 
-protected:
+  protected:
     bool Run(unsigned int mask) override;
 };

@@ -2,8 +2,8 @@
 // registration that makes the main program find it (the empty key named after the ProgID under
 // HKLM\SOFTWARE\BN\Brennic\Adapters), with the AppID it shares with the MindManager 5 adapter and the
 // adapter's type library.
-#include "Addapters/mm6/MindManagerAdapter.h"
 #include "Addapters/mm6/MM6AdapterScripts.h"
+#include "Addapters/mm6/MindManagerAdapter.h"
 #include "platform/com/Guid.h"
 #include "platform/registry/InprocServer.h"
 #include "typelib/BNMM6Adapter.h"

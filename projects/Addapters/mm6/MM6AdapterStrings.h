@@ -6,12 +6,12 @@
 #include <string_view>
 
 enum MM6AdapterStringId : UINT {
-    IDS_PROJNAME = 100,       // GetName
-    IDS_DESCRIPTION = 101,    // GetDescription
+    IDS_PROJNAME = 100,    // GetName
+    IDS_DESCRIPTION = 101, // GetDescription
     IDS_MMAP_DOCTYPE = 102,
     IDS_MMAP_FILTER = 103,
     IDS_MMAP_EXTENSION = 104,
-    IDS_LAUNCH_FAILED = 105,  // the error information when MindManager cannot be started
+    IDS_LAUNCH_FAILED = 105,   // the error information when MindManager cannot be started
     IDS_ATTRIBUTE_GROUP = 106, // the custom-attribute group of the topics
     // Why an import or an attachment transfer was refused or fell short.
     IDS_IMPORT_TOO_LARGE = 201,

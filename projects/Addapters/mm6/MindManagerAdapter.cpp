@@ -185,8 +185,8 @@ HRESULT MindManagerAdapter::Undo()
 HRESULT MindManagerAdapter::SupportsHostApp(BSTR bsHostAppId, VARIANT_BOOL* pvbSupports)
 {
     if (!pvbSupports) return E_POINTER;
-    *pvbSupports = bsHostAppId && bn::com::bstrView(bsHostAppId) == u"MindManager.Application.6" ? VARIANT_TRUE
-                                                                                                  : VARIANT_FALSE;
+    *pvbSupports =
+        bsHostAppId && bn::com::bstrView(bsHostAppId) == u"MindManager.Application.6" ? VARIANT_TRUE : VARIANT_FALSE;
     return S_OK;
 }
 

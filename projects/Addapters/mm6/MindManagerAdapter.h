@@ -154,7 +154,7 @@ class MindManagerAdapter final : public bn::com::ObjectRoot<MindManagerAdapter>,
     bn::com::CComPtr<ITaskTree> m_spTaskTree;
     bn::com::CComBSTR m_bsGroupName;
     CBNReferences m_references;
-    TempAttachmentCopies m_copies;        // copies handed to the program, read at once
+    TempAttachmentCopies m_copies;           // copies handed to the program, read at once
     TempAttachmentCopies m_beforeSaveCopies; // copies a save reads; gone at the next save or at the end
     std::unique_ptr<CTopicUpdater> m_pUpdater;
     CAdapterDocTypes m_docTypes;

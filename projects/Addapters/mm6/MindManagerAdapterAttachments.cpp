@@ -108,8 +108,8 @@ HRESULT MindManagerAdapter::OnBeforSaveDocument()
             }
             VARIANT_BOOL has = VARIANT_FALSE;
             CComPtr<ITaskList> subtasks;
-            if (SUCCEEDED(task->get_HasSubtasks(&has)) && has == VARIANT_TRUE && SUCCEEDED(task->get_Subtasks(&subtasks)) &&
-                subtasks)
+            if (SUCCEEDED(task->get_HasSubtasks(&has)) && has == VARIANT_TRUE &&
+                SUCCEEDED(task->get_Subtasks(&subtasks)) && subtasks)
                 pending.push_back(subtasks);
         }
     }

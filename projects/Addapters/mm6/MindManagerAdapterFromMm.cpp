@@ -524,7 +524,8 @@ void MindManagerAdapter::OnModifyMmTopic(IMm6Topic* topic)
     LONG newParent = 0;
     if (!central) {
         const CComPtr<IMm6Topic> parent = mm6::ParentOf(topic);
-        if (parent && !(mm6::IsCentral(parent) && OneMap())) newParent = m_references.TaskIdOfGuid(mm6::TopicGuid(parent));
+        if (parent && !(mm6::IsCentral(parent) && OneMap()))
+            newParent = m_references.TaskIdOfGuid(mm6::TopicGuid(parent));
     }
     CComPtr<ITask> parentTask;
     LONG currentParent = 0;

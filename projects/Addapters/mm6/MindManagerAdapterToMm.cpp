@@ -79,8 +79,7 @@ HRESULT MindManagerAdapter::TaskNew(LONG NewTaskID)
         parent->get_ID(&parentId);
         CComPtr<IMm6Topic> parentTopic = m_references.FindTopic(parentId);
         if (!parentTopic) return E_FAIL;
-        if (FAILED(hr = CheckGone(parentTopic->AddSubTopic(name, &topic))))
-            return hr;
+        if (FAILED(hr = CheckGone(parentTopic->AddSubTopic(name, &topic)))) return hr;
     }
     if (!topic) return E_FAIL;
     mm6::SetAttribute(topic, m_bsGroupName, u"GuidCopy", u"");

@@ -124,7 +124,7 @@ TEST_F(Mm6Adapter, SimpleMembersWithoutAMap)
     CComBSTR file;
     EXPECT_EQ(S_OK, adapter->get_FileName(&file));
     EXPECT_EQ(0u, file.Length());
-    for (HRESULT(IBNAdapter::*getter)(VARIANT_BOOL*) :
+    for (HRESULT (IBNAdapter::*getter)(VARIANT_BOOL*) :
          {&IBNAdapter::get_DocIsOpened, &IBNAdapter::get_IsModified, &IBNAdapter::get_FileIsNew, &IBNAdapter::HaveUndo})
         EXPECT_EQ(E_POINTER, (adapter.p->*getter)(nullptr));
     EXPECT_EQ(E_POINTER, adapter->get_FileName(nullptr));

@@ -159,7 +159,10 @@ class Mm6StandInTest : public AdapterTest
         documents->get_Count(&count);
         return count;
     }
-    HRESULT ConnectInStep() { return hostSupport->ConnectToHostApp(app, CComBSTR(u"MindManager.Application.6"), VARIANT_FALSE); }
+    HRESULT ConnectInStep()
+    {
+        return hostSupport->ConnectToHostApp(app, CComBSTR(u"MindManager.Application.6"), VARIANT_FALSE);
+    }
     LONG RootCount()
     {
         LONG count = 0;
