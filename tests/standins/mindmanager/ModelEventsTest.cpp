@@ -1,88 +1,18 @@
 // The event table: each change, made by a client through the objects or by the window through the
-// model, sends exactly its (flag, phase) sequence, in both versions.
-#include "FakeMmHost.h"
-#include "RecordingSink.h"
+// model, sends exactly its (flag, phase) sequence, in both versions, to a sink in this process and
+// (through a local server of the model) to a sink in another.
+#include "ModelApp.h"
 
-#include "platform/com/ComBstr.h"
-#include "platform/com/ComPtr.h"
-#include "platform/com/ConnectionPoint.h"
-#include "standins/mindmanager/MmModel.h"
-#include "standins/mindmanager/MmVersion.h"
 #include "support/TempEnv.h"
 
-#include <gtest/gtest.h>
-
 using namespace bn::standins::mm;
-using bn::com::CComBSTR;
-using bn::com::CComPtr;
-using bn::standins::mm::testing::CRecordingSink;
-using bn::standins::mm::testing::FakeMmHost;
-using Events = std::vector<std::string>;
+using namespace bn::standins::mm::testing;
 
 namespace {
 
-template <int N> struct App {
-    using V = MmVersion<N>;
-    App() : model(MmModel::create(N, &host))
-    {
-        EXPECT_EQ(createApplication(model, BN_UUIDOF(typename V::Application), reinterpret_cast<void**>(&app)), S_OK);
-        EXPECT_EQ(bn::com::createObject(&sink), S_OK);
-        CComPtr<IMmEventManager> manager;
-        EXPECT_EQ(app->get_EventManager(&manager), S_OK);
-        EXPECT_EQ(manager->CreateEventSource(0x1E007 | 0x1F8, -1, -1, 0, &source), S_OK);
-        CComPtr<IConnectionPointContainer> container;
-        EXPECT_EQ(source->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container)), S_OK);
-        EXPECT_EQ(container->FindConnectionPoint(N == 5 ? IID_DMm5Events : IID_DMm6Events, &point), S_OK);
-        EXPECT_EQ(point->Advise(static_cast<DMm6Events*>(sink.p), &cookie), S_OK);
-    }
-    ~App()
-    {
-        if (point) point->Unadvise(cookie);
-        model->setHost(nullptr);
-    }
-    // The flags and phases heard since the last call, without the texts.
-    Events heard()
-    {
-        Events out;
-        for (const auto& e : sink->events) out.push_back(e.substr(0, e.find('/', e.find('/') + 1)));
-        sink->events.clear();
-        return out;
-    }
-    CComPtr<typename V::Document> addDocument()
-    {
-        CComPtr<IMmDocuments> docs;
-        EXPECT_EQ(app->get_Documents(VARIANT_FALSE, &docs), S_OK);
-        CComPtr<IDispatch> d;
-        EXPECT_EQ(docs->Add(VARIANT_TRUE, &d), S_OK);
-        CComPtr<typename V::Document> doc;
-        EXPECT_EQ(d->QueryInterface(BN_UUIDOF(typename V::Document), reinterpret_cast<void**>(&doc)), S_OK);
-        return doc;
-    }
-    CComPtr<typename V::Topic> central(typename V::Document* doc)
-    {
-        CComPtr<typename V::Topic> t;
-        EXPECT_EQ(doc->get_CentralTopic(&t), S_OK);
-        return t;
-    }
-    static std::u16string guid(typename V::Topic* t)
-    {
-        CComBSTR g;
-        EXPECT_EQ(t->get_Guid(&g), S_OK);
-        return std::u16string(g.view());
-    }
-
-    FakeMmHost host;
-    std::shared_ptr<MmModel> model;
-    CComPtr<typename V::Application> app;
-    CComPtr<CRecordingSink> sink;
-    CComPtr<IMmEventSource> source;
-    CComPtr<IConnectionPoint> point;
-    DWORD cookie = 0;
-};
-
-template <int N> void topicEvents()
+template <int N> void topicEvents(Where where)
 {
-    App<N> a;
+    App<N> a(where);
     auto doc = a.addDocument();
     EXPECT_EQ(a.heard(), (Events{"8/2", "128/2"})) << "no map was active before";
     auto central = a.central(doc);
@@ -136,14 +66,23 @@ template <int N> void topicEvents()
     EXPECT_EQ(a.heard(), Events{}) << "cutting the central topic copies it";
 }
 
-TEST(ModelEvents, TopicChangesInVersionSix) { topicEvents<6>(); }
-TEST(ModelEvents, TopicChangesInVersionFive) { topicEvents<5>(); }
+TEST(ModelEvents, TopicChangesInVersionSix)
+{
+    topicEvents<6>(Where::InProcess);
+    topicEvents<6>(Where::OtherProcess);
+}
+
+TEST(ModelEvents, TopicChangesInVersionFive)
+{
+    topicEvents<5>(Where::InProcess);
+    topicEvents<5>(Where::OtherProcess);
+}
 
 // A topic with a subtopic moved below another: version 6 tells drag and drop and then the topic's
 // delete, add and modify pairs; version 5 its delete pair and the add pairs of it and its subtopic.
-template <int N> Events moveEvents(bool byInsert)
+template <int N> Events moveEvents(bool byInsert, Where where = Where::InProcess)
 {
-    App<N> a;
+    App<N> a(where);
     auto doc = a.addDocument();
     auto central = a.central(doc);
     CComPtr<typename App<N>::V::Topic> first, second, below;
@@ -172,14 +111,16 @@ TEST(ModelEvents, MovesInBothVersions)
     const Events six{"32768/1", "65536/1", "2/1", "2/2", "1/1", "1/2", "4/1", "4/2"};
     EXPECT_EQ(moveEvents<6>(false), six);
     EXPECT_EQ(moveEvents<6>(true), six);
+    EXPECT_EQ(moveEvents<6>(true, Where::OtherProcess), six);
     const Events five{"2/1", "2/2", "1/1", "1/2", "1/1", "1/2"};
     EXPECT_EQ(moveEvents<5>(false), five);
     EXPECT_EQ(moveEvents<5>(true), five);
+    EXPECT_EQ(moveEvents<5>(true, Where::OtherProcess), five);
 }
 
-template <int N> void mapEvents()
+template <int N> void mapEvents(Where where)
 {
-    App<N> a;
+    App<N> a(where);
     auto first = a.addDocument();
     auto second = a.addDocument();
     EXPECT_EQ(a.heard(), (Events{"8/2", "128/2", "256/2", "8/2", "128/2"}));
@@ -200,10 +141,22 @@ template <int N> void mapEvents()
     EXPECT_EQ(a.heard(), (Events{"256/2", "16/2", "128/2"}));
     CComPtr<typename App<N>::V::Document> active;
     ASSERT_EQ(a.app->get_ActiveDocument(&active), S_OK);
-    EXPECT_EQ(CComPtr<IUnknown>(active), CComPtr<IUnknown>(opened)) << "an opened map becomes active";
+    CComBSTR fullName;
+    EXPECT_EQ(active->get_FullName(&fullName), S_OK);
+    EXPECT_EQ(bn::com::utf16ToUtf8(fullName.view()), path) << "an opened map becomes active";
 }
 
-TEST(ModelEvents, MapsInVersionSix) { mapEvents<6>(); }
-TEST(ModelEvents, MapsInVersionFive) { mapEvents<5>(); }
+TEST(ModelEvents, MapsInVersionSix)
+{
+    mapEvents<6>(Where::InProcess);
+    mapEvents<6>(Where::OtherProcess);
+}
+
+TEST(ModelEvents, MapsInVersionFive)
+{
+    mapEvents<5>(Where::InProcess);
+    mapEvents<5>(Where::OtherProcess);
+    bn::test::killAndReapChildren();
+}
 
 } // namespace
