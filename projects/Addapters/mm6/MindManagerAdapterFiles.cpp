@@ -91,6 +91,8 @@ HRESULT MindManagerAdapter::SaveTreeToNewMap(BSTR bsFileName)
     m_spApp = nullptr;
     m_spDocument = nullptr;
     UnadviseEvents();
+    // The ties name the closed map's topics; held, they would keep a hidden MindManager alive.
+    if (!m_bConnectedToHost) m_references.Clear();
     return hr;
 }
 

@@ -364,6 +364,8 @@ void MindManagerAdapter::ExportTaskList(IMmTopics* topics, ITaskList* tasks, boo
             CComPtr<IDispatch> added;
             if (FAILED(CheckGone(level.topics->Add(CComBSTR(u""), &added)))) return;
             const CComPtr<IMm6Topic> topic = mm6::AsTopic(added);
+            // Marks the topic as made here; an import later tells copies of it by this attribute.
+            mm6::SetAttribute(topic, m_bsGroupName, u"GuidCopy", u"");
             if (!noProgress && m_pDocumentData) m_pDocumentData->ProgressNextTask();
             m_pUpdater->Apply(topic, task, true);
             target = mm6::SubTopicsOf(topic);
