@@ -257,3 +257,97 @@ TEST_F(Mm6Sync, AttachmentsStayMindManagersAndSurviveACaptionEdit)
 
 } // namespace
 } // namespace bn::test
+
+namespace bn::test
+{
+namespace
+{
+
+using Mm6Import = Mm6StandInTest;
+
+TEST_F(Mm6Import, SendToTakesTheSelectionOnceWithItsAttachmentsAsFiles)
+{
+    CComPtr<IMm6Document> map = AddMap(u"Map");
+    CComPtr<IMm6Topic> a = AddSub(Central(map), u"A");
+    CComPtr<IMm6Topic> a1 = AddSub(a, u"A1");
+    AddSub(Central(map), u"B");
+    const std::string file = PathOf("data.bin");
+    writeText(file, "bytes of A");
+    CComPtr<IMmAttachments> attachments;
+    ASSERT_EQ(S_OK, a->get_Attachments(&attachments));
+    CComPtr<IMmAttachment> attached;
+    ASSERT_EQ(S_OK, attachments->Add(CComBSTR(file), &attached));
+    CComPtr<IMmSelection> selection;
+    ASSERT_EQ(S_OK, map->get_Selection(&selection));
+    selection->RemoveAll();
+    selection->Add(a);
+    selection->Add(a1);
+
+    ASSERT_EQ(S_OK, hostSupport->ConnectToHostApp(app, CComBSTR(u"MindManager.Application.6"), VARIANT_TRUE));
+    ASSERT_EQ(1, RootCount()) << "A1 comes with A, not as a root of its own";
+    EXPECT_EQ("A", NameOf(Root(0)));
+    EXPECT_EQ(1, ChildCount(Root(0)));
+    CComPtr<IAttachments> files;
+    Root(0)->get_Attachments(&files);
+    LONG count = 0;
+    files->Count(&count);
+    ASSERT_EQ(1, count);
+    CComPtr<IAttachment> copied;
+    files->Item(0, &copied);
+    CComBSTR name;
+    copied->get_FileName(&name);
+    EXPECT_EQ("data.bin", name.toUtf8());
+    LONG size = 0;
+    copied->FileSize(&size);
+    EXPECT_EQ(10, size);
+
+    // A refresh in send-to mode writes the roots back into the map in place.
+    Root(0)->put_Name(CComBSTR(u"A edited"));
+    ASSERT_EQ(S_OK, adapter->Refresh(VARIANT_TRUE));
+    ASSERT_EQ(2, SubCount(Central(map)));
+    EXPECT_EQ("B", TextOf(Sub(Central(map), 1)));
+    EXPECT_EQ("A edited", TextOf(Sub(Central(map), 2)));
+    EXPECT_EQ(1, SubCount(Sub(Central(map), 2)));
+}
+
+TEST_F(Mm6Import, RefreshTowardsMindManagerRebuildsEveryMapInPlace)
+{
+    // A refresh reads the switch again, and a missing one then means one map.
+    ASSERT_EQ(ERROR_SUCCESS, WriteRegistrySwitch(kBrennicSettingsKey, u"SyncOnlyOneMap", false));
+    CComPtr<IMm6Document> first = AddMap(u"First");
+    CComPtr<IMm6Document> second = AddMap(u"Second");
+    AddSub(Central(second), u"Old");
+    ASSERT_EQ(S_OK, ConnectInStep());
+    ASSERT_EQ(2, RootCount());
+    ASSERT_EQ(S_OK, adapter->SyncEvents(VARIANT_FALSE));
+    CComPtr<ITask> added;
+    ASSERT_EQ(S_OK, host->Tree()->AddTask(IdOf(Root(1)), -1, CComBSTR(u"Fresh"), &added));
+    CComPtr<ITask> third;
+    ASSERT_EQ(S_OK, host->Tree()->AddTask(0, -1, CComBSTR(u"Third"), &third));
+
+    ASSERT_EQ(S_OK, adapter->Refresh(VARIANT_TRUE));
+    EXPECT_EQ(3, MapCount()) << "a map for the untied root, none closed";
+    ASSERT_EQ(2, SubCount(Central(second)));
+    EXPECT_EQ("Old", TextOf(Sub(Central(second), 1)));
+    EXPECT_EQ("Fresh", TextOf(Sub(Central(second), 2)));
+    EXPECT_EQ("First", TextOf(Central(first)));
+    EXPECT_EQ(3, RootCount()) << "the rebuild's own events did not come back";
+}
+
+TEST_F(Mm6Import, AMapDeeperThanADocumentTakesIsRefusedBeforeTheTreeIsCleared)
+{
+    CComPtr<ITask> kept;
+    ASSERT_EQ(S_OK, host->Tree()->AddTask(0, -1, CComBSTR(u"Kept"), &kept));
+    CComPtr<IMm6Document> map = AddMap(u"Deep");
+    CComPtr<IMm6Topic> topic = Central(map);
+    for (int level = 0; level < 1000; ++level)
+        topic = AddSub(topic, u"x");
+    const HRESULT hr = ConnectInStep();
+    EXPECT_TRUE(FAILED(hr));
+    EXPECT_NE(std::string::npos, TakeErrorText().find("nests them deeper")) << "the user is told why";
+    ASSERT_EQ(1, RootCount());
+    EXPECT_EQ("Kept", NameOf(Root(0)));
+}
+
+} // namespace
+} // namespace bn::test
