@@ -15,6 +15,7 @@
 #include "standins/mindmanager/program/TopicPropertiesPanel.h"
 #include "support/FakePlugins.h"
 #include "support/QtApp.h"
+#include "support/ScriptedMessages.h"
 #include "support/TempEnv.h"
 
 #include <QDateEdit>
@@ -33,22 +34,12 @@ using bn::com::CComPtr;
 
 namespace {
 
-// Answers every message box with the next scripted answer and keeps what was asked.
-class ScriptedBoxes final : public bn::ui::MessageBoxes {
+// Message boxes answered by a script for as long as the object lives.
+class ScriptedBoxes {
 public:
-    ScriptedBoxes() { old_ = bn::ui::installMessageBoxes(this); }
+    ScriptedBoxes() { old_ = bn::ui::installMessageBoxes(&messages); }
     ~ScriptedBoxes() { bn::ui::installMessageBoxes(old_); }
-    bn::ui::MessageAnswer show(QWidget*, const QString& text, const QString&, bn::ui::MessageIcon,
-                               bn::ui::MessageButtons) override
-    {
-        asked.push_back(text);
-        if (answers.empty()) return bn::ui::MessageAnswer::Cancel;
-        const auto answer = answers.front();
-        answers.erase(answers.begin());
-        return answer;
-    }
-    std::vector<QString> asked;
-    std::vector<bn::ui::MessageAnswer> answers;
+    bn::test::ScriptedMessages messages;
 
 private:
     bn::ui::MessageBoxes* old_;
@@ -201,13 +192,13 @@ TEST_F(MainWindow, ClosingAsksToSaveModifiedMapsAndCancelKeepsTheWindow)
     program.model().addMap(true);
     window->insertTopic(true);
     ScriptedBoxes boxes;
-    boxes.answers = {bn::ui::MessageAnswer::Cancel};
+    boxes.messages.answer = bn::ui::MessageAnswer::Cancel;
     EXPECT_FALSE(window->close());
-    ASSERT_EQ(boxes.asked.size(), 1u);
-    EXPECT_EQ(boxes.asked[0], QStringLiteral("Save the changes to Map1?"));
+    ASSERT_EQ(boxes.messages.shown.size(), 1u);
+    EXPECT_EQ(boxes.messages.shown[0], "Map1 * - MindManager 6 stand-in: Save the changes to Map1?");
     EXPECT_FALSE(program.finished());
 
-    boxes.answers = {bn::ui::MessageAnswer::No};
+    boxes.messages.answer = bn::ui::MessageAnswer::No;
     EXPECT_TRUE(window->close());
     EXPECT_TRUE(program.finished());
     // Clients are cut off from the program that ended.
@@ -274,10 +265,9 @@ TEST_F(MainWindow, AMapMadeInTheWindowIsSavedAsMmapAndReopensUnchanged)
 
     // A file that is no map is refused with its name and the reason.
     ScriptedBoxes boxes;
-    boxes.answers = {bn::ui::MessageAnswer::Ok};
     window->openFiles({QString::fromStdString(attached)});
-    ASSERT_EQ(boxes.asked.size(), 1u);
-    EXPECT_TRUE(boxes.asked[0].contains(QStringLiteral("keys.txt"))) << boxes.asked[0].toStdString();
+    ASSERT_EQ(boxes.messages.shown.size(), 1u);
+    EXPECT_NE(boxes.messages.shown[0].find("keys.txt"), std::string::npos) << boxes.messages.shown[0];
     EXPECT_EQ(window->tabs()->count(), 2);
 }
 
@@ -291,12 +281,11 @@ TEST(MainWindowAddIns, CommandsShowInTheirMenusAndOnTheToolBar)
     bn::test::registerFakeMmAddIn(6, u"Test.Menus.D", "name=Broken;connect=0x80004005");
     {
         ScriptedBoxes boxes; // the skipped add-in is told
-        boxes.answers = {bn::ui::MessageAnswer::Ok};
         MmProgram program(6, false);
         program.start();
         MmMainWindow* window = program.window();
-        ASSERT_EQ(boxes.asked.size(), 1u);
-        EXPECT_TRUE(boxes.asked[0].contains(QStringLiteral("Test.Menus.D"))) << boxes.asked[0].toStdString();
+        ASSERT_EQ(boxes.messages.shown.size(), 1u);
+        EXPECT_NE(boxes.messages.shown[0].find("Test.Menus.D"), std::string::npos) << boxes.messages.shown[0];
 
         auto entries = [&](const QString& menuName) {
             QMenu* menu = window->menu(menuName);
