@@ -271,9 +271,19 @@ TEST_F(MainWindow, AMapMadeInTheWindowIsSavedAsMmapAndReopensUnchanged)
     EXPECT_EQ(window->tabs()->count(), 2);
 }
 
-TEST(MainWindowAddIns, CommandsShowInTheirMenusAndOnTheToolBar)
+class MainWindowAddIns : public ::testing::Test, public bn::test::QtAppFirst {
+protected:
+    void TearDown() override
+    {
+        // The add-ins listed here must not load in the programs of later tests.
+        bn::reg::Key software;
+        if (software.open(HKEY_LOCAL_MACHINE, u"SOFTWARE", KEY_ALL_ACCESS) == ERROR_SUCCESS)
+            software.recurseDelete(u"Mindjet");
+    }
+};
+
+TEST_F(MainWindowAddIns, CommandsShowInTheirMenusAndOnTheToolBar)
 {
-    bn::test::qtApp();
     bn::test::startFakeLog();
     bn::test::registerFakeMmAddIn(6, u"Test.Menus.A", "name=Tools;placement=13;button=1");
     bn::test::registerFakeMmAddIn(6, u"Test.Menus.B", "name=Mail;placement=17");
@@ -317,9 +327,6 @@ TEST(MainWindowAddIns, CommandsShowInTheirMenusAndOnTheToolBar)
         // The add-ins' commands went with them.
         EXPECT_TRUE(program.model().commands()->commands.empty());
     }
-    bn::reg::Key software;
-    ASSERT_EQ(software.open(HKEY_LOCAL_MACHINE, u"SOFTWARE", KEY_ALL_ACCESS), ERROR_SUCCESS);
-    software.recurseDelete(u"Mindjet");
 }
 
 } // namespace
