@@ -345,9 +345,8 @@ void MmMainWindow::mapChanged(MapState& map)
 
 void MmMainWindow::treeChanged(MapState& map)
 {
-    if (MapTreeView* tree = treeOf(map)) tree->rebuild();
+    if (MapTreeView* tree = treeOf(map)) tree->markStale();
     mapChanged(map);
-    onCurrentTopic();
 }
 
 void MmMainWindow::topicChanged(MapState& map, const std::u16string& guid)
