@@ -155,7 +155,8 @@ std::vector<std::u16string> MapTreeView::selectedGuids() const
 void MapTreeView::setCurrentGuid(const std::u16string& guid)
 {
     if (QTreeWidgetItem* item = itemOf(guid)) {
-        setCurrentItem(item);
+        // Whatever keys are held by the command that got here: the topic alone is selected.
+        setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect);
         scrollToItem(item);
     }
 }

@@ -397,10 +397,8 @@ void MmMainWindow::insertTopic(bool subtopic)
         showError(tr("The topic cannot be added here."));
         return;
     }
-    if (QTreeWidgetItem* item = tree->itemOf(guid)) {
-        tree->setCurrentItem(item);
-        tree->editItem(item);
-    }
+    tree->setCurrentGuid(guid);
+    if (QTreeWidgetItem* item = tree->itemOf(guid)) tree->editItem(item);
 }
 
 void MmMainWindow::deleteTopics()

@@ -8,6 +8,7 @@
 #include "standins/mindmanager/MmCommandTable.h"
 #include "platform/ui/Prompts.h"
 #include "standins/mindmanager/MmModel.h"
+#include "standins/mindmanager/MmapFile.h"
 #include "standins/mindmanager/program/MapTreeView.h"
 #include "standins/mindmanager/program/MmMainWindow.h"
 #include "standins/mindmanager/program/MmProgram.h"
@@ -16,10 +17,15 @@
 #include "support/QtApp.h"
 #include "support/TempEnv.h"
 
+#include <QDateEdit>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTextEdit>
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolBar>
+#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace bn::standins::mm;
@@ -46,6 +52,24 @@ public:
 
 private:
     bn::ui::MessageBoxes* old_;
+};
+
+// Answers file dialogs with the path given, as a user would pick it.
+class ScriptedFiles final : public bn::ui::FileDialogs {
+public:
+    ScriptedFiles() { old_ = bn::ui::installFileDialogs(this); }
+    ~ScriptedFiles() { bn::ui::installFileDialogs(old_); }
+    bool getOpenFileName(QWidget*, bn::ui::FileDialogRequest& request) override { return answer(request); }
+    bool getSaveFileName(QWidget*, bn::ui::FileDialogRequest& request) override { return answer(request); }
+    QString path;
+
+private:
+    bool answer(bn::ui::FileDialogRequest& request)
+    {
+        request.fileName = path;
+        return !path.isEmpty();
+    }
+    bn::ui::FileDialogs* old_;
 };
 
 class MainWindow : public ::testing::Test, public bn::test::QtAppFirst {
@@ -189,6 +213,72 @@ TEST_F(MainWindow, ClosingAsksToSaveModifiedMapsAndCancelKeepsTheWindow)
     // Clients are cut off from the program that ended.
     CComPtr<IMm6Application> app;
     EXPECT_NE(program.application(IID_IMm6Application, reinterpret_cast<void**>(&app)), S_OK);
+}
+
+TEST_F(MainWindow, AMapMadeInTheWindowIsSavedAsMmapAndReopensUnchanged)
+{
+    auto map = program.model().addMap(true);
+    window->insertTopic(true);
+    window->insertTopic(false); // a second topic beside the first
+    ASSERT_EQ(map->doc.central().children().size(), 2u);
+    const std::u16string a = topicAt(0).guid, b = topicAt(1).guid;
+    tree()->setCurrentGuid(a);
+    TopicPropertiesPanel* panel = window->properties();
+    ASSERT_EQ(panel->guid(), a);
+
+    auto* notes = panel->findChild<QTextEdit*>(QStringLiteral("Notes"));
+    notes->setPlainText(QStringLiteral("Ask for the keys"));
+    panel->commitNotes();
+    auto* categories = panel->findChild<QLineEdit*>(QStringLiteral("Categories"));
+    categories->setText(QStringLiteral("Errands"));
+    emit categories->editingFinished();
+    auto* priority = panel->findChild<QSpinBox*>(QStringLiteral("Priority"));
+    priority->setValue(3);
+    emit priority->editingFinished();
+    panel->findChild<QDateEdit*>(QStringLiteral("DueDate"))->setDate(QDate(2026, 12, 24));
+    auto* link = panel->findChild<QLineEdit*>(QStringLiteral("LinkAddress"));
+    link->setText(QStringLiteral("https://example.org/keys"));
+    emit link->editingFinished();
+
+    const std::string folder = bn::test::makeTempDir("mmwindow");
+    const std::string attached = folder + "/keys.txt";
+    std::ofstream(attached, std::ios::binary) << std::string("key\0ring\xff", 9);
+    ScriptedFiles files;
+    files.path = QString::fromStdString(attached);
+    panel->findChild<QPushButton*>(QStringLiteral("AttachmentAdd"))->click();
+    ASSERT_EQ(topicAt(0).attachments.size(), 1u);
+    ASSERT_EQ(program.model().addRelationship(*map, a, b, u"before"), S_OK);
+
+    const MapTopic& saved = topicAt(0);
+    EXPECT_NE(saved.notesRtf.find(u"Ask for the keys"), std::u16string::npos);
+    EXPECT_EQ(saved.task.categories, u"Errands");
+    EXPECT_EQ(saved.task.priority, 3);
+    EXPECT_NE(saved.task.due, 0);
+    EXPECT_EQ(saved.hyperlink.address, u"https://example.org/keys");
+    EXPECT_EQ(saved.attachments[0].bytes.size(), 9u);
+
+    files.path = QString::fromStdString(folder + "/errands"); // the extension is added
+    ASSERT_TRUE(window->saveMap(*map, true));
+    EXPECT_EQ(map->path, folder + "/errands.mmap");
+    EXPECT_FALSE(map->modified);
+    AttachmentEntries before, after;
+    const std::string xml = documentXml(map->doc, before);
+
+    window->openFiles({QString::fromStdString(map->path)}); // a second copy of the same file
+    auto reopened = program.model().activeMap();
+    ASSERT_NE(reopened, map);
+    EXPECT_EQ(window->tabs()->count(), 2);
+    EXPECT_EQ(documentXml(reopened->doc, after), xml);
+    ASSERT_EQ(reopened->doc.relationships.size(), 1u);
+    EXPECT_EQ(reopened->doc.find(a)->attachments[0].bytes, saved.attachments[0].bytes);
+
+    // A file that is no map is refused with its name and the reason.
+    ScriptedBoxes boxes;
+    boxes.answers = {bn::ui::MessageAnswer::Ok};
+    window->openFiles({QString::fromStdString(attached)});
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_TRUE(boxes.asked[0].contains(QStringLiteral("keys.txt"))) << boxes.asked[0].toStdString();
+    EXPECT_EQ(window->tabs()->count(), 2);
 }
 
 TEST(MainWindowAddIns, CommandsShowInTheirMenusAndOnTheToolBar)
