@@ -10,6 +10,7 @@
 #include "typelib/MindManager.h"
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <sys/wait.h>
 #include <thread>
@@ -192,6 +193,45 @@ TEST_F(Mm6Files, AMapThatCannotBeOpenedIsReported)
     LONG roots = 0;
     Roots()->get_Count(&roots);
     EXPECT_EQ(0, roots);
+}
+
+// A MindManager whose process went away is let go: the next task event reports it, the link ends,
+// and the next file command starts a new one.
+TEST_F(Mm6Files, AMindManagerThatWentAwayIsDroppedAndStartedAgain)
+{
+    CComPtr<IMm6Application> app;
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_Mm6Application, nullptr, CLSCTX_LOCAL_SERVER, IID_IMm6Application,
+                                     reinterpret_cast<void**>(&app)));
+    CComPtr<IMmDocuments> documents;
+    ASSERT_EQ(S_OK, app->get_Documents(VARIANT_FALSE, &documents));
+    CComPtr<IDispatch> map;
+    ASSERT_EQ(S_OK, documents->Add(VARIANT_TRUE, &map));
+    CComPtr<IHostAppSupport> link;
+    ASSERT_EQ(S_OK, adapter.QueryInterface(&link));
+    ASSERT_EQ(S_OK, link->ConnectToHostApp(app, CComBSTR(u"MindManager.Application.6"), VARIANT_FALSE));
+    LONG roots = 0;
+    Roots()->get_Count(&roots);
+    ASSERT_EQ(1, roots);
+
+    for (pid_t pid : childProcesses()) // the test's own server, as if it crashed
+        kill(pid, SIGKILL);
+    ASSERT_TRUE(ServersEnded());
+    Root(0)->put_Name(CComBSTR(u"Edited"));
+    Root(0)->put_ModifyMask(BNUpdateCaption);
+    LONG rootId = 0;
+    Root(0)->get_ID(&rootId);
+    const HRESULT gone = adapter->TaskUpdate(rootId);
+    EXPECT_TRUE(gone == RPC_E_DISCONNECTED || gone == RPC_E_SERVER_UNAVAILABLE) << std::hex << gone;
+    EXPECT_EQ(S_OK, adapter->TaskUpdate(rootId)) << "no link any more: nothing to tell";
+    app = nullptr;
+    documents = nullptr;
+    map = nullptr;
+
+    EXPECT_EQ(S_OK, adapter->FileExport(VARIANT_FALSE)) << TakeErrorText();
+    VARIANT_BOOL opened = VARIANT_FALSE;
+    adapter->get_DocIsOpened(&opened);
+    EXPECT_EQ(VARIANT_TRUE, opened);
+    adapter->FileClose();
 }
 
 } // namespace
