@@ -386,6 +386,8 @@ HRESULT MmModel::moveTopic(MapState& map, std::u16string_view guid, std::u16stri
     if (!parent->parent() && parent != &map.doc.central()) return E_INVALIDARG;
     if (busy(guid)) return S_FALSE;
     if (index >= 0 && t->parent() == parent && t->index() < index) --index; // counted before the move
+    const std::u16string oldParent = t->parent()->guid;
+    const long oldIndex = t->index();
     Busy hold(busy_, std::u16string(guid));
     if (version_ == 6) {
         fireTopic(map, kTopicDrag, kBefore, *t);
@@ -396,11 +398,16 @@ HRESULT MmModel::moveTopic(MapState& map, std::u16string_view guid, std::u16stri
     if (!t || !t->parent()) return E_UNEXPECTED;
     std::unique_ptr<MapTopic> taken = unlink(map, *t);
     fireTopic(map, kTopicDeleted, kAfter, *taken);
-    if (!map.topic(parentGuid)) return E_UNEXPECTED; // a sink deleted the new parent meanwhile
+    // A sink deleted the new parent meanwhile: the topic goes back where it was, announced again, so
+    // that nothing is lost.
+    const bool arrived = map.topic(parentGuid) != nullptr;
+    if (!arrived && !map.topic(oldParent)) return E_UNEXPECTED;
     const std::u16string g(guid);
-    const HRESULT hr = link(map, parentGuid, index, std::move(taken), version_ == 5, nullptr);
-    if (FAILED(hr) || version_ == 5) return hr;
-    return changeTopic(map, g, [](MapTopic&) { return S_OK; });
+    const HRESULT hr = arrived ? link(map, parentGuid, index, std::move(taken), version_ == 5, nullptr)
+                               : link(map, oldParent, oldIndex, std::move(taken), version_ == 5, nullptr);
+    if (FAILED(hr)) return hr;
+    if (version_ == 6) changeTopic(map, g, [](MapTopic&) { return S_OK; });
+    return arrived ? S_OK : E_UNEXPECTED;
 }
 
 // ---- relationships ----

@@ -60,9 +60,9 @@ template <int N> void answersItsOwnIds(Where where)
     ASSERT_EQ(one->get_Relationships(-1, &relationships), S_OK);
     CComPtr<IMmRelationship> link;
     ASSERT_EQ(relationships->Add(two, CComBSTR(u"label"), &link), S_OK);
-    CComPtr<IMmRelationship> zeroth;
+    CComPtr<IMmRelationship> zeroth, oneth;
     EXPECT_EQ(relationships->get_Item(0, &zeroth), S_OK);
-    EXPECT_EQ(relationships->get_Item(1, &zeroth), E_INVALIDARG);
+    EXPECT_EQ(relationships->get_Item(1, &oneth), E_INVALIDARG);
     CComPtr<IMmTopics> labels;
     ASSERT_EQ(link->get_Labels(&labels), S_OK);
     CComPtr<IDispatch> label;
@@ -130,11 +130,13 @@ template <int N> void findFollowsTheMap(Where where)
     const std::u16string pastedGuid = App<N>::guid(pastedTopic);
     EXPECT_NE(pastedGuid, guid) << "a pasted copy is a new topic";
     EXPECT_EQ(all->Find(CComBSTR(pastedGuid), &found), S_OK) << "after paste";
+    found.Release();
     EXPECT_EQ(pastedTopic->get_Text(&text), S_OK);
     EXPECT_EQ(text.view(), u"added");
 
     EXPECT_EQ(doc->Close(), S_OK);
     EXPECT_EQ(all->Find(CComBSTR(pastedGuid), &found), E_UNEXPECTED) << "a closed map";
+    text.Empty();
     EXPECT_EQ(central->get_Text(&text), E_UNEXPECTED);
 }
 

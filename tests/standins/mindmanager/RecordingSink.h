@@ -34,7 +34,10 @@ public:
         events.push_back(std::to_string(params->rgvarg[3].lVal) + "/" + std::to_string(params->rgvarg[2].iVal) + "/" +
                          (reference ? "ref" : "value") + "/" + text);
         lastObject = params->rgvarg[1].vt == VT_DISPATCH ? params->rgvarg[1].pdispVal : nullptr;
-        if (onEvent) onEvent();
+        if (onEvent) {
+            const auto action = onEvent; // it may replace itself while it runs
+            action();
+        }
         lastObject = nullptr;
         return S_OK;
     }
