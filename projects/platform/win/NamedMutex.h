@@ -10,6 +10,10 @@
 #include <string>
 #include <string_view>
 
+// Qt defines `forever` as a macro: kept out of this header, whichever is included first.
+#pragma push_macro("forever")
+#undef forever
+
 namespace bn::win {
 
 class BN_COM_API NamedMutex {
@@ -60,3 +64,5 @@ private:
 };
 
 } // namespace bn::win
+
+#pragma pop_macro("forever")

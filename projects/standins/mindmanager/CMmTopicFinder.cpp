@@ -61,9 +61,9 @@ HRESULT CMmTopicFinder::Find(BSTR guid, IDispatch** topic)
     if (map_->closed) return E_UNEXPECTED;
     const auto parsed = com::guidFromString(com::bstrView(guid));
     if (!parsed) return S_FALSE;
-    const MapTopic* t = map_->doc.find(com::guidToString(*parsed));
-    if (!t) return S_FALSE;
-    return model_->topicObject(*map_, t->guid, topic);
+    const std::u16string canonical = com::guidToString(*parsed);
+    if (!map_->doc.find(canonical)) return S_FALSE;
+    return model_->topicObject(*map_, canonical, topic);
 }
 
 } // namespace bn::standins::mm

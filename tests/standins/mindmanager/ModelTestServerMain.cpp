@@ -5,7 +5,7 @@
 #include "platform/com/Object.h"
 #include "platform/com/rpc/LocalServer.h"
 #include "platform/com/rpc/qt/QtEventLoop.h"
-#include "standins/mindmanager/MmHost.h"
+#include "standins/mindmanager/MmHeadlessHost.h"
 #include "standins/mindmanager/MmModel.h"
 #include "typelib/MindManager.h"
 
@@ -16,18 +16,7 @@ using namespace bn::standins::mm;
 
 namespace {
 
-class WindowlessHost final : public MmHost {
-public:
-    LONG mainWindowHandle() override { return 1; }
-    bool isVisible() const override { return visible_; }
-    void setVisible(bool visible) override { visible_ = visible; }
-    void quit() override { QCoreApplication::quit(); }
-
-private:
-    bool visible_ = false;
-};
-
-WindowlessHost g_host;
+MmHeadlessHost g_host;
 std::shared_ptr<MmModel> g_model;
 
 class CModelFactory final : public bn::com::ObjectRoot<CModelFactory, bn::com::ModuleLock::None>, public IClassFactory {
@@ -66,6 +55,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) embedding = embedding || std::string_view(argv[i]) == "-Embedding";
     if (!embedding) return 2;
     QCoreApplication app(argc, argv);
+    g_host.onQuit = [] { QCoreApplication::quit(); };
     bn::com::rpc::QtEventLoop loop;
     bn::com::CComPtr<CModelFactory> six, five;
     if (FAILED(bn::com::createObject(&six, 6)) || FAILED(bn::com::createObject(&five, 5))) return 3;

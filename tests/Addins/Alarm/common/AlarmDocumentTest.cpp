@@ -104,16 +104,7 @@ TEST_F(AlarmDocument, MapsThatCannotBeReadStayListedWithTheReason)
     std::ofstream(plain) << "<project><tasks><task id=\"1\"><attributes name=\"Alarm\" value=\"TRUE\"/></task></tasks></project>";
     std::ofstream(notZip) << "not a zip archive";
     bn::test::WriteZip(noDocument, "Other.xml", "x");
-    // A small Document.xml whose records claim 500 MiB.
-    bn::test::WriteMap(bomb, u"<task id=\"1\">" + Marked() + u"</task>");
-    {
-        std::string bytes = bn::test::readFile(bomb);
-        for (size_t at = 0; at + 30 < bytes.size(); ++at)
-            if (bytes[at] == 'P' && bytes[at + 1] == 'K' && bytes[at + 2] == 1 && bytes[at + 3] == 2)
-                for (int b = 0; b < 4; ++b)
-                    bytes[at + 24 + b] = char((500u << 20) >> (8 * b));
-        std::ofstream(bomb, std::ios::binary | std::ios::trunc) << bytes;
-    }
+    bn::test::WriteZipBomb(bomb);
     const std::string good = dir + "/good.bnp";
     bn::test::WriteMap(good, u"<task id=\"9\">" + Marked() + u"</task>");
 

@@ -54,6 +54,18 @@ inline void WriteMap(const std::string& path, const std::u16string& tasksXml, co
                            description + u"\">" + tasksXml + u"</tasks></project>"));
 }
 
+// A zipped map of one marked topic whose small Document.xml claims to unpack to 500 MiB.
+inline void WriteZipBomb(const std::string& path)
+{
+    WriteMap(path, u"<task id=\"1\"><attributes name=\"Alarm\" value=\"TRUE\"/></task>");
+    std::string bytes = readFile(path);
+    for (size_t at = 0; at + 30 < bytes.size(); ++at)
+        if (bytes[at] == 'P' && bytes[at + 1] == 'K' && bytes[at + 2] == 1 && bytes[at + 3] == 2)
+            for (int b = 0; b < 4; ++b)
+                bytes[at + 24 + b] = char((500u << 20) >> (8 * b));
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
 inline std::u16string Marked(const std::u16string& value = u"TRUE")
 {
     return u"<attributes name=\"Alarm\" value=\"" + value + u"\"/>";

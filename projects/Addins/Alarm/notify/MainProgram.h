@@ -1,0 +1,24 @@
+// A main program the notifier started to show a map, as the notifier uses it. BrennicProgram
+// reaches the real one through its automation object; tests put their own in its place.
+#pragma once
+#include "platform/com/Types.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class MainProgram
+{
+  public:
+    virtual ~MainProgram() = default;
+    // Still running and answering.
+    virtual bool IsAlive() = 0;
+    // Opens the map; a failure when it was not opened (the program said why itself).
+    virtual HRESULT FileOpen(const std::u16string& path) = 0;
+    virtual HRESULT ShowWindow() = 0;
+    // Selects the topic `id` of the map it shows.
+    virtual HRESULT ShowTask(LONG id) = 0;
+};
+
+// Starts a new main program with its window open; null when none could be started.
+using MainProgramStarter = std::function<std::shared_ptr<MainProgram>()>;
