@@ -1,5 +1,5 @@
-// The file commands with MindManager as a local server in a process of its own (the stand-in's object
-// model without a window): Save As writes a ".mmap" carrying what has no MindManager field, opening it
+// The file commands with MindManager as a local server in a process of its own (the stand-in program
+// bnmindmanager, its window off screen): Save As writes a ".mmap" carrying what has no MindManager field, opening it
 // brings the map back as one root topic with its attachments, and export leaves a map behind.
 #include "support/AdapterFixture.h"
 #include "support/Processes.h"
@@ -25,16 +25,17 @@ namespace
 
 namespace mm = bn::standins::mm;
 
-// The model's own server beside this test serves MindManager 6 here.
+// The stand-in program serves MindManager 6 here, without a screen.
 void registerMindManagerServer()
 {
     becomeSubreaper();
-    const auto server = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "mm_model_test_server";
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const std::string server = binDir() + "/bnmindmanager";
     reg::Key key;
     ASSERT_EQ(ERROR_SUCCESS,
               key.create(HKEY_CURRENT_USER, u"Software\\Classes\\CLSID\\" +
                                                 bn::com::guidToString(CLSID_Mm6Application) + u"\\LocalServer32"));
-    ASSERT_EQ(ERROR_SUCCESS, key.setString(u"", bn::com::utf8ToUtf16(server.string())));
+    ASSERT_EQ(ERROR_SUCCESS, key.setString(u"", bn::com::utf8ToUtf16(server)));
 }
 
 std::u16string Group(const mm::MapTopic& topic, std::u16string_view name)
@@ -72,6 +73,12 @@ class Mm6Files : public AdapterTest
     {
         AdapterTest::SetUp();
         registerMindManagerServer();
+    }
+    // A visible stand-in stays after an export, as it does for the user: the test ends it.
+    void TearDown() override
+    {
+        AdapterTest::TearDown();
+        killAndReapChildren();
     }
 
     CComPtr<ITask> AddTask(LONG parent, const char16_t* name)
