@@ -10,6 +10,7 @@
 #include "platform/ui/Prompts.h"
 #include "support/FakePlugins.h"
 #include "support/QtApp.h"
+#include "support/ScriptedMessages.h"
 #include "support/TempRegistry.h"
 
 #include <QAction>
@@ -22,20 +23,6 @@
 
 namespace bn::test
 {
-
-// Message boxes that answer from a script and log what they were asked.
-class ScriptedMessages final : public bn::ui::MessageBoxes
-{
-  public:
-    bn::ui::MessageAnswer show(QWidget*, const QString& text, const QString& caption, bn::ui::MessageIcon,
-                               bn::ui::MessageButtons) override
-    {
-        shown.push_back((caption + ": " + text).toStdString());
-        return answer;
-    }
-    std::vector<std::string> shown;
-    bn::ui::MessageAnswer answer = bn::ui::MessageAnswer::Ok;
-};
 
 // The exit command ends the message loop by posting its end. Runs the loop until then and answers
 // its status (99: nothing ended it within five seconds). Leaving the posted end unprocessed would end

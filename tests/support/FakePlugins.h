@@ -15,7 +15,7 @@
 namespace bn::test
 {
 
-enum class FakeKind { Adapter, AddIn };
+enum class FakeKind { Adapter, AddIn, MmAddIn };
 
 // Points the fakes' log at a fresh file (BN_FAKE_PLUGIN_LOG) and returns its path.
 inline std::string startFakeLog()
@@ -67,7 +67,9 @@ inline CLSID registerFakePlugin(FakeKind kind, const std::u16string& progId, con
     CLSID clsid{};
     EXPECT_EQ(CoCreateGuid(&clsid), S_OK);
     const std::u16string clsidText = bn::com::guidToString(clsid);
-    const std::string module = binDir() + (kind == FakeKind::Adapter ? "/BNFakeAdapter.so" : "/BNFakeAddIn.so");
+    const std::string module = binDir() + (kind == FakeKind::Adapter ? "/BNFakeAdapter.so"
+                                           : kind == FakeKind::AddIn ? "/BNFakeAddIn.so"
+                                                                     : "/BNFakeMmAddIn.so");
     const std::u16string classes = u"Software\\Classes\\";
 
     bn::reg::Key key;
@@ -78,11 +80,25 @@ inline CLSID registerFakePlugin(FakeKind kind, const std::u16string& progId, con
     EXPECT_EQ(key.create(HKEY_CURRENT_USER, classes + u"CLSID\\" + clsidText + u"\\InprocServer32"), ERROR_SUCCESS);
     key.setString(u"", bn::com::utf8ToUtf16(module));
     key.setString(u"ThreadingModel", u"Apartment");
-    if (listed) {
+    if (listed && kind != FakeKind::MmAddIn) {
         const std::u16string discovery =
             kind == FakeKind::Adapter ? u"SOFTWARE\\BN\\Brennic\\Adapters\\" : u"SOFTWARE\\BN\\Brennic\\Addins\\";
         EXPECT_EQ(key.create(HKEY_LOCAL_MACHINE, discovery + progId), ERROR_SUCCESS);
     }
+    return clsid;
+}
+
+// Registers a class of the fake MindManager add-in (support/plugins/FakeMmAddIn.cpp) under `progId`
+// with `config`, listed in the map editor's add-in key of `version` (5 or 6) with `loadBehavior`.
+inline CLSID registerFakeMmAddIn(int version, const std::u16string& progId, const std::string& config,
+                                 DWORD loadBehavior = 2)
+{
+    const CLSID clsid = registerFakePlugin(FakeKind::MmAddIn, progId, config, false);
+    bn::reg::Key key;
+    EXPECT_EQ(key.create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Mindjet\\MindManager\\" +
+                                                 std::u16string(version == 5 ? u"5" : u"6") + u"\\AddIns\\" + progId),
+              ERROR_SUCCESS);
+    key.setDword(u"LoadBehavior", loadBehavior);
     return clsid;
 }
 

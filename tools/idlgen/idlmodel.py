@@ -562,8 +562,9 @@ class Builder:
             raise IdlError(self.path, d.line, f"coclass '{d.name}' needs a uuid")
         items = []
         for item_attrs, _, name in d.interfaces:
-            itf = self.lookup(name)
-            if not isinstance(itf, Interface):
+            # A class may name IDispatch itself as its default (a class MindManager drives late-bound).
+            itf = BUILTIN_INTERFACES.get(name) or self.lookup(name)
+            if not isinstance(itf, (Interface, BuiltinInterface)):
                 raise IdlError(self.path, d.line, f"coclass '{d.name}': unknown interface '{name}'")
             items.append(({a.name for a in item_attrs}, itf))
         helpstring = string_arg(attrs["helpstring"], self.path, d.line, "helpstring") if "helpstring" in attrs else ""

@@ -8,8 +8,7 @@
 std::optional<std::u16string> UpdateInkXml(std::u16string_view xml, bool tabletCaption, std::u16string_view tabletData)
 {
     TopicXmlText topic;
-    if (!topic.parse(xml) || topic.top().name != u"ap:Topic")
-        return std::nullopt;
+    if (!topic.parse(xml) || topic.top().name != u"ap:Topic") return std::nullopt;
     const TopicXmlText::Element& top = topic.top();
 
     TextEdits edits;

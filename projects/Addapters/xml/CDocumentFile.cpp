@@ -5,7 +5,9 @@
 #include "platform/com/Bstr.h"
 #include "platform/win/SaveFile.h"
 #include "platform/xml/Dom.h"
+#include "platform/xml/Utf16ToUtf8.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -185,19 +187,24 @@ bool CDocumentFile::OpenArchive(const std::string& path)
         return Refuse(u"The document is larger than " + SizeText(MaxDocumentSize) + u" and is not opened.");
     InflationBudget budget(m_archive.archiveSize());
     if (budget.Take(info, true) != Entry::Found) return RefuseInflation(info);
-    bn::zip::Bytes bytes;
-    if (const bn::zip::Error error = m_archive.extract(documentEntry, MaxDocumentSize, bytes);
-        error != bn::zip::Error::None)
+    // The entry begins with the byte-order mark; the text after it is UTF-16LE. It is converted
+    // to UTF-8 piece by piece as it inflates, into the block the parser takes over, so neither
+    // the whole UTF-16 text nor a second copy of the document is ever held.
+    bn::xml::Utf16ToUtf8 text;
+    size_t skip = 2;
+    uint64_t inflated = 0;
+    const bn::zip::Error error = m_archive.extract(documentEntry, MaxDocumentSize, [&](const char* data, size_t size) {
+        inflated += size;
+        const size_t skipped = std::min(skip, size);
+        skip -= skipped;
+        return text.append(data + skipped, size - skipped);
+    });
+    if (error != bn::zip::Error::None)
         return Refuse(u"The archive is damaged: its entry \"" + std::u16string(DocumentEntry) +
                       u"\" cannot be read (" + bn::com::utf8ToUtf16(bn::zip::errorText(error)) + u").");
-    // The entry begins with the byte-order mark; the text after it is UTF-16LE. Parsing in place
-    // spares a copy of the whole text: the parser converts it into a buffer of its own, so the
-    // bytes are not needed afterwards.
-    if (bytes.size() < 2) return RefuseFile(bn::xml::FileRefusal::NotXml);
-    const pugi::xml_parse_result parsed =
-        m_document.load_buffer_inplace(bytes.data() + 2, bytes.size() - 2, kParseOptions, pugi::encoding_utf16_le);
+    if (inflated < 2) return RefuseFile(bn::xml::FileRefusal::NotXml);
+    const pugi::xml_parse_result parsed = text.parse(m_document, kParseOptions);
     if (!parsed) return RefuseParse(parsed);
-    bytes.clear();
     return CheckStructure() && CheckAttachments(budget);
 }
 

@@ -278,8 +278,11 @@ void CDocumentReader::ReadProject(pugi::xml_node project, ITaskList* target)
             const LONG total = CountTaskElements(child);
             m_pHost->ShowProgress(0);
             m_pHost->ShowProgress(total);
-            for (pugi::xml_node element = child.first_child(); element; element = element.next_sibling())
+            for (pugi::xml_node element = child.first_child(), next; element; element = next) {
+                next = element.next_sibling();
                 if (isElement(element)) ReadTask(element, target);
+                child.remove_child(element); // see ReadTask
+            }
             m_pHost->HideProgress();
         }
     }
@@ -318,17 +321,22 @@ void CDocumentReader::ReadTask(pugi::xml_node element, ITaskList* list)
     task->get_Subtasks(&subtasks);
     m_pHost->ProgressNextTask();
 
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
-        if (!isElement(child)) continue;
-        const std::string_view name = CDocumentFile::BaseName(child);
-        if (name == "notes")
-            ReadNotes(child, task);
-        else if (name == "attributes")
-            ReadAttributesElements(child, task);
-        else if (name == "attachments") {
-            if (m_vbSyncMode != VARIANT_TRUE && m_file.IsZipped()) ReadAttachments(child, task);
-        } else if (name == "task" && subtasks)
-            ReadTask(child, subtasks);
+    // Each part of the document is dropped once read: the parser's memory goes back page by page
+    // and the topics made next take it, so a large map is not held twice, as document and as model.
+    for (pugi::xml_node child = element.first_child(), next; child; child = next) {
+        next = child.next_sibling();
+        if (isElement(child)) {
+            const std::string_view name = CDocumentFile::BaseName(child);
+            if (name == "notes")
+                ReadNotes(child, task);
+            else if (name == "attributes")
+                ReadAttributesElements(child, task);
+            else if (name == "attachments") {
+                if (m_vbSyncMode != VARIANT_TRUE && m_file.IsZipped()) ReadAttachments(child, task);
+            } else if (name == "task" && subtasks)
+                ReadTask(child, subtasks);
+        }
+        element.remove_child(child);
     }
     task->RefreshTask();
 }

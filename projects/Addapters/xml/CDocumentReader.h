@@ -25,7 +25,8 @@ class CDocumentReader
 
     // Reads every `project` of the document into `target` (null: the tree's root list). Fails when
     // the host gives no task tree, and, before anything is read, when the map cannot take all the
-    // document's topics (with the reason in Problem()).
+    // document's topics (with the reason in Problem()). The topics leave the file's document as
+    // they are read: a file is read once.
     HRESULT Read(ITaskList* target);
     VARIANT_BOOL SyncMode() const { return m_vbSyncMode; }
     const std::u16string& Problem() const { return m_problem; }

@@ -192,11 +192,44 @@ Error ZipReader::extract(std::string_view name, uint64_t maxSize, std::vector<ch
     return e;
 }
 
-Error ZipReader::read(const Indexed& entry, Bytes& out)
+Error ZipReader::extract(std::string_view name, uint64_t maxSize, const Sink& sink)
+{
+    if (!file_)
+        return Error::NotOpen;
+    const Indexed* entry = lookUp(name);
+    if (!entry)
+        return Error::NotFound;
+    if (entry->info.uncompressedSize > maxSize)
+        return Error::TooLarge;
+    return read(*entry, sink);
+}
+
+Error ZipReader::openEntry(const Indexed& entry)
 {
     unz64_file_pos position = entry.position;
     if (unzGoToFilePos64(handle(file_), &position) != UNZ_OK || unzOpenCurrentFile(handle(file_)) != UNZ_OK)
         return Error::ReadFailed;
+    return Error::None;
+}
+
+Error ZipReader::closeEntry(Error result, uint64_t got, uint64_t size)
+{
+    // minizip never inflates past the recorded size, so a bomb that understates its size cannot
+    // outgrow it; and it checks the CRC-32 when the whole entry was read.
+    const int closed = unzCloseCurrentFile(handle(file_));
+    if (result != Error::None)
+        return result;
+    if (got != size)
+        return Error::SizeMismatch;
+    if (closed == UNZ_CRCERROR)
+        return Error::CrcMismatch;
+    return closed == UNZ_OK ? Error::None : Error::ReadFailed;
+}
+
+Error ZipReader::read(const Indexed& entry, Bytes& out)
+{
+    if (const Error opened = openEntry(entry); opened != Error::None)
+        return opened;
     // The recorded size is only a claim: the block grows as the data arrives, at most doubling, so
     // a small archive that claims a huge entry costs no more than the bytes it really holds.
     const auto size = static_cast<size_t>(entry.info.uncompressedSize);
@@ -220,16 +253,28 @@ Error ZipReader::read(const Indexed& entry, Bytes& out)
             break;
         out.size_ += static_cast<size_t>(n);
     }
-    // minizip never inflates past the recorded size, so a bomb that understates its size cannot
-    // outgrow it; and it checks the CRC-32 when the whole entry was read.
-    const int closed = unzCloseCurrentFile(handle(file_));
-    if (result != Error::None)
-        return result;
-    if (out.size_ != size)
-        return Error::SizeMismatch;
-    if (closed == UNZ_CRCERROR)
-        return Error::CrcMismatch;
-    return closed == UNZ_OK ? Error::None : Error::ReadFailed;
+    return closeEntry(result, out.size_, size);
+}
+
+Error ZipReader::read(const Indexed& entry, const Sink& sink)
+{
+    if (const Error opened = openEntry(entry); opened != Error::None)
+        return opened;
+    const uint64_t size = entry.info.uncompressedSize;
+    std::unique_ptr<char[]> piece(new (std::nothrow) char[kGrowth]);
+    Error result = piece ? Error::None : Error::NoMemory;
+    uint64_t got = 0;
+    while (result == Error::None && got < size) {
+        const int n = unzReadCurrentFile(handle(file_), piece.get(), static_cast<unsigned>(kGrowth));
+        if (n < 0)
+            result = Error::ReadFailed;
+        if (n <= 0)
+            break;
+        got += static_cast<uint64_t>(n);
+        if (!sink(piece.get(), static_cast<size_t>(n)))
+            result = Error::NoMemory;
+    }
+    return closeEntry(result, got, size);
 }
 
 Bytes::Bytes(Bytes&& other) noexcept

@@ -9,6 +9,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -94,6 +95,11 @@ public:
     Error extract(std::string_view name, uint64_t maxSize, Bytes& out);
     // The same into a vector, for callers that want one (one copy more).
     Error extract(std::string_view name, uint64_t maxSize, std::vector<char>& out);
+    // Hands an entry's bytes to `sink` piece by piece as they inflate, so the whole entry never
+    // needs to be in memory; a sink that returns false stops the reading (NoMemory). The sizes and
+    // the CRC-32 are checked as for extract, after the last piece.
+    using Sink = std::function<bool(const char* data, size_t size)>;
+    Error extract(std::string_view name, uint64_t maxSize, const Sink& sink);
 
 private:
     struct Indexed;
@@ -103,6 +109,10 @@ private:
     Error current(EntryInfo& info);
     const Indexed* lookUp(std::string_view name) const;
     Error read(const Indexed& entry, Bytes& out);
+    Error read(const Indexed& entry, const Sink& sink);
+    Error openEntry(const Indexed& entry);
+    // Closes the entry being read and judges the read: `result` so far, `got` bytes of `size`.
+    Error closeEntry(Error result, uint64_t got, uint64_t size);
 
     void* file_ = nullptr; // unzFile
     std::unique_ptr<ArchiveFile> source_; // the bytes minizip reads, alive while the archive is open

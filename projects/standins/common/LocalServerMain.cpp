@@ -20,43 +20,6 @@ namespace bn::standins
 namespace
 {
 
-bool isSwitch(const char* arg, std::string_view name)
-{
-    std::string_view a(arg);
-    if (a.empty() || (a[0] != '-' && a[0] != '/')) return false;
-    a.remove_prefix(1);
-    if (a.size() != name.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(name[i])))
-            return false;
-    return true;
-}
-
-int registerServer(const LocalServerInfo& info, bool install)
-{
-    bn::reg::Registrar registrar;
-    registrar.setModule(bn::reg::Registrar::modulePath(reinterpret_cast<const void*>(&registerServer)));
-    HRESULT hr = S_OK;
-    if (install) {
-        for (std::string_view script : info.scripts) {
-            hr = registrar.registerScript(script);
-            if (FAILED(hr)) break;
-        }
-    } else {
-        std::vector<std::string_view> scripts(info.scripts);
-        for (auto it = scripts.rbegin(); it != scripts.rend(); ++it) {
-            const HRESULT one = registrar.unregisterScript(*it);
-            if (SUCCEEDED(hr)) hr = one;
-        }
-    }
-    if (FAILED(hr)) {
-        std::fprintf(stderr, "%s: the registration cannot be %s (0x%08X): %s\n", info.name,
-                     install ? "written" : "removed", static_cast<unsigned>(hr), registrar.lastError().c_str());
-        return 1;
-    }
-    return 0;
-}
-
 int serve(int argc, char** argv, const LocalServerInfo& info)
 {
     // The server shows no window. The platform goes on the command line, not into the environment,
@@ -93,6 +56,43 @@ int serve(int argc, char** argv, const LocalServerInfo& info)
 
 } // namespace
 
+bool isSwitch(const char* arg, std::string_view name)
+{
+    std::string_view a(arg);
+    if (a.empty() || (a[0] != '-' && a[0] != '/')) return false;
+    a.remove_prefix(1);
+    if (a.size() != name.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+int registerScripts(const char* name, std::initializer_list<std::string_view> list, bool install)
+{
+    bn::reg::Registrar registrar;
+    registrar.setModule(bn::reg::Registrar::modulePath(reinterpret_cast<const void*>(&registerScripts)));
+    HRESULT hr = S_OK;
+    if (install) {
+        for (std::string_view script : list) {
+            hr = registrar.registerScript(script);
+            if (FAILED(hr)) break;
+        }
+    } else {
+        std::vector<std::string_view> scripts(list);
+        for (auto it = scripts.rbegin(); it != scripts.rend(); ++it) {
+            const HRESULT one = registrar.unregisterScript(*it);
+            if (SUCCEEDED(hr)) hr = one;
+        }
+    }
+    if (FAILED(hr)) {
+        std::fprintf(stderr, "%s: the registration cannot be %s (0x%08X): %s\n", name,
+                     install ? "written" : "removed", static_cast<unsigned>(hr), registrar.lastError().c_str());
+        return 1;
+    }
+    return 0;
+}
+
 int runLocalServer(int argc, char** argv, const LocalServerInfo& info)
 {
     bool embedding = false, reg = false, unreg = false;
@@ -108,7 +108,7 @@ int runLocalServer(int argc, char** argv, const LocalServerInfo& info)
         return 2;
     }
     if (FAILED(CoInitialize(nullptr))) return 1;
-    const int rc = unreg ? registerServer(info, false) : reg ? registerServer(info, true) : serve(argc, argv, info);
+    const int rc = unreg ? registerScripts(info.name, info.scripts, false) : reg ? registerScripts(info.name, info.scripts, true) : serve(argc, argv, info);
     CoUninitialize();
     return rc;
 }

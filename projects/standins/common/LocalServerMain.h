@@ -18,6 +18,13 @@ struct LocalServerInfo {
     bool gui; // needs a GUI application (fonts, images), run off screen
 };
 
+// Whether `arg` is the switch `name`: "-Name" or "/Name", in any case.
+bool isSwitch(const char* arg, std::string_view name);
+
+// Writes (install) or removes the program's registration scripts, %MODULE% being the program's path;
+// a failure is told on stderr. 0 when done, 1 otherwise.
+int registerScripts(const char* name, std::initializer_list<std::string_view> scripts, bool install);
+
 // The exit status: 0 after a registration or when the client is done, 1 when the start fails, 2
 // for a command line without a switch this program knows.
 int runLocalServer(int argc, char** argv, const LocalServerInfo& info);

@@ -45,21 +45,12 @@ std::unique_ptr<MapTopic> MapDocument::newTopic(std::u16string text)
 
 void MapDocument::indexSubtree(MapTopic& topic)
 {
-    forSubtree(topic, [this](const MapTopic& t) { byGuid_[t.guid] = const_cast<MapTopic*>(&t); });
+    forSubtree(topic, [this](const MapTopic& t) { byGuid_.insert(t.guid, const_cast<MapTopic*>(&t)); });
 }
 
 void MapDocument::unindexSubtree(const MapTopic& topic)
 {
-    forSubtree(topic, [this](const MapTopic& t) {
-        auto it = byGuid_.find(t.guid);
-        if (it != byGuid_.end() && it->second == &t) byGuid_.erase(it);
-    });
-}
-
-MapTopic* MapDocument::find(std::u16string_view guid) const
-{
-    auto it = byGuid_.find(std::u16string(guid));
-    return it == byGuid_.end() ? nullptr : it->second;
+    forSubtree(topic, [this](const MapTopic& t) { byGuid_.erase(t.guid, &t); });
 }
 
 } // namespace bn::standins::mm

@@ -1,11 +1,11 @@
 // One map: the central topic with the tree below it, the relationships and the summary, and an index
 // of every topic by GUID (Find answers in constant time however large the map is).
 #pragma once
+#include "standins/mindmanager/GuidIndex.h"
 #include "standins/mindmanager/MapTopic.h"
 
 #include <array>
 #include <string>
-#include <unordered_map>
 
 namespace bn::standins::mm {
 
@@ -15,6 +15,8 @@ enum SummaryField { Subject, Author, Manager, Company, Category, Keywords, Descr
 struct MapRelationship {
     std::u16string topic1, topic2;                 // GUIDs of the two ends
     std::vector<std::unique_ptr<MapTopic>> labels; // label topics (MapTopic::label set)
+    // Tells clients' relationship objects which one they stand for while others come and go.
+    uint64_t id = MapAttachment::nextId();
 };
 
 class MapDocument {
@@ -37,12 +39,13 @@ public:
     // The index follows the tree through these: a topic and everything below it.
     void indexSubtree(MapTopic& topic);
     void unindexSubtree(const MapTopic& topic);
-    MapTopic* find(std::u16string_view guid) const;
+    // The topic of that GUID (braced, any case), or nullptr.
+    MapTopic* find(std::u16string_view guid) const { return byGuid_.find(guid); }
     size_t topicCount() const { return byGuid_.size(); }
 
 private:
     std::unique_ptr<MapTopic> central_;
-    std::unordered_map<std::u16string, MapTopic*> byGuid_;
+    GuidIndex byGuid_;
 };
 
 } // namespace bn::standins::mm

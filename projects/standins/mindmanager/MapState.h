@@ -7,22 +7,31 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+struct IDispatch;
 
 namespace bn::standins::mm {
 
 class MapState {
 public:
     MapDocument doc;
-    std::string path; // empty while the map is untitled
+    std::string path;     // empty while the map is untitled
+    std::u16string title; // the name of an untitled map ("Map1")
     bool modified = false;
     bool visible = true;
+    bool readOnly = false; // opened read-only: Save refuses, SaveAs writes elsewhere
     bool closed = false;
+    std::vector<std::u16string> selection; // GUIDs, in the order they were selected
+    // The map's document object while a client holds it (one object per map, so clients can compare
+    // documents); not counted, cleared when the object goes.
+    IDispatch* documentObject = nullptr;
 
     // Told before and after each change of a topic's property (the events (4,1) and (4,2)).
     std::function<void(MapTopic&)> beforeChange, afterChange;
 
     // The topic, or nullptr when it is gone or the map is closed.
-    MapTopic* topic(const std::u16string& guid) const { return closed ? nullptr : doc.find(guid); }
+    MapTopic* topic(std::u16string_view guid) const { return closed ? nullptr : doc.find(guid); }
 
     // Runs `apply` on the topic between the two notices and marks the map modified. E_UNEXPECTED when
     // the topic is gone; `apply` answers an HRESULT and changes nothing when it fails.

@@ -46,4 +46,25 @@ MapAttributeGroup* MapTopic::group(std::u16string_view name, bool create)
     return &attributes.back();
 }
 
+std::unique_ptr<MapTopic> MapTopic::copy(const std::function<std::u16string()>& newGuid) const
+{
+    auto c = std::make_unique<MapTopic>();
+    c->guid = newGuid ? newGuid() : guid;
+    c->text = text;
+    c->notesRtf = notesRtf;
+    c->task = task;
+    c->font = font;
+    c->fill = fill;
+    c->textColor = textColor;
+    c->hyperlink = hyperlink;
+    c->attachments = attachments;
+    for (MapAttachment& a : c->attachments) a.id = MapAttachment::nextId();
+    c->attributes = attributes;
+    c->extraElements = extraElements;
+    c->collapsed = collapsed;
+    c->label = label;
+    for (const auto& child : children_) c->insertChild(c->children_.size(), child->copy(newGuid));
+    return c;
+}
+
 } // namespace bn::standins::mm

@@ -4,6 +4,7 @@
 #include "platform/com/Types.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -95,6 +96,9 @@ public:
     int depth() const;
     // The attribute group of that name, optionally created.
     MapAttributeGroup* group(std::u16string_view name, bool create);
+    // A copy of the topic and everything below it, not linked anywhere; `newGuid` gives each copied
+    // topic a fresh GUID (a pasted copy), else the GUIDs are kept.
+    std::unique_ptr<MapTopic> copy(const std::function<std::u16string()>& newGuid) const;
 
 private:
     MapTopic* parent_ = nullptr;

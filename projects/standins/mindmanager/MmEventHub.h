@@ -27,6 +27,8 @@ public:
     MmEventHub& operator=(const MmEventHub&) = delete;
 
     int version() const { return version_; }
+    // No client listens: the model may skip making event objects.
+    bool idle() const { return sources_.empty(); }
     void join(CMmEventSource* source);
     void leave(CMmEventSource* source);
     // (flag, phase) with `object` and a one-element array holding `text`, to every enabled source

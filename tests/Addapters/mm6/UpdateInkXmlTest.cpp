@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 
-namespace {
+namespace
+{
 
 std::u16string group(std::u16string_view ink)
 {
@@ -35,8 +36,8 @@ TEST(UpdateInkXml, InkCommandOnXmlFixtures)
          u"<ap:Topic><ap:Text/>" + group(u"INK") + u"</ap:Topic>"},
         {"before the note sketch", u"<ap:Topic><ap:Text/>" + kSketch + u"<ap:Notes/></ap:Topic>", true, u"INK",
          u"<ap:Topic><ap:Text/>" + group(u"INK") + kSketch + u"<ap:Notes/></ap:Topic>"},
-        {"old groups replaced", u"<ap:Topic>" + group(u"A") + u"<ap:Text/>" + group(u"B") + kSketch + u"</ap:Topic>", true,
-         u"INK", u"<ap:Topic><ap:Text/>" + group(u"INK") + kSketch + u"</ap:Topic>"},
+        {"old groups replaced", u"<ap:Topic>" + group(u"A") + u"<ap:Text/>" + group(u"B") + kSketch + u"</ap:Topic>",
+         true, u"INK", u"<ap:Topic><ap:Text/>" + group(u"INK") + kSketch + u"</ap:Topic>"},
         {"empty ink", u"<ap:Topic></ap:Topic>", true, u"", u"<ap:Topic>" + group(u"AAUcA4CABA==") + u"</ap:Topic>"},
         {"text caption loses its ink", u"<ap:Topic>" + group(u"A") + kSketch + u"</ap:Topic>", false, u"INK",
          u"<ap:Topic>" + kSketch + u"</ap:Topic>"},
@@ -44,7 +45,8 @@ TEST(UpdateInkXml, InkCommandOnXmlFixtures)
          u"<ap:Topic>" + kSubTopics + u"</ap:Topic>"},
         {"empty-element topic", u"<ap:Topic OId=\"1\" />", true, u"INK",
          u"<ap:Topic OId=\"1\" >" + group(u"INK") + u"</ap:Topic>"},
-        {"markup in the ink is text", u"<ap:Topic/>", true, u"<&>", u"<ap:Topic>" + group(u"&lt;&amp;&gt;") + u"</ap:Topic>"},
+        {"markup in the ink is text", u"<ap:Topic/>", true, u"<&>",
+         u"<ap:Topic>" + group(u"&lt;&amp;&gt;") + u"</ap:Topic>"},
         {"no ap:Topic", u"<ap:Map><ap:Topic/></ap:Map>", true, u"INK", std::nullopt},
         {"no XML", u"<ap:Topic>", true, u"INK", std::nullopt},
     };

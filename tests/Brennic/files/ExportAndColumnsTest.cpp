@@ -218,6 +218,14 @@ TEST_F(ExportTest, MindManagerExportDisconnectsOnlyAnAdapterTheDocumentDoesNotHo
     app->SetConnectedAdapter(mm);
     files->OnExportToMindManager();
     EXPECT_EQ((std::vector<std::string>{"mm.Connect", "mm.FileExport(0)"}), log);
+    EXPECT_TRUE(boxes.shown.empty());
+
+    // A MindManager that cannot be started is reported with the adapter's own words.
+    mm->exportResult = E_FAIL;
+    files->OnExportToMindManager();
+    ASSERT_EQ(1u, boxes.shown.size());
+    EXPECT_NE(std::string::npos, boxes.shown.back().find("sExportFailed")) << boxes.shown.back();
+    EXPECT_NE(std::string::npos, boxes.shown.back().find("Failed to launch MindManagerX6")) << boxes.shown.back();
 }
 
 TEST_F(ExportTest, ExportsNeedTopicsAndPartsTheirDialogs)

@@ -3,6 +3,7 @@
 // adapters that are either fakes (FakeDocAdapter, which logs its calls) or the real native adapter
 // writing real files in the test's own folder.
 #pragma once
+#include "platform/com/ErrorInfo.h"
 #include "Brennic/app/files/CFileCommands.h"
 #include "Brennic/core/CApplication.h"
 #include "Brennic/core/CParams.h"
@@ -144,7 +145,8 @@ class FakeDocAdapter final : public bn::com::ObjectRoot<FakeDocAdapter>, public 
     std::string name = "fake";
     std::vector<FakeDocType> types;
     std::vector<std::string>* log = nullptr;
-    HRESULT openResult = S_OK, saveAsResult = S_OK, saveResult = S_OK, isNewResult = S_OK, templateResult = S_OK;
+    HRESULT openResult = S_OK, saveAsResult = S_OK, saveResult = S_OK, isNewResult = S_OK, templateResult = S_OK,
+            exportResult = S_OK;
     VARIANT_BOOL isNew = VARIANT_FALSE;
     VARIANT_BOOL modified = VARIANT_FALSE;
     IDocumentData* host = nullptr;
@@ -210,7 +212,12 @@ class FakeDocAdapter final : public bn::com::ObjectRoot<FakeDocAdapter>, public 
         return templateResult;
     }
     HRESULT FileClose() override { return call("FileClose"); }
-    HRESULT FileExport(VARIANT_BOOL selected) override { return call("FileExport(" + std::to_string(selected) + ")"); }
+    HRESULT FileExport(VARIANT_BOOL selected) override
+    {
+        call("FileExport(" + std::to_string(selected) + ")");
+        if (FAILED(exportResult)) bn::com::setErrorInfo("BNMMAdapter", "Failed to launch MindManagerX6");
+        return exportResult;
+    }
     HRESULT TaskNew(LONG) override { return S_OK; }
     HRESULT TaskDelete(LONG) override { return S_OK; }
     HRESULT TaskMove(LONG) override { return S_OK; }
@@ -222,6 +229,7 @@ class FakeDocAdapter final : public bn::com::ObjectRoot<FakeDocAdapter>, public 
 
   private:
     ~FakeDocAdapter() = default;
+
     HRESULT call(const std::string& what)
     {
         if (log) log->push_back(name + "." + what);

@@ -230,3 +230,38 @@ TEST(ZipReader, FindsEachOfManyEntries)
     ASSERT_EQ(r.extract("bn_attachments/{a0}", 100, out), Error::None);
     EXPECT_EQ(out, bytesOf("entry 0"));
 }
+
+TEST(ZipReader, StreamsAnEntryInPiecesWithTheSameChecks)
+{
+    std::vector<char> big(300 * 1024);
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>(i * 7 % 251);
+    std::vector<char> bytes = archiveOf({{u"Document.xml", big}, {u"data.zip", kAttachment}});
+    ZipReader r;
+    ASSERT_EQ(r.openMemory(bytes.data(), bytes.size()), Error::None);
+    std::vector<char> streamed;
+    int pieces = 0;
+    const auto collect = [&](const char* data, size_t size) {
+        streamed.insert(streamed.end(), data, data + size);
+        ++pieces;
+        return true;
+    };
+    EXPECT_EQ(r.extract("document.XML", 1u << 20, collect), Error::None);
+    EXPECT_EQ(streamed, big);
+    EXPECT_GT(pieces, 1);
+    EXPECT_EQ(r.extract("Document.xml", big.size() - 1, collect), Error::TooLarge);
+    EXPECT_EQ(r.extract("missing", 1u << 20, collect), Error::NotFound);
+    // A sink that cannot take more stops the reading.
+    EXPECT_EQ(r.extract("Document.xml", 1u << 20, [](const char*, size_t) { return false; }), Error::NoMemory);
+
+    // The CRC-32 and the size are still judged after the last piece.
+    std::vector<char> flipped = archiveOf({{u"data.zip", kAttachment}});
+    flipped[30 + 8 + 17 + 100] ^= 0x01;
+    ASSERT_EQ(r.openMemory(flipped.data(), flipped.size()), Error::None);
+    EXPECT_EQ(r.extract("data.zip", 1u << 20, collect), Error::CrcMismatch);
+    const size_t central = centralOffset(bytes);
+    putLe32(bytes, 22, uint32_t(big.size() + 10));
+    putLe32(bytes, central + 24, uint32_t(big.size() + 10));
+    ASSERT_EQ(r.openMemory(bytes.data(), bytes.size()), Error::None);
+    EXPECT_EQ(r.extract("Document.xml", 1u << 20, collect), Error::SizeMismatch);
+}

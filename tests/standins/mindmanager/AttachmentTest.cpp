@@ -93,6 +93,7 @@ TEST(Attachments, NamesIndexesSavingAndOpening)
     name.Empty();
     EXPECT_EQ(second->get_Name(&name), S_OK);
     EXPECT_EQ(name.view(), u"renamed.txt");
+    name.Empty();
     EXPECT_EQ(first->get_Name(&name), E_UNEXPECTED);
 
     const std::string saved = f.dir + "/saved.txt";

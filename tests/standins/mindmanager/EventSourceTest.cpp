@@ -2,6 +2,7 @@
 // travels in each version, and sources that go while an event is under way.
 #include "standins/mindmanager/CMmEventManager.h"
 #include "standins/mindmanager/MmEventHub.h"
+#include "RecordingSink.h"
 
 #include "platform/com/ComPtr.h"
 #include "platform/com/ComVariant.h"
@@ -14,41 +15,9 @@
 
 using namespace bn::standins::mm;
 using bn::com::CComPtr;
+using bn::standins::mm::testing::CRecordingSink;
 
 namespace {
-
-// Records "flag/phase/ref|value/text" for each event.
-class CRecordingSink final : public bn::com::ObjectRoot<CRecordingSink>, public DMm6Events, public DMm5Events {
-    BN_INTERFACE_MAP(CRecordingSink, DMm6Events, DMm5Events)
-
-public:
-    HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override
-    {
-        if (id != 1 || params->cArgs != 4) return DISP_E_MEMBERNOTFOUND;
-        const VARIANT& extra = params->rgvarg[0];
-        const bool reference = extra.vt == (VT_BYREF | VT_VARIANT);
-        const VARIANT& array = reference ? *extra.pvarVal : extra;
-        std::string text = "?";
-        if (array.vt == (VT_ARRAY | VT_VARIANT)) {
-            bn::com::CComVariant first;
-            const LONG index = 0;
-            if (SafeArrayGetElement(array.parray, &index, &first) == S_OK && first.vt == VT_BSTR)
-                text = bn::com::utf16ToUtf8(first.bstrVal ? first.bstrVal : u"");
-        }
-        events.push_back(std::to_string(params->rgvarg[3].lVal) + "/" + std::to_string(params->rgvarg[2].iVal) + "/" +
-                         (reference ? "ref" : "value") + "/" + text);
-        if (onEvent) onEvent();
-        return S_OK;
-    }
-    std::vector<std::string> events;
-    std::function<void()> onEvent;
-
-private:
-    ~CRecordingSink() = default;
-};
 
 struct Fixture {
     explicit Fixture(int version) : hub(std::make_shared<MmEventHub>(version))

@@ -117,7 +117,10 @@ void CFileCommands::OnExportToMindManager()
     if (!match) return;
     CComPtr<IBNAdapter> exporter(match->adapter);
     exporter->Connect(static_cast<IDocumentData*>(&m_app));
-    exporter->FileExport(dialog.m_nOnlySelected ? VARIANT_TRUE : VARIANT_FALSE);
+    const HRESULT hr = exporter->FileExport(dialog.m_nOnlySelected ? VARIANT_TRUE : VARIANT_FALSE);
+    const std::u16string detail = FAILED(hr) ? TakeErrorDescription() : std::u16string();
     // The document's own adapter keeps its connection.
     if (exporter.p != m_app.GetConnectedAdapter()) exporter->Disconnect();
+    // A MindManager that could not be started says why (the adapter's error information).
+    if (FAILED(hr)) Message(u"sExportFailed", int(bn::ui::MessageIcon::Error), detail);
 }

@@ -123,6 +123,13 @@ HRESULT CoRevokeClassObject(DWORD cookie)
     return E_INVALIDARG;
 }
 
+bool bn::com::rpc::objectsHeldByPeers()
+{
+    for (const auto& c : connections::all())
+        if (c->isOpen() && c->exportsObjects()) return true;
+    return false;
+}
+
 HRESULT CoDisconnectObject(IUnknown* unk, DWORD)
 {
     if (!unk) return E_INVALIDARG;

@@ -70,6 +70,8 @@ public:
     bool disconnect(IUnknown* identity);
     // Whether `identity` is the proxy manager of one of the peer's objects.
     bool imports(IUnknown* identity) const { return importIds_.count(identity) != 0; }
+    // Whether the peer holds a reference on one of this side's objects.
+    bool exportsObjects() const { return !exports_.empty(); }
 
 private:
     struct Export {

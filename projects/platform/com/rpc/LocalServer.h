@@ -44,6 +44,11 @@ BN_COM_API void setClientGoneHandler(std::function<void()> handler);
 // How long a client waits for a started server to answer (default 30 s).
 BN_COM_API void setServerStartTimeout(std::chrono::milliseconds timeout);
 
+// Whether another process holds a reference on an object of this one (through any channel: also
+// an object this process handed to a server it started). A local server with add-ins in its own
+// process ends once this is off, whatever references those still hold.
+BN_COM_API bool objectsHeldByPeers();
+
 // The process that serves a proxy, 0 when `unk` is not a proxy for another process.
 BN_COM_API pid_t serverProcessId(IUnknown* unk);
 

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QSocketNotifier>
+#include <functional>
 #include <map>
 
 namespace bn::com::rpc {
@@ -20,6 +21,9 @@ namespace bn::com::rpc {
 class QtEventLoop final : public EventLoop {
 public:
     QtEventLoop() { setEventLoop(this); }
+    // A program with a rule of its own for when it is done: `mayExit` runs from the loop in place of
+    // the check below, each time a client released something or went away.
+    explicit QtEventLoop(std::function<void()> mayExit) : mayExit_(std::move(mayExit)) { setEventLoop(this); }
     ~QtEventLoop()
     {
         setEventLoop(nullptr);
@@ -58,14 +62,18 @@ public:
         // new references (a window opening, an object handed out).
         if (QCoreApplication* app = QCoreApplication::instance())
             QMetaObject::invokeMethod(
-                app, [] {
-                    if (!userControl() && Module::lockCount() == 0) QCoreApplication::exit(0);
+                app, [rule = mayExit_] {
+                    if (rule)
+                        rule();
+                    else if (!userControl() && Module::lockCount() == 0)
+                        QCoreApplication::exit(0);
                 },
                 Qt::QueuedConnection);
     }
 
 private:
     std::map<int, QSocketNotifier*> notifiers_;
+    std::function<void()> mayExit_;
 };
 
 } // namespace bn::com::rpc

@@ -1,0 +1,246 @@
+// bench_mindmanager [RUNS]: one map of 30,000 topics (fan-out 10, each with a note and three
+// attributes) made twice, in the native model and in the map editor stand-in's model; saved and
+// opened again as .bnp through the registered BNXmlAdapter.so (the floor) and as .mmap by the stand-in.
+// Then Find by GUID and one event (a text put with a sink listening) in maps of 30,000 and of 300
+// topics. Each step runs RUNS times (3 by default); the fastest run counts.
+// Goals: .mmap save and open each within 1.5 times the .bnp's; Find and one event at 30,000 topics
+// within 1.5 times their cost at 300.
+#include "BenchSupport.h"
+
+#include "platform/com/ComBstr.h"
+#include "platform/com/ConnectionPoint.h"
+#include "platform/com/Object.h"
+#include "standins/mindmanager/MmHeadlessHost.h"
+#include "standins/mindmanager/MmModel.h"
+#include "typelib/MindManager.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+
+namespace fs = std::filesystem;
+using bn::com::CComBSTR;
+using bn::com::CComPtr;
+using namespace bn::standins::mm;
+
+namespace
+{
+
+constexpr int kTopics = 30000, kSmall = 300, kFanOut = 10;
+const char16_t* const kNote = u"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 A note of a topic, long enough "
+                              u"to be typical: the plan, what was agreed, who does what and by when.\\par}";
+
+std::u16string number(int n) { return bn::com::utf8ToUtf16(std::to_string(n)); }
+
+// The native map: ten top-level topics, then every topic takes ten subtopics, breadth first.
+void buildNative(HeadlessDocumentData* host, int topics)
+{
+    std::deque<CComPtr<ITaskList>> parents;
+    CComPtr<ITaskList> roots;
+    host->Tree()->get_RootTasks(&roots);
+    parents.push_back(roots);
+    int made = 0;
+    while (made < topics) {
+        CComPtr<ITaskList> list = parents.front();
+        parents.pop_front();
+        for (int i = 0; i < kFanOut && made < topics; ++i, ++made) {
+            CComPtr<ITask> task;
+            check(list->Add(-1, CComBSTR(u"Topic " + number(made)), &task), "adding a topic");
+            CComPtr<ITaskNote> note;
+            task->get_Note(&note);
+            note->put_Notes(CComBSTR(kNote));
+            CComPtr<ITaskAttributes> attributes;
+            task->get_Attributes(&attributes);
+            attributes->SetAttribute(CComBSTR(u"Owner"), CComBSTR(u"Team " + number(made % 26)));
+            attributes->SetAttribute(CComBSTR(u"Code"), CComBSTR(u"X-" + number(made % 10)));
+            attributes->SetAttribute(CComBSTR(u"Alarm"), CComBSTR(made % 2 ? u"1" : u"0"));
+            CComPtr<ITaskList> children;
+            task->get_Subtasks(&children);
+            parents.push_back(children);
+        }
+    }
+    host->Tree()->ClearUndo();
+}
+
+// The same map in the stand-in: the central topic takes the ten top-level topics. Returns the GUIDs.
+std::vector<std::u16string> buildStandIn(MmModel& model, MapState& map, int topics)
+{
+    std::vector<std::u16string> guids;
+    std::deque<std::u16string> parents{map.doc.central().guid};
+    int made = 0;
+    while (made < topics) {
+        const std::u16string parent = parents.front();
+        parents.pop_front();
+        for (int i = 0; i < kFanOut && made < topics; ++i, ++made) {
+            std::u16string guid;
+            check(model.insertTopic(map, parent, -1, u"Topic " + number(made), &guid), "adding a topic");
+            model.changeTopic(map, guid, [&](MapTopic& t) {
+                t.notesRtf = kNote;
+                MapAttributeGroup* group = t.group(u"Brennic", true);
+                group->values = {{u"Owner", u"Team " + number(made % 26)},
+                                 {u"Code", u"X-" + number(made % 10)},
+                                 {u"Alarm", made % 2 ? u"1" : u"0"}};
+                return S_OK;
+            });
+            guids.push_back(guid);
+            parents.push_back(guid);
+        }
+    }
+    return guids;
+}
+
+class CCountingSink final : public bn::com::ObjectRoot<CCountingSink>, public DMm6Events {
+    BN_INTERFACE_MAP(CCountingSink, DMm6Events)
+
+public:
+    HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
+    {
+        ++events;
+        return S_OK;
+    }
+    long events = 0;
+
+private:
+    ~CCountingSink() = default;
+};
+
+// Microseconds per Find and per event in a map of `topics`, with a sink listening to every flag.
+struct PerCall {
+    double findUs = 0, eventUs = 0;
+};
+
+PerCall perCall(int topics, int runs)
+{
+    MmHeadlessHost host;
+    auto model = MmModel::create(6, &host);
+    auto map = model->addMap(true);
+    const auto guids = buildStandIn(*model, *map, topics);
+    CComPtr<IDispatch> document;
+    model->documentObject(*map, &document);
+    CComPtr<IMm6Document> doc;
+    document->QueryInterface(IID_IMm6Document, reinterpret_cast<void**>(&doc));
+    CComPtr<IMmTopicFinder> finder;
+    check(doc->get_AllTopics(2, 0, &finder), "AllTopics");
+
+    CComPtr<IMmEventSource> source;
+    CComPtr<CCountingSink> sink;
+    bn::com::createObject(&sink);
+    {
+        CComPtr<IDispatch> app;
+        createApplication(model, IID_IDispatch, reinterpret_cast<void**>(&app));
+        CComPtr<IMm6Application> application;
+        app->QueryInterface(IID_IMm6Application, reinterpret_cast<void**>(&application));
+        CComPtr<IMmEventManager> manager;
+        application->get_EventManager(&manager);
+        manager->CreateEventSource(0x1E007 | 0x1F8, -1, -1, 0, &source);
+        CComPtr<IConnectionPointContainer> container;
+        source->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container));
+        CComPtr<IConnectionPoint> point;
+        container->FindConnectionPoint(IID_DMm6Events, &point);
+        DWORD cookie = 0;
+        check(point->Advise(static_cast<DMm6Events*>(sink.p), &cookie), "Advise");
+    }
+
+    constexpr int kCalls = 30000;
+    std::vector<CComBSTR> keys;
+    for (int i = 0; i < kCalls; ++i) keys.emplace_back(guids[size_t(i * 7919) % guids.size()]);
+    const Measure find = best(runs, [&] {
+        for (const CComBSTR& key : keys) {
+            CComPtr<IDispatch> found;
+            if (finder->Find(key, &found) != S_OK) die("Find missed a topic");
+        }
+    });
+    std::vector<CComPtr<IMm6Topic>> topicsToSet;
+    for (int i = 0; i < 100; ++i) {
+        CComPtr<IDispatch> found;
+        finder->Find(keys[size_t(i)], &found);
+        CComPtr<IMm6Topic> t;
+        found->QueryInterface(IID_IMm6Topic, reinterpret_cast<void**>(&t));
+        topicsToSet.push_back(t);
+    }
+    const CComBSTR text(u"renamed");
+    const long before = sink->events;
+    const Measure event = best(runs, [&] {
+        for (int i = 0; i < kCalls; ++i) topicsToSet[size_t(i % 100)]->put_Text(text);
+    });
+    if (sink->events - before != long(kCalls) * runs * 2) die("the sink missed events");
+    model->closeMap(*map);
+    model->setHost(nullptr);
+    // One put sends (4,1) and (4,2): an event is half a put.
+    return {find.ms * 1000 / kCalls, event.ms * 1000 / kCalls / 2};
+}
+
+void print(const char* step, double value, const char* unit, double floor, double goal)
+{
+    const double ratio = value / floor;
+    std::printf("  %-36s %9.2f %s   %5.2fx floor (goal <= %.1fx: %s)\n", step, value, unit, ratio, goal,
+                ratio <= goal ? "met" : "MISSED");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const fs::path dir = prepareAdapter("bench_mindmanager");
+    const std::string bnp = (dir / "map.bnp").string(), mmap = (dir / "map.mmap").string();
+
+    Measure saveBnp, openBnp;
+    {
+        CComPtr<HeadlessDocumentData> host;
+        CComPtr<IBNAdapter> adapter;
+        connectAdapter(host, adapter);
+        buildNative(host, kTopics);
+        saveBnp = best(runs, [&] { check(adapter->FileSaveAs(CComBSTR(bn::com::utf8ToUtf16(bnp))), "saving .bnp"); });
+        adapter->Disconnect();
+    }
+    openBnp = best(runs, [&] {
+        CComPtr<HeadlessDocumentData> host;
+        CComPtr<IBNAdapter> adapter;
+        connectAdapter(host, adapter);
+        check(adapter->FileOpen(0, CComBSTR(bn::com::utf8ToUtf16(bnp)), nullptr), "opening .bnp");
+        LONG count = 0;
+        host->Tree()->get_CountTasks(&count);
+        if (count != kTopics) die("the .bnp read back has " + std::to_string(count) + " topics");
+        adapter->Disconnect();
+    });
+
+    Measure saveMmap, openMmap;
+    {
+        MmHeadlessHost host;
+        auto model = MmModel::create(6, &host);
+        auto map = model->addMap(true);
+        buildStandIn(*model, *map, kTopics);
+        saveMmap = best(runs, [&] {
+            std::string error;
+            if (FAILED(model->saveMapAs(*map, mmap, error))) die(error);
+        });
+        openMmap = best(runs, [&] {
+            std::string error;
+            auto opened = model->openMap(mmap, true, error);
+            if (!opened) die(error);
+            if (opened->doc.topicCount() != size_t(kTopics) + 1) die("the .mmap read back is not whole");
+            model->closeMap(*opened);
+        });
+        model->setHost(nullptr);
+    }
+
+    const PerCall small = perCall(kSmall, runs), large = perCall(kTopics, runs);
+
+    std::printf("bench_mindmanager: %d topics, fan-out %d, a note and three attributes each; .bnp %.1f MB, .mmap %.1f MB\n",
+                kTopics, kFanOut, fs::file_size(bnp) / 1048576.0, fs::file_size(mmap) / 1048576.0);
+    std::printf("  save .bnp (floor)                    %9.1f ms\n", saveBnp.ms);
+    std::printf("  open .bnp (floor)                    %9.1f ms\n", openBnp.ms);
+    print("save .mmap", saveMmap.ms, "ms", saveBnp.ms, 1.5);
+    print("open .mmap", openMmap.ms, "ms", openBnp.ms, 1.5);
+    std::printf("  Find at %d topics (floor)           %9.2f us\n", kSmall, small.findUs);
+    print("Find at 30,000 topics", large.findUs, "us", small.findUs, 1.5);
+    std::printf("  one event at %d topics (floor)      %9.2f us\n", kSmall, small.eventUs);
+    print("one event at 30,000 topics", large.eventUs, "us", small.eventUs, 1.5);
+    finish(dir);
+    return 0;
+}

@@ -1,0 +1,151 @@
+#include "Addapters/mm6/MmAttachmentTransfer.h"
+
+#include "Addapters/mmcommon/TempAttachmentCopies.h"
+#include "platform/com/ComBstr.h"
+#include "platform/com/ComPtr.h"
+
+using bn::com::CComBSTR;
+using bn::com::CComPtr;
+
+namespace
+{
+
+LONG CountOf(IMmAttachments* attachments)
+{
+    LONG count = 0;
+    if (!attachments || FAILED(attachments->get_Count(&count)) || count < 0) return 0;
+    return count;
+}
+
+CComPtr<IMmAttachment> ItemOf(IMmAttachments* attachments, LONG position)
+{
+    CComPtr<IMmAttachment> item;
+    if (attachments->get_Item(position, &item) != S_OK) item = nullptr;
+    return item;
+}
+
+struct Record {
+    CComBSTR name;
+    LONG size = 0;
+    DATE time = 0;
+};
+
+Record RecordOf(IMmAttachment* attachment)
+{
+    Record r;
+    attachment->get_Name(&r.name);
+    attachment->get_Size(&r.size);
+    attachment->get_Time(&r.time);
+    return r;
+}
+
+CComBSTR PathText(const std::filesystem::path& path)
+{
+    return CComBSTR(path.string());
+}
+
+} // namespace
+
+void CopyTopicAttachmentRecords(IMmAttachments* topicAttachments, ITask* task)
+{
+    CComPtr<IMMAttachments> records;
+    if (!task || FAILED(task->get_MMAttachments(&records)) || !records) return;
+    records->RemoveAll();
+    const LONG count = CountOf(topicAttachments);
+    for (LONG position = 1; position <= count; ++position) {
+        const CComPtr<IMmAttachment> item = ItemOf(topicAttachments, position);
+        if (!item) break;
+        const Record r = RecordOf(item);
+        records->Add(r.name, r.size, r.time);
+    }
+}
+
+bool CopyTopicAttachmentsToTask(IMmAttachments* topicAttachments, ITask* task, TempAttachmentCopies* copies,
+                                std::vector<std::u16string>* leftOut)
+{
+    CComPtr<IAttachments> attachments;
+    if (!task || !copies || FAILED(task->get_Attachments(&attachments)) || !attachments) return true;
+    const LONG count = CountOf(topicAttachments);
+    for (LONG position = 1; position <= count; ++position) {
+        const CComPtr<IMmAttachment> item = ItemOf(topicAttachments, position);
+        if (!item) break;
+        const Record r = RecordOf(item);
+        const auto fail = [&] {
+            if (leftOut) leftOut->emplace_back(r.name.view());
+            return false;
+        };
+        const std::filesystem::path copy = copies->Create();
+        if (copy.empty()) return fail();
+        if (item->SaveAs(PathText(copy)) != S_OK) {
+            copies->Remove(copy);
+            return fail();
+        }
+        LONG before = 0;
+        attachments->Count(&before);
+        CComPtr<IAttachment> added;
+        if (FAILED(attachments->Add(&added)) || !added) {
+            copies->Remove(copy);
+            return fail();
+        }
+        added->put_FileName(PathText(copy));
+        const HRESULT read = added->Reload();
+        copies->Remove(copy); // read into memory, or of no use
+        if (FAILED(read)) {
+            attachments->Remove(before);
+            return fail();
+        }
+        added->put_TimeModified(r.time);
+        added->put_FileName(r.name);
+    }
+    return true;
+}
+
+bool CopyTaskAttachmentsToTopic(ITask* task, IMm6Topic* topic, TempAttachmentCopies* copies)
+{
+    CComPtr<IAttachments> attachments;
+    LONG count = 0;
+    if (!task || !topic || FAILED(task->get_Attachments(&attachments)) || !attachments ||
+        FAILED(attachments->Count(&count)) || count <= 0)
+        return false;
+    CComPtr<IMmAttachments> target;
+    if (FAILED(topic->get_Attachments(&target)) || !target) return false;
+    for (LONG left = CountOf(target); left > 0; --left)
+        target->Remove(1);
+    TempAttachmentCopies local;
+    TempAttachmentCopies& store = copies ? *copies : local;
+    for (LONG i = 0; i < count; ++i) {
+        CComPtr<IAttachment> attachment;
+        if (FAILED(attachments->Item(i, &attachment)) || !attachment) continue;
+        const std::filesystem::path copy = store.Create();
+        if (copy.empty()) continue;
+        if (attachment->SaveAs(PathText(copy)) == S_OK) {
+            CComPtr<IMmAttachment> added;
+            if (SUCCEEDED(target->Add(PathText(copy), &added)) && added) {
+                CComBSTR name;
+                if (SUCCEEDED(attachment->get_FileName(&name))) added->put_Name(name);
+            }
+        }
+        store.Remove(copy);
+    }
+    return true;
+}
+
+void CopyAttachmentsToTemp(IMmAttachments* topicAttachments, IMMAttachments* records, TempAttachmentCopies& copies)
+{
+    if (!records) return;
+    const LONG count = CountOf(topicAttachments);
+    for (LONG position = 1; position <= count; ++position) {
+        const CComPtr<IMmAttachment> item = ItemOf(topicAttachments, position);
+        if (!item) break;
+        const Record r = RecordOf(item);
+        LONG n = 0;
+        records->Count(&n);
+        records->Add(r.name, r.size, r.time);
+        const std::filesystem::path copy = copies.Create();
+        if (copy.empty()) continue;
+        if (item->SaveAs(PathText(copy)) == S_OK)
+            records->SetFileLocation(n, PathText(copy));
+        else
+            copies.Remove(copy);
+    }
+}

@@ -1,0 +1,83 @@
+#include "standins/mindmanager/CMmRelationships.h"
+
+#include "platform/com/Bstr.h"
+#include "platform/com/ComPtr.h"
+#include "standins/mindmanager/CMmTopics.h"
+#include "standins/mindmanager/MmModel.h"
+
+namespace bn::standins::mm {
+
+std::vector<const MapRelationship*> CMmRelationships::mine() const
+{
+    std::vector<const MapRelationship*> found;
+    for (const MapRelationship& r : map_->doc.relationships)
+        if (r.topic1 == topic_ || r.topic2 == topic_) found.push_back(&r);
+    return found;
+}
+
+HRESULT CMmRelationships::get_Count(LONG* count)
+{
+    if (!count) return E_POINTER;
+    if (!map_->topic(topic_)) return E_UNEXPECTED;
+    *count = LONG(mine().size());
+    return S_OK;
+}
+
+HRESULT CMmRelationships::get_Item(LONG index, IMmRelationship** relationship)
+{
+    if (!relationship) return E_POINTER;
+    *relationship = nullptr;
+    if (!map_->topic(topic_)) return E_UNEXPECTED;
+    const auto list = mine();
+    if (index < 0 || size_t(index) >= list.size()) return E_INVALIDARG;
+    return com::createInstance<CMmRelationship>(IID_IMmRelationship, reinterpret_cast<void**>(relationship), model_,
+                                                map_, list[size_t(index)]->id);
+}
+
+HRESULT CMmRelationships::Add(IDispatch* otherTopic, BSTR label, IMmRelationship** relationship)
+{
+    if (!otherTopic || !relationship) return E_POINTER;
+    *relationship = nullptr;
+    if (!map_->topic(topic_)) return E_UNEXPECTED;
+    std::u16string other;
+    HRESULT hr = model_->guidOf(*map_, otherTopic, other);
+    if (FAILED(hr)) return hr;
+    uint64_t id = 0;
+    hr = model_->addRelationship(*map_, topic_, other, std::u16string(com::bstrView(label)), &id);
+    if (FAILED(hr)) return hr;
+    return com::createInstance<CMmRelationship>(IID_IMmRelationship, reinterpret_cast<void**>(relationship), model_,
+                                                map_, id);
+}
+
+MapRelationship* CMmRelationship::find(MapState& map, uint64_t id)
+{
+    if (map.closed) return nullptr;
+    for (MapRelationship& r : map.doc.relationships)
+        if (r.id == id) return &r;
+    return nullptr;
+}
+
+HRESULT CMmRelationship::end(std::u16string MapRelationship::*which, IDispatch** topic)
+{
+    if (!topic) return E_POINTER;
+    *topic = nullptr;
+    const MapRelationship* r = find(*map_, id_);
+    if (!r) return E_UNEXPECTED;
+    return model_->topicObject(*map_, r->*which, topic);
+}
+
+HRESULT CMmRelationship::get_Topic1(IDispatch** topic) { return end(&MapRelationship::topic1, topic); }
+HRESULT CMmRelationship::get_Topic2(IDispatch** topic) { return end(&MapRelationship::topic2, topic); }
+
+HRESULT CMmRelationship::get_Labels(IMmTopics** labels)
+{
+    if (!labels) return E_POINTER;
+    *labels = nullptr;
+    if (!find(*map_, id_)) return E_UNEXPECTED;
+    return com::createInstance<CMmTopics>(IID_IMmTopics, reinterpret_cast<void**>(labels), model_, map_,
+                                          std::u16string(), id_);
+}
+
+HRESULT CMmRelationship::Delete() { return model_->deleteRelationship(*map_, id_); }
+
+} // namespace bn::standins::mm

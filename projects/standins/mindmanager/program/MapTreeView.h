@@ -1,0 +1,58 @@
+// The tree of one map in its tab: a row per topic, the central topic on top. Edits made here go
+// through the model, so they fire the events a client's change would; the tree is read again from
+// the model when the model says it changed.
+#pragma once
+#include <QTreeWidget>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace bn::standins::mm {
+
+class MapState;
+class MapTopic;
+class MmModel;
+
+class MapTreeView final : public QTreeWidget {
+    Q_OBJECT
+
+public:
+    MapTreeView(MmModel& model, std::shared_ptr<MapState> map, QWidget* parent = nullptr);
+
+    const std::shared_ptr<MapState>& map() const { return map_; }
+    // Reads the whole tree again, keeping the current topic where it still is.
+    void rebuild();
+    // One topic's caption changed.
+    void refreshTopic(const std::u16string& guid);
+    // Shows the map's selection (a client's Select or Selection.Add).
+    void showSelection();
+
+    QTreeWidgetItem* itemOf(const std::u16string& guid) const;
+    static std::u16string guidOf(const QTreeWidgetItem* item);
+    std::u16string currentGuid() const;
+    std::vector<std::u16string> selectedGuids() const;
+    void setCurrentGuid(const std::u16string& guid);
+
+signals:
+    // A model call of the tree failed: the text says which and why.
+    void editFailed(const QString& text);
+
+protected:
+    void dropEvent(QDropEvent* event) override;
+    void startDrag(Qt::DropActions actions) override;
+
+private:
+    QTreeWidgetItem* addItem(QTreeWidgetItem* parent, const MapTopic& topic);
+    void onItemChanged(QTreeWidgetItem* item, int column);
+    void onExpansion(QTreeWidgetItem* item, bool expanded);
+    void onSelection();
+
+    MmModel& model_;
+    std::shared_ptr<MapState> map_;
+    std::unordered_map<std::u16string, QTreeWidgetItem*> items_; // by GUID
+    bool filling_ = false; // the tree is being set from the model: its signals are not edits
+};
+
+} // namespace bn::standins::mm

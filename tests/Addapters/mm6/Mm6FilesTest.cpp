@@ -1,0 +1,198 @@
+// The file commands with MindManager as a local server in a process of its own (the stand-in's object
+// model without a window): Save As writes a ".mmap" carrying what has no MindManager field, opening it
+// brings the map back as one root topic with its attachments, and export leaves a map behind.
+#include "support/AdapterFixture.h"
+#include "support/Processes.h"
+
+#include "platform/com/Guid.h"
+#include "platform/registry/Key.h"
+#include "standins/mindmanager/MmapFile.h"
+#include "typelib/MindManager.h"
+
+#include <chrono>
+#include <filesystem>
+#include <sys/wait.h>
+#include <thread>
+
+using bn::com::CComBSTR;
+using bn::com::CComPtr;
+
+namespace bn::test
+{
+namespace
+{
+
+namespace mm = bn::standins::mm;
+
+// The model's own server beside this test serves MindManager 6 here.
+void registerMindManagerServer()
+{
+    becomeSubreaper();
+    const auto server = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "mm_model_test_server";
+    reg::Key key;
+    ASSERT_EQ(ERROR_SUCCESS,
+              key.create(HKEY_CURRENT_USER, u"Software\\Classes\\CLSID\\" +
+                                                bn::com::guidToString(CLSID_Mm6Application) + u"\\LocalServer32"));
+    ASSERT_EQ(ERROR_SUCCESS, key.setString(u"", bn::com::utf8ToUtf16(server.string())));
+}
+
+std::u16string Group(const mm::MapTopic& topic, std::u16string_view name)
+{
+    for (const auto& group : topic.attributes) {
+        if (group.name != u"Brennic") continue;
+        for (const auto& [key, value] : group.values)
+            if (key == name) return value;
+    }
+    return u"<none>";
+}
+
+// Waits a while for the servers this test started to end by themselves.
+bool ServersEnded()
+{
+    for (int i = 0; i < 100; ++i) {
+        while (waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+        if (childProcesses().empty()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+class Mm6Files : public AdapterTest
+{
+  protected:
+    Mm6Files() { progId = u"BNMM6Adapter.BNMMx6Adapter.1"; }
+    static void SetUpTestSuite()
+    {
+        registerXmlAdapter();
+        registerComponent("BNMM6Adapter");
+    }
+    void SetUp() override
+    {
+        AdapterTest::SetUp();
+        registerMindManagerServer();
+    }
+
+    CComPtr<ITask> AddTask(LONG parent, const char16_t* name)
+    {
+        CComPtr<ITask> task;
+        EXPECT_EQ(S_OK, host->Tree()->AddTask(parent, -1, CComBSTR(name), &task));
+        return task;
+    }
+    static LONG IdOf(ITask* task)
+    {
+        LONG id = 0;
+        task->get_ID(&id);
+        return id;
+    }
+};
+
+TEST_F(Mm6Files, SaveAsWritesAMapThatOpensBackAsOneRootTopic)
+{
+    const CComPtr<ITask> root = AddTask(0, u"Project");
+    const CComPtr<ITask> task = AddTask(IdOf(root), u"Task");
+    task->put_Duration(10);
+    task->put_DurationUnit(static_cast<BNDurationUnit>(2));
+    task->put_PercentComplete(25);
+    task->SetHyperlink(CComBSTR(u"https://example.org"), CComBSTR(u"Site"), CComBSTR(u""));
+    CComPtr<ITaskAttributes> attributes;
+    task->get_Attributes(&attributes);
+    attributes->SetAttribute(CComBSTR(u"Alarm"), CComBSTR(u"TRUE"));
+    CComPtr<IAttachments> files;
+    task->get_Attachments(&files);
+    CComPtr<IAttachment> file;
+    ASSERT_EQ(S_OK, files->Add(&file));
+    unsigned char bytes[] = {'p', 'd', 'f', 0, 7};
+    file->AttachMemBuffer(bytes, sizeof bytes);
+    file->put_FileName(CComBSTR(u"spec.pdf"));
+
+    const std::string path = PathOf("map.mmap");
+    ASSERT_EQ(S_OK, adapter->FileSaveAs(CComBSTR(path))) << TakeErrorText();
+    EXPECT_TRUE(ServersEnded()) << "the hidden MindManager the adapter started ends by itself";
+
+    mm::MapDocument saved;
+    std::string error;
+    ASSERT_TRUE(mm::readMmap(path, saved, error)) << error;
+    EXPECT_EQ(u"Project", saved.central().text);
+    ASSERT_EQ(1u, saved.central().children().size());
+    const mm::MapTopic& savedTask = *saved.central().children()[0];
+    EXPECT_EQ(u"Task", savedTask.text);
+    EXPECT_EQ(80, savedTask.task.durationHours);
+    EXPECT_EQ(2, savedTask.task.durationUnit) << "the program keeps weeks as days: 10 whole days";
+    EXPECT_EQ(u"", Group(savedTask, u"GuidCopy")) << "made by the adapter";
+    EXPECT_EQ(u"1", Group(savedTask, u"CountOfAttributes"));
+    EXPECT_EQ(u"Alarm", Group(savedTask, u"NameOfAttribute0"));
+    EXPECT_EQ(u"TRUE", Group(savedTask, u"ValueOfAttribute0"));
+    EXPECT_EQ(u"Site", Group(savedTask, u"HyperlinkName"));
+    ASSERT_EQ(1u, savedTask.attachments.size());
+    EXPECT_EQ(u"spec.pdf", savedTask.attachments[0].name);
+    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + sizeof bytes), savedTask.attachments[0].bytes);
+
+    Clear();
+    ASSERT_EQ(S_OK, adapter->FileOpen(0, CComBSTR(path), nullptr)) << TakeErrorText();
+    EXPECT_TRUE(ServersEnded());
+    LONG roots = 0;
+    Roots()->get_Count(&roots);
+    ASSERT_EQ(1, roots);
+    CComBSTR name;
+    Root(0)->get_Name(&name);
+    EXPECT_EQ("Project", name.toUtf8());
+    CComPtr<ITaskList> subtasks;
+    Root(0)->get_Subtasks(&subtasks);
+    CComPtr<ITask> opened;
+    ASSERT_EQ(S_OK, subtasks->get_Tasks(0, &opened));
+    CComPtr<ITaskAttributes> openedAttributes;
+    opened->get_Attributes(&openedAttributes);
+    CComBSTR alarm;
+    openedAttributes->GetAttribute(CComBSTR(u"Alarm"), &alarm);
+    EXPECT_EQ("TRUE", alarm.toUtf8());
+    CComBSTR link, linkName, linkArgs;
+    opened->GetHyperlink(&link, &linkName, &linkArgs);
+    EXPECT_EQ("Site", linkName.toUtf8());
+    double days = 0;
+    opened->get_Duration(&days);
+    EXPECT_DOUBLE_EQ(10, days);
+    CComPtr<IAttachments> openedFiles;
+    opened->get_Attachments(&openedFiles);
+    LONG count = 0;
+    openedFiles->Count(&count);
+    ASSERT_EQ(1, count);
+    CComPtr<IAttachment> openedFile;
+    openedFiles->Item(0, &openedFile);
+    CComBSTR fileName;
+    openedFile->get_FileName(&fileName);
+    EXPECT_EQ("spec.pdf", fileName.toUtf8());
+    unsigned char* buffer = nullptr;
+    unsigned int size = 0;
+    ASSERT_EQ(S_OK, openedFile->GetMemBuffer(&buffer, &size));
+    EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + sizeof bytes),
+              std::vector<unsigned char>(buffer, buffer + size));
+    GlobalFree(buffer);
+    VARIANT_BOOL modified = VARIANT_FALSE;
+    adapter->get_IsModified(&modified);
+    EXPECT_EQ(VARIANT_TRUE, modified) << "the map is the program's now, MindManager's copy is gone";
+}
+
+TEST_F(Mm6Files, ExportLeavesTheMapInMindManager)
+{
+    const CComPtr<ITask> root = AddTask(0, u"Exported");
+    AddTask(IdOf(root), u"Child");
+    ASSERT_EQ(S_OK, adapter->FileExport(VARIANT_FALSE)) << TakeErrorText();
+    VARIANT_BOOL opened = VARIANT_FALSE;
+    adapter->get_DocIsOpened(&opened);
+    EXPECT_EQ(VARIANT_TRUE, opened);
+    EXPECT_FALSE(childProcesses().empty()) << "the visible MindManager stays";
+    adapter->FileClose();
+}
+
+TEST_F(Mm6Files, AMapThatCannotBeOpenedIsReported)
+{
+    writeText(PathOf("broken.mmap"), "no zip");
+    EXPECT_TRUE(FAILED(adapter->FileOpen(0, CComBSTR(PathOf("broken.mmap")), nullptr)));
+    LONG roots = 0;
+    Roots()->get_Count(&roots);
+    EXPECT_EQ(0, roots);
+}
+
+} // namespace
+} // namespace bn::test

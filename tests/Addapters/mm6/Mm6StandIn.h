@@ -1,0 +1,186 @@
+// The MindManager 6 adapter beside the stand-in's object model in this process, around a headless
+// host: the model with its application object, the adapter connected to the host, and small reads of
+// topics and tasks.
+#pragma once
+#include "support/AdapterFixture.h"
+
+#include "common/RegistrySwitch.h"
+#include "platform/registry/Key.h"
+#include "standins/mindmanager/MmHost.h"
+#include "standins/mindmanager/MmModel.h"
+#include "typelib/MindManager.h"
+
+#include <memory>
+#include <string>
+
+namespace bn::test
+{
+
+using bn::com::CComBSTR;
+using bn::com::CComPtr;
+
+namespace mm = bn::standins::mm;
+
+class HiddenHost final : public mm::MmHost
+{
+  public:
+    LONG mainWindowHandle() override { return 7; }
+    bool isVisible() const override { return visible; }
+    void setVisible(bool v) override { visible = v; }
+    void quit() override {}
+    bool visible = true;
+};
+
+inline CComPtr<IMm6Topic> Topic(IDispatch* object)
+{
+    CComPtr<IMm6Topic> topic;
+    if (object) object->QueryInterface(IID_IMm6Topic, reinterpret_cast<void**>(&topic));
+    return topic;
+}
+
+inline CComPtr<IMm6Document> Document(IDispatch* object)
+{
+    CComPtr<IMm6Document> document;
+    if (object) object->QueryInterface(IID_IMm6Document, reinterpret_cast<void**>(&document));
+    return document;
+}
+
+inline std::string TextOf(IMm6Topic* topic)
+{
+    CComBSTR text;
+    topic->get_Text(&text);
+    return text.toUtf8();
+}
+
+inline std::string NameOf(ITask* task)
+{
+    CComBSTR name;
+    task->get_Name(&name);
+    return name.toUtf8();
+}
+
+inline CComPtr<IMm6Topic> Central(IMm6Document* map)
+{
+    CComPtr<IMm6Topic> central;
+    map->get_CentralTopic(&central);
+    return central;
+}
+
+inline CComPtr<IMm6Topic> Sub(IMm6Topic* parent, LONG position)
+{
+    CComPtr<IMmTopics> topics;
+    parent->get_SubTopics(&topics);
+    CComPtr<IDispatch> item;
+    if (!topics || topics->get_Item(position, &item) != S_OK) return nullptr;
+    return Topic(item);
+}
+
+inline LONG SubCount(IMm6Topic* parent)
+{
+    CComPtr<IMmTopics> topics;
+    LONG count = 0;
+    parent->get_SubTopics(&topics);
+    if (topics) topics->get_Count(&count);
+    return count;
+}
+
+inline CComPtr<IMm6Topic> AddSub(IMm6Topic* parent, const char16_t* text)
+{
+    CComPtr<IMm6Topic> topic;
+    EXPECT_EQ(S_OK, parent->AddSubTopic(CComBSTR(text), &topic));
+    return topic;
+}
+
+inline LONG IdOf(ITask* task)
+{
+    LONG id = 0;
+    task->get_ID(&id);
+    return id;
+}
+
+inline CComPtr<ITask> Child(ITask* task, LONG index)
+{
+    CComPtr<ITaskList> list;
+    CComPtr<ITask> child;
+    task->get_Subtasks(&list);
+    if (list) list->get_Tasks(index, &child);
+    return child;
+}
+
+inline LONG ChildCount(ITask* task)
+{
+    CComPtr<ITaskList> list;
+    LONG count = 0;
+    task->get_Subtasks(&list);
+    if (list) list->get_Count(&count);
+    return count;
+}
+
+class Mm6StandInTest : public AdapterTest
+{
+  protected:
+    Mm6StandInTest() { progId = u"BNMM6Adapter.BNMMx6Adapter.1"; }
+    static void SetUpTestSuite()
+    {
+        registerXmlAdapter();
+        registerComponent("BNMM6Adapter");
+    }
+    void SetUp() override
+    {
+        AdapterTest::SetUp();
+        model = mm::MmModel::create(6, &mmHost);
+        ASSERT_EQ(S_OK, mm::createApplication(model, IID_IMm6Application, reinterpret_cast<void**>(&app)));
+        ASSERT_EQ(S_OK, app->get_Documents(VARIANT_FALSE, &documents));
+        ASSERT_EQ(S_OK, adapter.QueryInterface(&hostSupport));
+    }
+    void TearDown() override
+    {
+        if (hostSupport) hostSupport->DisconnectFromHostApp();
+        hostSupport = nullptr;
+        documents = nullptr;
+        app = nullptr;
+        model->setHost(nullptr);
+        model.reset();
+        AdapterTest::TearDown();
+    }
+
+    // A new map whose central topic reads `text`.
+    CComPtr<IMm6Document> AddMap(const char16_t* text)
+    {
+        CComPtr<IDispatch> added;
+        EXPECT_EQ(S_OK, documents->Add(VARIANT_TRUE, &added));
+        CComPtr<IMm6Document> map = Document(added);
+        Central(map)->put_Text(CComBSTR(text));
+        return map;
+    }
+    LONG MapCount()
+    {
+        LONG count = 0;
+        documents->get_Count(&count);
+        return count;
+    }
+    HRESULT ConnectInStep()
+    {
+        return hostSupport->ConnectToHostApp(app, CComBSTR(u"MindManager.Application.6"), VARIANT_FALSE);
+    }
+    LONG RootCount()
+    {
+        LONG count = 0;
+        Roots()->get_Count(&count);
+        return count;
+    }
+    CComPtr<ITask> TaskOf(LONG id)
+    {
+        CComPtr<ITask> task;
+        host->Tree()->GetTask(id, &task);
+        return task;
+    }
+
+    HiddenHost mmHost;
+    std::shared_ptr<mm::MmModel> model;
+    CComPtr<IMm6Application> app;
+    CComPtr<IMmDocuments> documents;
+    CComPtr<IHostAppSupport> hostSupport;
+};
+
+} // namespace bn::test

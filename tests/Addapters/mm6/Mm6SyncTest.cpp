@@ -1,0 +1,353 @@
+// The adapter in step with the stand-in's object model in this process, around a headless host: the
+// imports when the link is made, MindManager's edits reaching the tree, the program's edits reaching
+// the maps (the test calls the adapter's task events as the program fires them), and attachments.
+#include "Mm6StandIn.h"
+
+#include <fstream>
+
+namespace bn::test
+{
+namespace
+{
+
+using Mm6Sync = Mm6StandInTest;
+
+TEST_F(Mm6Sync, EachOpenMapIsARootTopicOrTheMapIsTheDocument)
+{
+    CComPtr<IMm6Document> first = AddMap(u"First");
+    AddSub(Central(first), u"A");
+    AddSub(Sub(Central(first), 1), u"A1");
+    AddMap(u"Second");
+    ASSERT_EQ(S_OK, ConnectInStep());
+    ASSERT_EQ(2, RootCount());
+    EXPECT_EQ("First", NameOf(Root(0)));
+    EXPECT_EQ("Second", NameOf(Root(1)));
+    ASSERT_EQ(1, ChildCount(Root(0)));
+    EXPECT_EQ("A", NameOf(Child(Root(0), 0)));
+    EXPECT_EQ("A1", NameOf(Child(Child(Root(0), 0), 0)));
+
+    hostSupport->DisconnectFromHostApp();
+    ASSERT_EQ(ERROR_SUCCESS, WriteRegistrySwitch(kBrennicSettingsKey, u"SyncOnlyOneMap", true));
+    CComPtr<IBNAdapter> oneMap;
+    ASSERT_EQ(S_OK, oneMap.CoCreateInstance(progId, nullptr, CLSCTX_INPROC_SERVER));
+    oneMap->Connect(host);
+    CComPtr<IHostAppSupport> oneHost;
+    oneMap.QueryInterface(&oneHost);
+    first->Activate();
+    ASSERT_EQ(S_OK, oneHost->ConnectToHostApp(app, CComBSTR(u"MindManager.Application.6"), VARIANT_FALSE));
+    ASSERT_EQ(1, RootCount());
+    EXPECT_EQ("First", NameOf(Root(0)));
+    CComBSTR name;
+    host->Properties().get_Name(&name);
+    EXPECT_EQ("First", name.toUtf8()) << "one map: the central topic names the document";
+    oneHost->DisconnectFromHostApp();
+    oneMap->Disconnect();
+}
+
+TEST_F(Mm6Sync, EditsInMindManagerReachTheTree)
+{
+    CComPtr<IMm6Document> map = AddMap(u"Map");
+    ASSERT_EQ(S_OK, ConnectInStep());
+    ASSERT_EQ(1, RootCount());
+    const CComPtr<ITask> root = Root(0);
+
+    CComPtr<IMm6Topic> added = AddSub(Central(map), u"New");
+    ASSERT_EQ(1, ChildCount(root));
+    EXPECT_EQ("New", NameOf(Child(root, 0)));
+
+    added->put_Text(CComBSTR(u"Renamed"));
+    EXPECT_EQ("Renamed", NameOf(Child(root, 0)));
+    CComPtr<IMmTask> info;
+    ASSERT_EQ(S_OK, added->get_Task(&info));
+    info->put_Priority(3);
+    BNPriority priority{};
+    Child(root, 0)->get_Priority(&priority);
+    EXPECT_EQ(3, static_cast<int>(priority));
+
+    AddSub(added, u"Deeper");
+    ASSERT_EQ(1, ChildCount(Child(root, 0)));
+
+    // Copy and paste there: the pasted copy is a task of its own, with a GuidCopy of its own GUID.
+    CComPtr<IMmSelection> selection;
+    ASSERT_EQ(S_OK, map->get_Selection(&selection));
+    selection->RemoveAll();
+    selection->Add(added);
+    ASSERT_EQ(S_OK, selection->Copy());
+    selection->RemoveAll();
+    selection->Add(Central(map));
+    VARIANT option{};
+    option.vt = VT_I4;
+    ASSERT_EQ(S_OK, selection->Paste(option));
+    ASSERT_EQ(2, ChildCount(root));
+    EXPECT_EQ("Renamed", NameOf(Child(root, 1)));
+    EXPECT_EQ(1, ChildCount(Child(root, 1)));
+
+    ASSERT_EQ(S_OK, added->Delete());
+    ASSERT_EQ(1, ChildCount(root));
+}
+
+TEST_F(Mm6Sync, DragAndDropKeepsTheTaskAndMovesIt)
+{
+    CComPtr<IMm6Document> map = AddMap(u"Map");
+    CComPtr<IMm6Topic> a = AddSub(Central(map), u"A");
+    CComPtr<IMm6Topic> b = AddSub(Central(map), u"B");
+    ASSERT_EQ(S_OK, ConnectInStep());
+    const CComPtr<ITask> root = Root(0);
+    const LONG idOfB = IdOf(Child(root, 1));
+    CComBSTR guidA, guidB;
+    a->get_Guid(&guidA);
+    b->get_Guid(&guidB);
+    ASSERT_EQ(S_OK, model->moveTopic(*model->maps().front(), guidB.view(), guidA.view(), -1));
+    ASSERT_EQ(1, ChildCount(root));
+    ASSERT_EQ(1, ChildCount(Child(root, 0)));
+    EXPECT_EQ(idOfB, IdOf(Child(Child(root, 0), 0))) << "the same task, now below A";
+}
+
+TEST_F(Mm6Sync, TheProgramsEditsReachTheMapsWithoutAnEcho)
+{
+    CComPtr<IMm6Document> map = AddMap(u"Map");
+    AddSub(Central(map), u"A");
+    ASSERT_EQ(S_OK, ConnectInStep());
+    const CComPtr<ITask> root = Root(0);
+    const CComPtr<ITask> a = Child(root, 0);
+
+    a->put_Name(CComBSTR(u"A renamed"));
+    a->AddModifyMask(BNUpdateCaption | BNUpdateTask);
+    a->put_PercentComplete(40);
+    ASSERT_EQ(S_OK, adapter->TaskUpdate(IdOf(a)));
+    EXPECT_EQ("A renamed", TextOf(Sub(Central(map), 1)));
+    EXPECT_EQ(1, ChildCount(root)) << "the topic's own change events did not come back";
+    unsigned int mask = 1;
+    a->get_ModifyMask(&mask);
+    EXPECT_EQ(0u, mask);
+
+    // A new subtask: a topic below A.
+    CComPtr<ITask> added;
+    ASSERT_EQ(S_OK, host->Tree()->AddTask(IdOf(a), -1, CComBSTR(u"Below A"), &added));
+    ASSERT_EQ(S_OK, adapter->TaskNew(IdOf(added)));
+    ASSERT_EQ(1, SubCount(Sub(Central(map), 1)));
+    EXPECT_EQ("Below A", TextOf(Sub(Sub(Central(map), 1), 1)));
+    EXPECT_EQ(1, ChildCount(a)) << "no echo of the new topic";
+
+    // A new root task: a new map.
+    CComPtr<ITask> newRoot;
+    ASSERT_EQ(S_OK, host->Tree()->AddTask(0, -1, CComBSTR(u"Own map"), &newRoot));
+    ASSERT_EQ(S_OK, adapter->TaskNew(IdOf(newRoot)));
+    ASSERT_EQ(2, MapCount());
+    CComPtr<IDispatch> second;
+    documents->get_Item(2, &second);
+    EXPECT_EQ("Own map", TextOf(Central(Document(second))));
+    EXPECT_EQ(2, RootCount());
+
+    // Deleting the task of a central topic closes its map, without a second deletion.
+    ASSERT_EQ(S_OK, adapter->TaskDelete(IdOf(newRoot)));
+    EXPECT_EQ(1, MapCount());
+    EXPECT_EQ(2, RootCount()) << "the program deletes the task itself";
+
+    // Deleting a subtask deletes its topic.
+    ASSERT_EQ(S_OK, adapter->TaskDelete(IdOf(added)));
+    EXPECT_EQ(0, SubCount(Sub(Central(map), 1)));
+
+    // Events off: nothing travels.
+    ASSERT_EQ(S_OK, adapter->SyncEvents(VARIANT_FALSE));
+    EXPECT_EQ(S_FALSE, adapter->TaskUpdate(IdOf(a)));
+}
+
+TEST_F(Mm6Sync, MovesWithinAMapAndToTheRootLevel)
+{
+    CComPtr<IMm6Document> map = AddMap(u"Map");
+    AddSub(Central(map), u"A");
+    AddSub(Central(map), u"B");
+    AddSub(Central(map), u"C");
+    ASSERT_EQ(S_OK, ConnectInStep());
+    const CComPtr<ITask> root = Root(0);
+    const CComPtr<ITask> c = Child(root, 2);
+    ASSERT_EQ(S_OK, host->Tree()->MoveTask(IdOf(c), IdOf(root), 0));
+    ASSERT_EQ(S_OK, adapter->TaskMove(IdOf(c)));
+    EXPECT_EQ("C", TextOf(Sub(Central(map), 1)));
+    EXPECT_EQ("A", TextOf(Sub(Central(map), 2)));
+
+    const CComPtr<ITask> b = Child(root, 2);
+    ASSERT_EQ("B", NameOf(b));
+    ASSERT_EQ(S_OK, host->Tree()->MoveTask(IdOf(b), 0, -1));
+    ASSERT_EQ(S_OK, adapter->TaskMove(IdOf(b)));
+    ASSERT_EQ(2, MapCount());
+    CComPtr<IDispatch> second;
+    documents->get_Item(2, &second);
+    EXPECT_EQ("B", TextOf(Central(Document(second))));
+    EXPECT_EQ(2, SubCount(Central(map)));
+
+    // A task that is its map's central topic stays where it is.
+    ASSERT_EQ(S_OK, adapter->TaskMove(IdOf(root)));
+    EXPECT_EQ(2, MapCount());
+}
+
+TEST_F(Mm6Sync, DescriptionLinesBecomeSpaces)
+{
+    ASSERT_EQ(ERROR_SUCCESS, WriteRegistrySwitch(kBrennicSettingsKey, u"SyncOnlyOneMap", true));
+    CComPtr<IBNAdapter> oneMap;
+    ASSERT_EQ(S_OK, oneMap.CoCreateInstance(progId, nullptr, CLSCTX_INPROC_SERVER));
+    oneMap->Connect(host);
+    CComPtr<IHostAppSupport> oneHost;
+    oneMap.QueryInterface(&oneHost);
+    CComPtr<IMm6Document> map = AddMap(u"Map");
+    ASSERT_EQ(S_OK, oneHost->ConnectToHostApp(app, CComBSTR(u"MindManager.Application.6"), VARIANT_FALSE));
+    host->Properties().put_Description(CComBSTR(u"one\r\ntwo\nthree"));
+    host->Properties().put_Author(CComBSTR(u"Ann"));
+    ASSERT_EQ(S_OK, oneMap->DocumentViewUpdate());
+    CComPtr<IMmSummary> summary;
+    ASSERT_EQ(S_OK, map->get_Summary(&summary));
+    CComBSTR description, author;
+    summary->get_Description(&description);
+    summary->get_Author(&author);
+    EXPECT_EQ("one two three", description.toUtf8());
+    EXPECT_EQ("Ann", author.toUtf8());
+    oneHost->DisconnectFromHostApp();
+    oneMap->Disconnect();
+}
+
+TEST_F(Mm6Sync, AttachmentsStayMindManagersAndSurviveACaptionEdit)
+{
+    CComPtr<IMm6Document> map = AddMap(u"Map");
+    CComPtr<IMm6Topic> a = AddSub(Central(map), u"A");
+    ASSERT_EQ(S_OK, ConnectInStep());
+    const CComPtr<ITask> task = Child(Root(0), 0);
+    const std::string file = PathOf("notes.txt");
+    std::ofstream(file) << "attached bytes";
+    CComPtr<IMMAttachmentEvents> events;
+    ASSERT_EQ(S_OK, adapter.QueryInterface(&events));
+    ASSERT_EQ(S_OK, events->OnAddAttachment(IdOf(task), CComBSTR(file)));
+    ASSERT_EQ(S_OK, events->OnAddAttachment(IdOf(task), CComBSTR(file)));
+    CComPtr<IMmAttachments> attachments;
+    ASSERT_EQ(S_OK, a->get_Attachments(&attachments));
+    LONG count = 0;
+    attachments->get_Count(&count);
+    EXPECT_EQ(2, count);
+    CComPtr<IMMAttachments> records;
+    ASSERT_EQ(S_OK, task->get_MMAttachments(&records));
+    records->Count(&count);
+    EXPECT_EQ(2, count);
+
+    ASSERT_EQ(S_OK, events->OnRenameAttachment(IdOf(task), 1, CComBSTR(u"second.txt")));
+    ASSERT_EQ(S_OK, events->OnRemoveAttachment(IdOf(task), 0));
+    attachments->get_Count(&count);
+    ASSERT_EQ(1, count);
+    CComPtr<IMmAttachment> left;
+    attachments->get_Item(1, &left);
+    CComBSTR name;
+    left->get_Name(&name);
+    EXPECT_EQ("second.txt", name.toUtf8());
+    records->Count(&count);
+    EXPECT_EQ(1, count);
+
+    task->put_Name(CComBSTR(u"A again"));
+    task->AddModifyMask(BNUpdateCaption);
+    ASSERT_EQ(S_OK, adapter->TaskUpdate(IdOf(task)));
+    attachments->get_Count(&count);
+    EXPECT_EQ(1, count) << "records in step leave MindManager's attachments alone";
+
+    ASSERT_EQ(S_OK, events->OnBeforSaveDocument());
+    CComBSTR location;
+    ASSERT_EQ(S_OK, records->GetFileLocation(0, &location));
+    std::ifstream copy(location.toUtf8());
+    std::string bytes((std::istreambuf_iterator<char>(copy)), {});
+    EXPECT_EQ("attached bytes", bytes);
+    EXPECT_EQ(E_FAIL, events->OnRemoveAttachment(9999, 0)) << "a task without a topic";
+}
+
+} // namespace
+} // namespace bn::test
+
+namespace bn::test
+{
+namespace
+{
+
+using Mm6Import = Mm6StandInTest;
+
+TEST_F(Mm6Import, SendToTakesTheSelectionOnceWithItsAttachmentsAsFiles)
+{
+    CComPtr<IMm6Document> map = AddMap(u"Map");
+    CComPtr<IMm6Topic> a = AddSub(Central(map), u"A");
+    CComPtr<IMm6Topic> a1 = AddSub(a, u"A1");
+    AddSub(Central(map), u"B");
+    const std::string file = PathOf("data.bin");
+    writeText(file, "bytes of A");
+    CComPtr<IMmAttachments> attachments;
+    ASSERT_EQ(S_OK, a->get_Attachments(&attachments));
+    CComPtr<IMmAttachment> attached;
+    ASSERT_EQ(S_OK, attachments->Add(CComBSTR(file), &attached));
+    CComPtr<IMmSelection> selection;
+    ASSERT_EQ(S_OK, map->get_Selection(&selection));
+    selection->RemoveAll();
+    selection->Add(a);
+    selection->Add(a1);
+
+    ASSERT_EQ(S_OK, hostSupport->ConnectToHostApp(app, CComBSTR(u"MindManager.Application.6"), VARIANT_TRUE));
+    ASSERT_EQ(1, RootCount()) << "A1 comes with A, not as a root of its own";
+    EXPECT_EQ("A", NameOf(Root(0)));
+    EXPECT_EQ(1, ChildCount(Root(0)));
+    CComPtr<IAttachments> files;
+    Root(0)->get_Attachments(&files);
+    LONG count = 0;
+    files->Count(&count);
+    ASSERT_EQ(1, count);
+    CComPtr<IAttachment> copied;
+    files->Item(0, &copied);
+    CComBSTR name;
+    copied->get_FileName(&name);
+    EXPECT_EQ("data.bin", name.toUtf8());
+    LONG size = 0;
+    copied->FileSize(&size);
+    EXPECT_EQ(10, size);
+
+    // A refresh in send-to mode writes the roots back into the map in place.
+    Root(0)->put_Name(CComBSTR(u"A edited"));
+    ASSERT_EQ(S_OK, adapter->Refresh(VARIANT_TRUE));
+    ASSERT_EQ(2, SubCount(Central(map)));
+    EXPECT_EQ("B", TextOf(Sub(Central(map), 1)));
+    EXPECT_EQ("A edited", TextOf(Sub(Central(map), 2)));
+    EXPECT_EQ(1, SubCount(Sub(Central(map), 2)));
+}
+
+TEST_F(Mm6Import, RefreshTowardsMindManagerRebuildsEveryMapInPlace)
+{
+    // A refresh reads the switch again, and a missing one then means one map.
+    ASSERT_EQ(ERROR_SUCCESS, WriteRegistrySwitch(kBrennicSettingsKey, u"SyncOnlyOneMap", false));
+    CComPtr<IMm6Document> first = AddMap(u"First");
+    CComPtr<IMm6Document> second = AddMap(u"Second");
+    AddSub(Central(second), u"Old");
+    ASSERT_EQ(S_OK, ConnectInStep());
+    ASSERT_EQ(2, RootCount());
+    ASSERT_EQ(S_OK, adapter->SyncEvents(VARIANT_FALSE));
+    CComPtr<ITask> added;
+    ASSERT_EQ(S_OK, host->Tree()->AddTask(IdOf(Root(1)), -1, CComBSTR(u"Fresh"), &added));
+    CComPtr<ITask> third;
+    ASSERT_EQ(S_OK, host->Tree()->AddTask(0, -1, CComBSTR(u"Third"), &third));
+
+    ASSERT_EQ(S_OK, adapter->Refresh(VARIANT_TRUE));
+    EXPECT_EQ(3, MapCount()) << "a map for the untied root, none closed";
+    ASSERT_EQ(2, SubCount(Central(second)));
+    EXPECT_EQ("Old", TextOf(Sub(Central(second), 1)));
+    EXPECT_EQ("Fresh", TextOf(Sub(Central(second), 2)));
+    EXPECT_EQ("First", TextOf(Central(first)));
+    EXPECT_EQ(3, RootCount()) << "the rebuild's own events did not come back";
+}
+
+TEST_F(Mm6Import, AMapDeeperThanADocumentTakesIsRefusedBeforeTheTreeIsCleared)
+{
+    CComPtr<ITask> kept;
+    ASSERT_EQ(S_OK, host->Tree()->AddTask(0, -1, CComBSTR(u"Kept"), &kept));
+    CComPtr<IMm6Document> map = AddMap(u"Deep");
+    CComPtr<IMm6Topic> topic = Central(map);
+    for (int level = 0; level < 1000; ++level)
+        topic = AddSub(topic, u"x");
+    const HRESULT hr = ConnectInStep();
+    EXPECT_TRUE(FAILED(hr));
+    EXPECT_NE(std::string::npos, TakeErrorText().find("nests them deeper")) << "the user is told why";
+    ASSERT_EQ(1, RootCount());
+    EXPECT_EQ("Kept", NameOf(Root(0)));
+}
+
+} // namespace
+} // namespace bn::test

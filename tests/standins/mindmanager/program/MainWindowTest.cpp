@@ -1,0 +1,246 @@
+// The editor's window off screen: a tab per map, tree edits that fire the events a client's change
+// would, the properties panel, the add-ins' menus and buttons, and closing with modified maps.
+#include "../RecordingSink.h"
+
+#include "platform/com/ComPtr.h"
+#include "platform/com/ConnectionPoints.h"
+#include "standins/mindmanager/CMmCommand.h"
+#include "standins/mindmanager/MmCommandTable.h"
+#include "platform/ui/Prompts.h"
+#include "standins/mindmanager/MmModel.h"
+#include "standins/mindmanager/program/MapTreeView.h"
+#include "standins/mindmanager/program/MmMainWindow.h"
+#include "standins/mindmanager/program/MmProgram.h"
+#include "standins/mindmanager/program/TopicPropertiesPanel.h"
+#include "support/FakePlugins.h"
+#include "support/QtApp.h"
+#include "support/TempEnv.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+using namespace bn::standins::mm;
+using bn::com::CComPtr;
+
+namespace {
+
+// Answers every message box with the next scripted answer and keeps what was asked.
+class ScriptedBoxes final : public bn::ui::MessageBoxes {
+public:
+    ScriptedBoxes() { old_ = bn::ui::installMessageBoxes(this); }
+    ~ScriptedBoxes() { bn::ui::installMessageBoxes(old_); }
+    bn::ui::MessageAnswer show(QWidget*, const QString& text, const QString&, bn::ui::MessageIcon,
+                               bn::ui::MessageButtons) override
+    {
+        asked.push_back(text);
+        if (answers.empty()) return bn::ui::MessageAnswer::Cancel;
+        const auto answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    }
+    std::vector<QString> asked;
+    std::vector<bn::ui::MessageAnswer> answers;
+
+private:
+    bn::ui::MessageBoxes* old_;
+};
+
+class MainWindow : public ::testing::Test, public bn::test::QtAppFirst {
+protected:
+    void SetUp() override
+    {
+        program.start();
+        window = program.window();
+        ASSERT_TRUE(window);
+        ASSERT_EQ(bn::com::createObject(&sink), S_OK);
+        CComPtr<IMm6Application> app;
+        ASSERT_EQ(program.application(IID_IMm6Application, reinterpret_cast<void**>(&app)), S_OK);
+        CComPtr<IMmEventManager> manager;
+        ASSERT_EQ(app->get_EventManager(&manager), S_OK);
+        ASSERT_EQ(manager->CreateEventSource(0x1E007 | 0x1F8, -1, -1, 0, &source), S_OK);
+        CComPtr<IConnectionPointContainer> container;
+        ASSERT_EQ(source->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container)), S_OK);
+        ASSERT_EQ(container->FindConnectionPoint(IID_DMm6Events, &point), S_OK);
+        ASSERT_EQ(point->Advise(static_cast<DMm6Events*>(sink.p), &cookie), S_OK);
+    }
+    void TearDown() override
+    {
+        if (point) point->Unadvise(cookie);
+    }
+    // The (flag, phase) pairs heard since the last call.
+    std::vector<std::string> heard()
+    {
+        std::vector<std::string> out;
+        for (const auto& e : sink->events) out.push_back(e.substr(0, e.find('/', e.find('/') + 1)));
+        sink->events.clear();
+        return out;
+    }
+    MapTopic& topicAt(size_t index) { return *tree()->map()->doc.central().children().at(index); }
+    MapTreeView* tree() { return window->currentTree(); }
+
+    MmProgram program{6, false};
+    MmMainWindow* window = nullptr;
+    CComPtr<bn::standins::mm::testing::CRecordingSink> sink;
+    CComPtr<IMmEventSource> source;
+    CComPtr<IConnectionPoint> point;
+    DWORD cookie = 0;
+};
+
+using Events = std::vector<std::string>;
+
+TEST_F(MainWindow, EachMapHasItsTabAndTheActiveMapsTabIsShown)
+{
+    EXPECT_EQ(window->tabs()->count(), 0);
+    auto first = program.model().addMap(true);
+    auto second = program.model().addMap(true);
+    ASSERT_EQ(window->tabs()->count(), 2);
+    EXPECT_EQ(tree()->map(), second);
+    EXPECT_EQ(window->tabs()->tabText(1), QStringLiteral("Map2"));
+    heard();
+    window->tabs()->setCurrentIndex(0); // the user picks the other tab: it becomes the active map
+    EXPECT_EQ(program.model().activeMap(), first);
+    Events flags;
+    for (const std::string& e : heard()) flags.push_back(e.substr(0, e.find('/')));
+    EXPECT_EQ(flags, (Events{"256", "128"}));
+    program.model().closeMap(*first);
+    EXPECT_EQ(window->tabs()->count(), 1);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Map2 - MindManager 6 stand-in"));
+}
+
+TEST_F(MainWindow, TreeEditsFireTheEventsOfTheSameChangeByAClient)
+{
+    program.model().addMap(true);
+    heard();
+    window->insertTopic(true); // below the central topic
+    EXPECT_EQ(heard(), (Events{"1/1", "1/2"}));
+    ASSERT_EQ(tree()->map()->doc.central().children().size(), 1u);
+    const std::u16string guid = topicAt(0).guid;
+
+    tree()->itemOf(guid)->setText(0, QStringLiteral("Renamed")); // what the item editor does
+    EXPECT_EQ(topicAt(0).text, u"Renamed");
+    EXPECT_EQ(heard(), (Events{"4/1", "4/2"}));
+
+    // Copy and paste below the central topic, then cut the copy: parents first, subtopics silently.
+    window->insertTopic(true); // a subtopic of "Renamed"
+    heard();
+    tree()->setCurrentGuid(guid);
+    window->copyTopics();
+    tree()->setCurrentGuid(tree()->map()->doc.central().guid);
+    window->pasteTopics();
+    EXPECT_EQ(heard(), (Events{"1/1", "1/2", "1/1", "1/2"}));
+    ASSERT_EQ(tree()->map()->doc.central().children().size(), 2u);
+    EXPECT_EQ(tree()->topLevelItem(0)->childCount(), 2);
+    tree()->setCurrentGuid(topicAt(1).guid);
+    window->cutTopics();
+    EXPECT_EQ(heard(), (Events{"2/1", "2/2"}));
+
+    // Delete; the central topic stays whatever is asked.
+    tree()->setCurrentGuid(guid);
+    window->deleteTopics();
+    EXPECT_EQ(heard(), (Events{"2/1", "2/2"}));
+    tree()->setCurrentGuid(tree()->map()->doc.central().guid);
+    window->deleteTopics();
+    EXPECT_EQ(heard(), Events{});
+    EXPECT_EQ(tree()->topLevelItemCount(), 1);
+    EXPECT_EQ(tree()->topLevelItem(0)->childCount(), 0);
+}
+
+TEST_F(MainWindow, ThePanelShowsTheCurrentTopicAndSetsItsProperties)
+{
+    program.model().addMap(true);
+    window->insertTopic(true);
+    const std::u16string guid = topicAt(0).guid;
+    tree()->setCurrentGuid(guid);
+    EXPECT_EQ(window->properties()->guid(), guid);
+    heard();
+    auto* categories = window->properties()->findChild<QLineEdit*>(QStringLiteral("Categories"));
+    ASSERT_TRUE(categories);
+    categories->setText(QStringLiteral("Home, Garden"));
+    emit categories->editingFinished();
+    EXPECT_EQ(topicAt(0).task.categories, u"Home, Garden");
+    EXPECT_EQ(heard(), (Events{"4/1", "4/2"}));
+    emit categories->editingFinished(); // nothing changed: no event
+    EXPECT_EQ(heard(), Events{});
+
+    // A change made by a client shows in the panel and the tree.
+    program.model().renameTopic(*tree()->map(), guid, u"From a client");
+    EXPECT_EQ(window->properties()->findChild<QLineEdit*>(QStringLiteral("TopicText"))->text(),
+              QStringLiteral("From a client"));
+    EXPECT_EQ(tree()->itemOf(guid)->text(0), QStringLiteral("From a client"));
+}
+
+TEST_F(MainWindow, ClosingAsksToSaveModifiedMapsAndCancelKeepsTheWindow)
+{
+    program.model().addMap(true);
+    window->insertTopic(true);
+    ScriptedBoxes boxes;
+    boxes.answers = {bn::ui::MessageAnswer::Cancel};
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0], QStringLiteral("Save the changes to Map1?"));
+    EXPECT_FALSE(program.finished());
+
+    boxes.answers = {bn::ui::MessageAnswer::No};
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(program.finished());
+    // Clients are cut off from the program that ended.
+    CComPtr<IMm6Application> app;
+    EXPECT_NE(program.application(IID_IMm6Application, reinterpret_cast<void**>(&app)), S_OK);
+}
+
+TEST(MainWindowAddIns, CommandsShowInTheirMenusAndOnTheToolBar)
+{
+    bn::test::qtApp();
+    bn::test::startFakeLog();
+    bn::test::registerFakeMmAddIn(6, u"Test.Menus.A", "name=Tools;placement=13;button=1");
+    bn::test::registerFakeMmAddIn(6, u"Test.Menus.B", "name=Mail;placement=17");
+    bn::test::registerFakeMmAddIn(6, u"Test.Menus.C", "name=Helper;placement=16");
+    bn::test::registerFakeMmAddIn(6, u"Test.Menus.D", "name=Broken;connect=0x80004005");
+    {
+        ScriptedBoxes boxes; // the skipped add-in is told
+        boxes.answers = {bn::ui::MessageAnswer::Ok};
+        MmProgram program(6, false);
+        program.start();
+        MmMainWindow* window = program.window();
+        ASSERT_EQ(boxes.asked.size(), 1u);
+        EXPECT_TRUE(boxes.asked[0].contains(QStringLiteral("Test.Menus.D"))) << boxes.asked[0].toStdString();
+
+        auto entries = [&](const QString& menuName) {
+            QMenu* menu = window->menu(menuName);
+            emit menu->aboutToShow();
+            QStringList texts;
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator()) texts << a->text();
+            return texts;
+        };
+        EXPECT_EQ(entries(QStringLiteral("AddInsMenu")), QStringList{QStringLiteral("Tools")});
+        EXPECT_EQ(entries(QStringLiteral("SendToMenu")), QStringList{QStringLiteral("Mail")});
+        const QStringList help = entries(QStringLiteral("HelpMenu"));
+        ASSERT_FALSE(help.isEmpty());
+        EXPECT_EQ(help.front(), QStringLiteral("Helper"));
+        QStringList loaded;
+        for (QAction* a : window->menu(QStringLiteral("LoadedAddInsMenu"))->actions()) loaded << a->text();
+        EXPECT_EQ(loaded.size(), 4); // three loaded, one not
+        EXPECT_TRUE(loaded.last().startsWith(QStringLiteral("Not loaded: Test.Menus.D")));
+
+        // The tool bar button clicks the command.
+        QAction* button = nullptr;
+        for (QAction* a : window->toolBar()->actions())
+            if (a->text() == QStringLiteral("Tools")) button = a;
+        ASSERT_TRUE(button);
+        bn::test::startFakeLog();
+        button->trigger();
+        EXPECT_EQ(bn::test::fakeLog({"Tools."}), (std::vector<std::string>{"Tools.Click"}));
+        program.shutDown();
+        // The add-ins' commands went with them.
+        EXPECT_TRUE(program.model().commands()->commands.empty());
+    }
+    bn::reg::Key software;
+    ASSERT_EQ(software.open(HKEY_LOCAL_MACHINE, u"SOFTWARE", KEY_ALL_ACCESS), ERROR_SUCCESS);
+    software.recurseDelete(u"Mindjet");
+}
+
+} // namespace
