@@ -38,7 +38,7 @@ CAlarmWindow::CAlarmWindow(const AlarmTopicEntry& topic, int slot, int showMs)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
       m_caption(QString::fromStdU16String(topic.caption)), m_path(topic.documentPath),
       m_documentName(QFileInfo(QString::fromStdU16String(topic.documentPath)).completeBaseName()),
-      m_topicId(topic.topicId), m_slot(slot)
+      m_topicId(topic.topicId), m_place(topic.place), m_slot(slot)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_OpaquePaintEvent);
