@@ -152,6 +152,10 @@ bool CBrennic_CApp::InitInstance(int& argc, char** argv, int& status)
     auto* translator = new LanguageTranslator(); // becomes g_pTranslator
     translator->LoadLanguage(g_pParams->Language);
     g_pParams->LoadLevelNames(*translator);
+    // Dialogs a client's Connect shows before any window exists (the document mode) are translated too.
+    bn::ui::Dialog::setTranslation([](QWidget* dialog) {
+        if (g_pTranslator) g_pTranslator->TranslateChildControls(dialog);
+    });
     m_recentFiles.Load();
 
     m_strModeText = Translate(u"sStandAlone");
