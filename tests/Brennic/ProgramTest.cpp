@@ -225,8 +225,7 @@ TEST_F(ProgramTest, AServerWhoseClientDiesDuringTheStartScreenRunsDown)
     ::waitpid(client, nullptr, 0);
     const std::optional<int> status = waitForExit(server);
     ASSERT_TRUE(status) << "the server stayed after its client died";
-    // The server still ends on a signal here (a fault in its rundown from inside the start screen, being
-    // looked at); what this test holds is that it no longer stays behind with its lock.
+    EXPECT_TRUE(exitedWith(status, 0)) << *status;
 }
 
 TEST_F(ProgramTest, AClientsOpenFailsWithoutADisplayAndQuitEndsTheServer)

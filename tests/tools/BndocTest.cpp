@@ -142,6 +142,29 @@ TEST_F(Bndoc, BuildDumpAndConvert)
     EXPECT_EQ(bare.out, bndoc({"dump", dir + "/again.bnp"}).out);
 }
 
+// What dump prints, build takes back: the document built from a dump dumps the same, topics
+// without a font of their own (null) included. Attachment bytes are not in a dump.
+TEST_F(Bndoc, ADumpBuildsTheDocumentItShows)
+{
+    ASSERT_EQ(0, bndoc({"build", dir + "/map.json", dir + "/map.bnp"}).status);
+    const ProcessRun first = bndoc({"dump", dir + "/map.bnp"});
+    ASSERT_EQ(0, first.status) << first.err;
+    QJsonObject shown = parse(first.out);
+    QJsonArray tasks = shown["tasks"].toArray();
+    ASSERT_TRUE(tasks[1].toObject()["font"].isNull());
+    QJsonObject launch = tasks[0].toObject();
+    launch["attachments"] = QJsonArray();
+    tasks[0] = launch;
+    shown["tasks"] = tasks;
+    writeText(dir + "/dumped.json", QJsonDocument(shown).toJson().toStdString());
+
+    ProcessRun r = bndoc({"build", dir + "/dumped.json", dir + "/again.bnp"});
+    ASSERT_EQ(0, r.status) << r.err;
+    r = bndoc({"dump", dir + "/again.bnp"});
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(shown, parse(r.out));
+}
+
 TEST_F(Bndoc, ExitStatuses)
 {
     struct Case {

@@ -35,6 +35,7 @@ class Reader
     }
 
     bool Has(const char* key) const { return m_object.contains(QLatin1String(key)); }
+    bool IsNull(const char* key) const { return m_object.value(QLatin1String(key)).isNull(); }
 
     std::optional<double> Number(const char* key) const
     {
@@ -153,7 +154,9 @@ class Builder
         if (auto v = r.Text("tabletData")) task->put_TabletData(*v);
         if (auto v = r.Integer("penWidth")) task->put_PenWidth(*v);
         if (auto v = r.Object("hyperlink")) Hyperlink(*v, task, r.Path("hyperlink"));
-        if (auto v = r.Object("font")) Font(*v, task, r.Path("font"));
+        // A dump writes null for a topic without a font of its own: it keeps none.
+        if (!r.IsNull("font"))
+            if (auto v = r.Object("font")) Font(*v, task, r.Path("font"));
         if (auto v = r.Bool("strikeOut")) task->put_StrikeOut(toVariantBool(*v));
         if (auto v = r.Integer("fillColor")) task->put_FillColor(*v);
         if (auto v = r.Integer("transparency")) task->put_Transparency(*v);

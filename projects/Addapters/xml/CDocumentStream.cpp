@@ -1,6 +1,7 @@
 #include "Addapters/xml/CDocumentStream.h"
 
 #include "Addapters/xml/CDocumentFile.h"
+#include "Addapters/xml/ZipDeflatedSize.h"
 #include "platform/com/Bstr.h"
 #include "platform/win/FileIo.h"
 
@@ -103,8 +104,16 @@ HRESULT CDocumentStream::AddZipEntryFromMemory(std::u16string_view name, const v
     if (size == 0) return S_OK;
     if (size > UINT32_MAX) return Fail(E_FAIL);
     const std::u16string entry(name);
+    // Blank data (a sparse disk image, an empty picture) deflates so far that a reader would take
+    // the entry for a bomb and leave it empty: such an entry is stored as it is, and opens again.
+    uint32_t kind = ZIP_MEMORY;
+    if (size > CDocumentFile::FreeInflation) {
+        const uint64_t least = (size + CDocumentFile::MaxInflationRatio - 1) / CDocumentFile::MaxInflationRatio;
+        // With a margin: the writer deflates in other pieces, which may pack a little tighter.
+        if (ZipDeflatedSize(bytes, size, least + least / 8) < least + least / 8) kind = ZIP_MEMORY_STORED;
+    }
     errno = 0;
-    if (ZipAddEntry(m_zip, entry.c_str(), bytes, static_cast<uint32_t>(size), ZIP_MEMORY) != ZR_OK) {
+    if (ZipAddEntry(m_zip, entry.c_str(), bytes, static_cast<uint32_t>(size), kind) != ZR_OK) {
         m_problem = SaveProblem(errno);
         return Fail(E_FAIL);
     }

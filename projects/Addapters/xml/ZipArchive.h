@@ -40,6 +40,7 @@ constexpr uint32_t ZIP_HANDLE = 1;   // an open file descriptor; the argument po
 constexpr uint32_t ZIP_FILENAME = 2; // a path, a null-terminated UTF-16 string
 constexpr uint32_t ZIP_MEMORY = 3;   // a block of memory of the given size
 constexpr uint32_t ZIP_FOLDER = 4;   // a folder entry (ZipAddEntry only); source and size unused
+constexpr uint32_t ZIP_MEMORY_STORED = 5; // as ZIP_MEMORY, the entry stored whatever its name (ZipAddEntry only)
 
 class ZipWriter;
 struct ZipDeflated;

@@ -1,4 +1,5 @@
 #include "Addapters/xml/ZipDeflatePipe.h"
+#include "Addapters/xml/ZipDeflatedSize.h"
 
 #include <zlib.h>
 
@@ -7,7 +8,6 @@
 namespace
 {
 
-constexpr int kDeflateLevel = 8;
 constexpr size_t kOutputPiece = size_t(1) << 16;
 
 } // namespace
@@ -108,7 +108,7 @@ bool ZipDeflatePipe::Deflate(const std::vector<char>& piece, bool last)
     if (!m_deflaterReady) {
         // Negative window bits: raw DEFLATE data, as the archive stores it.
         m_deflater = {};
-        if (deflateInit2(&m_deflater, kDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        if (deflateInit2(&m_deflater, kZipDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
             return false;
         m_deflaterReady = true;
     }

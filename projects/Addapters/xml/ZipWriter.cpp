@@ -1,4 +1,5 @@
 #include "Addapters/xml/ZipWriter.h"
+#include "Addapters/xml/ZipDeflatedSize.h"
 
 #include "Addapters/xml/ZipInput.h"
 #include "Addapters/xml/ZipNarrow.h"
@@ -23,7 +24,6 @@ constexpr uint16_t kFlagDescriptor = 8;
 constexpr uint16_t kFlagMaximum = 2; // deflate's maximum-compression option
 constexpr uint16_t kStored = 0;
 constexpr uint16_t kDeflated = 8;
-constexpr int kDeflateLevel = 8;
 // Fields of the format are 32 and 16 bits wide; past these an archive would silently wrap.
 constexpr uint64_t kMax32 = 0xFFFFFFFFu;
 constexpr size_t kMaxEntries = 0xFFFF;
@@ -190,6 +190,7 @@ ZRESULT ZipWriter::openInput(ZipInput& in, const void* source, uint32_t size, ui
         return in.openFile(path.c_str());
     }
     case ZIP_MEMORY:
+    case ZIP_MEMORY_STORED:
         return in.openMemory(source, size);
     case ZIP_FOLDER:
         in.openFolder();
@@ -227,7 +228,7 @@ bool ZipWriter::deflateData(ZipInput& in, bool& text)
             return false;
     } else {
         // Negative window bits: raw DEFLATE data, without zlib's header and trailer.
-        if (deflateInit2(&zs, kDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        if (deflateInit2(&zs, kZipDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
             return false;
         deflaterReady_ = true;
     }
@@ -303,7 +304,7 @@ ZRESULT ZipWriter::addEntry(std::string name, uint32_t kind, Open open, ZipInput
     const uint64_t localOffset = out_.baseOffset() + written_;
     if (entries_.size() >= kMaxEntries || localOffset > kMax32)
         return ZR_WRITE;
-    const bool stored = folder || hasStoredSuffix(name);
+    const bool stored = folder || kind == ZIP_MEMORY_STORED || hasStoredSuffix(name);
     if (deflated && stored)
         return ZR_ARGS; // deflated data cannot become a stored entry
 

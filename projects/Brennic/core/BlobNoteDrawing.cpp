@@ -25,7 +25,7 @@ void BlobNoteDrawing::LoadObjects(std::span<const BYTE> file)
 void BlobNoteDrawing::CopyObjectsTo(INoteDrawing& other) const
 {
     other.LoadObjects(m_blob);
-    other.SetModifiedFlag(true);
+    other.SetModifiedFlag(false);
 }
 
 namespace {

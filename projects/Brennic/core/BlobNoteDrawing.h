@@ -6,6 +6,7 @@
 class BlobNoteDrawing final : public INoteDrawing {
 public:
     LONG GetObjectCount() const override;
+    bool HasContent() const override { return !m_blob.empty(); }
     bool IsModified() const override { return m_modified; }
     void SetModifiedFlag(bool modified) override { m_modified = modified; }
     void SaveObjects(std::vector<BYTE>& file) const override;

@@ -68,6 +68,9 @@ HRESULT CApplication::OpenMainWindow()
         bn::com::rpc::setUserControl(hadUserControl);
         return hr;
     }
+    // The window paints from this object: it stays alive while the window does, also when the
+    // server runs down below.
+    if (!m_pWindowReference) m_pWindowReference = Self();
     if (bn::com::rpc::clientGone()) {
         // The client died while the window opened (a start screen shown for it was ended): nobody
         // asked for the window any more, so the server runs down as it would without it.
@@ -75,7 +78,6 @@ HRESULT CApplication::OpenMainWindow()
         ModelHook<IApplicationHost>::Get().PostQuitMessage(0);
         return RPC_E_DISCONNECTED;
     }
-    if (!m_pWindowReference) m_pWindowReference = Self();
     return S_OK;
 }
 

@@ -162,6 +162,11 @@ public:
     // Replaces the font by a copy of `font`; unless the caption is ink the row height follows it.
     void InternalSetFont(const TaskFont& font);
     const TaskFont* InternalGetFont() const { return m_font ? &*m_font : nullptr; }
+    // The font, colours and transparency of the topic's level, shown as the topic's own but not
+    // its own: GetFont answers S_FALSE, so a save stores no font and a later change of the levels
+    // reaches the topic. Any change of font, colours or transparency makes the style its own.
+    void InternalSetLevelStyle(const TaskFont& font, BYTE alpha, COLORREF back, COLORREF fore, bool notifyInk);
+    bool InternalHasLevelStyle() const { return m_bLevelStyle; }
     // Takes a newly rendered ink caption and sets the row height for it.
     void InternalSetTabletBitmap(std::unique_ptr<IInkBitmap> bitmap, LONG height);
     void InternalSetForeColor(COLORREF colour);
@@ -169,13 +174,20 @@ public:
     // Both colours at once, without the notification an ink caption gets from the setters above.
     void InternalStoreColors(COLORREF back, COLORREF fore)
     {
+        if (back == m_crBack && fore == m_crFore) return;
         m_crBack = back;
         m_crFore = fore;
+        m_bLevelStyle = false;
     }
     COLORREF InternalGetForeColor() const { return m_crFore; }
     COLORREF InternalGetBackColor() const { return m_crBack; }
     BYTE InternalGetAlpha() const { return m_nAlpha; }
-    void InternalSetAlpha(BYTE alpha) { m_nAlpha = alpha; }
+    void InternalSetAlpha(BYTE alpha)
+    {
+        if (alpha == m_nAlpha) return;
+        m_nAlpha = alpha;
+        m_bLevelStyle = false;
+    }
     bool IsLocked() const { return m_bLocked; }
     bool IsNotesLocked() const { return m_bNotesLocked; }
     bool IsCollapsed() const { return m_bCollapsed; }
@@ -240,6 +252,7 @@ private:
     bool m_bNotesModified = false;
     LONG m_nRowHeight = DefaultRowHeight;
     std::optional<TaskFont> m_font;
+    bool m_bLevelStyle = false;
     LONG m_nID = -1;
     LONG m_nPriority = prNone;
     DATE m_dtStart = 0;

@@ -46,6 +46,7 @@ std::u16string TaskFontFace(std::u16string_view face)
 void CTask::InternalSetFont(const TaskFont& font)
 {
     m_font = font;
+    m_bLevelStyle = false;
     if (m_vbIsTabletTask == 0) m_nRowHeight = RowHeightForFont(font);
 }
 
@@ -53,6 +54,7 @@ void CTask::InternalSetForeColor(COLORREF colour)
 {
     if (colour == m_crFore) return;
     m_crFore = colour;
+    m_bLevelStyle = false;
     if (IsTrue(m_vbIsTabletTask)) Notify(TaskChangeInkColors);
 }
 
@@ -60,7 +62,22 @@ void CTask::InternalSetBackColor(COLORREF colour)
 {
     if (colour == m_crBack) return;
     m_crBack = colour;
+    m_bLevelStyle = false;
     if (IsTrue(m_vbIsTabletTask)) Notify(TaskChangeInkColors);
+}
+
+void CTask::InternalSetLevelStyle(const TaskFont& font, BYTE alpha, COLORREF back, COLORREF fore, bool notifyInk)
+{
+    InternalSetFont(font);
+    m_nAlpha = alpha;
+    if (notifyInk) {
+        InternalSetBackColor(back);
+        InternalSetForeColor(fore);
+    } else {
+        m_crBack = back;
+        m_crFore = fore;
+    }
+    m_bLevelStyle = true;
 }
 
 HRESULT CTask::SetFont(BSTR bsFontName, LONG nHeight, LONG nBackColor, LONG nForeColor, VARIANT_BOOL vbBold,
@@ -102,7 +119,8 @@ HRESULT CTask::SetFontConverted(BSTR bsFontName, LONG nHeight, LONG nBackColor, 
 HRESULT CTask::GetFont(BSTR* pbsFontName, LONG* pnHeight, LONG* pnBackColor, LONG* pnForeColor,
                        VARIANT_BOOL* pvbBold, VARIANT_BOOL* pvbItalic, VARIANT_BOOL* pvbUnderline)
 {
-    if (!m_font) return S_FALSE;
+    // The level's style is shown, not stored: the topic has no font of its own.
+    if (!m_font || m_bLevelStyle) return S_FALSE;
     if (pbsFontName) {
         *pbsFontName = SysAllocStringLen(m_font->faceName.data(), UINT(m_font->faceName.size()));
         if (!*pbsFontName) return E_OUTOFMEMORY;
@@ -136,7 +154,10 @@ HRESULT CTask::get_StrikeOut(VARIANT_BOOL* vbStrikeOut)
 HRESULT CTask::put_StrikeOut(VARIANT_BOOL newVal)
 {
     if (!m_font) return E_FAIL;
-    m_font->strikeOut = IsTrue(newVal) ? 1 : 0;
+    const BYTE strikeOut = IsTrue(newVal) ? 1 : 0;
+    if (m_font->strikeOut == strikeOut) return S_OK;
+    m_font->strikeOut = strikeOut;
+    m_bLevelStyle = false;
     return S_OK;
 }
 
@@ -149,7 +170,9 @@ HRESULT CTask::get_Transparency(INT* nTransparency)
 
 HRESULT CTask::put_Transparency(INT newVal)
 {
+    if (m_nAlpha == BYTE(newVal & 0xFF)) return S_OK;
     m_nAlpha = BYTE(newVal & 0xFF);
+    m_bLevelStyle = false;
     return S_OK;
 }
 
@@ -175,7 +198,9 @@ HRESULT CTask::get_FillColor(LONG* nFillColor)
 
 HRESULT CTask::put_FillColor(LONG newVal)
 {
+    if (m_crBack == COLORREF(newVal)) return S_OK;
     m_crBack = COLORREF(newVal);
+    m_bLevelStyle = false;
     return S_OK;
 }
 

@@ -127,9 +127,13 @@ HRESULT CTaskNote::GetVectorGraphicsData(BSTR* pbsValue)
 {
     std::u16string text;
     try {
+        // A note without a drawing gives no text, so it is stored without a drawing record as it
+        // was read.
         std::vector<BYTE> blob;
-        blob.reserve(1024);
-        m_pDrawing->SaveObjects(blob);
+        if (m_pDrawing->HasContent()) {
+            blob.reserve(1024);
+            m_pDrawing->SaveObjects(blob);
+        }
         EncodeBase64(blob.data(), blob.size(), text);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;

@@ -297,6 +297,7 @@ HRESULT CTaskTree::CopyTaskFields(CTask* from, CTask* to)
             to->InternalSetFont(*font);
         else
             to->m_font.reset();
+        to->m_bLevelStyle = from->m_bLevelStyle;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }

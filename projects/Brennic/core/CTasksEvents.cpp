@@ -135,9 +135,9 @@ void CTasksEvents::OnApplyLevelStyle(CTask* task)
         if (!defaultCaption) return;
 
         const FontLevel& level = levels[size_t(depth)];
-        task->InternalSetAlpha(BYTE(std::clamp<LONG>(g_pParams->GetLevelAlpha(depth), 0, 255)));
-        task->InternalSetFont(g_pParams->CreateLevelFont(depth));
-        task->InternalStoreColors(level.FontBackground, level.FontForeground);
+        task->InternalSetLevelStyle(g_pParams->CreateLevelFont(depth),
+                                    BYTE(std::clamp<LONG>(g_pParams->GetLevelAlpha(depth), 0, 255)),
+                                    level.FontBackground, level.FontForeground, false);
         const bn::com::CComBSTR name(level.TopicName);
         if (!name) return;
         if (FAILED(task->put_Name(name))) return;

@@ -14,6 +14,8 @@ public:
     virtual ~INoteDrawing() = default;
     // Drawing objects in the drawing; the background object is not counted.
     virtual LONG GetObjectCount() const = 0;
+    // Whether there is anything to store: objects, a background picture, bytes kept unread.
+    virtual bool HasContent() const = 0;
     virtual bool IsModified() const = 0;
     virtual void SetModifiedFlag(bool modified) = 0;
     // Appends the drawing as a VectorGraphicsData blob: a 32-bit count of the objects plus one,
@@ -22,7 +24,8 @@ public:
     // Empties the drawing and reads the objects of a VectorGraphicsData blob; an empty blob leaves
     // the drawing empty.
     virtual void LoadObjects(std::span<const BYTE> file) = 0;
-    // Replaces the objects of `other` by copies of these and marks `other` modified.
+    // Replaces the objects of `other` by copies of these. The copy is no edit: `other` is left
+    // unmodified, so the notes pane does not take it for one.
     virtual void CopyObjectsTo(INoteDrawing& other) const = 0;
 };
 

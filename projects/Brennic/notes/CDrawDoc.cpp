@@ -123,7 +123,8 @@ void CDrawDoc::CopyObjectsTo(CDrawDoc& target) const
             target.Add(object->Clone());
         target.m_unreadable.reset();
     }
-    target.m_bModified = true;
+    // The copy is a stored drawing (an undo brings it back), not an edit made in the notes pane.
+    target.m_bModified = false;
 }
 
 void CDrawDoc::CopyObjectsTo(INoteDrawing& other) const
@@ -135,12 +136,17 @@ void CDrawDoc::CopyObjectsTo(INoteDrawing& other) const
     std::vector<BYTE> blob;
     SaveObjects(blob);
     other.LoadObjects(blob);
-    other.SetModifiedFlag(true);
+    other.SetModifiedFlag(false);
 }
 
 void CDrawDoc::SetBackgroundImage(DrawPicture picture)
 {
     m_pBackground->SetImage(std::move(picture));
+}
+
+bool CDrawDoc::HasContent() const
+{
+    return m_unreadable || !m_objects.empty() || !m_pBackground->GetImage().IsNull();
 }
 
 void CDrawDoc::SaveObjects(std::vector<BYTE>& file) const

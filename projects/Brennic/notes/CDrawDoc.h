@@ -26,6 +26,7 @@ public:
 
     // INoteDrawing
     LONG GetObjectCount() const override { return LONG(m_objects.size()); }
+    bool HasContent() const override;
     bool IsModified() const override { return m_bModified; }
     void SetModifiedFlag(bool modified) override { m_bModified = modified; }
     void SaveObjects(std::vector<BYTE>& file) const override;

@@ -23,6 +23,10 @@ void CDrawEditor::SetDocument(CDrawDoc* document, LONG scrollOffset, DrawSize wi
         m_selection.clear();
         m_frame.reset();
         if (auto* poly = static_cast<CPolyTool*>(CDrawTool::FindTool(DrawToolKind::Polygon))) poly->ForgetPolygon();
+    } else if (document) {
+        // The same note again, its objects perhaps replaced by an undo: only those still in it stay
+        // selected.
+        std::erase_if(m_selection, [document](CDrawObj* object) { return document->IndexOf(object) < 0; });
     }
     CurrentDrawDoc = document;
     if (document) {

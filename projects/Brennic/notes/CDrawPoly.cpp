@@ -7,6 +7,7 @@
 #include <QPolygon>
 #include <QRegion>
 #include <climits>
+#include <cmath>
 
 CDrawPoly::CDrawPoly(const DrawRect& position) : CDrawObj(position)
 {
@@ -56,9 +57,14 @@ QPolygon ToPolygon(const std::vector<DrawPoint>& points, LONG offset)
 
 void CDrawPoly::Draw(QPainter& dc) const
 {
-    dc.setPen(OutlinePen(m_logpen, m_bPen));
-    dc.setBrush(FillBrush(m_logbrush, m_bBrush));
     const QPolygon polygon = ToPolygon(m_points, ScrollOffset());
+    double length = 0;
+    for (qsizetype i = 0; i < polygon.size(); ++i) {
+        const QPoint step = polygon[(i + 1) % polygon.size()] - polygon[i];
+        length += std::hypot(double(step.x()), double(step.y()));
+    }
+    dc.setPen(OutlinePen(m_logpen, m_bPen, length));
+    dc.setBrush(FillBrush(m_logbrush, m_bBrush));
     if (polygon.size() >= 3)
         dc.drawPolygon(polygon, Qt::OddEvenFill);
     else if (polygon.size() == 2)

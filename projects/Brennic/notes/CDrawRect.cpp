@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QPolygon>
 #include <QRegion>
+#include <cmath>
 
 CDrawRect::CDrawRect(const DrawRect& position, Shape shape) : CDrawObj(position), m_nShape(shape) {}
 
@@ -34,7 +35,7 @@ void CDrawRect::ReadFrom(VgdReader& file)
 
 void CDrawRect::DrawBox(QPainter& dc, const DrawRect& box) const
 {
-    const QPen pen = OutlinePen(m_logpen, m_bPen);
+    const QPen pen = OutlinePen(m_logpen, m_bPen, 2.0 * (double(box.Width()) + double(box.Height())));
     dc.setPen(pen);
     dc.setBrush(FillBrush(m_logbrush, m_bBrush));
     // The pen lies inside the frame: its centre line runs half a pen width within the box.
@@ -54,7 +55,7 @@ void CDrawRect::Draw(QPainter& dc) const
         DrawBox(dc, m_position.Normalized().Offset(0, -offset));
         return;
     }
-    dc.setPen(OutlinePen(m_logpen, m_bPen));
+    dc.setPen(OutlinePen(m_logpen, m_bPen, std::hypot(double(m_position.Width()), double(m_position.Height()))));
     const LONG wx = m_logpen.width.x;
     const LONG wy = m_logpen.width.y;
     // Both ends are pulled in by half the pen width so the line stays inside its frame.

@@ -5,13 +5,16 @@
 #include <QPainter>
 #include <algorithm>
 
-QPen OutlinePen(const DrawPen& pen, bool on)
+QPen OutlinePen(const DrawPen& pen, bool on, double length)
 {
     if (!on) return Qt::NoPen;
     // A pen of width 0 draws one pixel wide, as the original platform's did.
-    QPen result(ColorrefToQColor(pen.colour), std::max<LONG>(1, pen.width.x));
+    const LONG width = std::max<LONG>(1, pen.width.x);
+    QPen result(ColorrefToQColor(pen.colour), width);
     result.setJoinStyle(Qt::MiterJoin);
     result.setCapStyle(Qt::FlatCap);
+    // Dashes are a few pen widths long.
+    if (length / double(width) > MaxOutlineDashes) return pen.style == 5 ? Qt::NoPen : result;
     switch (pen.style) {
     case 1: result.setStyle(Qt::DashLine); break;
     case 2: result.setStyle(Qt::DotLine); break;

@@ -24,8 +24,12 @@ inline QRect ToQRect(const DrawRect& r)
     return QRect(r.left, r.top, r.Width(), r.Height());
 }
 
-// The outline pen, or no pen when the outline is off or has no width.
-QPen OutlinePen(const DrawPen& pen, bool on);
+// The outline pen, or no pen when the outline is off or has no width. `length` is how long the
+// outline runs: a dash pattern over more than MaxOutlineDashes dashes (a shape of a drawing from
+// outside, far larger than any window) is drawn solid, as dashing it would hold the window for
+// seconds.
+QPen OutlinePen(const DrawPen& pen, bool on, double length);
+inline constexpr double MaxOutlineDashes = 100000;
 // The fill brush, or no brush when fill is off.
 QBrush FillBrush(const DrawBrush& brush, bool on);
 // Inverts every pixel of `rect` in window coordinates.

@@ -15,6 +15,9 @@
 #include <QTextDocument>
 #include <QToolBar>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 QString Translated(const char* key)
@@ -41,6 +44,20 @@ bn::richtext::PreviewTexts Texts()
 QColor FromRef(LONG colour)
 {
     return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+}
+
+// Levels below the top one for a topic, at most 3: the font levels end there.
+int LevelOf(ITask* task)
+{
+    int level = 0;
+    bn::com::CComPtr<ITask> current(task);
+    while (level < 3) {
+        bn::com::CComPtr<ITask> parent;
+        if (current->get_ParentTask(&parent) != S_OK || !parent) break;
+        current = std::move(parent);
+        ++level;
+    }
+    return level;
 }
 
 } // namespace
@@ -86,7 +103,7 @@ void CPrintPreviewDialog::BuildDocument(QTextDocument& document, const QPageLayo
     const QRectF page = layout.paintRect(QPageLayout::Inch);
     const QSize picture(int(page.width() * 96) * 3 / 4, int(page.height() * 96) * 2 / 3);
     if (m_bSelectedOnly) {
-        for (const auto& task : m_selected) PrintTask(document, task, QString(), picture);
+        for (const auto& task : m_selected) PrintTask(document, task, LevelOf(task), QString(), picture);
         return;
     }
     if (!m_tree) return;
@@ -108,14 +125,15 @@ void CPrintPreviewDialog::PrintList(QTextDocument& document, ITaskList* list, in
         }
         bn::com::CComPtr<ITask> task;
         if (FAILED(list->get_Tasks(i, &task)) || !task) continue;
-        PrintTask(document, task, number, picture);
+        PrintTask(document, task, level, number, picture);
         bn::com::CComPtr<ITaskList> subtasks;
         if (SUCCEEDED(task->get_Subtasks(&subtasks)) && subtasks)
             PrintList(document, subtasks, level + 1, number, picture);
     }
 }
 
-void CPrintPreviewDialog::PrintTask(QTextDocument& document, ITask* task, const QString& number, QSize picture) const
+void CPrintPreviewDialog::PrintTask(QTextDocument& document, ITask* task, int level, const QString& number,
+                                    QSize picture) const
 {
     QTextCharFormat format;
     bn::com::CComBSTR face;
@@ -129,6 +147,12 @@ void CPrintPreviewDialog::PrintTask(QTextDocument& document, ITask* task, const 
         LONG blended = back;
         task->get_BackColorWithAlpha(&blended);
         format.setBackground(FromRef(blended));
+    } else if (g_pParams) {
+        // Without a font of its own a topic prints as the tree shows it: in its level's font.
+        const FontLevel& style = g_pParams->FontLevels[size_t(std::min(level, int(CParams::LevelALL)))];
+        if (!style.FontName.empty()) format.setFontFamilies({QString::fromStdU16String(style.FontName)});
+        if (style.FontSize != 0) format.setFontPointSize(std::abs(style.FontSize));
+        format.setForeground(FromRef(LONG(style.FontForeground)));
     }
     if (m_bPrintTopicText) {
         VARIANT_BOOL ink = VARIANT_FALSE;

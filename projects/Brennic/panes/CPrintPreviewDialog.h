@@ -30,7 +30,7 @@ public:
 
 private:
     void PrintList(QTextDocument& document, ITaskList* list, int level, const QString& prefix, QSize picture) const;
-    void PrintTask(QTextDocument& document, ITask* task, const QString& number, QSize picture) const;
+    void PrintTask(QTextDocument& document, ITask* task, int level, const QString& number, QSize picture) const;
 
     bn::com::CComPtr<ITaskTree> m_tree;
     std::vector<bn::com::CComPtr<ITask>> m_selected;

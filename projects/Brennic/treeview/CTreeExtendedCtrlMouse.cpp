@@ -333,7 +333,12 @@ void CTreeExtendedCtrl::ApplyLevelStyleAfterMove(CTask* task)
     LONG height = 0, back = 0, fore = 0;
     VARIANT_BOOL bold = 0, italic = 0, underline = 0;
     BYTE alpha = 0;
-    if (task->GetFontConverted(&face, &height, &back, &fore, &bold, &italic, &underline, &alpha) == S_OK) {
+    if (task->InternalHasLevelStyle()) {
+        // Shown in its old level's style, which is not its own: it takes the new level's.
+        ApplyLevelStyle(task, depth);
+        task->AddModifyMask(BNUpdateCaption);
+        Host().NotifyTaskUpdated();
+    } else if (task->GetFontConverted(&face, &height, &back, &fore, &bold, &italic, &underline, &alpha) == S_OK) {
         for (int i = CParams::Level1; i <= CParams::LevelALL; ++i) {
             const FontLevel& level = levels[size_t(i)];
             if (face.view() == std::u16string_view(level.FontName) && -height == level.FontSize &&

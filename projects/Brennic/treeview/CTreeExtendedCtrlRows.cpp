@@ -133,10 +133,8 @@ void CTreeExtendedCtrl::LayOutButton(CTask* task)
 void CTreeExtendedCtrl::ApplyLevelStyle(CTask* task, LONG depth)
 {
     const FontLevel& level = m_params.FontLevels[size_t(std::clamp<LONG>(depth, CParams::Level1, CParams::LevelALL))];
-    task->InternalSetAlpha(BYTE(m_params.GetLevelAlpha(depth)));
-    task->InternalSetFont(m_params.CreateLevelFont(depth));
-    task->InternalSetBackColor(level.FontBackground);
-    task->InternalSetForeColor(level.FontForeground);
+    task->InternalSetLevelStyle(m_params.CreateLevelFont(depth), BYTE(m_params.GetLevelAlpha(depth)),
+                                level.FontBackground, level.FontForeground, true);
 }
 
 void CTreeExtendedCtrl::DeleteContents()

@@ -343,6 +343,22 @@ TEST_F(HostileArchive, WellCompressedContentStillOpens)
     EXPECT_EQ(LONG(3u << 20), AttachmentSize(0));
 }
 
+TEST_F(HostileArchive, ABlankAttachmentBeyondTheFreeAllowanceIsSavedAndOpensAgain)
+{
+    // Zeros beyond the free allowance would deflate past the ratio a reader accepts: the save keeps
+    // them stored instead of refusing the map, and the map opens with every byte.
+    Clear();
+    const size_t size = size_t(CDocumentFile::FreeInflation) + (16u << 20);
+    writeText(PathOf("disk.img"), std::string(size, '\0'));
+    Build(R"({"tasks": [{"name": "disk", "attachments": [{"name": "disk.img", "file": "disk.img"}]}]})");
+    ASSERT_EQ(S_OK, Save(PathOf("disk.bnp")));
+    Clear();
+    ASSERT_EQ(S_OK, Open(PathOf("disk.bnp"))) << TakeErrorText();
+    EXPECT_EQ(LONG(size), AttachmentSize(0));
+    std::filesystem::remove(PathOf("disk.img"));
+    std::filesystem::remove(PathOf("disk.bnp"));
+}
+
 TEST_F(HostileArchive, ADamagedMapPointsToTheCopyAnInterruptedSaveKept)
 {
     std::vector<char> torn = good;

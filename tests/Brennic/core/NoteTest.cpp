@@ -56,7 +56,7 @@ TEST_F(ModelTest, VectorGraphicsSurviveTheRoundTrip)
     CComBSTR copied;
     other->GetVectorGraphicsData(&copied);
     EXPECT_EQ(blob, copied.view());
-    EXPECT_TRUE(other->Drawing().IsModified());
+    EXPECT_FALSE(other->Drawing().IsModified()) << "a copy (an undo) is no edit of the notes pane";
 }
 
 TEST_F(ModelTest, PlainNotesComeFromTheNotesPane)

@@ -195,7 +195,7 @@ TEST(DrawObjects, CopyObjectsToReplacesTheTargetsObjectsAndKeepsItsBackground)
     EXPECT_EQ(&target, target.GetObjects()[1]->GetDocument());
     EXPECT_EQ(u"note", dynamic_cast<CTextObj&>(*target.GetObjects()[1]).GetText());
     EXPECT_FALSE(target.GetBackground().GetImage().IsNull());
-    EXPECT_TRUE(target.IsModified());
+    EXPECT_FALSE(target.IsModified()) << "a copy (an undo) is no edit of the notes pane";
 }
 
 TEST(DrawObjects, EmbeddedObjectSizesAfterItsExtent)

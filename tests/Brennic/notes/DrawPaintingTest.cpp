@@ -7,6 +7,7 @@
 #include "Brennic/notes/CDrawPoly.h"
 #include "Brennic/notes/CDrawRect.h"
 #include "Brennic/notes/CTextObj.h"
+#include "Brennic/notes/DrawPainting.h"
 #include "DrawTestSupport.h"
 
 #include <QPainter>
@@ -155,4 +156,20 @@ TEST(DrawPainting, SelectionMarksInvertTheHandles)
     image = Paint(doc, &editor);
     EXPECT_EQ(White, image.pixel(17, 17));
     editor.SetDocument(nullptr, 0, {});
+}
+
+// A dash pattern runs over a shape of any window's size; over a shape from outside that spans
+// millions of pixels it would take seconds to dash, so that outline is drawn solid.
+TEST(DrawPainting, OutlinesTooLongToDashAreDrawnSolid)
+{
+    DrawPen dotted;
+    dotted.style = 2;
+    dotted.width = {1, 1};
+    EXPECT_EQ(Qt::DotLine, OutlinePen(dotted, true, 4000).style());
+    EXPECT_EQ(Qt::SolidLine, OutlinePen(dotted, true, 8.0 * MaxDrawCoordinate).style());
+    dotted.width = {MaxDrawPenWidth, MaxDrawPenWidth};
+    EXPECT_EQ(Qt::DotLine, OutlinePen(dotted, true, 8.0 * MaxDrawCoordinate).style()) << "wide dashes are few";
+    DrawPen none;
+    none.style = 5;
+    EXPECT_EQ(Qt::NoPen, OutlinePen(none, true, 8.0 * MaxDrawCoordinate).style());
 }
