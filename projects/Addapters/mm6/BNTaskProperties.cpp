@@ -81,7 +81,8 @@ void BNTaskProperties::LoadFromBrennic(BSTR group, ITask* task)
     }
     CComBSTR face;
     unsigned char a = 255;
-    if (SUCCEEDED(task->GetFontConverted(&face, &fontHeight, &backColor, &foreColor, &bold, &italic, &underline, &a))) {
+    // S_FALSE: the task has no font of its own, and its colours are the defaults.
+    if (task->GetFontConverted(&face, &fontHeight, &backColor, &foreColor, &bold, &italic, &underline, &a) == S_OK) {
         fontName = Text(face);
         alpha = a;
     }
@@ -308,7 +309,7 @@ HRESULT BNTaskProperties::SaveToMindManager(IMm6Topic* topic)
         mm6::WriteFillColor(topic, alpha, backColor);
         mm6::WriteTextColor(topic, 255, foreColor);
         CComPtr<IMmFont> font;
-        if (SUCCEEDED(topic->get_Font(&font)) && font) {
+        if (!fontName.empty() && SUCCEEDED(topic->get_Font(&font)) && font) {
             font->put_Name(CComBSTR(fontName));
             font->put_Bold(bold);
             font->put_Italic(italic);

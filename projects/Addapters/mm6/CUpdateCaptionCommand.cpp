@@ -25,7 +25,8 @@ bool CUpdateCaptionCommand::Run(unsigned int mask)
         VARIANT_BOOL bold = VARIANT_FALSE, italic = VARIANT_FALSE, underline = VARIANT_FALSE, strike = VARIANT_FALSE;
         unsigned char alpha = 255;
         CComPtr<IMmFont> font;
-        if (SUCCEEDED(task->GetFontConverted(&face, &height, &back, &fore, &bold, &italic, &underline, &alpha)) &&
+        // A task without a font of its own (S_FALSE) has nothing to send: MindManager keeps its own.
+        if (task->GetFontConverted(&face, &height, &back, &fore, &bold, &italic, &underline, &alpha) == S_OK &&
             SUCCEEDED(topic->get_Font(&font)) && font) {
             task->get_StrikeOut(&strike);
             font->put_Name(face);

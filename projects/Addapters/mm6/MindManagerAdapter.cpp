@@ -195,6 +195,7 @@ HRESULT MindManagerAdapter::ConnectToHostApp(IUnknown* pHostApp, BSTR, VARIANT_B
     DisconnectFromHostApp();
     if (!pHostApp) return E_POINTER;
     m_bConnectedToHost = true;
+    m_hrGone = S_OK;
     HRESULT hr = pHostApp->QueryInterface(IID_IMm6Application, reinterpret_cast<void**>(&m_spApp));
     if (FAILED(hr)) {
         m_bConnectedToHost = false;
@@ -240,6 +241,7 @@ HRESULT MindManagerAdapter::DisconnectFromHostApp()
 HRESULT MindManagerAdapter::LaunchMindManager()
 {
     m_spApp = nullptr;
+    m_hrGone = S_OK;
     const HRESULT hr = CoCreateInstance(CLSID_Mm6Application, nullptr, CLSCTX_LOCAL_SERVER, IID_IMm6Application,
                                         reinterpret_cast<void**>(&m_spApp));
     if (FAILED(hr) || !m_spApp) {
@@ -313,12 +315,13 @@ void MindManagerAdapter::SetDocumentEvents(bool on)
 
 HRESULT MindManagerAdapter::CheckGone(HRESULT hr)
 {
-    if (mm6::IsGone(hr)) DropMindManager();
+    if (mm6::IsGone(hr)) DropMindManager(hr);
     return hr;
 }
 
-void MindManagerAdapter::DropMindManager()
+void MindManagerAdapter::DropMindManager(HRESULT why)
 {
+    m_hrGone = why;
     // Nothing of the old process can be reached: its sources and objects are only let go.
     if (m_spTopicSink) m_spTopicSink->Clear();
     if (m_spDocumentSink) m_spDocumentSink->Clear();
@@ -334,6 +337,13 @@ void MindManagerAdapter::DropMindManager()
         Fail(RPC_E_DISCONNECTED, IDS_MM_GONE);
     }
     m_references.Clear();
+}
+
+HRESULT MindManagerAdapter::TopicMissing()
+{
+    VARIANT_BOOL visible = VARIANT_FALSE;
+    const HRESULT hr = m_spApp ? CheckGone(m_spApp->get_Visible(&visible)) : m_hrGone;
+    return mm6::IsGone(hr) ? hr : E_FAIL;
 }
 
 CComPtr<IMmDocuments> MindManagerAdapter::Documents()

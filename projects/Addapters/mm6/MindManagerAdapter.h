@@ -114,7 +114,10 @@ class MindManagerAdapter final : public bn::com::ObjectRoot<MindManagerAdapter>,
     void SetDocumentEvents(bool on);
     // Drops a MindManager whose process went away when `hr` says so; `hr` is returned.
     HRESULT CheckGone(HRESULT hr);
-    void DropMindManager();
+    void DropMindManager(HRESULT why);
+    // What a call answers when a task's topic cannot be found: the failure of a MindManager that went
+    // away (then dropped), else E_FAIL.
+    HRESULT TopicMissing();
     bn::com::CComPtr<IMmDocuments> Documents();
     bn::com::CComPtr<ITaskTree> TaskTree();
     bool OneMap() const { return m_bOpenedByAdapter || m_vbSyncOnlyOneMap == VARIANT_TRUE; }
@@ -183,4 +186,5 @@ class MindManagerAdapter final : public bn::com::ObjectRoot<MindManagerAdapter>,
     std::vector<Relationship> m_relationships;
     int m_nPendingDrops = 0;
     HRESULT m_importResult = S_OK; // of the import a map event started
+    HRESULT m_hrGone = S_OK;       // why the last MindManager was dropped, until another is taken
 };

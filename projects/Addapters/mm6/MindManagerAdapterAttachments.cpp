@@ -37,7 +37,7 @@ CComPtr<ITask> TaskOf(ITaskTree* tree, LONG id)
 HRESULT MindManagerAdapter::OnAddAttachment(LONG nTaskId, BSTR bsLocation)
 {
     const CComPtr<IMm6Topic> topic = m_references.FindTopic(nTaskId);
-    if (!topic) return E_FAIL;
+    if (!topic) return TopicMissing();
     const CComPtr<IMmAttachments> attachments = AttachmentsOf(topic);
     if (attachments) {
         CComPtr<IMmAttachment> added;
@@ -50,7 +50,7 @@ HRESULT MindManagerAdapter::OnAddAttachment(LONG nTaskId, BSTR bsLocation)
 HRESULT MindManagerAdapter::OnRemoveAttachment(LONG nTaskId, LONG nAttachmentIndex)
 {
     const CComPtr<IMm6Topic> topic = m_references.FindTopic(nTaskId);
-    if (!topic) return E_FAIL;
+    if (!topic) return TopicMissing();
     const CComPtr<IMmAttachments> attachments = AttachmentsOf(topic);
     if (attachments) CheckGone(attachments->Remove(nAttachmentIndex + 1));
     CopyTopicAttachmentRecords(attachments, TaskOf(m_spTaskTree, nTaskId));
@@ -60,7 +60,7 @@ HRESULT MindManagerAdapter::OnRemoveAttachment(LONG nTaskId, LONG nAttachmentInd
 HRESULT MindManagerAdapter::OnSaveAttachment(LONG nTaskId, LONG nAttachmentIndex, BSTR bsLocation)
 {
     const CComPtr<IMm6Topic> topic = m_references.FindTopic(nTaskId);
-    if (!topic) return E_FAIL;
+    if (!topic) return TopicMissing();
     if (const CComPtr<IMmAttachment> attachment = AttachmentAt(topic, nAttachmentIndex))
         CheckGone(attachment->SaveAs(bsLocation));
     return S_OK;
@@ -69,7 +69,7 @@ HRESULT MindManagerAdapter::OnSaveAttachment(LONG nTaskId, LONG nAttachmentIndex
 HRESULT MindManagerAdapter::OnOpenAttachment(LONG nTaskId, LONG nAttachmentIndex)
 {
     const CComPtr<IMm6Topic> topic = m_references.FindTopic(nTaskId);
-    if (!topic) return E_FAIL;
+    if (!topic) return TopicMissing();
     if (const CComPtr<IMmAttachment> attachment = AttachmentAt(topic, nAttachmentIndex)) CheckGone(attachment->Open());
     return S_OK;
 }
@@ -77,7 +77,7 @@ HRESULT MindManagerAdapter::OnOpenAttachment(LONG nTaskId, LONG nAttachmentIndex
 HRESULT MindManagerAdapter::OnRenameAttachment(LONG nTaskId, LONG nAttachmentIndex, BSTR bsNewName)
 {
     const CComPtr<IMm6Topic> topic = m_references.FindTopic(nTaskId);
-    if (!topic) return E_FAIL;
+    if (!topic) return TopicMissing();
     if (const CComPtr<IMmAttachment> attachment = AttachmentAt(topic, nAttachmentIndex))
         CheckGone(attachment->put_Name(bsNewName));
     return S_OK;

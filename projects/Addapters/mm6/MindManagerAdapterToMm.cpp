@@ -78,10 +78,10 @@ HRESULT MindManagerAdapter::TaskNew(LONG NewTaskID)
         LONG parentId = 0;
         parent->get_ID(&parentId);
         CComPtr<IMm6Topic> parentTopic = m_references.FindTopic(parentId);
-        if (!parentTopic) return E_FAIL;
+        if (!parentTopic) return TopicMissing();
         if (FAILED(hr = CheckGone(parentTopic->AddSubTopic(name, &topic)))) return hr;
     }
-    if (!topic) return E_FAIL;
+    if (!topic) return TopicMissing();
     mm6::SetAttribute(topic, m_bsGroupName, u"GuidCopy", u"");
     m_pUpdater->Apply(topic, task, true);
     m_references.SetFromTopic(NewTaskID, topic);
@@ -110,7 +110,7 @@ HRESULT MindManagerAdapter::TaskDelete(LONG TaskID)
     if (!m_spTopicSource) return S_OK;
     BusyScope busy(*this);
     CComPtr<IMm6Topic> topic = m_references.FindTopic(TaskID);
-    if (!topic) return E_FAIL;
+    if (!topic) return TopicMissing();
     const bool central = mm6::IsCentral(topic);
     ForgetTaskReferences(TaskOf(m_spTaskTree ? m_spTaskTree.p : TaskTree().p, TaskID));
     if (central) {
@@ -139,13 +139,13 @@ HRESULT MindManagerAdapter::TaskMove(LONG TaskID)
     CComPtr<ITask> task = TaskOf(tree, TaskID);
     if (!task) return E_FAIL;
     CComPtr<IMm6Topic> topic = m_references.FindTopic(TaskID);
-    if (!topic) return E_FAIL;
+    if (!topic) return TopicMissing();
     CComPtr<ITask> parent;
     if (task->get_ParentTask(&parent) == S_OK && parent) {
         LONG parentId = 0;
         parent->get_ID(&parentId);
         CComPtr<IMm6Topic> parentTopic = m_references.FindTopic(parentId);
-        if (!parentTopic) return E_FAIL;
+        if (!parentTopic) return TopicMissing();
         const CComPtr<IMm6Document> from = mm6::DocumentOf(topic);
         const CComPtr<IMm6Document> to = mm6::DocumentOf(parentTopic);
         if (from.IsEqualObject(to)) {
@@ -236,7 +236,7 @@ HRESULT MindManagerAdapter::TaskUpdate(LONG TaskID)
     CComPtr<ITask> task = TaskOf(m_spTaskTree, TaskID);
     if (!task) return E_FAIL;
     CComPtr<IMm6Topic> topic = m_references.FindTopic(TaskID);
-    if (!topic) return E_FAIL;
+    if (!topic) return TopicMissing();
     m_pUpdater->Apply(topic, task, false);
     return S_OK;
 }

@@ -21,6 +21,9 @@ class CMmAddIn final : public bn::com::ObjectRoot<CMmAddIn>, public bn::com::IDi
     BN_INTERFACE_MAP(CMmAddIn, IDTExtensibility2)
 
   public:
+    // The editor may hold the add-in inside an object of its own.
+    static constexpr bool bnAggregatable = true;
+
     CMmAddIn();
 
     // IDTExtensibility2

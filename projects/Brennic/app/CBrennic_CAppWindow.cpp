@@ -105,9 +105,6 @@ HRESULT CBrennic_CApp::CreateMainWindow(CApplication* app, bool forAutomation)
     m_pApplication = app;
     m_windowForAutomation = forAutomation;
     InstallWindowDialogs();
-    bn::ui::Dialog::setTranslation([](QWidget* dialog) {
-        if (g_pTranslator) g_pTranslator->TranslateChildControls(dialog);
-    });
     const std::optional<QRect> earlier = FrameCascade::EarlierFrame();
     m_pMainFrame = new CMainFrame();
     m_pMainFrame->SetApplicationTarget(this);

@@ -6,6 +6,8 @@
 #include "Brennic/panes/CDocumentStyle.h"
 #include "Brennic/panes/CHyperlinkDialog.h"
 
+#include "platform/ui/Dialog.h"
+
 #include <QApplication>
 #include <QWidget>
 
@@ -35,6 +37,11 @@ bool HasWidgets()
 void InstallWindowDialogs()
 {
     static WindowDialogs dialogs;
+    // Dialogs shown before the main window exists (a client's Connect asks for the document mode) are
+    // translated too.
+    bn::ui::Dialog::setTranslation([](QWidget* dialog) {
+        if (g_pTranslator) g_pTranslator->TranslateChildControls(dialog);
+    });
     if (&ModelHook<IApplicationDialogs>::Get() == &dialogs) return;
     UseHyperlinkDialogInNotes();
     dialogs.fallback = &ModelHook<IApplicationDialogs>::Get();

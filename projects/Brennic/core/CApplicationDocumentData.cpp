@@ -86,8 +86,8 @@ HRESULT CApplication::FileOpen(BSTR bsFileName)
 {
     IFileCommands* files = m_pFrameWnd ? m_pFrameWnd->GetFileCommands() : nullptr;
     if (!files) return E_UNEXPECTED;
-    files->OpenDocument(bn::com::bstrView(bsFileName));
-    return S_OK;
+    // The caller learns whether the map is open: what it does next (showing a topic) needs it.
+    return files->OpenDocument(bn::com::bstrView(bsFileName)) ? S_OK : E_FAIL;
 }
 
 HRESULT CApplication::ProgressNextTask()

@@ -2,9 +2,10 @@
 // (platform/registry/InprocServer.h defines a component's exports around it).
 //
 // The factory itself does not hold the module: clients that keep it call LockServer, as COM expects.
-// Objects are created with their default constructor; aggregation is not supported.
+// Objects are created with their default constructor; inside an outer object only when the class
+// allows it (Aggregate.h), and then only for IUnknown, as COM requires.
 #pragma once
-#include "platform/com/Object.h"
+#include "platform/com/Aggregate.h"
 
 namespace bn::com
 {
@@ -17,7 +18,14 @@ template <class T> class ClassFactory final : public ObjectRoot<ClassFactory<T>,
     {
         if (!ppv) return E_POINTER;
         *ppv = nullptr;
-        if (outer) return CLASS_E_NOAGGREGATION;
+        if (outer) {
+            if constexpr (Aggregatable<T>) {
+                if (riid != IID_IUnknown) return CLASS_E_NOAGGREGATION;
+                return createAggregated<T>(outer, reinterpret_cast<IUnknown**>(ppv));
+            } else {
+                return CLASS_E_NOAGGREGATION;
+            }
+        }
         return createInstance<T>(riid, ppv);
     }
 

@@ -23,6 +23,10 @@
 //
 // An entry `bn::com::Alias<IBase, IDerived>` answers IBase's IID with the IDerived subobject, for an
 // interface reached through a later version of it.
+//
+// Aggregation: a class that declares `static constexpr bool bnAggregatable = true;` may be created
+// inside an outer object (Aggregate.h, ClassFactory.h). Its IUnknown members then delegate to the
+// outer object, and the outer object holds it through a separate inner IUnknown.
 #pragma once
 #include "platform/com/Module.h"
 #include "platform/com/Unknown.h"
@@ -140,6 +144,11 @@ template <class T, ModuleLock Lock = ModuleLock::Counted> class ObjectRoot
         return E_NOINTERFACE;
     }
 
+    // The outer object's IUnknown while this object is aggregated; null otherwise.
+    IUnknown* bnOuter() const { return outer_; }
+    // Set once, right after creation, by the aggregate that holds the object.
+    void bnSetOuter(IUnknown* outer) { outer_ = outer; }
+
   protected:
     ObjectRoot()
     {
@@ -175,6 +184,7 @@ template <class T, ModuleLock Lock = ModuleLock::Counted> class ObjectRoot
 
   private:
     std::atomic<ULONG> refs_{0};
+    IUnknown* outer_ = nullptr; // not held: the outer object owns this one
 };
 
 // Writes IUnknown's three members into the class. Place it first in the class body; it leaves the
@@ -183,15 +193,31 @@ template <class T, ModuleLock Lock = ModuleLock::Counted> class ObjectRoot
   public:                                                                                                              \
     HRESULT QueryInterface(REFIID riid, void** ppv) override                                                           \
     {                                                                                                                  \
+        if (IUnknown* outer = this->bnOuter()) return outer->QueryInterface(riid, ppv);                                \
+        return bnInnerQueryInterface(riid, ppv);                                                                       \
+    }                                                                                                                  \
+    ULONG AddRef() override                                                                                            \
+    {                                                                                                                  \
+        if (IUnknown* outer = this->bnOuter()) return outer->AddRef();                                                 \
+        return this->bnAddRef();                                                                                       \
+    }                                                                                                                  \
+    ULONG Release() override                                                                                           \
+    {                                                                                                                  \
+        if (IUnknown* outer = this->bnOuter()) return outer->Release();                                                \
+        return bnInnerRelease();                                                                                       \
+    }                                                                                                                  \
+    /* The object's own IUnknown, which an aggregate's inner unknown answers with. */                                  \
+    HRESULT bnInnerQueryInterface(REFIID riid, void** ppv)                                                             \
+    {                                                                                                                  \
         if (!ppv) return E_POINTER;                                                                                    \
         const HRESULT hr = this->template bnTableQuery<__VA_ARGS__>(riid, ppv);                                        \
         return hr == E_NOINTERFACE ? this->queryExtraInterface(riid, ppv) : hr;                                        \
     }                                                                                                                  \
-    ULONG AddRef() override                                                                                            \
+    ULONG bnInnerAddRef()                                                                                              \
     {                                                                                                                  \
         return this->bnAddRef();                                                                                       \
     }                                                                                                                  \
-    ULONG Release() override                                                                                           \
+    ULONG bnInnerRelease()                                                                                             \
     {                                                                                                                  \
         static_assert(std::is_final_v<Class>, "COM implementation classes are final");                                 \
         static_assert(!std::is_destructible_v<Class>, "the destructor must not be public: Release destroys");          \

@@ -19,6 +19,7 @@ HRESULT CMmSummary::put(SummaryField field, BSTR value)
     if (map_->closed) return E_UNEXPECTED;
     map_->doc.summary[size_t(field)] = com::bstrView(value);
     map_->modified = true;
+    if (map_->summaryChanged) map_->summaryChanged();
     return S_OK;
 }
 

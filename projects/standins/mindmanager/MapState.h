@@ -29,6 +29,8 @@ public:
 
     // Told before and after each change of a topic's property (the events (4,1) and (4,2)).
     std::function<void(MapTopic&)> beforeChange, afterChange;
+    // Told after a summary text changed.
+    std::function<void()> summaryChanged;
 
     // The topic, or nullptr when it is gone or the map is closed.
     MapTopic* topic(std::u16string_view guid) const { return closed ? nullptr : doc.find(guid); }

@@ -37,6 +37,19 @@ int MapTopic::depth() const
     return d;
 }
 
+int MapTopic::height() const
+{
+    int highest = 0;
+    std::vector<std::pair<const MapTopic*, int>> pending{{this, 0}};
+    while (!pending.empty()) {
+        const auto [t, level] = pending.back();
+        pending.pop_back();
+        highest = std::max(highest, level);
+        for (const auto& child : t->children_) pending.emplace_back(child.get(), level + 1);
+    }
+    return highest;
+}
+
 MapAttributeGroup* MapTopic::group(std::u16string_view name, bool create)
 {
     for (MapAttributeGroup& g : attributes)

@@ -94,6 +94,8 @@ public:
     long index() const;
     // Levels below the topic that has no parent (0 for it).
     int depth() const;
+    // Levels of subtopics below this topic (0 without subtopics).
+    int height() const;
     // The attribute group of that name, optionally created.
     MapAttributeGroup* group(std::u16string_view name, bool create);
     // A copy of the topic and everything below it, not linked anywhere; `newGuid` gives each copied

@@ -3,6 +3,7 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/ErrorInfo.h"
 #include "platform/com/Guid.h"
 #include "standins/mindmanager/CMm6EventObjects.h"
 #include "standins/mindmanager/CMmDocument.h"
@@ -32,6 +33,14 @@ std::u16string freshGuid()
     GUID g{};
     CoCreateGuid(&g);
     return com::guidToString(g);
+}
+
+// Refuses a change that would make the map deeper than a map file may be.
+bool tooDeep(const MapTopic& parent, const MapTopic& topic)
+{
+    if (parent.depth() + 1 + topic.height() <= kMaxMapDepth) return false;
+    com::setErrorInfo("Map editor stand-in", "The map would be more than 1,000 levels deep: nothing was changed.");
+    return true;
 }
 
 // Holds a topic's GUID in a list for the length of a change.
@@ -173,6 +182,7 @@ std::shared_ptr<MapState> MmModel::newMap()
         fireTopic(*raw, kTopicModified, kAfter, t);
         tell([&](MmHost& h) { h.topicChanged(*raw, guid); });
     };
+    map->summaryChanged = [this, raw] { tell([&](MmHost& h) { h.mapChanged(*raw); }); };
     return map;
 }
 
@@ -340,8 +350,9 @@ HRESULT MmModel::insertTopic(MapState& map, std::u16string_view parentGuid, long
     const MapTopic* parent = map.topic(parentGuid);
     if (!parent) return E_UNEXPECTED;
     if (parent->label || (!parent->parent() && parent != &map.doc.central())) return E_INVALIDARG;
-    if (parent->depth() + 1 > kMaxMapDepth) return E_INVALIDARG;
-    return link(map, parentGuid, index, MapDocument::newTopic(std::move(text)), false, guid);
+    auto topic = MapDocument::newTopic(std::move(text));
+    if (tooDeep(*parent, *topic)) return E_INVALIDARG;
+    return link(map, parentGuid, index, std::move(topic), false, guid);
 }
 
 HRESULT MmModel::renameTopic(MapState& map, std::u16string_view guid, std::u16string text)
@@ -384,6 +395,7 @@ HRESULT MmModel::moveTopic(MapState& map, std::u16string_view guid, std::u16stri
     for (const MapTopic* p = parent; p; p = p->parent())
         if (p == t) return E_INVALIDARG; // below itself
     if (!parent->parent() && parent != &map.doc.central()) return E_INVALIDARG;
+    if (tooDeep(*parent, *t)) return E_INVALIDARG;
     if (busy(guid)) return S_FALSE;
     if (index >= 0 && t->parent() == parent && t->index() < index) --index; // counted before the move
     const std::u16string oldParent = t->parent()->guid;
@@ -542,6 +554,8 @@ HRESULT MmModel::paste(MapState& map, std::u16string_view parentGuid, std::vecto
     if (!parent) return E_UNEXPECTED;
     if (parent->label) return E_INVALIDARG;
     if (clipboard_.empty()) return S_FALSE;
+    for (const auto& t : clipboard_)
+        if (tooDeep(*parent, *t)) return E_INVALIDARG;
     std::vector<std::unique_ptr<MapTopic>> copies;
     for (const auto& t : clipboard_) copies.push_back(t->copy(freshGuid));
     for (auto& c : copies) {

@@ -1,5 +1,5 @@
-// The file commands with MindManager as a local server in a process of its own (the stand-in's object
-// model without a window): Save As writes a ".mmap" carrying what has no MindManager field, opening it
+// The file commands with MindManager as a local server in a process of its own (the stand-in program
+// bnmindmanager, its window off screen): Save As writes a ".mmap" carrying what has no MindManager field, opening it
 // brings the map back as one root topic with its attachments, and export leaves a map behind.
 #include "support/AdapterFixture.h"
 #include "support/Processes.h"
@@ -10,6 +10,7 @@
 #include "typelib/MindManager.h"
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <sys/wait.h>
 #include <thread>
@@ -24,16 +25,17 @@ namespace
 
 namespace mm = bn::standins::mm;
 
-// The model's own server beside this test serves MindManager 6 here.
+// The stand-in program serves MindManager 6 here, without a screen.
 void registerMindManagerServer()
 {
     becomeSubreaper();
-    const auto server = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "mm_model_test_server";
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const std::string server = binDir() + "/bnmindmanager";
     reg::Key key;
     ASSERT_EQ(ERROR_SUCCESS,
               key.create(HKEY_CURRENT_USER, u"Software\\Classes\\CLSID\\" +
                                                 bn::com::guidToString(CLSID_Mm6Application) + u"\\LocalServer32"));
-    ASSERT_EQ(ERROR_SUCCESS, key.setString(u"", bn::com::utf8ToUtf16(server.string())));
+    ASSERT_EQ(ERROR_SUCCESS, key.setString(u"", bn::com::utf8ToUtf16(server)));
 }
 
 std::u16string Group(const mm::MapTopic& topic, std::u16string_view name)
@@ -71,6 +73,12 @@ class Mm6Files : public AdapterTest
     {
         AdapterTest::SetUp();
         registerMindManagerServer();
+    }
+    // A visible stand-in stays after an export, as it does for the user: the test ends it.
+    void TearDown() override
+    {
+        AdapterTest::TearDown();
+        killAndReapChildren();
     }
 
     CComPtr<ITask> AddTask(LONG parent, const char16_t* name)
@@ -192,6 +200,45 @@ TEST_F(Mm6Files, AMapThatCannotBeOpenedIsReported)
     LONG roots = 0;
     Roots()->get_Count(&roots);
     EXPECT_EQ(0, roots);
+}
+
+// A MindManager whose process went away is let go: the next task event reports it, the link ends,
+// and the next file command starts a new one.
+TEST_F(Mm6Files, AMindManagerThatWentAwayIsDroppedAndStartedAgain)
+{
+    CComPtr<IMm6Application> app;
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_Mm6Application, nullptr, CLSCTX_LOCAL_SERVER, IID_IMm6Application,
+                                     reinterpret_cast<void**>(&app)));
+    CComPtr<IMmDocuments> documents;
+    ASSERT_EQ(S_OK, app->get_Documents(VARIANT_FALSE, &documents));
+    CComPtr<IDispatch> map;
+    ASSERT_EQ(S_OK, documents->Add(VARIANT_TRUE, &map));
+    CComPtr<IHostAppSupport> link;
+    ASSERT_EQ(S_OK, adapter.QueryInterface(&link));
+    ASSERT_EQ(S_OK, link->ConnectToHostApp(app, CComBSTR(u"MindManager.Application.6"), VARIANT_FALSE));
+    LONG roots = 0;
+    Roots()->get_Count(&roots);
+    ASSERT_EQ(1, roots);
+
+    for (pid_t pid : childProcesses()) // the test's own server, as if it crashed
+        kill(pid, SIGKILL);
+    ASSERT_TRUE(ServersEnded());
+    Root(0)->put_Name(CComBSTR(u"Edited"));
+    Root(0)->put_ModifyMask(BNUpdateCaption);
+    LONG rootId = 0;
+    Root(0)->get_ID(&rootId);
+    const HRESULT gone = adapter->TaskUpdate(rootId);
+    EXPECT_TRUE(gone == RPC_E_DISCONNECTED || gone == RPC_E_SERVER_UNAVAILABLE) << std::hex << gone;
+    EXPECT_EQ(S_OK, adapter->TaskUpdate(rootId)) << "no link any more: nothing to tell";
+    app = nullptr;
+    documents = nullptr;
+    map = nullptr;
+
+    EXPECT_EQ(S_OK, adapter->FileExport(VARIANT_FALSE)) << TakeErrorText();
+    VARIANT_BOOL opened = VARIANT_FALSE;
+    adapter->get_DocIsOpened(&opened);
+    EXPECT_EQ(VARIANT_TRUE, opened);
+    adapter->FileClose();
 }
 
 } // namespace

@@ -210,6 +210,12 @@ TEST_F(Mm6Properties, TheUpdaterWritesTheGroupsOfTheMask)
     const CComPtr<ITask> plain = NewTask(u"Old");
     const CComPtr<IMm6Topic> topic = NewTopic();
     updater.Apply(topic, plain, true);
+    CComPtr<IMmColor> fill;
+    topic->get_FillColor(&fill);
+    LONG red = 0, alpha = 255;
+    fill->get_Red(&red);
+    fill->get_Alpha(&alpha);
+    EXPECT_TRUE(red == 255 || alpha == 0) << "a task with the default colours is not painted black";
     plain->put_Name(CComBSTR(u"New"));
     plain->put_PercentComplete(70);
     plain->put_ModifyMask(BNUpdateCaption);

@@ -70,13 +70,18 @@ class FakeDialogs final : public IApplicationDialogs
 class FakeFileCommands final : public IFileCommands
 {
   public:
-    void OpenDocument(std::u16string_view path) override { logCall("files.OpenDocument(" + Utf8(path) + ")"); }
+    bool OpenDocument(std::u16string_view path) override
+    {
+        logCall("files.OpenDocument(" + Utf8(path) + ")");
+        return openAnswer;
+    }
     bool PromptSaveChanges() override
     {
         logCall(std::string("files.PromptSaveChanges -> ") + (saveAnswer ? "go on" : "cancel"));
         return saveAnswer;
     }
     bool saveAnswer = true;
+    bool openAnswer = true;
 };
 
 class FakeTreeControl final : public ITreeControl

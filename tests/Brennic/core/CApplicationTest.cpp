@@ -119,6 +119,9 @@ TEST_F(ApplicationTest, WindowMembersAnswerUnexpectedWithoutAWindowAndForwardWit
         EXPECT_EQ(S_OK, c.call(app));
         EXPECT_EQ(fakeLog(), c.forwarded);
     }
+    // A map that was not opened is a failure the caller hears of.
+    host.frame.files.openAnswer = false;
+    EXPECT_EQ(E_FAIL, app->FileOpen(CComBSTR(u"/maps/gone.bnp")));
     CComPtr<ITaskTree> tree;
     ASSERT_EQ(S_OK, app->get_TaskTree(&tree));
     EXPECT_EQ(tree.p, static_cast<ITaskTree*>(host.tree.taskTree.p));

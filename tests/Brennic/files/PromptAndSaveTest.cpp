@@ -204,9 +204,9 @@ TEST_F(FileCommandsTest, NamedOpensAreCheckedBeforeTheOpenMapIsTouched)
     AddNativeFake();
     AddTopic(u"Mine");
     writeText(PathOf("Map.BNP"), "x");
-    files->OpenDocument(bn::com::utf8ToUtf16(PathOf("missing.bnp")));
-    files->OpenDocument(bn::com::utf8ToUtf16(dir)); // a folder is not a file
-    files->OpenDocument(bn::com::utf8ToUtf16(PathOf("Map.BNP")));
+    EXPECT_FALSE(files->OpenDocument(bn::com::utf8ToUtf16(PathOf("missing.bnp"))));
+    EXPECT_FALSE(files->OpenDocument(bn::com::utf8ToUtf16(dir))); // a folder is not a file
+    EXPECT_FALSE(files->OpenDocument(bn::com::utf8ToUtf16(PathOf("Map.BNP"))));
     Choose(PathOf("Map.BNP"));
     files->OnFileOpen();
 
@@ -231,7 +231,7 @@ TEST_F(FileCommandsTest, NamedOpenKeepsTheAdapterExceptAHostMapsAdapter)
     writeText(PathOf("a.bnp"), "x");
     writeText(PathOf("b.mmap"), "x");
 
-    files->OpenDocument(bn::com::utf8ToUtf16(PathOf("a.bnp")));
+    EXPECT_TRUE(files->OpenDocument(bn::com::utf8ToUtf16(PathOf("a.bnp"))));
     EXPECT_EQ(native, app->GetConnectedAdapter());
     EXPECT_EQ(PathOf("a.bnp"), DocName()); // the whole path names a map opened by name
     EXPECT_FALSE(Modified());              // the adapter answers for it
@@ -248,7 +248,7 @@ TEST_F(FileCommandsTest, FailedOpenLeavesAnEmptyUntitledMap)
     app->SetConnectedAdapter(adapter); // unchanged: the prompt only closes its file
     adapter->openResult = E_FAIL;
 
-    files->OpenDocument(bn::com::utf8ToUtf16(PathOf("bad.bnp")));
+    EXPECT_FALSE(files->OpenDocument(bn::com::utf8ToUtf16(PathOf("bad.bnp"))));
     EXPECT_EQ(std::vector<std::string>{"Cannot open \u201C" + PathOf("bad.bnp") +
                                        "\u201D.\n\nIt could not be read as a document (error 0x80004005)."},
               boxes.shown);

@@ -124,6 +124,40 @@ class CPlain final : public bn::com::ObjectRoot<CPlain>, public ITestB
     ~CPlain() = default;
 };
 
+// An object that may live inside another, and the outer object that holds one.
+class CPart final : public bn::com::ObjectRoot<CPart>, public ITestB
+{
+    BN_INTERFACE_MAP(CPart, ITestB)
+
+  public:
+    static constexpr bool bnAggregatable = true;
+    HRESULT WhichB(LONG* out) override { return *out = 8, S_OK; }
+
+  private:
+    ~CPart() = default;
+};
+
+class CWhole final : public bn::com::ObjectRoot<CWhole>, public ITestA
+{
+    BN_INTERFACE_MAP(CWhole, ITestA)
+
+  public:
+    HRESULT Which(LONG* out) override { return *out = 1, S_OK; }
+    HRESULT queryExtraInterface(REFIID riid, void** ppv)
+    {
+        *ppv = nullptr;
+        return inner ? inner->QueryInterface(riid, ppv) : E_NOINTERFACE;
+    }
+    void finalRelease()
+    {
+        if (inner) inner->Release();
+    }
+    IUnknown* inner = nullptr; // the part's inner unknown, one reference
+
+  private:
+    ~CWhole() = default;
+};
+
 IUnknown* identity(IUnknown* p)
 {
     IUnknown* u = nullptr;
@@ -277,6 +311,42 @@ TEST_F(ObjectTest, QIPtrAsksForItsInterface)
     bn::com::CComQIPtr<IClassFactory> none(static_cast<ITestB*>(thing.p));
     EXPECT_FALSE(none);
     EXPECT_TRUE(thing.IsEqualObject(dual));
+}
+
+// An aggregated part: reached through the whole, it answers the whole's identity and count, and goes
+// with the whole. Only IUnknown may be asked for when a part is made inside another object.
+TEST_F(ObjectTest, AnAggregatedPartSharesTheIdentityAndLifeOfItsWhole)
+{
+    CComPtr<IClassFactory> factory;
+    ASSERT_EQ(bn::com::getClassObject<CPart>(IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+    CComPtr<CWhole> whole;
+    ASSERT_EQ(bn::com::createObject(&whole), S_OK);
+    void* pv = reinterpret_cast<void*>(1);
+    EXPECT_EQ(factory->CreateInstance(static_cast<ITestA*>(whole), IID_ITestB, &pv), CLASS_E_NOAGGREGATION);
+    EXPECT_EQ(pv, nullptr);
+    ASSERT_EQ(factory->CreateInstance(static_cast<ITestA*>(whole), IID_IUnknown, reinterpret_cast<void**>(&whole->inner)),
+              S_OK);
+    EXPECT_EQ(identity(whole->inner), whole->inner) << "the inner unknown answers IUnknown with itself";
+
+    CComPtr<ITestB> part;
+    ASSERT_EQ(whole->QueryInterface(IID_ITestB, reinterpret_cast<void**>(&part)), S_OK);
+    LONG which = 0;
+    part->WhichB(&which);
+    EXPECT_EQ(which, 8);
+    EXPECT_EQ(identity(part), identity(static_cast<ITestA*>(whole))) << "the part's faces delegate to the whole";
+    CComPtr<ITestA> back;
+    EXPECT_EQ(part->QueryInterface(IID_ITestA, reinterpret_cast<void**>(&back)), S_OK);
+    EXPECT_EQ(back.p, static_cast<ITestA*>(whole));
+    const ULONG wholeCount = whole->AddRef() - 1;
+    whole->Release();
+    EXPECT_EQ(part->AddRef(), wholeCount + 1) << "the part counts on the whole";
+    part->Release();
+    back.Release();
+    part.Release();
+
+    EXPECT_EQ(Module::lockCount(), baseline + 2);
+    whole.Release();
+    EXPECT_EQ(Module::lockCount(), baseline) << "the part went with its whole";
 }
 
 } // namespace

@@ -13,9 +13,10 @@ public:
     void mapListChanged() override { ++mapLists; }
     void treeChanged(MapState&) override { ++trees; }
     void topicChanged(MapState&, const std::u16string&) override { ++topics; }
+    void mapChanged(MapState&) override { ++maps; }
 
     bool visible = false;
-    int quits = 0, mapLists = 0, trees = 0, topics = 0;
+    int quits = 0, mapLists = 0, trees = 0, topics = 0, maps = 0;
 };
 
 } // namespace bn::standins::mm::testing

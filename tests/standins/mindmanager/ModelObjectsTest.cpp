@@ -198,3 +198,53 @@ TEST(ModelObjects, ImpossibleMovesAreRefused)
 }
 
 } // namespace
+
+namespace {
+
+// No insert, paste or move makes a map deeper than a map file may be (1,000 levels).
+TEST(ModelObjects, MapsStayWithinAThousandLevels)
+{
+    App<6> a;
+    a.addDocument();
+    auto& map = *a.model->activeMap();
+    std::u16string deepest = map.doc.central().guid;
+    for (int level = 1; level <= 1000; ++level) {
+        ASSERT_EQ(a.model->insertTopic(map, deepest, -1, u"level", &deepest), S_OK) << level;
+    }
+    EXPECT_EQ(a.model->insertTopic(map, deepest, -1, u"too deep"), E_INVALIDARG);
+
+    // A topic with one subtopic, copied: it fits below level 998 but not below the deepest topic.
+    std::u16string top, sub;
+    ASSERT_EQ(a.model->insertTopic(map, map.doc.central().guid, -1, u"two levels", &top), S_OK);
+    ASSERT_EQ(a.model->insertTopic(map, top, -1, u"below", &sub), S_OK);
+    ASSERT_EQ(a.model->copy(map, {top}), S_OK);
+    a.heard();
+    EXPECT_EQ(a.model->paste(map, deepest), E_INVALIDARG);
+    EXPECT_EQ(a.model->moveTopic(map, top, deepest, -1), E_INVALIDARG);
+    EXPECT_EQ(a.heard(), Events{}) << "nothing was half done";
+    const MapTopic* parentOfDeepest = map.doc.find(deepest)->parent();
+    EXPECT_EQ(a.model->moveTopic(map, top, parentOfDeepest->parent()->guid, -1), S_OK);
+}
+
+// The window hears of changes made by clients.
+TEST(ModelObjects, TheHostHearsOfChanges)
+{
+    App<5> a;
+    auto doc = a.addDocument();
+    EXPECT_EQ(a.host.mapLists, 1);
+    CComPtr<IMm5Topic> topic;
+    ASSERT_EQ(a.central(doc)->AddSubTopic(CComBSTR(u"t"), &topic), S_OK);
+    EXPECT_EQ(a.host.trees, 1);
+    EXPECT_EQ(topic->put_Text(CComBSTR(u"u")), S_OK);
+    EXPECT_EQ(a.host.topics, 1);
+    CComPtr<IMmSummary> summary;
+    ASSERT_EQ(doc->get_Summary(&summary), S_OK);
+    EXPECT_EQ(summary->put_Author(CComBSTR(u"Ann")), S_OK);
+    EXPECT_EQ(a.host.maps, 1);
+    EXPECT_EQ(a.app->put_Visible(VARIANT_TRUE), S_OK);
+    EXPECT_TRUE(a.host.visible);
+    EXPECT_EQ(a.app->Quit(), S_OK);
+    EXPECT_EQ(a.host.quits, 1);
+}
+
+} // namespace

@@ -170,7 +170,7 @@ HKLM
                         ForceRemove BNTest.FakeMmAddIn.1
                         {
                             val FriendlyName = s 'Test add-in'
-                            val LoadBehavior = d 2
+                            val LoadBehavior = d '2'
                         }
                     }
                 }

@@ -183,13 +183,18 @@ bool CAlarmConfig::ReadDocumentTasks(const std::u16string& path)
         return false;
     }
     m_today = AlarmClock::Today();
+    // Every element of a `tasks` element is a topic of the root list, as the program reads it.
+    LONG root = 0;
     for (const pugi::xml_node project : file.Document().children()) {
         if (std::strcmp(project.name(), "project") != 0) continue;
         for (const pugi::xml_node tasks : project.children()) {
             if (std::strcmp(tasks.name(), "tasks") != 0) continue;
             m_currentDescription = OneLine(bn::com::utf8ToUtf16(tasks.attribute("name").value()));
-            for (const pugi::xml_node task : tasks.children())
-                if (task.type() == pugi::node_element) ReadTask(task, path);
+            for (const pugi::xml_node task : tasks.children()) {
+                if (task.type() != pugi::node_element) continue;
+                m_place.assign(1, root++);
+                ReadTask(task, path);
+            }
         }
     }
     return true;
@@ -206,17 +211,21 @@ void CAlarmConfig::ReadTask(const pugi::xml_node& task, const std::u16string& pa
     if (!TextToDate(bn::com::utf8ToUtf16(task.attribute("end").value()), &due) || due == 0) due = m_today;
 
     bool marked = false;
+    LONG subtopic = 0;
     for (const pugi::xml_node child : task.children()) {
         if (child.type() != pugi::node_element) continue;
         const std::string_view name = CDocumentFile::BaseName(child);
-        if (name == "attributes")
+        if (name == "attributes") {
             marked = marked || IsAlarmAttribute(child);
-        else if (name == "task")
+        } else if (name == "task") {
+            m_place.push_back(subtopic++);
             ReadTask(child, path);
+            m_place.pop_back();
+        }
     }
     if (!marked) return;
     ++m_currentCount;
-    m_topics.push_back(AlarmTopicEntry{bn::com::utf8ToUtf16(task.attribute("name").value()), path, due, id});
+    m_topics.push_back(AlarmTopicEntry{bn::com::utf8ToUtf16(task.attribute("name").value()), path, due, id, m_place});
 }
 
 bool CAlarmConfig::IsAlarmAttribute(const pugi::xml_node& attributes)

@@ -94,5 +94,7 @@ class CAlarmConfig
     std::u16string m_currentDescription;
     LONG m_currentCount = 0;
     DATE m_today = 0;
+    // The place of the topic being read.
+    std::vector<LONG> m_place;
     std::u16string m_problem;
 };

@@ -3,6 +3,8 @@
 #include "platform/com/Activation.h"
 #include "platform/com/ComBstr.h"
 
+#include <optional>
+
 using bn::com::CComPtr;
 
 std::shared_ptr<MainProgram> BrennicProgram::Start()
@@ -38,10 +40,38 @@ HRESULT BrennicProgram::ShowWindow()
     return m_application->ShowWindow();
 }
 
-HRESULT BrennicProgram::ShowTask(LONG id)
+namespace
+{
+
+// The id the program gave the topic at `place`; nothing when no topic stands there.
+std::optional<LONG> IdAt(IDocumentData* data, const std::vector<LONG>& place)
+{
+    CComPtr<ITaskTree> tree;
+    CComPtr<ITaskList> list;
+    if (place.empty() || FAILED(data->get_TaskTree(&tree)) || !tree || FAILED(tree->get_RootTasks(&list)) || !list)
+        return std::nullopt;
+    CComPtr<ITask> task;
+    for (size_t level = 0; level < place.size(); ++level) {
+        LONG count = 0;
+        if (level > 0) {
+            list = nullptr;
+            if (FAILED(task->get_Subtasks(&list)) || !list) return std::nullopt;
+        }
+        if (FAILED(list->get_Count(&count)) || place[level] < 0 || place[level] >= count) return std::nullopt;
+        task = nullptr;
+        if (FAILED(list->get_Tasks(place[level], &task)) || !task) return std::nullopt;
+    }
+    LONG id = 0;
+    if (FAILED(task->get_ID(&id))) return std::nullopt;
+    return id;
+}
+
+} // namespace
+
+HRESULT BrennicProgram::ShowTask(LONG id, const std::vector<LONG>& place)
 {
     CComPtr<IDocumentData> data;
     const HRESULT hr = m_application.QueryInterface(&data.p);
     if (FAILED(hr) || !data) return FAILED(hr) ? hr : E_NOINTERFACE;
-    return data->ShowTask(id);
+    return data->ShowTask(IdAt(data, place).value_or(id));
 }

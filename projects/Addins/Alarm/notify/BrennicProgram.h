@@ -16,7 +16,7 @@ class BrennicProgram final : public MainProgram
     bool IsAlive() override;
     HRESULT FileOpen(const std::u16string& path) override;
     HRESULT ShowWindow() override;
-    HRESULT ShowTask(LONG id) override;
+    HRESULT ShowTask(LONG id, const std::vector<LONG>& place) override;
     IBNApplication* Application() const { return m_application; }
 
   private:

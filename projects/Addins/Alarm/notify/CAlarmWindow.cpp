@@ -11,6 +11,8 @@
 #include <QTextLayout>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -38,7 +40,7 @@ CAlarmWindow::CAlarmWindow(const AlarmTopicEntry& topic, int slot, int showMs)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
       m_caption(QString::fromStdU16String(topic.caption)), m_path(topic.documentPath),
       m_documentName(QFileInfo(QString::fromStdU16String(topic.documentPath)).completeBaseName()),
-      m_topicId(topic.topicId), m_slot(slot)
+      m_topicId(topic.topicId), m_place(topic.place), m_slot(slot)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -105,7 +107,10 @@ void CAlarmWindow::Draw(QPainter& painter) const
     painter.setPen(Qt::black);
     DrawCaption(painter, QRect(QPoint(50, 32), QPoint(316, 71)));
     painter.setPen(kHint);
-    painter.drawText(QPoint(170, 77 + metrics.ascent()), QStringLiteral("Click the clock to open the topic"));
+    // At its place unless the desktop's font is too wide for it there: then it ends at the border.
+    const QString hint = QStringLiteral("Click the clock to open the topic");
+    const int hintX = std::max(50, std::min(170, 322 - metrics.horizontalAdvance(hint)));
+    painter.drawText(QPoint(hintX, 77 + metrics.ascent()), hint);
 }
 
 QStringList CAlarmWindow::CaptionLines(const QFont& font, const QString& caption, const QSize& box)

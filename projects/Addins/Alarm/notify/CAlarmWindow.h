@@ -25,6 +25,7 @@ class CAlarmWindow : public QWidget
     void SetSlot(int slot) { m_slot = slot; }
     const std::u16string& Path() const { return m_path; }
     LONG TopicId() const { return m_topicId; }
+    const std::vector<LONG>& Place() const { return m_place; }
     const QString& Caption() const { return m_caption; }
     const QString& DocumentName() const { return m_documentName; }
     bool IsPinned() const { return m_pinned; }
@@ -70,6 +71,7 @@ class CAlarmWindow : public QWidget
     std::u16string m_path;
     QString m_documentName;
     LONG m_topicId;
+    std::vector<LONG> m_place;
     int m_slot;
     QTimer m_timer;
     QPoint m_placedAt;

@@ -35,6 +35,7 @@ void CNotifyFrame::OnOpenTopic(CAlarmWindow* window)
 {
     const std::u16string path = window->Path();
     const LONG id = window->TopicId();
+    const std::vector<LONG> place = window->Place();
     OnAlarmWindowClose(window);
     const OpenResult result = OpenTopicDocument(path);
     if (result == OpenResult::NoProgram) {
@@ -46,7 +47,7 @@ void CNotifyFrame::OnOpenTopic(CAlarmWindow* window)
         ShowOpenFailure(path);
         return;
     }
-    m_current->ShowTask(id);
+    m_current->ShowTask(id, place);
 }
 
 void CNotifyFrame::NoProgramMessage()

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class MainProgram
 {
@@ -16,8 +17,9 @@ class MainProgram
     // Opens the map; a failure when it was not opened (the program said why itself).
     virtual HRESULT FileOpen(const std::u16string& path) = 0;
     virtual HRESULT ShowWindow() = 0;
-    // Selects the topic `id` of the map it shows.
-    virtual HRESULT ShowTask(LONG id) = 0;
+    // Selects the topic at `place` (AlarmTopicEntry::place) of the map it shows; `id`, the id the
+    // map stored, when no topic stands there.
+    virtual HRESULT ShowTask(LONG id, const std::vector<LONG>& place) = 0;
 };
 
 // Starts a new main program with its window open; null when none could be started.

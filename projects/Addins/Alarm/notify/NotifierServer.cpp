@@ -1,7 +1,7 @@
 #include "Addins/Alarm/notify/NotifierServer.h"
 
 #include "Addins/Alarm/common/NotifierLink.h"
-#include "Addins/Alarm/notify/NotifierMessage.h"
+#include "Addins/Alarm/common/NotifierMessage.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>

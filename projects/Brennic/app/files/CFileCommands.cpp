@@ -332,26 +332,27 @@ void CFileCommands::OnFileOpen()
     m_host.InvalidateMainWindow();
 }
 
-void CFileCommands::OpenDocument(std::u16string_view pathView)
+bool CFileCommands::OpenDocument(std::u16string_view pathView)
 {
     const std::u16string path(pathView);
     // Checked before the open map is touched: a file that cannot be read or a format no adapter
     // reads changes nothing.
     if (const std::u16string problem = FileAccessProblem(path); !problem.empty()) {
         RefuseOpen(path, problem);
-        return;
+        return false;
     }
     if (!FindAdapterForPath(m_app.GetAdapters(), path)) {
         RefuseOpen(path, Tr(u"sCannotOpen").toStdU16String());
-        return;
+        return false;
     }
-    if (!PromptSaveChanges()) return;
+    if (!PromptSaveChanges()) return false;
     if (FAILED(OpenWithAdapter(path, false))) {
         AbandonFailedOpen(E_FAIL);
-        return;
+        return false;
     }
     RecordOpenedDocument(path, path, true);
     m_host.InvalidateMainWindow();
+    return true;
 }
 
 void CFileCommands::InsertDocument(std::u16string_view path)

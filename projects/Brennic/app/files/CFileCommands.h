@@ -89,7 +89,7 @@ class CFileCommands final : public bn::ui::CommandTarget, public IFileCommands, 
     void OnSaveCopyAs();
     // IFileCommands
     bool PromptSaveChanges() override;
-    void OpenDocument(std::u16string_view path) override;
+    bool OpenDocument(std::u16string_view path) override;
     // Inserts the file's topics below the current topic (the root list without one), keeping the
     // document's name, path, adapter and summary.
     void InsertDocument(std::u16string_view path);

@@ -3,6 +3,8 @@
 #include "standins/mindmanager/MmModel.h"
 
 #include <QDropEvent>
+#include <QElapsedTimer>
+#include <algorithm>
 #include <QHeaderView>
 
 namespace bn::standins::mm {
@@ -51,6 +53,8 @@ MapTreeView::MapTreeView(MmModel& model, std::shared_ptr<MapState> map, QWidget*
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { onExpansion(item, true); });
     connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) { onExpansion(item, false); });
     connect(this, &QTreeWidget::itemSelectionChanged, this, &MapTreeView::onSelection);
+    rebuildSoon_.setSingleShot(true);
+    connect(&rebuildSoon_, &QTimer::timeout, this, &MapTreeView::flush);
     rebuild();
 }
 
@@ -71,8 +75,31 @@ QTreeWidgetItem* MapTreeView::addItem(QTreeWidgetItem* parent, const MapTopic& t
     return item;
 }
 
+void MapTreeView::markStale()
+{
+    stale_ = true;
+    // While a client changes the map call by call, the tree is redone now and then, never per call:
+    // the pause grows with the time a rebuild takes, so the window never takes most of the time.
+    if (isVisible() && !rebuildSoon_.isActive()) rebuildSoon_.start(std::max<qint64>(100, 5 * lastRebuildMs_));
+}
+
+void MapTreeView::flush()
+{
+    if (stale_) rebuild();
+}
+
+void MapTreeView::showEvent(QShowEvent* event)
+{
+    flush();
+    QTreeWidget::showEvent(event);
+}
+
 void MapTreeView::rebuild()
 {
+    rebuildSoon_.stop();
+    stale_ = false;
+    QElapsedTimer took;
+    took.start();
     const std::u16string current = currentGuid();
     filling_ = true;
     clear();
@@ -96,10 +123,12 @@ void MapTreeView::rebuild()
         setCurrentGuid(current);
     else
         showSelection();
+    lastRebuildMs_ = took.elapsed();
 }
 
 void MapTreeView::refreshTopic(const std::u16string& guid)
 {
+    if (stale_) return; // the rebuild to come shows it
     QTreeWidgetItem* item = itemOf(guid);
     const MapTopic* topic = map_->topic(guid);
     if (!item || !topic) return;
@@ -111,7 +140,7 @@ void MapTreeView::refreshTopic(const std::u16string& guid)
 
 void MapTreeView::showSelection()
 {
-    if (filling_) return; // the tree itself is telling the model its selection
+    if (filling_ || stale_) return; // the tree itself is telling the model its selection, or is redone soon
     filling_ = true;
     clearSelection();
     QTreeWidgetItem* first = nullptr;
@@ -129,8 +158,9 @@ void MapTreeView::showSelection()
     filling_ = false;
 }
 
-QTreeWidgetItem* MapTreeView::itemOf(const std::u16string& guid) const
+QTreeWidgetItem* MapTreeView::itemOf(const std::u16string& guid)
 {
+    flush();
     const auto it = items_.find(guid);
     return it == items_.end() ? nullptr : it->second;
 }
@@ -154,8 +184,10 @@ std::vector<std::u16string> MapTreeView::selectedGuids() const
 
 void MapTreeView::setCurrentGuid(const std::u16string& guid)
 {
+    flush();
     if (QTreeWidgetItem* item = itemOf(guid)) {
-        setCurrentItem(item);
+        // Whatever keys are held by the command that got here: the topic alone is selected.
+        setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect);
         scrollToItem(item);
     }
 }

@@ -2,6 +2,7 @@
 // through the model, so they fire the events a client's change would; the tree is read again from
 // the model when the model says it changed.
 #pragma once
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <memory>
@@ -24,12 +25,17 @@ public:
     const std::shared_ptr<MapState>& map() const { return map_; }
     // Reads the whole tree again, keeping the current topic where it still is.
     void rebuild();
+    // The model's tree changed: read it again once the window gets to it (at once when the tree is
+    // asked for a topic, never while hidden), so a client adding thousands of topics is not slowed
+    // down by a rebuild per topic.
+    void markStale();
+    void flush();
     // One topic's caption changed.
     void refreshTopic(const std::u16string& guid);
     // Shows the map's selection (a client's Select or Selection.Add).
     void showSelection();
 
-    QTreeWidgetItem* itemOf(const std::u16string& guid) const;
+    QTreeWidgetItem* itemOf(const std::u16string& guid);
     static std::u16string guidOf(const QTreeWidgetItem* item);
     std::u16string currentGuid() const;
     std::vector<std::u16string> selectedGuids() const;
@@ -42,6 +48,7 @@ signals:
 protected:
     void dropEvent(QDropEvent* event) override;
     void startDrag(Qt::DropActions actions) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QTreeWidgetItem* addItem(QTreeWidgetItem* parent, const MapTopic& topic);
@@ -52,7 +59,10 @@ private:
     MmModel& model_;
     std::shared_ptr<MapState> map_;
     std::unordered_map<std::u16string, QTreeWidgetItem*> items_; // by GUID
-    bool filling_ = false; // the tree is being set from the model: its signals are not edits
+    bool filling_ = false;
+    bool stale_ = false;
+    QTimer rebuildSoon_;
+    qint64 lastRebuildMs_ = 0; // the tree is being set from the model: its signals are not edits
 };
 
 } // namespace bn::standins::mm

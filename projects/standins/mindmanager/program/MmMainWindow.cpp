@@ -345,9 +345,8 @@ void MmMainWindow::mapChanged(MapState& map)
 
 void MmMainWindow::treeChanged(MapState& map)
 {
-    if (MapTreeView* tree = treeOf(map)) tree->rebuild();
+    if (MapTreeView* tree = treeOf(map)) tree->markStale();
     mapChanged(map);
-    onCurrentTopic();
 }
 
 void MmMainWindow::topicChanged(MapState& map, const std::u16string& guid)
@@ -397,10 +396,8 @@ void MmMainWindow::insertTopic(bool subtopic)
         showError(tr("The topic cannot be added here."));
         return;
     }
-    if (QTreeWidgetItem* item = tree->itemOf(guid)) {
-        tree->setCurrentItem(item);
-        tree->editItem(item);
-    }
+    tree->setCurrentGuid(guid);
+    if (QTreeWidgetItem* item = tree->itemOf(guid)) tree->editItem(item);
 }
 
 void MmMainWindow::deleteTopics()

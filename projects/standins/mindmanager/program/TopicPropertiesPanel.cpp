@@ -21,6 +21,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -348,7 +349,9 @@ QWidget* TopicPropertiesPanel::buildNotes()
     notes_->setAcceptRichText(true);
     notes_->setMinimumHeight(90);
     connect(notes_, &QTextEdit::textChanged, this, [this] {
-        if (!filling_) notesTimer_.start();
+        if (filling_) return;
+        notesDirty_ = true;
+        notesTimer_.start();
     });
     layout->addWidget(notes_);
     return group(tr("Notes"), layout);
@@ -357,10 +360,10 @@ QWidget* TopicPropertiesPanel::buildNotes()
 void TopicPropertiesPanel::commitNotes()
 {
     notesTimer_.stop();
-    if (filling_ || !topic() || !notes_->document()->isModified()) return;
+    if (filling_ || !topic() || !notesDirty_) return;
+    notesDirty_ = false;
     const QByteArray rtf = notes_->document()->isEmpty() ? QByteArray() : richtext::writeRtf(*notes_->document());
     const std::u16string text = utext(QString::fromLatin1(rtf));
-    notes_->document()->setModified(false);
     apply([text](MapTopic& t) {
         t.notesRtf = text;
         return S_OK;
@@ -376,8 +379,10 @@ QWidget* TopicPropertiesPanel::buildAttachments()
     layout->addWidget(attachments_);
     auto* buttons = new QHBoxLayout;
     const QString labels[] = {tr("Add..."), tr("Remove"), tr("Open"), tr("Save As...")};
+    const char* names[] = {"AttachmentAdd", "AttachmentRemove", "AttachmentOpen", "AttachmentSaveAs"};
     for (int i = 0; i < 4; ++i) {
         auto* button = new QPushButton(labels[i]);
+        button->setObjectName(QString::fromLatin1(names[i]));
         connect(button, &QPushButton::clicked, this, [this, i] { i == 0 ? addAttachment() : attachmentCommand(i); });
         buttons->addWidget(button);
     }
@@ -496,9 +501,56 @@ QWidget* TopicPropertiesPanel::buildRelationships()
     relationships_ = new QListWidget;
     relationships_->setObjectName(QStringLiteral("Relationships"));
     relationships_->setMaximumHeight(70);
-    relationships_->setSelectionMode(QAbstractItemView::NoSelection);
     layout->addWidget(relationships_);
+    auto* buttons = new QHBoxLayout;
+    auto* add = new QPushButton(tr("Add..."));
+    connect(add, &QPushButton::clicked, this, &TopicPropertiesPanel::addRelationship);
+    auto* remove = new QPushButton(tr("Remove"));
+    connect(remove, &QPushButton::clicked, this, [this] {
+        const QListWidgetItem* item = relationships_->currentItem();
+        if (!topic() || !item) return;
+        if (FAILED(model_.deleteRelationship(*map_, item->data(Qt::UserRole).toULongLong())))
+            emit editFailed(tr("The relationship cannot be removed."));
+        refresh();
+    });
+    buttons->addWidget(add);
+    buttons->addWidget(remove);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
     return group(tr("Relationships"), layout);
+}
+
+void TopicPropertiesPanel::addRelationship()
+{
+    const MapTopic* from = topic();
+    if (!from) return;
+    // Every other topic of the tree, by its caption, in tree order.
+    QStringList names;
+    std::vector<std::u16string> guids;
+    std::vector<const MapTopic*> pending{&map_->doc.central()};
+    while (!pending.empty()) {
+        const MapTopic* t = pending.back();
+        pending.pop_back();
+        if (t != from) {
+            // Captions may repeat: each entry must name one topic.
+            QString name = qtext(t->text);
+            for (int n = 2; names.contains(name); ++n) name = qtext(t->text) + QStringLiteral(" (%1)").arg(n);
+            names << name;
+            guids.push_back(t->guid);
+        }
+        for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) pending.push_back(it->get());
+    }
+    if (names.isEmpty()) return;
+    bool ok = false;
+    const QString picked = QInputDialog::getItem(this, tr("Add Relationship"), tr("Relationship to:"), names, 0, false, &ok);
+    if (!ok) return;
+    const QString label = QInputDialog::getText(this, tr("Add Relationship"), tr("Label (may stay empty):"),
+                                                QLineEdit::Normal, QString(), &ok);
+    if (!ok) return;
+    const std::u16string to = guids[size_t(names.indexOf(picked))];
+    if (FAILED(model_.addRelationship(*map_, guid_, to, utext(label))))
+        emit editFailed(tr("The relationship cannot be added."));
+    refresh();
 }
 
 void TopicPropertiesPanel::showTopic(std::shared_ptr<MapState> map, const std::u16string& guid)
@@ -544,15 +596,19 @@ void TopicPropertiesPanel::refresh()
     arguments_->setText(qtext(s.hyperlink.arguments));
     absolute_->setChecked(s.hyperlink.absolute);
 
-    const QString notes = qtext(s.notesRtf);
-    if (richtext::isRtf(notes)) {
-        QTextDocument document;
-        richtext::readRtf(richtext::rtfBytes(notes), document);
-        notes_->setHtml(document.toHtml());
-    } else {
-        notes_->setPlainText(notes);
+    // Notes being typed stay as they are: reading them back would move the cursor under the user.
+    if (!(notes_->hasFocus() && notesShownFor_ == s.guid)) {
+        const QString notes = qtext(s.notesRtf);
+        if (richtext::isRtf(notes)) {
+            QTextDocument document;
+            richtext::readRtf(richtext::rtfBytes(notes), document);
+            notes_->setHtml(document.toHtml());
+        } else {
+            notes_->setPlainText(notes);
+        }
+        notesShownFor_ = s.guid;
     }
-    notes_->document()->setModified(false);
+    notesDirty_ = false;
 
     attachments_->clear();
     for (const MapAttachment& a : s.attachments) {
@@ -579,7 +635,8 @@ void TopicPropertiesPanel::refresh()
             const MapTopic* other = map_->topic(from ? r.topic2 : r.topic1);
             QString line = (from ? tr("To: %1") : tr("From: %1")).arg(other ? qtext(other->text) : tr("(gone)"));
             if (!r.labels.empty()) line += QStringLiteral(" \u2014 ") + qtext(r.labels.front()->text);
-            relationships_->addItem(line);
+            auto* item = new QListWidgetItem(line, relationships_);
+            item->setData(Qt::UserRole, QVariant::fromValue<qulonglong>(r.id));
         }
     filling_ = false;
 }

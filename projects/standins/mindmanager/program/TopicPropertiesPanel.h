@@ -59,6 +59,7 @@ private:
     template <class F> void apply(F&& change);
     void applyAttributes();
     void addAttachment();
+    void addRelationship();
     void attachmentCommand(int which);
     MapTopic* topic() const;
 
@@ -66,6 +67,8 @@ private:
     std::shared_ptr<MapState> map_;
     std::u16string guid_;
     bool filling_ = false;
+    bool notesDirty_ = false;
+    std::u16string notesShownFor_; // the topic whose notes the editor holds // notes typed since they were last applied
     QTimer notesTimer_;
 
     QWidget* body_ = nullptr;

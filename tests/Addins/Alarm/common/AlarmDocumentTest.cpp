@@ -68,6 +68,22 @@ TEST_F(AlarmDocument, MarkedTopicsAreFoundAtAnyDepthSubtopicsFirst)
     EXPECT_EQ(lastDescription, u"Plan");
 }
 
+// The program gives topics new ids when it opens a map: a topic is found there by its place.
+TEST_F(AlarmDocument, EachTopicKnowsItsPlaceInTheTreeAsTheProgramReadsIt)
+{
+    const std::u16string path = PathOf("places.bnp");
+    bn::test::WriteMap(bn::com::utf16ToUtf8(path),
+                       u"<task id=\"1\" name=\"first\">" + Marked() + u"</task>"
+                       u"<other id=\"2\" name=\"any element\"><note/><task id=\"3\" name=\"a\"/>"
+                       u"<task id=\"4\" name=\"b\"><task id=\"5\" name=\"deep\">" + Marked() + u"</task></task></other>");
+    CAlarmConfig config(CAlarmConfig::Form::Notifier);
+    AlarmFileEntry entry;
+    ASSERT_TRUE(config.AddDocument(path, entry));
+    ASSERT_EQ(config.AlarmTopics().size(), 2u);
+    EXPECT_EQ(config.AlarmTopics()[0].place, (std::vector<LONG>{0}));
+    EXPECT_EQ(config.AlarmTopics()[1].place, (std::vector<LONG>{1, 1, 0}));
+}
+
 TEST_F(AlarmDocument, DatesIdsAndDescriptionsAreReadAsTheMapWritesThem)
 {
     description = u"two&#13;&#10;lines";

@@ -146,7 +146,7 @@ TEST_F(AlarmWindows, ItIsDrawnInTheColoursOfItsParts)
     EXPECT_EQ(image.pixelColor(30, 85), QColor(238, 242, 251)) << "body";
     EXPECT_EQ(image.pixelColor(327, 94), QColor(150, 150, 150)) << "border";
     bool hintRed = false;
-    for (int x = 170; x < 327 && !hintRed; ++x)
+    for (int x = 50; x < 327 && !hintRed; ++x)
         for (int y = 77; y < 94 && !hintRed; ++y)
             hintRed = image.pixelColor(x, y) == QColor(100, 0, 0);
     EXPECT_TRUE(hintRed) << "the hint is written in red 100";

@@ -3,29 +3,12 @@
 #include "support/Processes.h"
 
 #include <csignal>
-#include <optional>
 #include <thread>
 
 namespace
 {
 
 using bn::test::NotifyTest;
-
-// Sets or clears an environment variable for the life of the object.
-class EnvOverride
-{
-  public:
-    EnvOverride(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name)) m_old = old;
-        value ? setenv(name, value, 1) : unsetenv(name);
-    }
-    ~EnvOverride() { m_old ? setenv(m_name, m_old->c_str(), 1) : unsetenv(m_name); }
-
-  private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 std::string Program()
 {
@@ -43,7 +26,7 @@ bool Answers()
 
 TEST_F(NotifyTest, WithoutADisplayTheNotifierSaysSoAndEndsWithOne)
 {
-    EnvOverride platform("QT_QPA_PLATFORM", nullptr), display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr);
+    bn::test::EnvOverride platform("QT_QPA_PLATFORM", nullptr), display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr);
     const bn::test::ProcessRun run = bn::test::runProcess(Program(), {});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("BNNotify: there is no display"), std::string::npos) << run.err;

@@ -10,6 +10,8 @@
 #include <QStringList>
 
 #include <deque>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace bn::test
@@ -18,6 +20,24 @@ namespace bn::test
 struct ShownBox {
     QString text, caption;
     bn::ui::MessageIcon icon;
+};
+
+// Sets or clears an environment variable for the life of the object.
+class EnvOverride
+{
+  public:
+    EnvOverride(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name)) m_old = old;
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~EnvOverride() { m_old ? setenv(m_name, m_old->c_str(), 1) : unsetenv(m_name); }
+    EnvOverride(const EnvOverride&) = delete;
+    EnvOverride& operator=(const EnvOverride&) = delete;
+
+  private:
+    const char* m_name;
+    std::optional<std::string> m_old;
 };
 
 class ScriptedBoxes final : public bn::ui::MessageBoxes

@@ -8,18 +8,25 @@
 #include "standins/mindmanager/MmCommandTable.h"
 #include "platform/ui/Prompts.h"
 #include "standins/mindmanager/MmModel.h"
+#include "standins/mindmanager/MmapFile.h"
 #include "standins/mindmanager/program/MapTreeView.h"
 #include "standins/mindmanager/program/MmMainWindow.h"
 #include "standins/mindmanager/program/MmProgram.h"
 #include "standins/mindmanager/program/TopicPropertiesPanel.h"
 #include "support/FakePlugins.h"
 #include "support/QtApp.h"
+#include "support/ScriptedMessages.h"
 #include "support/TempEnv.h"
 
+#include <QDateEdit>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTextEdit>
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolBar>
+#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace bn::standins::mm;
@@ -27,25 +34,33 @@ using bn::com::CComPtr;
 
 namespace {
 
-// Answers every message box with the next scripted answer and keeps what was asked.
-class ScriptedBoxes final : public bn::ui::MessageBoxes {
+// Message boxes answered by a script for as long as the object lives.
+class ScriptedBoxes {
 public:
-    ScriptedBoxes() { old_ = bn::ui::installMessageBoxes(this); }
+    ScriptedBoxes() { old_ = bn::ui::installMessageBoxes(&messages); }
     ~ScriptedBoxes() { bn::ui::installMessageBoxes(old_); }
-    bn::ui::MessageAnswer show(QWidget*, const QString& text, const QString&, bn::ui::MessageIcon,
-                               bn::ui::MessageButtons) override
-    {
-        asked.push_back(text);
-        if (answers.empty()) return bn::ui::MessageAnswer::Cancel;
-        const auto answer = answers.front();
-        answers.erase(answers.begin());
-        return answer;
-    }
-    std::vector<QString> asked;
-    std::vector<bn::ui::MessageAnswer> answers;
+    bn::test::ScriptedMessages messages;
 
 private:
     bn::ui::MessageBoxes* old_;
+};
+
+// Answers file dialogs with the path given, as a user would pick it.
+class ScriptedFiles final : public bn::ui::FileDialogs {
+public:
+    ScriptedFiles() { old_ = bn::ui::installFileDialogs(this); }
+    ~ScriptedFiles() { bn::ui::installFileDialogs(old_); }
+    bool getOpenFileName(QWidget*, bn::ui::FileDialogRequest& request) override { return answer(request); }
+    bool getSaveFileName(QWidget*, bn::ui::FileDialogRequest& request) override { return answer(request); }
+    QString path;
+
+private:
+    bool answer(bn::ui::FileDialogRequest& request)
+    {
+        request.fileName = path;
+        return !path.isEmpty();
+    }
+    bn::ui::FileDialogs* old_;
 };
 
 class MainWindow : public ::testing::Test, public bn::test::QtAppFirst {
@@ -177,13 +192,13 @@ TEST_F(MainWindow, ClosingAsksToSaveModifiedMapsAndCancelKeepsTheWindow)
     program.model().addMap(true);
     window->insertTopic(true);
     ScriptedBoxes boxes;
-    boxes.answers = {bn::ui::MessageAnswer::Cancel};
+    boxes.messages.answer = bn::ui::MessageAnswer::Cancel;
     EXPECT_FALSE(window->close());
-    ASSERT_EQ(boxes.asked.size(), 1u);
-    EXPECT_EQ(boxes.asked[0], QStringLiteral("Save the changes to Map1?"));
+    ASSERT_EQ(boxes.messages.shown.size(), 1u);
+    EXPECT_EQ(boxes.messages.shown[0], "Map1 * - MindManager 6 stand-in: Save the changes to Map1?");
     EXPECT_FALSE(program.finished());
 
-    boxes.answers = {bn::ui::MessageAnswer::No};
+    boxes.messages.answer = bn::ui::MessageAnswer::No;
     EXPECT_TRUE(window->close());
     EXPECT_TRUE(program.finished());
     // Clients are cut off from the program that ended.
@@ -191,9 +206,84 @@ TEST_F(MainWindow, ClosingAsksToSaveModifiedMapsAndCancelKeepsTheWindow)
     EXPECT_NE(program.application(IID_IMm6Application, reinterpret_cast<void**>(&app)), S_OK);
 }
 
-TEST(MainWindowAddIns, CommandsShowInTheirMenusAndOnTheToolBar)
+TEST_F(MainWindow, AMapMadeInTheWindowIsSavedAsMmapAndReopensUnchanged)
 {
-    bn::test::qtApp();
+    auto map = program.model().addMap(true);
+    window->insertTopic(true);
+    window->insertTopic(false); // a second topic beside the first
+    ASSERT_EQ(map->doc.central().children().size(), 2u);
+    const std::u16string a = topicAt(0).guid, b = topicAt(1).guid;
+    tree()->setCurrentGuid(a);
+    TopicPropertiesPanel* panel = window->properties();
+    ASSERT_EQ(panel->guid(), a);
+
+    auto* notes = panel->findChild<QTextEdit*>(QStringLiteral("Notes"));
+    notes->setPlainText(QStringLiteral("Ask for the keys"));
+    panel->commitNotes();
+    auto* categories = panel->findChild<QLineEdit*>(QStringLiteral("Categories"));
+    categories->setText(QStringLiteral("Errands"));
+    emit categories->editingFinished();
+    auto* priority = panel->findChild<QSpinBox*>(QStringLiteral("Priority"));
+    priority->setValue(3);
+    emit priority->editingFinished();
+    panel->findChild<QDateEdit*>(QStringLiteral("DueDate"))->setDate(QDate(2026, 12, 24));
+    auto* link = panel->findChild<QLineEdit*>(QStringLiteral("LinkAddress"));
+    link->setText(QStringLiteral("https://example.org/keys"));
+    emit link->editingFinished();
+
+    const std::string folder = bn::test::makeTempDir("mmwindow");
+    const std::string attached = folder + "/keys.txt";
+    std::ofstream(attached, std::ios::binary) << std::string("key\0ring\xff", 9);
+    ScriptedFiles files;
+    files.path = QString::fromStdString(attached);
+    panel->findChild<QPushButton*>(QStringLiteral("AttachmentAdd"))->click();
+    ASSERT_EQ(topicAt(0).attachments.size(), 1u);
+    ASSERT_EQ(program.model().addRelationship(*map, a, b, u"before"), S_OK);
+
+    const MapTopic& saved = topicAt(0);
+    EXPECT_NE(saved.notesRtf.find(u"Ask for the keys"), std::u16string::npos);
+    EXPECT_EQ(saved.task.categories, u"Errands");
+    EXPECT_EQ(saved.task.priority, 3);
+    EXPECT_NE(saved.task.due, 0);
+    EXPECT_EQ(saved.hyperlink.address, u"https://example.org/keys");
+    EXPECT_EQ(saved.attachments[0].bytes.size(), 9u);
+
+    files.path = QString::fromStdString(folder + "/errands"); // the extension is added
+    ASSERT_TRUE(window->saveMap(*map, true));
+    EXPECT_EQ(map->path, folder + "/errands.mmap");
+    EXPECT_FALSE(map->modified);
+    AttachmentEntries before, after;
+    const std::string xml = documentXml(map->doc, before);
+
+    window->openFiles({QString::fromStdString(map->path)}); // a second copy of the same file
+    auto reopened = program.model().activeMap();
+    ASSERT_NE(reopened, map);
+    EXPECT_EQ(window->tabs()->count(), 2);
+    EXPECT_EQ(documentXml(reopened->doc, after), xml);
+    ASSERT_EQ(reopened->doc.relationships.size(), 1u);
+    EXPECT_EQ(reopened->doc.find(a)->attachments[0].bytes, saved.attachments[0].bytes);
+
+    // A file that is no map is refused with its name and the reason.
+    ScriptedBoxes boxes;
+    window->openFiles({QString::fromStdString(attached)});
+    ASSERT_EQ(boxes.messages.shown.size(), 1u);
+    EXPECT_NE(boxes.messages.shown[0].find("keys.txt"), std::string::npos) << boxes.messages.shown[0];
+    EXPECT_EQ(window->tabs()->count(), 2);
+}
+
+class MainWindowAddIns : public ::testing::Test, public bn::test::QtAppFirst {
+protected:
+    void TearDown() override
+    {
+        // The add-ins listed here must not load in the programs of later tests.
+        bn::reg::Key software;
+        if (software.open(HKEY_LOCAL_MACHINE, u"SOFTWARE", KEY_ALL_ACCESS) == ERROR_SUCCESS)
+            software.recurseDelete(u"Mindjet");
+    }
+};
+
+TEST_F(MainWindowAddIns, CommandsShowInTheirMenusAndOnTheToolBar)
+{
     bn::test::startFakeLog();
     bn::test::registerFakeMmAddIn(6, u"Test.Menus.A", "name=Tools;placement=13;button=1");
     bn::test::registerFakeMmAddIn(6, u"Test.Menus.B", "name=Mail;placement=17");
@@ -201,12 +291,11 @@ TEST(MainWindowAddIns, CommandsShowInTheirMenusAndOnTheToolBar)
     bn::test::registerFakeMmAddIn(6, u"Test.Menus.D", "name=Broken;connect=0x80004005");
     {
         ScriptedBoxes boxes; // the skipped add-in is told
-        boxes.answers = {bn::ui::MessageAnswer::Ok};
         MmProgram program(6, false);
         program.start();
         MmMainWindow* window = program.window();
-        ASSERT_EQ(boxes.asked.size(), 1u);
-        EXPECT_TRUE(boxes.asked[0].contains(QStringLiteral("Test.Menus.D"))) << boxes.asked[0].toStdString();
+        ASSERT_EQ(boxes.messages.shown.size(), 1u);
+        EXPECT_NE(boxes.messages.shown[0].find("Test.Menus.D"), std::string::npos) << boxes.messages.shown[0];
 
         auto entries = [&](const QString& menuName) {
             QMenu* menu = window->menu(menuName);
@@ -238,9 +327,6 @@ TEST(MainWindowAddIns, CommandsShowInTheirMenusAndOnTheToolBar)
         // The add-ins' commands went with them.
         EXPECT_TRUE(program.model().commands()->commands.empty());
     }
-    bn::reg::Key software;
-    ASSERT_EQ(software.open(HKEY_LOCAL_MACHINE, u"SOFTWARE", KEY_ALL_ACCESS), ERROR_SUCCESS);
-    software.recurseDelete(u"Mindjet");
 }
 
 } // namespace

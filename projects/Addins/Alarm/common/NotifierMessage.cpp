@@ -1,4 +1,4 @@
-#include "Addins/Alarm/notify/NotifierMessage.h"
+#include "Addins/Alarm/common/NotifierMessage.h"
 
 #include "Addins/Alarm/common/NotifierLink.h"
 

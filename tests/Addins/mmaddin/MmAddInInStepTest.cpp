@@ -1,0 +1,134 @@
+// "Brennic Pro" in the map editor stand-in with the real main program and its version 6 adapter: the
+// click returns once the program's document-mode dialog has counted down, every topic then carries
+// its GUID as "GuidCopy", a topic the editor adds reaches the program, a second click starts no
+// program, and the editor's end ends the kept program.
+#include "common/RegistrySwitch.h"
+#include "platform/com/Activation.h"
+#include "platform/com/ComBstr.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/rpc/LocalServer.h"
+#include "platform/win/Folders.h"
+#include "support/Processes.h"
+#include "support/TempEnv.h"
+#include "support/TempRegistry.h"
+#include "typelib/MindManager.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+namespace bn::test
+{
+namespace
+{
+
+using com::CComBSTR;
+using com::CComPtr;
+
+std::vector<pid_t> BrennicProcesses()
+{
+    std::vector<pid_t> found;
+    for (pid_t pid : childProcesses()) {
+        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+        std::string name;
+        if (std::getline(comm, name) && name == "Brennic") found.push_back(pid);
+    }
+    return found;
+}
+
+std::u16string GuidCopyOf(IMm6Topic* topic)
+{
+    CComPtr<IMmCustomAttributes> attributes;
+    CComBSTR copy;
+    if (FAILED(topic->get_CustomAttributes(CComBSTR(u"Brennic"), &attributes)) || !attributes ||
+        FAILED(attributes->GetAttributeValue(CComBSTR(u"GuidCopy"), &copy)))
+        return u"<none>";
+    return std::u16string(copy.view());
+}
+
+std::u16string GuidOf(IMm6Topic* topic)
+{
+    CComBSTR guid;
+    topic->get_Guid(&guid);
+    return std::u16string(guid.view());
+}
+
+class Mm6AddInInStep : public RegistryTest
+{
+  protected:
+    static void SetUpTestSuite() { becomeSubreaper(); }
+    void TearDown() override { killAndReapChildren(); }
+};
+
+TEST_F(Mm6AddInInStep, BrennicProConnectsTheProgramToTheOpenMapInStep)
+{
+    ASSERT_EQ(0, runProgram("Brennic", {"-RegServer"}).status);
+    ASSERT_EQ(0, runProgram("bnmindmanager", {"-RegServer"}).status);
+    for (const char* component : {"BNMM6Adapter.so", "BNMm6AddIn.so"}) {
+        const ProcessRun run = runProgram("bnregsvr", {binDir() + "/" + component});
+        ASSERT_EQ(0, run.status) << run.err;
+    }
+    ASSERT_EQ(ERROR_SUCCESS, WriteRegistrySwitch(kBrennicSettingsKey, u"DontShowStartScreen", true));
+
+    CComPtr<IMm6Application> editor;
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_Mm6Application, nullptr, CLSCTX_LOCAL_SERVER, IID_IMm6Application,
+                                     reinterpret_cast<void**>(&editor.p)));
+    CComPtr<IMmDocuments> documents;
+    CComPtr<IDispatch> added;
+    CComPtr<IMm6Document> map;
+    CComPtr<IMm6Topic> central, a, b;
+    ASSERT_EQ(S_OK, editor->get_Documents(VARIANT_FALSE, &documents));
+    ASSERT_EQ(S_OK, documents->Add(VARIANT_TRUE, &added));
+    ASSERT_EQ(S_OK, added->QueryInterface(IID_IMm6Document, reinterpret_cast<void**>(&map.p)));
+    ASSERT_EQ(S_OK, map->get_CentralTopic(&central));
+    ASSERT_EQ(S_OK, central->AddSubTopic(CComBSTR(u"A"), &a));
+    ASSERT_EQ(S_OK, central->AddSubTopic(CComBSTR(u"B"), &b));
+
+    CComPtr<IMmCommands> commands;
+    ASSERT_EQ(S_OK, editor->get_Commands(&commands));
+    CComPtr<IMmCommand> show;
+    LONG count = 0;
+    commands->get_Count(&count);
+    for (LONG i = 1; i <= count && !show; ++i) {
+        CComPtr<IMmCommand> command;
+        CComBSTR name;
+        if (SUCCEEDED(commands->get_Item(i, &command)) && SUCCEEDED(command->get_Name(&name)) &&
+            name.view() == u"ShowBNCommand")
+            show = command;
+    }
+    ASSERT_TRUE(show);
+
+    ASSERT_EQ(S_OK, show->Execute()); // returns after the program's dialog has closed itself
+    const std::vector<pid_t> programs = BrennicProcesses();
+    ASSERT_EQ(programs.size(), 1u);
+    for (IMm6Topic* topic : {central.p, a.p, b.p})
+        EXPECT_EQ(GuidCopyOf(topic), GuidOf(topic));
+
+    // A topic the editor adds reaches the kept program's adapter.
+    const std::filesystem::path log = win::stateFolder() / "brennic" / "Brennic.log";
+    CComPtr<IMm6Topic> c;
+    ASSERT_EQ(S_OK, central->AddSubTopic(CComBSTR(u"C"), &c));
+    bool reached = false;
+    for (int i = 0; i < 100 && !reached; ++i) {
+        reached = readFile(log.string()).find("_EVENT_ add topic") != std::string::npos;
+        if (!reached) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(reached) << readFile(log.string());
+
+    ASSERT_EQ(S_OK, show->Execute());
+    EXPECT_EQ(BrennicProcesses(), programs) << "a second click starts no program";
+
+    show = nullptr;
+    commands = nullptr;
+    a = b = c = central = nullptr;
+    map = nullptr;
+    added = nullptr;
+    documents = nullptr;
+    editor->Quit();
+    editor = nullptr;
+    EXPECT_TRUE(waitForExit(programs[0])) << "the kept program stayed after the editor's end";
+}
+
+} // namespace
+} // namespace bn::test
