@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,28 @@ HRESULT CTask::finalConstruct()
 {
     // The name is the one text every topic has; it starts empty rather than null.
     return StoreText(m_bsName, nullptr, NullText::AsEmpty);
+}
+
+CTask::Rare* CTask::MakeRare()
+{
+    if (!m_pRare) m_pRare.reset(new (std::nothrow) Rare);
+    return m_pRare.get();
+}
+
+const bn::com::CComBSTR& CTask::RareText(bn::com::CComBSTR Rare::*field) const
+{
+    static const bn::com::CComBSTR none;
+    return m_pRare ? (*m_pRare).*field : none;
+}
+
+HRESULT CTask::StoreRareText(bn::com::CComBSTR Rare::*field, BSTR value, NullText nullText, bool* storedNull)
+{
+    if (!m_pRare && SysStringLen(value) == 0) {
+        if (storedNull) *storedNull = !value && nullText == NullText::Keep;
+        return S_OK;
+    }
+    Rare* rare = MakeRare();
+    return rare ? StoreLeanText(rare->*field, value, nullText, storedNull) : E_OUTOFMEMORY;
 }
 
 CTaskList* CTask::InternalGetSubtasks() const
@@ -275,7 +298,7 @@ HRESULT CTask::GetLockInfo(VARIANT_BOOL* pvbIsLocked, VARIANT_BOOL* pvbIsNotesLo
 {
     if (pvbIsLocked) *pvbIsLocked = ToVariantBool(m_bLocked);
     if (pvbIsNotesLocked) *pvbIsNotesLocked = ToVariantBool(m_bNotesLocked);
-    return pbsPassword ? CopyLeanText(m_bsPassword, pbsPassword) : S_OK;
+    return pbsPassword ? CopyLeanText(RareText(&Rare::password), pbsPassword) : S_OK;
 }
 
 HRESULT CTask::SetLockInfo(VARIANT_BOOL vbIsLocked, VARIANT_BOOL vbIsNotesLocked, BSTR bsPassword)
@@ -284,7 +307,7 @@ HRESULT CTask::SetLockInfo(VARIANT_BOOL vbIsLocked, VARIANT_BOOL vbIsNotesLocked
     const std::u16string_view given = bsPassword ? std::u16string_view(bsPassword, SysStringLen(bsPassword)) : u"";
     bn::com::CComBSTR stored(StoredLockPassword(given));
     if (!stored) return E_OUTOFMEMORY;
-    if (FAILED(StoreLeanText(m_bsPassword, stored, NullText::AsEmpty))) return E_OUTOFMEMORY;
+    if (FAILED(StoreRareText(&Rare::password, stored, NullText::AsEmpty))) return E_OUTOFMEMORY;
     m_bLocked = IsTrue(vbIsLocked);
     m_bNotesLocked = IsTrue(vbIsNotesLocked);
     ModelHook<ITaskInfoDispatcher>::Get().OnTaskLockChanged(this, m_bLocked);

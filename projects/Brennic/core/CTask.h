@@ -13,6 +13,7 @@
 #pragma once
 #include "Brennic/core/Colorref.h"
 #include "Brennic/core/IInkBitmap.h"
+#include "Brennic/core/ModelText.h"
 #include "Brennic/core/ITaskEvents.h"
 #include "Brennic/core/TaskFont.h"
 #include "platform/com/ComBstr.h"
@@ -214,57 +215,68 @@ public:
     HRESULT InternalSetName(BSTR text);
     // The caption ink, stored without telling the tree (which is editing it).
     HRESULT InternalSetTabletData(BSTR text);
-    // Edits made in the panes and not yet committed by the tree control.
-    bool m_bPendingNotes = false;
-    bool m_bPendingResources = false;
-    bool m_bPendingCategories = false;
-
 private:
     friend class CTaskTree;  // copies the fields for undo
 
     ~CTask();
     void Notify(TaskChangeCode code) const;
 
-    UINT m_nModifyMask = 0;
+    // What few topics have: a hyperlink, a lock password, an ink caption. Made on first store of a
+    // text that is not empty, or of an ink bitmap.
+    struct Rare {
+        bn::com::CComBSTR hyperlink;
+        bn::com::CComBSTR hyperlinkName;
+        bn::com::CComBSTR hyperlinkArgs;
+        bn::com::CComBSTR password;
+        bn::com::CComBSTR tabletData;
+        std::unique_ptr<IInkBitmap> inkBitmap;
+        std::unique_ptr<IInkBitmap> stretchedBitmap;
+    };
+    Rare* MakeRare();
+    const bn::com::CComBSTR& RareText(bn::com::CComBSTR Rare::*field) const;
+    HRESULT StoreRareText(bn::com::CComBSTR Rare::*field, BSTR value, NullText nullText, bool* storedNull = nullptr);
+
+    // Largest fields first, so the record has no holes.
     mutable bn::com::CComPtr<CAttachments> m_pAttachments;
     mutable bn::com::CComPtr<CMMAttachments> m_pMMAttachments;
     mutable bn::com::CComPtr<CTaskList> m_pSubtasks;
+    mutable bn::com::CComPtr<CTaskNote> m_pNote;
+    mutable bn::com::CComPtr<CTaskAttributes> m_pAttributes;
     CTask* m_pParent = nullptr;
     CTaskTree* m_pTree = nullptr;
-    BYTE m_nAlpha = 255;
+    std::unique_ptr<Rare> m_pRare;
+    bn::com::CComBSTR m_bsResources;
+    bn::com::CComBSTR m_bsCategories;
+    bn::com::CComBSTR m_bsName;
+    std::optional<TaskFont> m_font;
+    Layout m_layout;
+    DATE m_dtStart = 0;
+    DATE m_dtEnd = 0;
+    double m_dDuration = 0;
+    UINT m_nModifyMask = 0;
     COLORREF m_crFore = 0;
     COLORREF m_crBack = 0xFFFFFF;
     LONG m_nPenWidth = 2;
+    LONG m_nRowHeight = DefaultRowHeight;
+    LONG m_nID = -1;
+    LONG m_nPriority = prNone;
+    LONG m_nPercentComplete = -1;
+    LONG m_nDurationUnit = duDay;
+    VARIANT_BOOL m_vbIsTabletTask = 0;  // stored as given
+    BYTE m_nAlpha = 255;
     bool m_bSelected = false;
     bool m_bLocked = false;
     bool m_bNotesLocked = false;
-    bn::com::CComBSTR m_bsPassword;
     bool m_bCollapsed = false;
-    mutable bn::com::CComPtr<CTaskNote> m_pNote;
-    mutable bn::com::CComPtr<CTaskAttributes> m_pAttributes;
-    bn::com::CComBSTR m_bsHyperlink;
-    bn::com::CComBSTR m_bsHyperlinkName;
-    bn::com::CComBSTR m_bsHyperlinkArgs;
-    VARIANT_BOOL m_vbIsTabletTask = 0;  // stored as given
-    bn::com::CComBSTR m_bsTabletData;
-    std::unique_ptr<IInkBitmap> m_pInkBitmap;
-    std::unique_ptr<IInkBitmap> m_pStretchedBitmap;
     bool m_bNotesModified = false;
     // A null stored as such into these texts, which hand out null then (see StoreLeanText).
     bool m_bNullResources = false;
     bool m_bNullCategories = false;
     bool m_bNullTabletData = false;
-    LONG m_nRowHeight = DefaultRowHeight;
-    std::optional<TaskFont> m_font;
-    LONG m_nID = -1;
-    LONG m_nPriority = prNone;
-    DATE m_dtStart = 0;
-    DATE m_dtEnd = 0;
-    LONG m_nPercentComplete = -1;
-    double m_dDuration = 0;
-    LONG m_nDurationUnit = duDay;
-    bn::com::CComBSTR m_bsResources;
-    bn::com::CComBSTR m_bsCategories;
-    bn::com::CComBSTR m_bsName;
-    Layout m_layout;
+
+public:
+    // Edits made in the panes and not yet committed by the tree control.
+    bool m_bPendingNotes = false;
+    bool m_bPendingResources = false;
+    bool m_bPendingCategories = false;
 };

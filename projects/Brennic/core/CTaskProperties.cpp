@@ -187,12 +187,12 @@ HRESULT CTask::put_IsTabletTask(VARIANT_BOOL newVal)
 HRESULT CTask::get_TabletData(BSTR* pbsTabletData)
 {
     if (!pbsTabletData) return S_OK;
-    return CopyLeanText(m_bsTabletData, pbsTabletData, m_bNullTabletData);
+    return CopyLeanText(RareText(&Rare::tabletData), pbsTabletData, m_bNullTabletData);
 }
 
 HRESULT CTask::put_TabletData(BSTR newVal)
 {
-    if (FAILED(StoreLeanText(m_bsTabletData, newVal, NullText::Keep, &m_bNullTabletData))) return E_OUTOFMEMORY;
+    if (FAILED(StoreRareText(&Rare::tabletData, newVal, NullText::Keep, &m_bNullTabletData))) return E_OUTOFMEMORY;
     AddModifyMask(BNUpdateTabletCaption);
     Notify(TaskChangeTabletData);
     return S_OK;
@@ -214,18 +214,18 @@ HRESULT CTask::put_PenWidth(LONG newVal)
 HRESULT CTask::GetHyperlink(BSTR* pbsHyperLink, BSTR* pbsHyperLinkName, BSTR* pbsHyperLinkArgs)
 {
     HRESULT hr = S_OK;
-    if (pbsHyperLink && FAILED(CopyLeanText(m_bsHyperlink, pbsHyperLink))) hr = E_OUTOFMEMORY;
-    if (pbsHyperLinkName && FAILED(CopyLeanText(m_bsHyperlinkName, pbsHyperLinkName))) hr = E_OUTOFMEMORY;
-    if (pbsHyperLinkArgs && FAILED(CopyLeanText(m_bsHyperlinkArgs, pbsHyperLinkArgs))) hr = E_OUTOFMEMORY;
+    if (pbsHyperLink && FAILED(CopyLeanText(RareText(&Rare::hyperlink), pbsHyperLink))) hr = E_OUTOFMEMORY;
+    if (pbsHyperLinkName && FAILED(CopyLeanText(RareText(&Rare::hyperlinkName), pbsHyperLinkName))) hr = E_OUTOFMEMORY;
+    if (pbsHyperLinkArgs && FAILED(CopyLeanText(RareText(&Rare::hyperlinkArgs), pbsHyperLinkArgs))) hr = E_OUTOFMEMORY;
     return hr;
 }
 
 HRESULT CTask::SetHyperlink(BSTR bsHyperLink, BSTR bsHyperLinkName, BSTR bsHyperLinkArgs)
 {
     AddModifyMask(BNUpdateHyperlink);
-    if (FAILED(StoreLeanText(m_bsHyperlink, bsHyperLink, NullText::AsEmpty)) ||
-        FAILED(StoreLeanText(m_bsHyperlinkName, bsHyperLinkName, NullText::AsEmpty)) ||
-        FAILED(StoreLeanText(m_bsHyperlinkArgs, bsHyperLinkArgs, NullText::AsEmpty)))
+    if (FAILED(StoreRareText(&Rare::hyperlink, bsHyperLink, NullText::AsEmpty)) ||
+        FAILED(StoreRareText(&Rare::hyperlinkName, bsHyperLinkName, NullText::AsEmpty)) ||
+        FAILED(StoreRareText(&Rare::hyperlinkArgs, bsHyperLinkArgs, NullText::AsEmpty)))
         return E_OUTOFMEMORY;
     return S_OK;
 }
@@ -255,5 +255,5 @@ HRESULT CTask::InternalSetName(BSTR text)
 
 HRESULT CTask::InternalSetTabletData(BSTR text)
 {
-    return StoreLeanText(m_bsTabletData, text, NullText::Keep, &m_bNullTabletData);
+    return StoreRareText(&Rare::tabletData, text, NullText::Keep, &m_bNullTabletData);
 }

@@ -266,11 +266,17 @@ HRESULT CTaskTree::CopyTaskFields(CTask* from, CTask* to)
     const auto text = [&hr](bn::com::CComBSTR& target, const bn::com::CComBSTR& source) {
         if (FAILED(StoreText(target, source, NullText::Keep))) hr = E_OUTOFMEMORY;
     };
-    text(to->m_bsHyperlink, from->m_bsHyperlink);
-    text(to->m_bsHyperlinkArgs, from->m_bsHyperlinkArgs);
-    text(to->m_bsHyperlinkName, from->m_bsHyperlinkName);
+    if (from->m_pRare || to->m_pRare) {
+        CTask::Rare* target = to->MakeRare();
+        if (!target) return E_OUTOFMEMORY;
+        const auto copy = [&](bn::com::CComBSTR CTask::Rare::*field) { text(target->*field, from->RareText(field)); };
+        copy(&CTask::Rare::hyperlink);
+        copy(&CTask::Rare::hyperlinkArgs);
+        copy(&CTask::Rare::hyperlinkName);
+        copy(&CTask::Rare::tabletData);
+        copy(&CTask::Rare::password);
+    }
     text(to->m_bsName, from->m_bsName);
-    text(to->m_bsTabletData, from->m_bsTabletData);
     if (notes) {
         text(toNote->m_bsNotes, fromNote->m_bsNotes);
         text(toNote->m_bsTabletDataNotes, fromNote->m_bsTabletDataNotes);
@@ -295,7 +301,6 @@ HRESULT CTaskTree::CopyTaskFields(CTask* from, CTask* to)
     to->m_crFore = from->m_crFore;
     to->m_nPriority = from->m_nPriority;
     text(to->m_bsResources, from->m_bsResources);
-    text(to->m_bsPassword, from->m_bsPassword);
     to->m_dtStart = from->m_dtStart;
     to->m_vbIsTabletTask = from->m_vbIsTabletTask;
     if (FAILED(hr)) return hr;
