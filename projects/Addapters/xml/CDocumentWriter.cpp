@@ -148,11 +148,16 @@ HRESULT CDocumentWriter::WriteTask(ITaskList* list, bool selectedOnly)
         if (written && FAILED(hr = WriteTaskElement(task))) return hr;
         // Below a written topic everything is written; below a skipped one the search for selected
         // topics goes on.
-        CComPtr<ITaskList> subtasks;
-        if (FAILED(hr = task->get_Subtasks(&subtasks))) return hr;
-        if (!subtasks) return E_POINTER;
-        // One call per level: the model holds no topic deeper than MaxTaskDepth.
-        if (FAILED(hr = WriteTask(subtasks, selectedOnly && !written))) return hr;
+        // A topic without subtopics is not asked for its (empty) list, which would make one.
+        VARIANT_BOOL hasSubtasks = VARIANT_TRUE;
+        task->get_HasSubtasks(&hasSubtasks);
+        if (hasSubtasks != VARIANT_FALSE) {
+            CComPtr<ITaskList> subtasks;
+            if (FAILED(hr = task->get_Subtasks(&subtasks))) return hr;
+            if (!subtasks) return E_POINTER;
+            // One call per level: the model holds no topic deeper than MaxTaskDepth.
+            if (FAILED(hr = WriteTask(subtasks, selectedOnly && !written))) return hr;
+        }
         if (written && (FAILED(hr = EndElement()) || FAILED(hr = Flush(false)))) return hr;
     }
     return S_OK;

@@ -26,7 +26,7 @@ void AddInDisplayOrder(CTaskList* list, std::vector<CComPtr<CTask>>& out)
     for (LONG i = 0; i < list->Count(); ++i) {
         CTask* task = list->At(i);
         out.emplace_back(task);
-        AddInDisplayOrder(task->InternalGetSubtasks(), out);
+        AddInDisplayOrder(task->InternalSubtasksIfAny(), out);
     }
 }
 

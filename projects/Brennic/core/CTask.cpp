@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -24,20 +25,60 @@ CTask::CTask() = default;
 
 HRESULT CTask::finalConstruct()
 {
-    HRESULT hr = createObject(&m_pAttachments);
-    if (SUCCEEDED(hr)) hr = createObject(&m_pMMAttachments);
-    if (SUCCEEDED(hr)) hr = createObject(&m_pSubtasks, static_cast<CTaskTree*>(nullptr), this);
-    if (SUCCEEDED(hr)) hr = createObject(&m_pNote, this);
-    if (SUCCEEDED(hr)) hr = createObject(&m_pAttributes);
-    if (FAILED(hr)) return hr;
-    // The texts start empty rather than null.
-    for (bn::com::CComBSTR* text : {std::addressof(m_bsPassword), std::addressof(m_bsHyperlink),
-                                    std::addressof(m_bsHyperlinkName), std::addressof(m_bsHyperlinkArgs),
-                                    std::addressof(m_bsTabletData), std::addressof(m_bsResources),
-                                    std::addressof(m_bsCategories), std::addressof(m_bsName)}) {
-        if (FAILED(StoreText(*text, nullptr, NullText::AsEmpty))) return E_OUTOFMEMORY;
+    // The name is the one text every topic has; it starts empty rather than null.
+    return StoreText(m_bsName, nullptr, NullText::AsEmpty);
+}
+
+CTask::Rare* CTask::MakeRare()
+{
+    if (!m_pRare) m_pRare.reset(new (std::nothrow) Rare);
+    return m_pRare.get();
+}
+
+const bn::com::CComBSTR& CTask::RareText(bn::com::CComBSTR Rare::*field) const
+{
+    static const bn::com::CComBSTR none;
+    return m_pRare ? (*m_pRare).*field : none;
+}
+
+HRESULT CTask::StoreRareText(bn::com::CComBSTR Rare::*field, BSTR value, NullText nullText, bool* storedNull)
+{
+    if (!m_pRare && SysStringLen(value) == 0) {
+        if (storedNull) *storedNull = !value && nullText == NullText::Keep;
+        return S_OK;
     }
-    return S_OK;
+    Rare* rare = MakeRare();
+    return rare ? StoreLeanText(rare->*field, value, nullText, storedNull) : E_OUTOFMEMORY;
+}
+
+CTaskList* CTask::InternalGetSubtasks() const
+{
+    if (!m_pSubtasks && FAILED(createObject(&m_pSubtasks, m_pTree, const_cast<CTask*>(this)))) return nullptr;
+    return m_pSubtasks;
+}
+
+CTaskNote* CTask::InternalGetNote() const
+{
+    if (!m_pNote && FAILED(createObject(&m_pNote, const_cast<CTask*>(this)))) return nullptr;
+    return m_pNote;
+}
+
+CTaskAttributes* CTask::InternalGetAttributes() const
+{
+    if (!m_pAttributes && FAILED(createObject(&m_pAttributes))) return nullptr;
+    return m_pAttributes;
+}
+
+CAttachments* CTask::InternalGetAttachments() const
+{
+    if (!m_pAttachments && FAILED(createObject(&m_pAttachments))) return nullptr;
+    return m_pAttachments;
+}
+
+CMMAttachments* CTask::InternalGetMMAttachments() const
+{
+    if (!m_pMMAttachments && FAILED(createObject(&m_pMMAttachments))) return nullptr;
+    return m_pMMAttachments;
 }
 
 CTask::~CTask()
@@ -63,17 +104,18 @@ HRESULT CTask::Initialize(CTaskTree* tree, CTask* parent, BSTR name)
 
 CTaskTree* CTask::InternalGetTaskTree() const
 {
-    return m_pSubtasks ? m_pSubtasks->InternalGetTaskTree() : nullptr;
+    return m_pTree;
 }
 
 void CTask::InternalSetTaskTree(CTaskTree* tree)
 {
+    m_pTree = tree;
     if (m_pSubtasks) m_pSubtasks->InternalSetTaskTree(tree);
 }
 
 void CTask::InternalDetach()
 {
-    m_pSubtasks->InternalDeleteAllTasks();
+    if (m_pSubtasks) m_pSubtasks->InternalDeleteAllTasks();
     if (CTaskTree* tree = InternalGetTaskTree()) tree->UnregisterTask(this);
     m_pParent = nullptr;
     InternalSetTaskTree(nullptr);
@@ -81,7 +123,7 @@ void CTask::InternalDetach()
 
 CTaskList* CTask::InternalGetParentList() const
 {
-    if (m_pParent) return m_pParent->m_pSubtasks;
+    if (m_pParent) return m_pParent->InternalGetSubtasks();
     CTaskTree* tree = InternalGetTaskTree();
     return tree ? tree->GetRootList() : nullptr;
 }
@@ -94,7 +136,7 @@ LONG CTask::InternalGetIndex() const
 
 bool CTask::InternalHasSubtasks() const
 {
-    return m_pSubtasks->Count() != 0;
+    return m_pSubtasks && m_pSubtasks->Count() != 0;
 }
 
 int CTask::InternalGetDepth() const
@@ -115,7 +157,7 @@ int CTask::InternalGetSubtreeHeight() const
         pending.pop_back();
         height = std::max(height, level);
         const CTaskList* children = task->m_pSubtasks;
-        for (LONG i = 0; i < children->Count(); ++i)
+        for (LONG i = 0; children && i < children->Count(); ++i)
             pending.emplace_back(children->At(i), level + 1);
     }
     return height;
@@ -191,8 +233,10 @@ HRESULT CTask::get_Subtasks(ITaskList** ppTasks)
     if (!ppTasks) return E_POINTER;
     *ppTasks = nullptr;
     if (m_nID == -1) return E_FAIL;
-    *ppTasks = m_pSubtasks;
-    m_pSubtasks->AddRef();
+    CTaskList* list = InternalGetSubtasks();
+    if (!list) return E_OUTOFMEMORY;
+    *ppTasks = list;
+    list->AddRef();
     return S_OK;
 }
 
@@ -217,32 +261,36 @@ HRESULT CTask::get_IsTaskSelected(VARIANT_BOOL* pvbTaskSelected)
 HRESULT CTask::get_Attributes(ITaskAttributes** ppAttributes)
 {
     if (!ppAttributes) return E_POINTER;
-    *ppAttributes = m_pAttributes;
-    m_pAttributes->AddRef();
+    *ppAttributes = InternalGetAttributes();
+    if (!*ppAttributes) return E_OUTOFMEMORY;
+    (*ppAttributes)->AddRef();
     return S_OK;
 }
 
 HRESULT CTask::get_Note(ITaskNote** ppTaskNote)
 {
     if (!ppTaskNote) return E_POINTER;
-    *ppTaskNote = m_pNote;
-    m_pNote->AddRef();
+    *ppTaskNote = InternalGetNote();
+    if (!*ppTaskNote) return E_OUTOFMEMORY;
+    (*ppTaskNote)->AddRef();
     return S_OK;
 }
 
 HRESULT CTask::get_Attachments(IAttachments** ppAttachmetns)
 {
     if (!ppAttachmetns) return E_POINTER;
-    *ppAttachmetns = m_pAttachments;
-    m_pAttachments->AddRef();
+    *ppAttachmetns = InternalGetAttachments();
+    if (!*ppAttachmetns) return E_OUTOFMEMORY;
+    (*ppAttachmetns)->AddRef();
     return S_OK;
 }
 
 HRESULT CTask::get_MMAttachments(IMMAttachments** ppMMAttachments)
 {
     if (!ppMMAttachments) return E_POINTER;
-    *ppMMAttachments = m_pMMAttachments;
-    m_pMMAttachments->AddRef();
+    *ppMMAttachments = InternalGetMMAttachments();
+    if (!*ppMMAttachments) return E_OUTOFMEMORY;
+    (*ppMMAttachments)->AddRef();
     return S_OK;
 }
 
@@ -250,7 +298,7 @@ HRESULT CTask::GetLockInfo(VARIANT_BOOL* pvbIsLocked, VARIANT_BOOL* pvbIsNotesLo
 {
     if (pvbIsLocked) *pvbIsLocked = ToVariantBool(m_bLocked);
     if (pvbIsNotesLocked) *pvbIsNotesLocked = ToVariantBool(m_bNotesLocked);
-    return pbsPassword ? CopyText(m_bsPassword, pbsPassword) : S_OK;
+    return pbsPassword ? CopyLeanText(RareText(&Rare::password), pbsPassword) : S_OK;
 }
 
 HRESULT CTask::SetLockInfo(VARIANT_BOOL vbIsLocked, VARIANT_BOOL vbIsNotesLocked, BSTR bsPassword)
@@ -259,7 +307,7 @@ HRESULT CTask::SetLockInfo(VARIANT_BOOL vbIsLocked, VARIANT_BOOL vbIsNotesLocked
     const std::u16string_view given = bsPassword ? std::u16string_view(bsPassword, SysStringLen(bsPassword)) : u"";
     bn::com::CComBSTR stored(StoredLockPassword(given));
     if (!stored) return E_OUTOFMEMORY;
-    if (FAILED(StoreText(m_bsPassword, stored, NullText::AsEmpty))) return E_OUTOFMEMORY;
+    if (FAILED(StoreRareText(&Rare::password, stored, NullText::AsEmpty))) return E_OUTOFMEMORY;
     m_bLocked = IsTrue(vbIsLocked);
     m_bNotesLocked = IsTrue(vbIsNotesLocked);
     ModelHook<ITaskInfoDispatcher>::Get().OnTaskLockChanged(this, m_bLocked);

@@ -2,12 +2,18 @@
 // object (ITask) at once. Topics are made by task lists and by the undo list only.
 //
 // Ownership: the topic holds one reference to its subtask list, note, attributes, attachment list
-// and host-map attachment list, and owns its font and ink bitmaps. It does not own its parent. The
-// tree pointer lives in the subtask list. A topic is attached while its tree's id map holds it
-// under its ID; only an attached topic reports changes to the tree's event sink.
+// and host-map attachment list, and owns its font and ink bitmaps. It does not own its parent. A
+// topic is attached while its tree's id map holds it under its ID; only an attached topic reports
+// changes to the tree's event sink.
+//
+// Most topics have no subtopics, attachments or attributes, and many no note: those parts are made
+// on first use (a getter makes it), so a large map does not carry thousands of empty objects. Walks
+// over many topics use the ...IfAny accessors, which make nothing. Empty texts are kept as null and
+// handed out as empty texts.
 #pragma once
 #include "Brennic/core/Colorref.h"
 #include "Brennic/core/IInkBitmap.h"
+#include "Brennic/core/ModelText.h"
 #include "Brennic/core/ITaskEvents.h"
 #include "Brennic/core/TaskFont.h"
 #include "platform/com/ComBstr.h"
@@ -148,16 +154,22 @@ public:
     int InternalGetDepth() const;
     // The levels of the topic's subtree, the topic's own included: 1 without subtopics.
     int InternalGetSubtreeHeight() const;
-    CTaskList* InternalGetSubtasks() const { return m_pSubtasks; }
+    // The subtask list, made on first use; null only when there is no memory for it.
+    CTaskList* InternalGetSubtasks() const;
+    CTaskList* InternalSubtasksIfAny() const { return m_pSubtasks; }
     // The tree's event sink while the topic is attached, else null.
     ITaskEvents* GetEventSink() const;
     LONG InternalGetID() const { return m_nID; }
     void InternalSetID(LONG id) { m_nID = id; }
 
-    CTaskNote* InternalGetNote() const { return m_pNote; }
-    CTaskAttributes* InternalGetAttributes() const { return m_pAttributes; }
-    CAttachments* InternalGetAttachments() const { return m_pAttachments; }
-    CMMAttachments* InternalGetMMAttachments() const { return m_pMMAttachments; }
+    // The parts, each made on first use; null only when there is no memory for it.
+    CTaskNote* InternalGetNote() const;
+    CTaskAttributes* InternalGetAttributes() const;
+    CAttachments* InternalGetAttachments() const;
+    CMMAttachments* InternalGetMMAttachments() const;
+    CTaskNote* InternalNoteIfAny() const { return m_pNote; }
+    CAttachments* InternalAttachmentsIfAny() const { return m_pAttachments; }
+    CMMAttachments* InternalMMAttachmentsIfAny() const { return m_pMMAttachments; }
 
     // Replaces the font by a copy of `font`; unless the caption is ink the row height follows it.
     void InternalSetFont(const TaskFont& font);
@@ -215,53 +227,69 @@ public:
     HRESULT InternalSetName(BSTR text);
     // The caption ink, stored without telling the tree (which is editing it).
     HRESULT InternalSetTabletData(BSTR text);
-    // Edits made in the panes and not yet committed by the tree control.
-    bool m_bPendingNotes = false;
-    bool m_bPendingResources = false;
-    bool m_bPendingCategories = false;
-
 private:
     friend class CTaskTree;  // copies the fields for undo
 
     ~CTask();
     void Notify(TaskChangeCode code) const;
 
-    UINT m_nModifyMask = 0;
-    bn::com::CComPtr<CAttachments> m_pAttachments;
-    bn::com::CComPtr<CMMAttachments> m_pMMAttachments;
-    bn::com::CComPtr<CTaskList> m_pSubtasks;
+    // What few topics have: a hyperlink, a lock password, an ink caption. Made on first store of a
+    // text that is not empty, or of an ink bitmap.
+    struct Rare {
+        bn::com::CComBSTR hyperlink;
+        bn::com::CComBSTR hyperlinkName;
+        bn::com::CComBSTR hyperlinkArgs;
+        bn::com::CComBSTR password;
+        bn::com::CComBSTR tabletData;
+        std::unique_ptr<IInkBitmap> inkBitmap;
+        std::unique_ptr<IInkBitmap> stretchedBitmap;
+    };
+    Rare* MakeRare();
+    const bn::com::CComBSTR& RareText(bn::com::CComBSTR Rare::*field) const;
+    HRESULT StoreRareText(bn::com::CComBSTR Rare::*field, BSTR value, NullText nullText, bool* storedNull = nullptr);
+
+    // Largest fields first, so the record has no holes.
+    mutable bn::com::CComPtr<CAttachments> m_pAttachments;
+    mutable bn::com::CComPtr<CMMAttachments> m_pMMAttachments;
+    mutable bn::com::CComPtr<CTaskList> m_pSubtasks;
+    mutable bn::com::CComPtr<CTaskNote> m_pNote;
+    mutable bn::com::CComPtr<CTaskAttributes> m_pAttributes;
     CTask* m_pParent = nullptr;
-    BYTE m_nAlpha = 255;
-    COLORREF m_crFore = 0;
-    COLORREF m_crBack = 0xFFFFFF;
-    LONG m_nPenWidth = 2;
-    bool m_bSelected = false;
-    bool m_bLocked = false;
-    bool m_bNotesLocked = false;
-    bn::com::CComBSTR m_bsPassword;
-    bool m_bCollapsed = false;
-    bn::com::CComPtr<CTaskNote> m_pNote;
-    bn::com::CComPtr<CTaskAttributes> m_pAttributes;
-    bn::com::CComBSTR m_bsHyperlink;
-    bn::com::CComBSTR m_bsHyperlinkName;
-    bn::com::CComBSTR m_bsHyperlinkArgs;
-    VARIANT_BOOL m_vbIsTabletTask = 0;  // stored as given
-    bn::com::CComBSTR m_bsTabletData;
-    std::unique_ptr<IInkBitmap> m_pInkBitmap;
-    std::unique_ptr<IInkBitmap> m_pStretchedBitmap;
-    bool m_bNotesModified = false;
-    LONG m_nRowHeight = DefaultRowHeight;
-    std::optional<TaskFont> m_font;
-    bool m_bLevelStyle = false;
-    LONG m_nID = -1;
-    LONG m_nPriority = prNone;
-    DATE m_dtStart = 0;
-    DATE m_dtEnd = 0;
-    LONG m_nPercentComplete = -1;
-    double m_dDuration = 0;
-    LONG m_nDurationUnit = duDay;
+    CTaskTree* m_pTree = nullptr;
+    std::unique_ptr<Rare> m_pRare;
     bn::com::CComBSTR m_bsResources;
     bn::com::CComBSTR m_bsCategories;
     bn::com::CComBSTR m_bsName;
+    std::optional<TaskFont> m_font;
     Layout m_layout;
+    DATE m_dtStart = 0;
+    DATE m_dtEnd = 0;
+    double m_dDuration = 0;
+    UINT m_nModifyMask = 0;
+    COLORREF m_crFore = 0;
+    COLORREF m_crBack = 0xFFFFFF;
+    LONG m_nPenWidth = 2;
+    LONG m_nRowHeight = DefaultRowHeight;
+    LONG m_nID = -1;
+    LONG m_nPriority = prNone;
+    LONG m_nPercentComplete = -1;
+    LONG m_nDurationUnit = duDay;
+    VARIANT_BOOL m_vbIsTabletTask = 0;  // stored as given
+    BYTE m_nAlpha = 255;
+    bool m_bSelected = false;
+    bool m_bLocked = false;
+    bool m_bNotesLocked = false;
+    bool m_bCollapsed = false;
+    bool m_bNotesModified = false;
+    bool m_bLevelStyle = false;
+    // A null stored as such into these texts, which hand out null then (see StoreLeanText).
+    bool m_bNullResources = false;
+    bool m_bNullCategories = false;
+    bool m_bNullTabletData = false;
+
+public:
+    // Edits made in the panes and not yet committed by the tree control.
+    bool m_bPendingNotes = false;
+    bool m_bPendingResources = false;
+    bool m_bPendingCategories = false;
 };

@@ -207,19 +207,24 @@ HRESULT CTask::put_FillColor(LONG newVal)
 HRESULT CTask::get_TabletBitmapHandle(LONG* pnTabletBitmapHandle)
 {
     if (!pnTabletBitmapHandle) return E_POINTER;
-    *pnTabletBitmapHandle = m_pInkBitmap ? m_pInkBitmap->BitmapHandle() : 0;
+    *pnTabletBitmapHandle = m_pRare && m_pRare->inkBitmap ? m_pRare->inkBitmap->BitmapHandle() : 0;
     return S_OK;
 }
 
 HRESULT CTask::get_StretchedTabletBitmapHandle(LONG nWidth, LONG nHeight, LONG* pnTabletBitmapHandle)
 {
     // A topic without a rendered ink caption has nothing to stretch: 0.
-    return StretchedBitmapHandle(m_pInkBitmap.get(), nWidth, nHeight, m_pStretchedBitmap, pnTabletBitmapHandle);
+    std::unique_ptr<IInkBitmap> none;
+    if (!m_pRare) return StretchedBitmapHandle(nullptr, nWidth, nHeight, none, pnTabletBitmapHandle);
+    return StretchedBitmapHandle(m_pRare->inkBitmap.get(), nWidth, nHeight, m_pRare->stretchedBitmap,
+                                 pnTabletBitmapHandle);
 }
 
 void CTask::InternalSetTabletBitmap(std::unique_ptr<IInkBitmap> bitmap, LONG height)
 {
-    m_pInkBitmap = std::move(bitmap);
+    if (bitmap || m_pRare) {
+        if (Rare* rare = MakeRare()) rare->inkBitmap = std::move(bitmap);
+    }
     LONG rowHeight = height;
     if (m_font && !m_layout.numbering.empty()) rowHeight = std::max(rowHeight, 10 - m_font->height);
     rowHeight = std::max(rowHeight, MinInkRowHeight);

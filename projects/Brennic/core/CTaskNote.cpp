@@ -7,13 +7,15 @@
 #include "Brennic/core/ITaskInfoDispatcher.h"
 #include "Brennic/core/ModelText.h"
 
+#include <new>
 #include <vector>
 
-HRESULT CTaskNote::finalConstruct()
+INoteDrawing& CTaskNote::Drawing() const
 {
-    m_pDrawing = ModelHook<INoteDrawingFactory>::Get().CreateDrawing();
-    if (!m_pDrawing) return E_OUTOFMEMORY;
-    return StoreText(m_bsTabletDataNotes, nullptr, NullText::AsEmpty);
+    // Made on first use: most notes never get a drawing.
+    if (!m_pDrawing) m_pDrawing = ModelHook<INoteDrawingFactory>::Get().CreateDrawing();
+    if (!m_pDrawing) throw std::bad_alloc();
+    return *m_pDrawing;
 }
 
 void CTaskNote::Notify(TaskChangeCode code) const
@@ -43,13 +45,13 @@ HRESULT CTaskNote::put_NotesRtfColor(LONG newVal)
 HRESULT CTaskNote::get_TabletDataNotes(BSTR* pbsTabletData)
 {
     if (!pbsTabletData) return S_OK;
-    return CopyText(m_bsTabletDataNotes, pbsTabletData);
+    return CopyLeanText(m_bsTabletDataNotes, pbsTabletData);
 }
 
 HRESULT CTaskNote::put_TabletDataNotes(BSTR newVal)
 {
     // No equality test: the view re-renders the ink on every store.
-    if (FAILED(StoreText(m_bsTabletDataNotes, newVal, NullText::AsEmpty))) return E_OUTOFMEMORY;
+    if (FAILED(StoreLeanText(m_bsTabletDataNotes, newVal, NullText::AsEmpty))) return E_OUTOFMEMORY;
     Notify(TaskChangeTabletDataNotes);
     return S_OK;
 }
@@ -130,7 +132,7 @@ HRESULT CTaskNote::GetVectorGraphicsData(BSTR* pbsValue)
         // A note without a drawing gives no text, so it is stored without a drawing record as it
         // was read.
         std::vector<BYTE> blob;
-        if (m_pDrawing->HasContent()) {
+        if (m_pDrawing && m_pDrawing->HasContent()) {
             blob.reserve(1024);
             m_pDrawing->SaveObjects(blob);
         }
@@ -151,7 +153,8 @@ HRESULT CTaskNote::SetVectorGraphicsData(BSTR bsValue)
         std::vector<BYTE> buffer(text.size());
         size_t count = 0;
         DecodeBase64(text, buffer.data(), count);
-        m_pDrawing->LoadObjects(std::span<const BYTE>(buffer.data(), count));
+        // Loading nothing into a drawing not yet made leaves it as a new one would be.
+        if (count > 0 || m_pDrawing) Drawing().LoadObjects(std::span<const BYTE>(buffer.data(), count));
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
@@ -174,12 +177,13 @@ HRESULT CTaskNote::put_FillColor(LONG newVal)
 
 bool CTaskNote::IsEmpty() const
 {
-    return m_bsTabletDataNotes.Length() <= MaxEmptyInkLength && m_pDrawing->GetObjectCount() <= 0;
+    return m_bsTabletDataNotes.Length() <= MaxEmptyInkLength && (!m_pDrawing || m_pDrawing->GetObjectCount() <= 0);
 }
 
 void CTaskNote::CopyDrawingTo(CTaskNote* other) const
 {
-    m_pDrawing->CopyObjectsTo(*other->m_pDrawing);
+    // Two notes without drawings stay without.
+    if (m_pDrawing || other->m_pDrawing) Drawing().CopyObjectsTo(other->Drawing());
 }
 
 void CTaskNote::SetTabletNotesBitmap(std::unique_ptr<IInkBitmap> bitmap)

@@ -1,6 +1,6 @@
 // The note of a topic: rich text (RTF), handwritten ink with its rendered bitmap, and a vector
-// drawing carried across the interface as base64 text. Every topic owns one note; the note points
-// back at its topic without a reference (the topic clears it when it goes).
+// drawing carried across the interface as base64 text. A topic makes its note on first use; the note
+// points back at its topic without a reference (the topic clears it when it goes).
 #pragma once
 #include "Brennic/core/Colorref.h"
 #include "Brennic/core/IInkBitmap.h"
@@ -23,7 +23,6 @@ public:
     static constexpr UINT MaxEmptyInkLength = 22;
 
     explicit CTaskNote(CTask* owner) : m_pOwner(owner) {}
-    HRESULT finalConstruct();
 
     // ITaskNote
     HRESULT get_NotesRtfColor(LONG* nRtfColor) override;
@@ -50,7 +49,8 @@ public:
     void CopyDrawingTo(CTaskNote* other) const;
     // Takes a newly rendered ink bitmap (with its DC), deleting the previous one.
     void SetTabletNotesBitmap(std::unique_ptr<IInkBitmap> bitmap);
-    INoteDrawing& Drawing() const { return *m_pDrawing; }
+    // The vector drawing, made on first use (std::bad_alloc when it cannot be had).
+    INoteDrawing& Drawing() const;
     CTask* InternalGetOwner() const { return m_pOwner; }
     void InternalSetOwner(CTask* owner) { m_pOwner = owner; }
 
@@ -66,7 +66,7 @@ private:
     COLORREF m_crNotesRtf = 0xFFFFFF;
     bn::com::CComBSTR m_bsTabletDataNotes;
     CTask* m_pOwner;
-    std::unique_ptr<INoteDrawing> m_pDrawing;
+    mutable std::unique_ptr<INoteDrawing> m_pDrawing;
     std::unique_ptr<IInkBitmap> m_pInkBitmap;
     std::unique_ptr<IInkBitmap> m_pStretchedBitmap;
     bn::com::CComBSTR m_bsNotes;  // null until notes are set

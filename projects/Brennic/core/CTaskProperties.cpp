@@ -142,13 +142,13 @@ HRESULT CTask::put_PercentComplete(LONG newVal)
 
 HRESULT CTask::get_Resources(BSTR* pbsResources)
 {
-    return CopyText(m_bsResources, pbsResources);
+    return CopyLeanText(m_bsResources, pbsResources, m_bNullResources);
 }
 
 HRESULT CTask::put_Resources(BSTR newVal)
 {
     if (SameText(m_bsResources, newVal)) return S_OK;
-    if (FAILED(StoreText(m_bsResources, newVal, NullText::Keep))) return E_OUTOFMEMORY;
+    if (FAILED(StoreLeanText(m_bsResources, newVal, NullText::Keep, &m_bNullResources))) return E_OUTOFMEMORY;
     AddModifyMask(BNUpdateTask);
     Notify(TaskChangeResources);
     return S_OK;
@@ -156,13 +156,13 @@ HRESULT CTask::put_Resources(BSTR newVal)
 
 HRESULT CTask::get_Categories(BSTR* pbsCategories)
 {
-    return CopyText(m_bsCategories, pbsCategories);
+    return CopyLeanText(m_bsCategories, pbsCategories, m_bNullCategories);
 }
 
 HRESULT CTask::put_Categories(BSTR newVal)
 {
     if (SameText(m_bsCategories, newVal)) return S_OK;
-    if (FAILED(StoreText(m_bsCategories, newVal, NullText::Keep))) return E_OUTOFMEMORY;
+    if (FAILED(StoreLeanText(m_bsCategories, newVal, NullText::Keep, &m_bNullCategories))) return E_OUTOFMEMORY;
     AddModifyMask(BNUpdateTask);
     Notify(TaskChangeCategories);
     return S_OK;
@@ -187,12 +187,12 @@ HRESULT CTask::put_IsTabletTask(VARIANT_BOOL newVal)
 HRESULT CTask::get_TabletData(BSTR* pbsTabletData)
 {
     if (!pbsTabletData) return S_OK;
-    return CopyText(m_bsTabletData, pbsTabletData);
+    return CopyLeanText(RareText(&Rare::tabletData), pbsTabletData, m_bNullTabletData);
 }
 
 HRESULT CTask::put_TabletData(BSTR newVal)
 {
-    if (FAILED(StoreText(m_bsTabletData, newVal, NullText::Keep))) return E_OUTOFMEMORY;
+    if (FAILED(StoreRareText(&Rare::tabletData, newVal, NullText::Keep, &m_bNullTabletData))) return E_OUTOFMEMORY;
     AddModifyMask(BNUpdateTabletCaption);
     Notify(TaskChangeTabletData);
     return S_OK;
@@ -214,18 +214,18 @@ HRESULT CTask::put_PenWidth(LONG newVal)
 HRESULT CTask::GetHyperlink(BSTR* pbsHyperLink, BSTR* pbsHyperLinkName, BSTR* pbsHyperLinkArgs)
 {
     HRESULT hr = S_OK;
-    if (pbsHyperLink && FAILED(CopyText(m_bsHyperlink, pbsHyperLink))) hr = E_OUTOFMEMORY;
-    if (pbsHyperLinkName && FAILED(CopyText(m_bsHyperlinkName, pbsHyperLinkName))) hr = E_OUTOFMEMORY;
-    if (pbsHyperLinkArgs && FAILED(CopyText(m_bsHyperlinkArgs, pbsHyperLinkArgs))) hr = E_OUTOFMEMORY;
+    if (pbsHyperLink && FAILED(CopyLeanText(RareText(&Rare::hyperlink), pbsHyperLink))) hr = E_OUTOFMEMORY;
+    if (pbsHyperLinkName && FAILED(CopyLeanText(RareText(&Rare::hyperlinkName), pbsHyperLinkName))) hr = E_OUTOFMEMORY;
+    if (pbsHyperLinkArgs && FAILED(CopyLeanText(RareText(&Rare::hyperlinkArgs), pbsHyperLinkArgs))) hr = E_OUTOFMEMORY;
     return hr;
 }
 
 HRESULT CTask::SetHyperlink(BSTR bsHyperLink, BSTR bsHyperLinkName, BSTR bsHyperLinkArgs)
 {
     AddModifyMask(BNUpdateHyperlink);
-    if (FAILED(StoreText(m_bsHyperlink, bsHyperLink, NullText::AsEmpty)) ||
-        FAILED(StoreText(m_bsHyperlinkName, bsHyperLinkName, NullText::AsEmpty)) ||
-        FAILED(StoreText(m_bsHyperlinkArgs, bsHyperLinkArgs, NullText::AsEmpty)))
+    if (FAILED(StoreRareText(&Rare::hyperlink, bsHyperLink, NullText::AsEmpty)) ||
+        FAILED(StoreRareText(&Rare::hyperlinkName, bsHyperLinkName, NullText::AsEmpty)) ||
+        FAILED(StoreRareText(&Rare::hyperlinkArgs, bsHyperLinkArgs, NullText::AsEmpty)))
         return E_OUTOFMEMORY;
     return S_OK;
 }
@@ -240,12 +240,12 @@ HRESULT CTask::SetDefaultColors()
 
 HRESULT CTask::InternalSetResources(BSTR text)
 {
-    return StoreText(m_bsResources, text, NullText::Keep);
+    return StoreLeanText(m_bsResources, text, NullText::Keep, &m_bNullResources);
 }
 
 HRESULT CTask::InternalSetCategories(BSTR text)
 {
-    return StoreText(m_bsCategories, text, NullText::Keep);
+    return StoreLeanText(m_bsCategories, text, NullText::Keep, &m_bNullCategories);
 }
 
 HRESULT CTask::InternalSetName(BSTR text)
@@ -255,5 +255,5 @@ HRESULT CTask::InternalSetName(BSTR text)
 
 HRESULT CTask::InternalSetTabletData(BSTR text)
 {
-    return StoreText(m_bsTabletData, text, NullText::Keep);
+    return StoreRareText(&Rare::tabletData, text, NullText::Keep, &m_bNullTabletData);
 }

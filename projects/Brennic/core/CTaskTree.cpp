@@ -29,8 +29,8 @@ CTaskTree::~CTaskTree()
         m_pRootList->InternalDeleteAllTasks();
         m_pRootList->InternalSetTaskTree(nullptr);
     }
-    m_idMap.clear();
-    m_idsInRange.reset();
+    m_idsInRange.clear();
+    m_idsOutOfRange.clear();
 }
 
 LONG CTaskTree::NewTaskID()
@@ -41,19 +41,27 @@ LONG CTaskTree::NewTaskID()
     constexpr int MaxDraws = 1 << 20;
     for (int draw = 0; draw < MaxDraws; ++draw) {
         const LONG id = bn::win::rand();
-        if (id != RootParentID && !m_idsInRange.test(size_t(id))) return id;
+        if (id != RootParentID && !IsTaken(id)) return id;
     }
     for (LONG id = 1; id <= MaxTaskID; ++id)
-        if (!m_idsInRange.test(size_t(id))) return id;
+        if (!IsTaken(id)) return id;
     return -1;
+}
+
+bool CTaskTree::IsTaken(LONG id) const
+{
+    if (id >= 1 && id <= MaxTaskID) return size_t(id) < m_idsInRange.size() && m_idsInRange[size_t(id)];
+    return m_idsOutOfRange.contains(id);
 }
 
 void CTaskTree::Register(LONG id, CTask* task)
 {
-    m_idMap.emplace(id, task);
     if (id >= 1 && id <= MaxTaskID) {
+        if (m_idsInRange.empty()) m_idsInRange.resize(size_t(MaxTaskID) + 1);
+        m_idsInRange[size_t(id)] = task;
         ++m_nIdsInRange;
-        m_idsInRange.set(size_t(id));
+    } else {
+        m_idsOutOfRange.emplace(id, task);
     }
 }
 
@@ -72,7 +80,7 @@ LONG CTaskTree::OnAddTask(CTask* task)
 bool CTaskTree::OnAddTask(LONG id, CTask* task)
 {
     // 0 counts as taken: it names the root list wherever a parent id is passed.
-    if (id == RootParentID || m_idMap.contains(id)) return false;
+    if (id == RootParentID || IsTaken(id)) return false;
     try {
         Register(id, task);
     } catch (const std::bad_alloc&) {
@@ -84,19 +92,20 @@ bool CTaskTree::OnAddTask(LONG id, CTask* task)
 void CTaskTree::UnregisterTask(const CTask* task)
 {
     const LONG id = task->InternalGetID();
-    const auto it = m_idMap.find(id);
-    if (it == m_idMap.end() || it->second != task) return;
-    m_idMap.erase(it);
+    if (FindTask(id) != task) return;
     if (id >= 1 && id <= MaxTaskID) {
+        m_idsInRange[size_t(id)].Release();
         --m_nIdsInRange;
-        m_idsInRange.reset(size_t(id));
+    } else {
+        m_idsOutOfRange.erase(id);
     }
 }
 
 CTask* CTaskTree::FindTask(LONG id) const
 {
-    const auto it = m_idMap.find(id);
-    return it == m_idMap.end() ? nullptr : static_cast<CTask*>(it->second);
+    if (id >= 1 && id <= MaxTaskID) return size_t(id) < m_idsInRange.size() ? m_idsInRange[size_t(id)].p : nullptr;
+    const auto it = m_idsOutOfRange.find(id);
+    return it == m_idsOutOfRange.end() ? nullptr : static_cast<CTask*>(it->second);
 }
 
 bool CTaskTree::IsAttached(const CTask* task) const
@@ -122,7 +131,7 @@ HRESULT CTaskTree::get_RootTasks(ITaskList** ppTasks)
 HRESULT CTaskTree::get_CountTasks(LONG* pnCount)
 {
     if (!pnCount) return E_POINTER;
-    *pnCount = LONG(m_idMap.size());
+    *pnCount = m_nIdsInRange + LONG(m_idsOutOfRange.size());
     return S_OK;
 }
 
@@ -229,7 +238,7 @@ HRESULT CTaskTree::DeleteAllTasks()
 HRESULT CTaskTree::TaskIDExists(LONG TaskID, VARIANT_BOOL* pvbExists)
 {
     if (!pvbExists) return E_POINTER;
-    *pvbExists = ToVariantBool(m_idMap.contains(TaskID));
+    *pvbExists = ToVariantBool(IsTaken(TaskID));
     return S_OK;
 }
 

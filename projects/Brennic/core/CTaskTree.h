@@ -16,7 +16,6 @@
 #include "platform/com/Object.h"
 #include "typelib/Brennic.h"
 
-#include <bitset>
 #include <deque>
 #include <unordered_map>
 #include <vector>
@@ -59,6 +58,7 @@ public:
     // Removes the topic's entry from the id map, when the entry is this topic.
     void UnregisterTask(const CTask* task);
     CTask* FindTask(LONG id) const;
+    bool IsTaken(LONG id) const;
     // Whether `task` is registered in this tree under its ID.
     bool IsAttached(const CTask* task) const;
     ITaskEvents* GetEventSink() const { return m_pEventSink; }
@@ -114,10 +114,12 @@ private:
     size_t m_nUndoSteps = 0;  // steps among the records: a group counts once
     unsigned m_undoGroupDepth = 0;
     unsigned m_undoGroup = 0;  // the latest group's number
-    std::unordered_map<LONG, bn::com::CComPtr<CTask>> m_idMap;
-    LONG m_nIdsInRange = 0;  // entries of the id map in 1..MaxTaskID
-    // The ids of 1..MaxTaskID in use, as in the map: a draw tests one bit rather than probing the map.
-    std::bitset<MaxTaskID + 1> m_idsInRange;
+    // The topics by id: the ids 1..MaxTaskID that draws give in a table indexed by id (made with
+    // the first topic; a draw tests one entry, and a topic costs no node of a map), the others that
+    // a document or a caller chose in a map.
+    std::vector<bn::com::CComPtr<CTask>> m_idsInRange;
+    LONG m_nIdsInRange = 0;  // topics in the table
+    std::unordered_map<LONG, bn::com::CComPtr<CTask>> m_idsOutOfRange;
     ITaskEvents* m_pEventSink = nullptr;
 };
 

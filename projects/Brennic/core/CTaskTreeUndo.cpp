@@ -29,8 +29,8 @@ void Check(HRESULT hr)
 void CollectSubtree(CTask* task, std::vector<CTask*>& out)
 {
     out.push_back(task);
-    CTaskList* children = task->InternalGetSubtasks();
-    for (LONG i = 0; i < children->Count(); ++i)
+    CTaskList* children = task->InternalSubtasksIfAny();
+    for (LONG i = 0; children && i < children->Count(); ++i)
         CollectSubtree(children->At(i), out);
 }
 
@@ -156,8 +156,8 @@ HRESULT CTaskTree::UndoStep(const UndoRecord& record)
             m_pEventSink->OnFireTaskMove(live);
             if (m_pEventSink && IsAttached(live)) m_pEventSink->OnApplyLevelStyle(live);
             std::vector<CComPtr<CTask>> children;
-            CTaskList* subtasks = live->InternalGetSubtasks();
-            for (LONG i = 0; i < subtasks->Count(); ++i)
+            CTaskList* subtasks = live->InternalSubtasksIfAny();
+            for (LONG i = 0; subtasks && i < subtasks->Count(); ++i)
                 children.emplace_back(subtasks->At(i));
             for (CTask* child : children)
                 if (m_pEventSink && IsAttached(child)) m_pEventSink->OnApplyLevelStyle(child);
@@ -207,6 +207,7 @@ HRESULT CTaskTree::UndoDelete(const UndoRecord& record)
     // The parent left the tree without a step to bring it back: there is nowhere to return to.
     if (parent && !IsAttached(parent)) return E_INVALIDARG;
     CTaskList* list = parent ? parent->InternalGetSubtasks() : static_cast<CTaskList*>(m_pRootList);
+    if (!list) return E_OUTOFMEMORY;
     CTask* copy = record.snapshot;
     if (copy->InternalGetID() != -1) return E_INVALIDARG;
     // The parent may have moved deeper since: the subtree must still fit below the deepest level.
@@ -256,19 +257,36 @@ HRESULT CTaskTree::RenumberSubtree(CTask* task)
 
 HRESULT CTaskTree::CopyTaskFields(CTask* from, CTask* to)
 {
-    CTaskNote* fromNote = from->m_pNote;
-    CTaskNote* toNote = to->m_pNote;
+    // Two topics without notes stay without; otherwise both get one to copy.
+    const bool notes = from->m_pNote || to->m_pNote;
+    CTaskNote* fromNote = notes ? from->InternalGetNote() : nullptr;
+    CTaskNote* toNote = notes ? to->InternalGetNote() : nullptr;
+    if (notes && (!fromNote || !toNote)) return E_OUTOFMEMORY;
     HRESULT hr = S_OK;
     const auto text = [&hr](bn::com::CComBSTR& target, const bn::com::CComBSTR& source) {
         if (FAILED(StoreText(target, source, NullText::Keep))) hr = E_OUTOFMEMORY;
     };
-    text(to->m_bsHyperlink, from->m_bsHyperlink);
-    text(to->m_bsHyperlinkArgs, from->m_bsHyperlinkArgs);
-    text(to->m_bsHyperlinkName, from->m_bsHyperlinkName);
+    if (from->m_pRare || to->m_pRare) {
+        CTask::Rare* target = to->MakeRare();
+        if (!target) return E_OUTOFMEMORY;
+        const auto copy = [&](bn::com::CComBSTR CTask::Rare::*field) { text(target->*field, from->RareText(field)); };
+        copy(&CTask::Rare::hyperlink);
+        copy(&CTask::Rare::hyperlinkArgs);
+        copy(&CTask::Rare::hyperlinkName);
+        copy(&CTask::Rare::tabletData);
+        copy(&CTask::Rare::password);
+    }
     text(to->m_bsName, from->m_bsName);
-    text(toNote->m_bsNotes, fromNote->m_bsNotes);
-    text(to->m_bsTabletData, from->m_bsTabletData);
-    text(toNote->m_bsTabletDataNotes, fromNote->m_bsTabletDataNotes);
+    if (notes) {
+        text(toNote->m_bsNotes, fromNote->m_bsNotes);
+        text(toNote->m_bsTabletDataNotes, fromNote->m_bsTabletDataNotes);
+        toNote->m_crFill = fromNote->m_crFill;
+        toNote->m_nPenWidth = fromNote->m_nPenWidth;
+        toNote->m_crPen = fromNote->m_crPen;
+    }
+    to->m_bNullResources = from->m_bNullResources;
+    to->m_bNullCategories = from->m_bNullCategories;
+    to->m_bNullTabletData = from->m_bNullTabletData;
     to->m_bLocked = from->m_bLocked;
     to->m_bNotesLocked = from->m_bNotesLocked;
     text(to->m_bsCategories, from->m_bsCategories);
@@ -278,20 +296,16 @@ HRESULT CTaskTree::CopyTaskFields(CTask* from, CTask* to)
     to->m_nDurationUnit = from->m_nDurationUnit;
     to->m_nAlpha = from->m_nAlpha;
     to->m_crBack = from->m_crBack;
-    toNote->m_crFill = fromNote->m_crFill;
     to->m_nPenWidth = from->m_nPenWidth;
-    toNote->m_nPenWidth = fromNote->m_nPenWidth;
     to->m_nPercentComplete = from->m_nPercentComplete;
     to->m_crFore = from->m_crFore;
-    toNote->m_crPen = fromNote->m_crPen;
     to->m_nPriority = from->m_nPriority;
     text(to->m_bsResources, from->m_bsResources);
-    text(to->m_bsPassword, from->m_bsPassword);
     to->m_dtStart = from->m_dtStart;
     to->m_vbIsTabletTask = from->m_vbIsTabletTask;
     if (FAILED(hr)) return hr;
     try {
-        fromNote->CopyDrawingTo(toNote);
+        if (notes) fromNote->CopyDrawingTo(toNote);
         // A topic that had no font gets none back, so undoing a font change removes the font.
         if (const TaskFont* font = from->InternalGetFont())
             to->InternalSetFont(*font);
@@ -308,11 +322,21 @@ HRESULT CTaskTree::CopySubtree(CTask* from, CTask* to)
 {
     HRESULT hr = CopyTaskFields(from, to);
     // What a deleted topic carries beyond its fields comes back with it too.
-    if (SUCCEEDED(hr)) hr = from->m_pAttributes->CopyTo(to->m_pAttributes);
-    if (SUCCEEDED(hr)) hr = from->m_pAttachments->CopyTo(to->m_pAttachments);
-    if (SUCCEEDED(hr)) hr = from->m_pMMAttachments->CopyTo(to->m_pMMAttachments);
+    // Parts that neither topic has made stay unmade.
+    const auto copy = [&hr](auto* fromPart, auto* toPart, auto make) {
+        if (FAILED(hr) || (!fromPart && !toPart)) return;
+        auto* source = fromPart ? fromPart : make(true);
+        auto* target = toPart ? toPart : make(false);
+        hr = source && target ? source->CopyTo(target) : E_OUTOFMEMORY;
+    };
+    copy(from->m_pAttributes.p, to->m_pAttributes.p,
+         [&](bool source) { return (source ? from : to)->InternalGetAttributes(); });
+    copy(from->m_pAttachments.p, to->m_pAttachments.p,
+         [&](bool source) { return (source ? from : to)->InternalGetAttachments(); });
+    copy(from->m_pMMAttachments.p, to->m_pMMAttachments.p,
+         [&](bool source) { return (source ? from : to)->InternalGetMMAttachments(); });
     if (FAILED(hr)) return hr;
-    to->m_pNote->m_crNotesRtf = from->m_pNote->m_crNotesRtf;
+    if (from->m_pNote || to->m_pNote) to->InternalGetNote()->m_crNotesRtf = from->InternalGetNote()->m_crNotesRtf;
     to->m_bCollapsed = from->m_bCollapsed;
 
     // Older steps about this topic act on the copy that an undo of this step brings back.
@@ -322,8 +346,8 @@ HRESULT CTaskTree::CopySubtree(CTask* from, CTask* to)
         if (record.topicToShow == from) record.topicToShow = to;
     }
 
-    CTaskList* children = from->InternalGetSubtasks();
-    for (LONG i = 0; i < children->Count(); ++i) {
+    CTaskList* children = from->InternalSubtasksIfAny();
+    for (LONG i = 0; children && i < children->Count(); ++i) {
         CComPtr<CTask> child;
         hr = bn::com::createObject(&child);
         if (FAILED(hr)) return hr;

@@ -37,3 +37,22 @@ HRESULT CopyText(const bn::com::CComBSTR& field, BSTR* out)
 {
     return field.CopyTo(out);
 }
+
+HRESULT StoreLeanText(bn::com::CComBSTR& field, BSTR value, NullText nullText, bool* storedNull)
+{
+    HRESULT hr = S_OK;
+    if (SysStringLen(value) == 0)
+        field.Empty();
+    else
+        hr = StoreText(field, value, nullText);
+    if (SUCCEEDED(hr) && storedNull) *storedNull = !value && nullText == NullText::Keep;
+    return hr;
+}
+
+HRESULT CopyLeanText(const bn::com::CComBSTR& field, BSTR* out, bool storedNull)
+{
+    if (!out) return E_POINTER;
+    if (field || storedNull) return CopyText(field, out);
+    *out = SysAllocStringLen(u"", 0);
+    return *out ? S_OK : E_OUTOFMEMORY;
+}

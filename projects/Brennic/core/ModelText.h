@@ -17,3 +17,11 @@ HRESULT StoreText(bn::com::CComBSTR& field, BSTR value, NullText nullText);
 // A copy of the text for an out-parameter; E_POINTER for a null pointer, E_OUTOFMEMORY when the
 // copy fails. A null text stays null.
 HRESULT CopyText(const bn::com::CComBSTR& field, BSTR* out);
+
+// Texts that are empty in most topics keep the empty text as null and cost no allocation. A field
+// whose null is kept apart from the empty text remembers a stored null in a flag of its owner.
+// StoreLeanText: as StoreText, an empty text stored as null; `storedNull` tells whether a null
+// was stored with NullText::Keep. CopyLeanText: the text for an out-parameter, null only when
+// `storedNull`, else at least the empty text.
+HRESULT StoreLeanText(bn::com::CComBSTR& field, BSTR value, NullText nullText, bool* storedNull = nullptr);
+HRESULT CopyLeanText(const bn::com::CComBSTR& field, BSTR* out, bool storedNull = false);

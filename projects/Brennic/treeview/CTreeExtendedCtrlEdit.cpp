@@ -280,11 +280,11 @@ void CTreeExtendedCtrl::DrawNotesPictures()
         pending.pop_back();
         for (LONG i = 0; list && i < list->Count(); ++i) {
             CTask* task = list->At(i);
-            CTaskNote* note = task->InternalGetNote();
+            CTaskNote* note = task->InternalNoteIfAny();
             LONG drawn = 0;
-            note->get_TabletNotesBitmapHandle(&drawn);
-            if (drawn == 0 && !note->IsEmpty()) RenderNoteInk(task);
-            pending.push_back(task->InternalGetSubtasks());
+            if (note) note->get_TabletNotesBitmapHandle(&drawn);
+            if (note && drawn == 0 && !note->IsEmpty()) RenderNoteInk(task);
+            pending.push_back(task->InternalSubtasksIfAny());
         }
     }
 }

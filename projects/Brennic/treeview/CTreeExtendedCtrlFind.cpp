@@ -98,20 +98,20 @@ void CTreeExtendedCtrl::FindNext()
 
 CTask* CTreeExtendedCtrl::FindInList(CTaskList* list, std::u16string_view pattern)
 {
-    for (LONG i = 0; i < list->Count(); ++i) {
+    for (LONG i = 0; list && i < list->Count(); ++i) {
         CTask* task = list->At(i);
         if (MatchTask(task, pattern)) return task;
-        if (CTask* below = FindInList(task->InternalGetSubtasks(), pattern)) return below;
+        if (CTask* below = FindInList(task->InternalSubtasksIfAny(), pattern)) return below;
     }
     return nullptr;
 }
 
 void CTreeExtendedCtrl::CollectFindTasks(std::vector<CTask*>& tasks, CTaskList* list)
 {
-    for (LONG i = 0; i < list->Count(); ++i) {
+    for (LONG i = 0; list && i < list->Count(); ++i) {
         CTask* task = list->At(i);
         tasks.push_back(task);
-        CollectFindTasks(tasks, task->InternalGetSubtasks());
+        CollectFindTasks(tasks, task->InternalSubtasksIfAny());
     }
 }
 

@@ -114,7 +114,7 @@ void CTreeExtendedCtrl::CollectTasks(std::vector<CComPtr<CTask>>& tasks, CTaskLi
     for (LONG i = 0; i < list->Count(); ++i) {
         CTask* task = list->At(i);
         tasks.emplace_back(task);
-        CollectTasks(tasks, task->InternalGetSubtasks());
+        CollectTasks(tasks, task->InternalSubtasksIfAny());
     }
 }
 

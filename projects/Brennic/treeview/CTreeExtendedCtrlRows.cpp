@@ -68,7 +68,7 @@ void CTreeExtendedCtrl::RefreshTree()
 
 void CTreeExtendedCtrl::AddListRows(CTaskList* list, LONG depth, const std::u16string& prefix)
 {
-    for (LONG i = 0; i < list->Count(); ++i)
+    for (LONG i = 0; list && i < list->Count(); ++i)
         AddTaskRow(list->At(i), depth, prefix, i);
 }
 
@@ -100,7 +100,7 @@ void CTreeExtendedCtrl::AddTaskRow(CTask* task, LONG depth, std::u16string prefi
         parent->GetLayout().childrenConnectorY = (layout.rowRect.top + layout.rowRect.bottom) / 2;
     LayOutButton(task);
     m_totalHeight += layout.rowRect.bottom - layout.rowRect.top;
-    if (!task->IsCollapsed()) AddListRows(task->InternalGetSubtasks(), depth + 1, prefix);
+    if (!task->IsCollapsed()) AddListRows(task->InternalSubtasksIfAny(), depth + 1, prefix);
 }
 
 void CTreeExtendedCtrl::MeasureCaption(CTask* task)
@@ -237,10 +237,10 @@ CTask* CTreeExtendedCtrl::SetCurrentTaskAtY(LONG y)
 
 void CTreeExtendedCtrl::ExpandSubtree(CTaskList* list)
 {
-    for (LONG i = 0; i < list->Count(); ++i) {
+    for (LONG i = 0; list && i < list->Count(); ++i) {
         CTask* task = list->At(i);
         task->put_IsExpanded(VARIANT_TRUE);
-        ExpandSubtree(task->InternalGetSubtasks());
+        ExpandSubtree(task->InternalSubtasksIfAny());
     }
 }
 

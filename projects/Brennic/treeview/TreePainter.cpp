@@ -296,9 +296,10 @@ void Painting::Cell(CTask* task, size_t index, const tagRECT& cell)
     case CTreeExtendedCtrl::ColumnAttachment: {
         LONG count = 0;
         if (ctrl.MMAttachmentMode()) {
-            if (ctrl.MMAttachmentEvents()) task->InternalGetMMAttachments()->Count(&count);
-        } else {
-            task->InternalGetAttachments()->Count(&count);
+            if (CMMAttachments* records = task->InternalMMAttachmentsIfAny(); records && ctrl.MMAttachmentEvents())
+                records->Count(&count);
+        } else if (CAttachments* attachments = task->InternalAttachmentsIfAny()) {
+            attachments->Count(&count);
         }
         if (count != 0) Icon(icons.attachment, (column.left + column.right - 16) / 2 - sx, iconY);
         break;

@@ -53,13 +53,16 @@ inline LONG PriorityOf(CTask* task)
 // The note has rich text.
 inline bool NoteHasText(CTask* task)
 {
+    CTaskNote* note = task->InternalNoteIfAny();
+    if (!note) return false;
     bn::com::CComBSTR notes;
-    task->InternalGetNote()->get_Notes(&notes);
+    note->get_Notes(&notes);
     return notes.Length() != 0;
 }
 
 // The note has ink or drawing objects.
 inline bool NoteHasInk(CTask* task)
 {
-    return !task->InternalGetNote()->IsEmpty();
+    const CTaskNote* note = task->InternalNoteIfAny();
+    return note && !note->IsEmpty();
 }

@@ -87,7 +87,15 @@ bool Utf16ToUtf8::append(const char* bytes, size_t size)
 
 pugi::xml_parse_result Utf16ToUtf8::parse(pugi::xml_document& doc, unsigned options)
 {
-    if (size_ == 0) return doc.load_buffer("", 0, options, pugi::encoding_utf8);
+    // The text ends in a NUL that the parser is given as part of it, as the parser's own
+    // conversion does: the last character is then no special case, and a damaged document gets the
+    // same complaint at the same place.
+    if (!reserve(1)) {
+        pugi::xml_parse_result failed;
+        failed.status = pugi::status_out_of_memory;
+        return failed;
+    }
+    block_[size_++] = 0;
     // The spare room goes back first; pugixml frees the block with free(), its default, which
     // this program never replaces.
     if (void* fitted = std::realloc(block_, size_)) block_ = static_cast<char*>(fitted);

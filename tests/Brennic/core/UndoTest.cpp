@@ -145,6 +145,7 @@ TEST_F(UndoTest, AFailureWhileRecordingEmptiesTheList)
     Rename(a, u"A2");
     Rename(a, u"A3");
     ASSERT_EQ(2u, tree->UndoCount());
+    a->InternalGetNote()->Drawing(); // the copy for undo then needs a drawing too, which cannot be had
     {
         FailingDrawings failing;
         ScopedModelHook<INoteDrawingFactory> hook(&failing);
