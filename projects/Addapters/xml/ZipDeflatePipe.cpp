@@ -113,7 +113,10 @@ bool ZipDeflatePipe::Deflate(const std::vector<char>& piece, bool last)
         m_deflaterReady = true;
     }
     z_stream& z = m_deflater;
-    m_result.crc = uint32_t(crc32_z(m_result.crc, reinterpret_cast<const Bytef*>(piece.data()), piece.size()));
+    // An empty piece (the stream's end when the worker has caught up) has no buffer, and crc32_z
+    // answers a null buffer with the initial CRC: the entry's CRC would be lost.
+    if (!piece.empty())
+        m_result.crc = uint32_t(crc32_z(m_result.crc, reinterpret_cast<const Bytef*>(piece.data()), piece.size()));
     m_result.size += piece.size();
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
     z.avail_in = uInt(piece.size());

@@ -3,6 +3,9 @@
 // their bytes.
 #include "Addapters/xml/ZipDeflatePipe.h"
 
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -89,6 +92,19 @@ TEST(ZipDeflatePipe, AbandonedPipeStartsAgainAndEmptyTextEndsItsStream)
     ASSERT_TRUE(pipe.Finish(empty));
     EXPECT_EQ(0u, empty.size);
     EXPECT_TRUE(empty.data == deflateWhole(""));
+}
+
+TEST(ZipDeflatePipe, AFinishAfterTheWorkerCaughtUpKeepsTheCrc)
+{
+    // The worker then ends the stream with an empty piece, which must not reset the CRC.
+    ZipDeflatePipe pipe;
+    const std::string text = sample(1000, false);
+    ASSERT_TRUE(pipe.Write(std::vector<char>(text.begin(), text.end())));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ZipDeflated result;
+    ASSERT_TRUE(pipe.Finish(result));
+    EXPECT_EQ(crc32(0, reinterpret_cast<const Bytef*>(text.data()), uInt(text.size())), result.crc);
+    EXPECT_TRUE(result.data == deflateWhole(text));
 }
 
 } // namespace
