@@ -112,7 +112,7 @@ TEST_F(Mm6Files, SaveAsWritesAMapThatOpensBackAsOneRootTopic)
     ASSERT_EQ(S_OK, files->Add(&file));
     unsigned char bytes[] = {'p', 'd', 'f', 0, 7};
     file->AttachMemBuffer(bytes, sizeof bytes);
-    file->put_FileName(CComBSTR(u"spec.pdf"));
+    file->put_FileName(CComBSTR(u"plan.pdf"));
 
     const std::string path = PathOf("map.mmap");
     ASSERT_EQ(S_OK, adapter->FileSaveAs(CComBSTR(path))) << TakeErrorText();
@@ -133,7 +133,7 @@ TEST_F(Mm6Files, SaveAsWritesAMapThatOpensBackAsOneRootTopic)
     EXPECT_EQ(u"TRUE", Group(savedTask, u"ValueOfAttribute0"));
     EXPECT_EQ(u"Site", Group(savedTask, u"HyperlinkName"));
     ASSERT_EQ(1u, savedTask.attachments.size());
-    EXPECT_EQ(u"spec.pdf", savedTask.attachments[0].name);
+    EXPECT_EQ(u"plan.pdf", savedTask.attachments[0].name);
     EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + sizeof bytes), savedTask.attachments[0].bytes);
 
     Clear();
@@ -169,7 +169,7 @@ TEST_F(Mm6Files, SaveAsWritesAMapThatOpensBackAsOneRootTopic)
     openedFiles->Item(0, &openedFile);
     CComBSTR fileName;
     openedFile->get_FileName(&fileName);
-    EXPECT_EQ("spec.pdf", fileName.toUtf8());
+    EXPECT_EQ("plan.pdf", fileName.toUtf8());
     unsigned char* buffer = nullptr;
     unsigned int size = 0;
     ASSERT_EQ(S_OK, openedFile->GetMemBuffer(&buffer, &size));
