@@ -19,7 +19,9 @@
 #include "typelib/MindManager.h"
 
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 class CMm6EventSink;
@@ -129,8 +131,11 @@ class MindManagerAdapter final : public bn::com::ObjectRoot<MindManagerAdapter>,
     HRESULT UpdateMmDocumentData();
     HRESULT PushAllToMindManager(bool noProgress);
     void RefreshMapInPlace();
-    void CollectSubtreeRelationships(IMm6Topic* topic);
-    void CollectRelationships(IMm6Topic* topic);
+    using RelationshipKeys = std::set<std::tuple<LONG, LONG, std::u16string>>;
+    // The links of every open map's topics below the central topics, each once, into m_relationships.
+    void CollectAllRelationships();
+    void CollectSubtreeRelationships(IMm6Topic* topic, RelationshipKeys& seen);
+    void CollectRelationships(IMm6Topic* topic, RelationshipKeys& seen);
     void RecreateRelationships();
     void ForgetTaskReferences(ITask* task);
     void MoveTopicToNewMap(IMm6Topic* topic, LONG taskId);

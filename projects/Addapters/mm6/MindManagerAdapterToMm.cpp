@@ -5,7 +5,9 @@
 #include "Addapters/mm6/BNTaskProperties.h"
 #include "Addapters/mm6/Mm6Objects.h"
 
+#include <set>
 #include <string>
+#include <tuple>
 
 using bn::com::CComBSTR;
 using bn::com::CComPtr;
@@ -181,8 +183,18 @@ HRESULT MindManagerAdapter::TaskMove(LONG TaskID)
             target->Paste(option);
         }
         const CComPtr<IMmTopics> subtopics = mm6::SubTopicsOf(parentTopic);
-        if (CComPtr<IMm6Topic> moved = mm6::TopicAt(subtopics, mm6::CountOf(subtopics)))
+        const LONG last = mm6::CountOf(subtopics);
+        if (CComPtr<IMm6Topic> moved = mm6::TopicAt(subtopics, last)) {
             m_references.UpdateSubtree(task, moved);
+            // The paste appends; the task may sit anywhere among its new siblings.
+            LONG index = 0;
+            task->get_Index(&index);
+            if (index >= 0 && index + 1 < last) {
+                ++m_nBusy;
+                CheckGone(subtopics->Insert(moved, index + 1));
+                --m_nBusy;
+            }
+        }
         return S_OK;
     }
     if (mm6::IsCentral(topic)) return S_OK;
@@ -249,7 +261,14 @@ HRESULT MindManagerAdapter::SyncEvents(VARIANT_BOOL vbSyncEvents)
         return S_OK;
     }
     SetTopicEvents(false);
+    CollectAllRelationships();
+    return S_OK;
+}
+
+void MindManagerAdapter::CollectAllRelationships()
+{
     m_relationships.clear();
+    RelationshipKeys seen;
     CComPtr<IMmDocuments> documents = Documents();
     LONG count = 0;
     if (documents) documents->get_Count(&count);
@@ -260,26 +279,27 @@ HRESULT MindManagerAdapter::SyncEvents(VARIANT_BOOL vbSyncEvents)
         const CComPtr<IMmTopics> subtopics = mm6::SubTopicsOf(central);
         const LONG n = mm6::CountOf(subtopics);
         for (LONG position = 1; position <= n; ++position)
-            CollectSubtreeRelationships(mm6::TopicAt(subtopics, position));
+            CollectSubtreeRelationships(mm6::TopicAt(subtopics, position), seen);
     }
-    return S_OK;
 }
 
-void MindManagerAdapter::CollectSubtreeRelationships(IMm6Topic* topic)
+void MindManagerAdapter::CollectSubtreeRelationships(IMm6Topic* topic, RelationshipKeys& seen)
 {
     std::vector<CComPtr<IMm6Topic>> pending{topic};
     while (!pending.empty()) {
         CComPtr<IMm6Topic> t = std::move(pending.back());
         pending.pop_back();
         if (!t) continue;
-        CollectRelationships(t);
+        CollectRelationships(t, seen);
         const CComPtr<IMmTopics> subtopics = mm6::SubTopicsOf(t);
         for (LONG position = mm6::CountOf(subtopics); position >= 1; --position)
             pending.push_back(mm6::TopicAt(subtopics, position));
     }
 }
 
-void MindManagerAdapter::CollectRelationships(IMm6Topic* topic)
+// A topic lists the links at both of its ends, so a link between two topics of the walk is met twice
+// and kept once.
+void MindManagerAdapter::CollectRelationships(IMm6Topic* topic, RelationshipKeys& seen)
 {
     CComPtr<IMmRelationships> relationships;
     LONG count = 0;
@@ -299,8 +319,9 @@ void MindManagerAdapter::CollectRelationships(IMm6Topic* topic)
             if (const CComPtr<IMm6Topic> first = mm6::TopicAt(labels, 1); first && SUCCEEDED(first->get_Text(&text)))
                 label = std::u16string(text.view());
         }
-        m_relationships.push_back({m_references.TaskIdOfGuid(mm6::TopicGuid(mm6::AsTopic(one))),
-                                   m_references.TaskIdOfGuid(mm6::TopicGuid(mm6::AsTopic(two))), label});
+        Relationship entry{m_references.TaskIdOfGuid(mm6::TopicGuid(mm6::AsTopic(one))),
+                           m_references.TaskIdOfGuid(mm6::TopicGuid(mm6::AsTopic(two))), std::move(label)};
+        if (seen.emplace(entry.from, entry.to, entry.label).second) m_relationships.push_back(std::move(entry));
     }
 }
 
