@@ -239,6 +239,32 @@ TEST_F(Mm6Sync, MovesBetweenMaps)
     EXPECT_EQ("Third edited", TextOf(Sub(Central(second), 1)));
 }
 
+// An export while in step adds its map to the MindManager the program is tied to; the new map is the
+// program's own copy, not a map of the user's that the program should take in.
+TEST_F(Mm6Sync, AnExportWhileInStepTakesNothingBack)
+{
+    CComPtr<IMm6Document> map = AddMap(u"Map");
+    AddSub(Central(map), u"A");
+    ASSERT_EQ(S_OK, ConnectInStep());
+    ASSERT_EQ(1, RootCount());
+    ASSERT_EQ(S_OK, adapter->FileExport(VARIANT_FALSE)) << TakeErrorText();
+    ASSERT_EQ(2, MapCount());
+    EXPECT_EQ(1, RootCount()) << "the export's map did not come back as a root topic";
+    EXPECT_EQ(1, ChildCount(Root(0)));
+    CComPtr<IDispatch> exported;
+    documents->get_Item(2, &exported);
+    ASSERT_EQ(1, SubCount(Central(Document(exported))));
+    EXPECT_EQ("Map", TextOf(Sub(Central(Document(exported)), 1)));
+    EXPECT_EQ(1, SubCount(Sub(Central(Document(exported)), 1)));
+
+    // The link stays: the program's edits still reach the user's map.
+    const CComPtr<ITask> a = Child(Root(0), 0);
+    a->put_Name(CComBSTR(u"A renamed"));
+    a->AddModifyMask(BNUpdateCaption);
+    ASSERT_EQ(S_OK, adapter->TaskUpdate(IdOf(a)));
+    EXPECT_EQ("A renamed", TextOf(Sub(Central(map), 1)));
+}
+
 TEST_F(Mm6Sync, DescriptionLinesBecomeSpaces)
 {
     ASSERT_EQ(ERROR_SUCCESS, WriteRegistrySwitch(kBrennicSettingsKey, u"SyncOnlyOneMap", true));
