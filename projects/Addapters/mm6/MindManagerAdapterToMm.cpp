@@ -490,6 +490,8 @@ void MindManagerAdapter::RefreshMapInPlace()
     CComPtr<ITaskList> roots;
     if (!mapCentral || !tree || FAILED(tree->get_RootTasks(&roots)) || !roots) return;
     BusyScope busy(*this, true);
+    // The sent topics are written again: links between them are made again afterwards.
+    CollectAllRelationships();
     LONG total = 0;
     tree->get_CountTasks(&total);
     if (m_pDocumentData) m_pDocumentData->ShowProgress(total);
@@ -528,5 +530,6 @@ void MindManagerAdapter::RefreshMapInPlace()
             }
         }
     }
+    RecreateRelationships();
     if (m_pDocumentData) m_pDocumentData->HideProgress();
 }

@@ -475,6 +475,32 @@ TEST_F(Mm6Import, RelationshipsOutliveARebuildOfTheMap)
     }
 }
 
+// A refresh after a send-to writes the sent topics again in place: links between them come back.
+TEST_F(Mm6Import, ARefreshAfterSendToKeepsTheLinksOfTheSentTopics)
+{
+    CComPtr<IMm6Document> map = AddMap(u"Map");
+    CComPtr<IMm6Topic> a = AddSub(Central(map), u"A");
+    CComPtr<IMm6Topic> a1 = AddSub(a, u"A1");
+    CComPtr<IMm6Topic> b = AddSub(Central(map), u"B");
+    CComPtr<IMmRelationships> links;
+    ASSERT_EQ(S_OK, a1->get_Relationships(-1, &links));
+    CComPtr<IMmRelationship> link;
+    ASSERT_EQ(S_OK, links->Add(b, CComBSTR(u"feeds"), &link));
+    CComPtr<IMmSelection> selection;
+    ASSERT_EQ(S_OK, map->get_Selection(&selection));
+    selection->RemoveAll();
+    selection->Add(a);
+    selection->Add(b);
+    ASSERT_EQ(S_OK, hostSupport->ConnectToHostApp(app, CComBSTR(u"MindManager.Application.6"), VARIANT_TRUE));
+    ASSERT_EQ(2, RootCount());
+    for (int refresh = 1; refresh <= 2; ++refresh) {
+        SCOPED_TRACE(refresh);
+        ASSERT_EQ(S_OK, adapter->Refresh(VARIANT_TRUE));
+        ASSERT_EQ(2, SubCount(Central(map)));
+        EXPECT_EQ(std::vector<std::string>{"A1->B:feeds"}, RelationshipsOf(*model->maps().front()));
+    }
+}
+
 TEST_F(Mm6Import, AMapDeeperThanADocumentTakesIsRefusedBeforeTheTreeIsCleared)
 {
     CComPtr<ITask> kept;
