@@ -180,6 +180,7 @@ TEST_F(FrameLibrary, TheProgramsWindowInsertsATemplateFromTheBarThroughTheFileCo
     createDiscoveryKeys();
     const ProcessRun registered = runProgram("bnregsvr", {binDir() + "/BNXmlAdapter.so"});
     ASSERT_EQ(registered.status, 0) << registered.err;
+    delete g_pTranslator; // the program's object starts without one, as at the program's start
     CBrennic_CApp theApp;
     ASSERT_EQ(S_OK, theApp.CreateMainWindow(nullptr, false));
     CMainFrame* window = theApp.GetMainFrame();
