@@ -131,7 +131,7 @@ bool CDrawRect::Intersects(const DrawRect& rect) const
     case roundRectangle: {
         QPainterPath path;
         path.addRoundedRect(QRectF(ToQRect(fixed)), m_roundness.x / 2.0, m_roundness.y / 2.0);
-        return QRegion(path.toFillPolygon().toPolygon(), Qt::OddEvenFill).intersects(probe);
+        return path.intersects(QRectF(probe));
     }
     case ellipse: return QRegion(ToQRect(fixed), QRegion::Ellipse).intersects(probe);
     case line: {
@@ -148,7 +148,12 @@ bool CDrawRect::Intersects(const DrawRect& rect) const
         QPolygon quad;
         quad << QPoint(p.left + sx * a, p.top + sy * b) << QPoint(p.left - sx * a, p.top - sy * b)
              << QPoint(p.right - sx * a, p.bottom - sy * b) << QPoint(p.right + sx * a, p.bottom + sy * b);
-        return QRegion(quad, Qt::OddEvenFill).intersects(probe);
+        // A path, not a region: Qt's region gives up on (and leaks) a polygon as tall as a drawing's
+        // largest coordinates allow.
+        QPainterPath band;
+        band.addPolygon(quad);
+        band.closeSubpath();
+        return band.intersects(QRectF(probe));
     }
     default: return true;
     }
