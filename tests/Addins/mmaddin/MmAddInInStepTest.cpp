@@ -63,8 +63,10 @@ class Mm6AddInInStep : public RegistryTest
 
 TEST_F(Mm6AddInInStep, BrennicProConnectsTheProgramToTheOpenMapInStep)
 {
-    ASSERT_EQ(0, runProgram("Brennic", {"-RegServer"}).status);
-    ASSERT_EQ(0, runProgram("bnmindmanager", {"-RegServer"}).status);
+    for (const char* program : {"Brennic", "bnmindmanager"}) {
+        const ProcessRun run = runProgram(program, {"-RegServer"});
+        ASSERT_EQ(0, run.status) << program << ": " << run.err;
+    }
     for (const char* component : {"BNMM6Adapter.so", "BNMm6AddIn.so"}) {
         const ProcessRun run = runProgram("bnregsvr", {binDir() + "/" + component});
         ASSERT_EQ(0, run.status) << run.err;
