@@ -8,6 +8,7 @@
 // from coming back.
 #pragma once
 #include "Addapters/mm6/CBNReferences.h"
+#include "Addapters/mm6/CMm6EventSink.h"
 #include "Addapters/mm6/CTopicUpdater.h"
 #include "Addapters/mmcommon/TempAttachmentCopies.h"
 #include "common/CAdapterDocTypes.h"
@@ -24,7 +25,7 @@
 #include <tuple>
 #include <vector>
 
-class CMm6EventSink;
+
 struct BNTaskProperties;
 
 class MindManagerAdapter final : public bn::com::ObjectRoot<MindManagerAdapter>,

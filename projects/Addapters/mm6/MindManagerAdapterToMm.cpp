@@ -4,6 +4,8 @@
 
 #include "Addapters/mm6/BNTaskProperties.h"
 #include "Addapters/mm6/Mm6Objects.h"
+#include "Addapters/mmcommon/ReplaceLineBreaks.h"
+#include "Addapters/mmcommon/TaskReads.h"
 
 #include <set>
 #include <string>
@@ -11,48 +13,10 @@
 
 using bn::com::CComBSTR;
 using bn::com::CComPtr;
-
-namespace
-{
-
-CComPtr<ITask> TaskOf(ITaskTree* tree, LONG id)
-{
-    CComPtr<ITask> task;
-    if (!tree || FAILED(tree->GetTask(id, &task))) task = nullptr;
-    return task;
-}
-
-CComPtr<ITaskList> SubtasksOf(ITask* task)
-{
-    CComPtr<ITaskList> list;
-    if (!task || FAILED(task->get_Subtasks(&list))) list = nullptr;
-    return list;
-}
-
-LONG CountOf(ITaskList* list)
-{
-    LONG count = 0;
-    if (!list || FAILED(list->get_Count(&count)) || count < 0) return 0;
-    return count;
-}
-
-CComPtr<ITask> TaskAt(ITaskList* list, LONG index)
-{
-    CComPtr<ITask> task;
-    if (!list || FAILED(list->get_Tasks(index, &task))) task = nullptr;
-    return task;
-}
-
-std::u16string OneLine(std::u16string text)
-{
-    for (const std::u16string_view from : {std::u16string_view(u"\r\n"), std::u16string_view(u"\n")}) {
-        for (size_t at = text.find(from); at != std::u16string::npos; at = text.find(from, at + 1))
-            text.replace(at, from.size(), u" ");
-    }
-    return text;
-}
-
-} // namespace
+using mmtask::CountOf;
+using mmtask::SubtasksOf;
+using mmtask::TaskAt;
+using mmtask::TaskOf;
 
 // ---- the program's topic events
 
@@ -411,7 +375,7 @@ HRESULT MindManagerAdapter::UpdateMmDocumentData()
         return hr;
     CComPtr<IMmSummary> summary;
     if (FAILED(hr = CheckGone(m_spDocument->get_Summary(&summary))) || !summary) return FAILED(hr) ? hr : E_FAIL;
-    if (FAILED(hr = summary->put_Description(CComBSTR(OneLine(std::u16string(description.view())))))) return hr;
+    if (FAILED(hr = summary->put_Description(CComBSTR(ReplaceLineBreaks(description.view()))))) return hr;
     const auto text = [](const CComBSTR& t) { return t; };
     summary->put_Author(text(author));
     summary->put_Manager(text(manager));
