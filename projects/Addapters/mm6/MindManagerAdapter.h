@@ -8,6 +8,7 @@
 // from coming back.
 #pragma once
 #include "Addapters/mm6/CBNReferences.h"
+#include "Addapters/mm6/CMm6EventSink.h"
 #include "Addapters/mm6/CTopicUpdater.h"
 #include "Addapters/mmcommon/TempAttachmentCopies.h"
 #include "common/CAdapterDocTypes.h"
@@ -19,10 +20,12 @@
 #include "typelib/MindManager.h"
 
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
-class CMm6EventSink;
+
 struct BNTaskProperties;
 
 class MindManagerAdapter final : public bn::com::ObjectRoot<MindManagerAdapter>,
@@ -129,8 +132,11 @@ class MindManagerAdapter final : public bn::com::ObjectRoot<MindManagerAdapter>,
     HRESULT UpdateMmDocumentData();
     HRESULT PushAllToMindManager(bool noProgress);
     void RefreshMapInPlace();
-    void CollectSubtreeRelationships(IMm6Topic* topic);
-    void CollectRelationships(IMm6Topic* topic);
+    using RelationshipKeys = std::set<std::tuple<LONG, LONG, std::u16string>>;
+    // The links of every open map's topics below the central topics, each once, into m_relationships.
+    void CollectAllRelationships();
+    void CollectSubtreeRelationships(IMm6Topic* topic, RelationshipKeys& seen);
+    void CollectRelationships(IMm6Topic* topic, RelationshipKeys& seen);
     void RecreateRelationships();
     void ForgetTaskReferences(ITask* task);
     void MoveTopicToNewMap(IMm6Topic* topic, LONG taskId);

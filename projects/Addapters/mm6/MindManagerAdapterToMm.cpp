@@ -4,53 +4,19 @@
 
 #include "Addapters/mm6/BNTaskProperties.h"
 #include "Addapters/mm6/Mm6Objects.h"
+#include "Addapters/mmcommon/ReplaceLineBreaks.h"
+#include "Addapters/mmcommon/TaskReads.h"
 
+#include <set>
 #include <string>
+#include <tuple>
 
 using bn::com::CComBSTR;
 using bn::com::CComPtr;
-
-namespace
-{
-
-CComPtr<ITask> TaskOf(ITaskTree* tree, LONG id)
-{
-    CComPtr<ITask> task;
-    if (!tree || FAILED(tree->GetTask(id, &task))) task = nullptr;
-    return task;
-}
-
-CComPtr<ITaskList> SubtasksOf(ITask* task)
-{
-    CComPtr<ITaskList> list;
-    if (!task || FAILED(task->get_Subtasks(&list))) list = nullptr;
-    return list;
-}
-
-LONG CountOf(ITaskList* list)
-{
-    LONG count = 0;
-    if (!list || FAILED(list->get_Count(&count)) || count < 0) return 0;
-    return count;
-}
-
-CComPtr<ITask> TaskAt(ITaskList* list, LONG index)
-{
-    CComPtr<ITask> task;
-    if (!list || FAILED(list->get_Tasks(index, &task))) task = nullptr;
-    return task;
-}
-
-std::u16string OneLine(std::u16string text)
-{
-    for (const std::u16string_view from : {std::u16string_view(u"\r\n"), std::u16string_view(u"\n")}) {
-        for (size_t at = text.find(from); at != std::u16string::npos; at = text.find(from, at + 1))
-            text.replace(at, from.size(), u" ");
-    }
-    return text;
-}
-
-} // namespace
+using mmtask::CountOf;
+using mmtask::SubtasksOf;
+using mmtask::TaskAt;
+using mmtask::TaskOf;
 
 // ---- the program's topic events
 
@@ -181,8 +147,18 @@ HRESULT MindManagerAdapter::TaskMove(LONG TaskID)
             target->Paste(option);
         }
         const CComPtr<IMmTopics> subtopics = mm6::SubTopicsOf(parentTopic);
-        if (CComPtr<IMm6Topic> moved = mm6::TopicAt(subtopics, mm6::CountOf(subtopics)))
+        const LONG last = mm6::CountOf(subtopics);
+        if (CComPtr<IMm6Topic> moved = mm6::TopicAt(subtopics, last)) {
             m_references.UpdateSubtree(task, moved);
+            // The paste appends; the task may sit anywhere among its new siblings.
+            LONG index = 0;
+            task->get_Index(&index);
+            if (index >= 0 && index + 1 < last) {
+                ++m_nBusy;
+                CheckGone(subtopics->Insert(moved, index + 1));
+                --m_nBusy;
+            }
+        }
         return S_OK;
     }
     if (mm6::IsCentral(topic)) return S_OK;
@@ -249,7 +225,14 @@ HRESULT MindManagerAdapter::SyncEvents(VARIANT_BOOL vbSyncEvents)
         return S_OK;
     }
     SetTopicEvents(false);
+    CollectAllRelationships();
+    return S_OK;
+}
+
+void MindManagerAdapter::CollectAllRelationships()
+{
     m_relationships.clear();
+    RelationshipKeys seen;
     CComPtr<IMmDocuments> documents = Documents();
     LONG count = 0;
     if (documents) documents->get_Count(&count);
@@ -260,26 +243,27 @@ HRESULT MindManagerAdapter::SyncEvents(VARIANT_BOOL vbSyncEvents)
         const CComPtr<IMmTopics> subtopics = mm6::SubTopicsOf(central);
         const LONG n = mm6::CountOf(subtopics);
         for (LONG position = 1; position <= n; ++position)
-            CollectSubtreeRelationships(mm6::TopicAt(subtopics, position));
+            CollectSubtreeRelationships(mm6::TopicAt(subtopics, position), seen);
     }
-    return S_OK;
 }
 
-void MindManagerAdapter::CollectSubtreeRelationships(IMm6Topic* topic)
+void MindManagerAdapter::CollectSubtreeRelationships(IMm6Topic* topic, RelationshipKeys& seen)
 {
     std::vector<CComPtr<IMm6Topic>> pending{topic};
     while (!pending.empty()) {
         CComPtr<IMm6Topic> t = std::move(pending.back());
         pending.pop_back();
         if (!t) continue;
-        CollectRelationships(t);
+        CollectRelationships(t, seen);
         const CComPtr<IMmTopics> subtopics = mm6::SubTopicsOf(t);
         for (LONG position = mm6::CountOf(subtopics); position >= 1; --position)
             pending.push_back(mm6::TopicAt(subtopics, position));
     }
 }
 
-void MindManagerAdapter::CollectRelationships(IMm6Topic* topic)
+// A topic lists the links at both of its ends, so a link between two topics of the walk is met twice
+// and kept once.
+void MindManagerAdapter::CollectRelationships(IMm6Topic* topic, RelationshipKeys& seen)
 {
     CComPtr<IMmRelationships> relationships;
     LONG count = 0;
@@ -299,8 +283,9 @@ void MindManagerAdapter::CollectRelationships(IMm6Topic* topic)
             if (const CComPtr<IMm6Topic> first = mm6::TopicAt(labels, 1); first && SUCCEEDED(first->get_Text(&text)))
                 label = std::u16string(text.view());
         }
-        m_relationships.push_back({m_references.TaskIdOfGuid(mm6::TopicGuid(mm6::AsTopic(one))),
-                                   m_references.TaskIdOfGuid(mm6::TopicGuid(mm6::AsTopic(two))), label});
+        Relationship entry{m_references.TaskIdOfGuid(mm6::TopicGuid(mm6::AsTopic(one))),
+                           m_references.TaskIdOfGuid(mm6::TopicGuid(mm6::AsTopic(two))), std::move(label)};
+        if (seen.emplace(entry.from, entry.to, entry.label).second) m_relationships.push_back(std::move(entry));
     }
 }
 
@@ -390,7 +375,7 @@ HRESULT MindManagerAdapter::UpdateMmDocumentData()
         return hr;
     CComPtr<IMmSummary> summary;
     if (FAILED(hr = CheckGone(m_spDocument->get_Summary(&summary))) || !summary) return FAILED(hr) ? hr : E_FAIL;
-    if (FAILED(hr = summary->put_Description(CComBSTR(OneLine(std::u16string(description.view())))))) return hr;
+    if (FAILED(hr = summary->put_Description(CComBSTR(ReplaceLineBreaks(description.view()))))) return hr;
     const auto text = [](const CComBSTR& t) { return t; };
     summary->put_Author(text(author));
     summary->put_Manager(text(manager));
@@ -469,6 +454,8 @@ void MindManagerAdapter::RefreshMapInPlace()
     CComPtr<ITaskList> roots;
     if (!mapCentral || !tree || FAILED(tree->get_RootTasks(&roots)) || !roots) return;
     BusyScope busy(*this, true);
+    // The sent topics are written again: links between them are made again afterwards.
+    CollectAllRelationships();
     LONG total = 0;
     tree->get_CountTasks(&total);
     if (m_pDocumentData) m_pDocumentData->ShowProgress(total);
@@ -507,5 +494,6 @@ void MindManagerAdapter::RefreshMapInPlace()
             }
         }
     }
+    RecreateRelationships();
     if (m_pDocumentData) m_pDocumentData->HideProgress();
 }
