@@ -118,7 +118,7 @@ class MindManagerAdapter final : public bn::com::ObjectRoot<MindManagerAdapter>,
     HRESULT UpdateMmDocumentProperties();
     HRESULT PushAllToMindManager(bool recordTies);
     void RefreshMapInPlace();
-    void CollectRelationships(IMm5Topic* topic);
+    void CollectRelationships(IMm5Topic* topic, mmobj::RelationshipKeys& seen);
     void RestoreRelationships();
     HRESULT WriteTaskInto(ITask* task, IMm5Topic* topic);
     void DeleteSubtopics(IMm5Topic* topic);

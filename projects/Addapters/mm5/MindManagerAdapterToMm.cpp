@@ -298,6 +298,7 @@ HRESULT MindManagerAdapter::SyncEvents(VARIANT_BOOL vbSyncEvents)
     }
     SetTopicEvents(false);
     m_relationships.clear();
+    mmobj::RelationshipKeys seen;
     for (const Map& map : OpenMaps()) {
         // The map's topics depth first, with a stack of their own.
         const CComPtr<IMmTopics> top = mmobj::SubTopicsOf(mmobj::CentralTopicOf(map.p).p);
@@ -308,7 +309,7 @@ HRESULT MindManagerAdapter::SyncEvents(VARIANT_BOOL vbSyncEvents)
             const Topic topic = std::move(pending.back());
             pending.pop_back();
             if (!topic) continue;
-            CollectRelationships(topic);
+            CollectRelationships(topic, seen);
             const CComPtr<IMmTopics> subtopics = mmobj::SubTopicsOf(topic.p);
             for (LONG position = mmobj::CountOf(subtopics); position >= 1; --position)
                 pending.push_back(mmobj::TopicAt<IMm5Topic>(subtopics, position));
@@ -317,9 +318,11 @@ HRESULT MindManagerAdapter::SyncEvents(VARIANT_BOOL vbSyncEvents)
     return S_OK;
 }
 
-void MindManagerAdapter::CollectRelationships(IMm5Topic* topic)
+void MindManagerAdapter::CollectRelationships(IMm5Topic* topic, mmobj::RelationshipKeys& seen)
 {
-    mmobj::CollectRelationships(topic, [this](const std::u16string& guid) { return m_registry.TaskOf(guid).value_or(0); }, m_relationships);
+    mmobj::CollectRelationships(
+        topic, [this](const std::u16string& guid) { return m_registry.TaskOf(guid).value_or(0); }, seen,
+        m_relationships);
 }
 
 void MindManagerAdapter::RestoreRelationships()

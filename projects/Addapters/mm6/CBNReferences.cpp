@@ -48,6 +48,17 @@ void CBNReferences::Clear()
     References().Clear();
 }
 
+CBNReferences::Ties CBNReferences::Save() const
+{
+    return References();
+}
+
+void CBNReferences::Restore(Ties ties)
+{
+    // The ties let go of are released once the registry is whole again: a release may call back in.
+    const Ties replaced = std::exchange(References(), std::move(ties));
+}
+
 CComPtr<IMm6Topic> CBNReferences::FindTopic(LONG taskId) const
 {
     const std::u16string* guid = References().GuidOf(taskId);

@@ -29,4 +29,10 @@ class CBNReferences
     // Ties `task` to `topic` and each subtask to the subtopic at the same position, all the way down.
     void UpdateSubtree(ITask* task, IMm6Topic* topic);
     size_t Size() const;
+
+    // All ties as they are, and putting them back: a map written while in step (an export) ties the
+    // tasks to its own topics for the length of the writing only.
+    using Ties = TopicRegistry<IMm6Document>;
+    Ties Save() const;
+    void Restore(Ties ties);
 };

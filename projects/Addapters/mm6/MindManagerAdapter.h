@@ -21,7 +21,9 @@
 #include "typelib/MindManager.h"
 
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 
@@ -127,8 +129,11 @@ class MindManagerAdapter final : public bn::com::ObjectRoot<MindManagerAdapter>,
     HRESULT UpdateMmDocumentData();
     HRESULT PushAllToMindManager(bool noProgress);
     void RefreshMapInPlace();
-    void CollectSubtreeRelationships(IMm6Topic* topic);
-    void CollectRelationships(IMm6Topic* topic);
+    using RelationshipKeys = mmobj::RelationshipKeys;
+    // The links of every open map's topics below the central topics, each once, into m_relationships.
+    void CollectAllRelationships();
+    void CollectSubtreeRelationships(IMm6Topic* topic, RelationshipKeys& seen);
+    void CollectRelationships(IMm6Topic* topic, RelationshipKeys& seen);
     void RecreateRelationships();
     void ForgetTaskReferences(ITask* task);
     void MoveTopicToNewMap(IMm6Topic* topic, LONG taskId);

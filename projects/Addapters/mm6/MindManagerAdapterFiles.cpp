@@ -6,6 +6,9 @@
 #include "Addapters/mm6/MM6AdapterStrings.h"
 #include "Addapters/mm6/Mm6Objects.h"
 
+#include <optional>
+#include <utility>
+
 using bn::com::CComBSTR;
 using bn::com::CComPtr;
 
@@ -147,17 +150,25 @@ HRESULT MindManagerAdapter::FileExport(VARIANT_BOOL vbOnlySelectedTopics)
         UnadviseEvents();
         m_spApp->put_Visible(VARIANT_TRUE);
     }
-    CComPtr<IMmDocuments> documents = Documents();
-    CComPtr<IDispatch> added;
-    if (!documents || FAILED(hr = CheckGone(documents->Add(VARIANT_TRUE, &added)))) {
-        m_bExporting = false;
-        return documents ? hr : E_FAIL;
+    {
+        // In step with this MindManager, the new map would otherwise come back as a map of the user's,
+        // and the tasks would stay tied to the copy instead of the user's maps.
+        BusyScope quiet(*this, true);
+        std::optional<CBNReferences::Ties> ties;
+        if (m_bConnectedToHost) ties = m_references.Save();
+        CComPtr<IMmDocuments> documents = Documents();
+        CComPtr<IDispatch> added;
+        if (!documents || FAILED(hr = CheckGone(documents->Add(VARIANT_TRUE, &added)))) {
+            m_bExporting = false;
+            return documents ? hr : E_FAIL;
+        }
+        m_spDocument = mm6::AsDocument(added);
+        m_vbFileIsNew = VARIANT_FALSE;
+        m_vbOnlySelected = vbOnlySelectedTopics;
+        UpdateMMTasks();
+        m_vbOnlySelected = VARIANT_FALSE;
+        if (ties) m_references.Restore(std::move(*ties));
     }
-    m_spDocument = mm6::AsDocument(added);
-    m_vbFileIsNew = VARIANT_FALSE;
-    m_vbOnlySelected = vbOnlySelectedTopics;
-    UpdateMMTasks();
-    m_vbOnlySelected = VARIANT_FALSE;
     if (!m_bConnectedToHost) m_spApp = nullptr;
     m_bExporting = false;
     return S_OK;

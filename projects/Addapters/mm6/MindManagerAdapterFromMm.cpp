@@ -228,8 +228,12 @@ HRESULT MindManagerAdapter::Refresh(VARIANT_BOOL vbToMM)
         if (SUCCEEDED(CheckGone(m_spApp->get_ActiveDocument(&active)))) m_spDocument = active;
     }
     HRESULT hr = S_OK;
-    if (vbToMM != VARIANT_FALSE)
+    if (vbToMM != VARIANT_FALSE) {
+        // The rebuild deletes the topics the links join: take the links as they are now, also when
+        // the program's events were never switched off or a refresh already used the earlier list.
+        CollectAllRelationships();
         hr = PushAllToMindManager(true);
+    }
     else if (OneMap())
         hr = ImportMap(m_spDocument);
     else

@@ -8,7 +8,9 @@
 #include "Addapters/mmcommon/ReplaceLineBreaks.h"
 #include "Addapters/mmcommon/TaskReads.h"
 
+#include <set>
 #include <string>
+#include <tuple>
 
 using bn::com::CComBSTR;
 using bn::com::CComPtr;
@@ -146,8 +148,18 @@ HRESULT MindManagerAdapter::TaskMove(LONG TaskID)
             target->Paste(option);
         }
         const CComPtr<IMmTopics> subtopics = mm6::SubTopicsOf(parentTopic);
-        if (CComPtr<IMm6Topic> moved = mm6::TopicAt(subtopics, mm6::CountOf(subtopics)))
+        const LONG last = mm6::CountOf(subtopics);
+        if (CComPtr<IMm6Topic> moved = mm6::TopicAt(subtopics, last)) {
             m_references.UpdateSubtree(task, moved);
+            // The paste appends; the task may sit anywhere among its new siblings.
+            LONG index = 0;
+            task->get_Index(&index);
+            if (index >= 0 && index + 1 < last) {
+                ++m_nBusy;
+                CheckGone(subtopics->Insert(moved, index + 1));
+                --m_nBusy;
+            }
+        }
         return S_OK;
     }
     if (mm6::IsCentral(topic)) return S_OK;
@@ -214,7 +226,14 @@ HRESULT MindManagerAdapter::SyncEvents(VARIANT_BOOL vbSyncEvents)
         return S_OK;
     }
     SetTopicEvents(false);
+    CollectAllRelationships();
+    return S_OK;
+}
+
+void MindManagerAdapter::CollectAllRelationships()
+{
     m_relationships.clear();
+    RelationshipKeys seen;
     CComPtr<IMmDocuments> documents = Documents();
     LONG count = 0;
     if (documents) documents->get_Count(&count);
@@ -225,28 +244,28 @@ HRESULT MindManagerAdapter::SyncEvents(VARIANT_BOOL vbSyncEvents)
         const CComPtr<IMmTopics> subtopics = mm6::SubTopicsOf(central);
         const LONG n = mm6::CountOf(subtopics);
         for (LONG position = 1; position <= n; ++position)
-            CollectSubtreeRelationships(mm6::TopicAt(subtopics, position));
+            CollectSubtreeRelationships(mm6::TopicAt(subtopics, position), seen);
     }
-    return S_OK;
 }
 
-void MindManagerAdapter::CollectSubtreeRelationships(IMm6Topic* topic)
+void MindManagerAdapter::CollectSubtreeRelationships(IMm6Topic* topic, RelationshipKeys& seen)
 {
     std::vector<CComPtr<IMm6Topic>> pending{topic};
     while (!pending.empty()) {
         CComPtr<IMm6Topic> t = std::move(pending.back());
         pending.pop_back();
         if (!t) continue;
-        CollectRelationships(t);
+        CollectRelationships(t, seen);
         const CComPtr<IMmTopics> subtopics = mm6::SubTopicsOf(t);
         for (LONG position = mm6::CountOf(subtopics); position >= 1; --position)
             pending.push_back(mm6::TopicAt(subtopics, position));
     }
 }
 
-void MindManagerAdapter::CollectRelationships(IMm6Topic* topic)
+void MindManagerAdapter::CollectRelationships(IMm6Topic* topic, RelationshipKeys& seen)
 {
-    mmobj::CollectRelationships(topic, [this](const std::u16string& guid) { return m_references.TaskIdOfGuid(guid); }, m_relationships);
+    mmobj::CollectRelationships(
+        topic, [this](const std::u16string& guid) { return m_references.TaskIdOfGuid(guid); }, seen, m_relationships);
 }
 
 void MindManagerAdapter::RecreateRelationships()
@@ -414,6 +433,8 @@ void MindManagerAdapter::RefreshMapInPlace()
     CComPtr<ITaskList> roots;
     if (!mapCentral || !tree || FAILED(tree->get_RootTasks(&roots)) || !roots) return;
     BusyScope busy(*this, true);
+    // The sent topics are written again: links between them are made again afterwards.
+    CollectAllRelationships();
     LONG total = 0;
     tree->get_CountTasks(&total);
     if (m_pDocumentData) m_pDocumentData->ShowProgress(total);
@@ -452,5 +473,6 @@ void MindManagerAdapter::RefreshMapInPlace()
             }
         }
     }
+    RecreateRelationships();
     if (m_pDocumentData) m_pDocumentData->HideProgress();
 }

@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace mmobj
@@ -145,9 +147,15 @@ struct Relationship {
     std::u16string label;
 };
 
-// Appends the relationships of `topic` to `out`, each end's task as `taskOfGuid` gives it.
+// The relationships a walk has met, so that one met at both of its ends is kept once.
+using RelationshipKeys = std::set<std::tuple<LONG, LONG, std::u16string>>;
+
+// Appends the relationships of `topic` to `out`, each end's task as `taskOfGuid` gives it. A topic
+// lists the links at both of its ends, so a link between two topics of a walk is met twice: `seen`
+// keeps it once.
 template <class Topic, class TaskOfGuid>
-void CollectRelationships(Topic* topic, const TaskOfGuid& taskOfGuid, std::vector<Relationship>& out)
+void CollectRelationships(Topic* topic, const TaskOfGuid& taskOfGuid, RelationshipKeys& seen,
+                          std::vector<Relationship>& out)
 {
     CComPtr<IMmRelationships> relationships;
     LONG count = 0;
@@ -167,7 +175,9 @@ void CollectRelationships(Topic* topic, const TaskOfGuid& taskOfGuid, std::vecto
             const CComPtr<Topic> first = TopicAt<Topic>(labels, 1);
             if (first && SUCCEEDED(first->get_Text(&text))) label = std::u16string(text.view());
         }
-        out.push_back({taskOfGuid(TopicGuid(As<Topic>(one).p)), taskOfGuid(TopicGuid(As<Topic>(two).p)), label});
+        Relationship entry{taskOfGuid(TopicGuid(As<Topic>(one).p)), taskOfGuid(TopicGuid(As<Topic>(two).p)),
+                           std::move(label)};
+        if (seen.emplace(entry.from, entry.to, entry.label).second) out.push_back(std::move(entry));
     }
 }
 

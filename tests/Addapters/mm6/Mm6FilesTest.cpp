@@ -4,6 +4,8 @@
 #include "Mm6StandIn.h"
 #include "support/Processes.h"
 
+#include "Brennic/core/CTask.h"
+
 #include "platform/com/Guid.h"
 #include "platform/registry/Key.h"
 #include "standins/mindmanager/MmapFile.h"
@@ -169,6 +171,35 @@ TEST_F(Mm6Files, ExportLeavesTheMapInMindManager)
     EXPECT_EQ(VARIANT_TRUE, opened);
     EXPECT_FALSE(childProcesses().empty()) << "the visible MindManager stays";
     adapter->FileClose();
+}
+
+// Only the selected topics go over; one whose parent stays behind takes the parent's place, under the
+// central topic when the parent is a root topic.
+TEST_F(Mm6Files, ExportOfTheSelectionOnly)
+{
+    const CComPtr<ITask> root = AddTask(0, u"Root");
+    const CComPtr<ITask> chosen = AddTask(IdOf(root), u"Chosen");
+    AddTask(IdOf(root), u"Left out");
+    const CComPtr<ITask> below = AddTask(IdOf(chosen), u"Below chosen");
+    const CComPtr<ITask> deeper = AddTask(IdOf(below), u"Deeper");
+    const CComPtr<ITask> other = AddTask(0, u"Other root");
+    for (ITask* task : {chosen.p, deeper.p, other.p})
+        static_cast<CTask*>(task)->SetSelected(true);
+    ASSERT_EQ(S_OK, adapter->FileExport(VARIANT_TRUE)) << TakeErrorText();
+    const std::string path = PathOf("selection.mmap");
+    ASSERT_EQ(S_OK, adapter->FileSaveAs(CComBSTR(path))) << TakeErrorText();
+    adapter->FileClose();
+
+    mm::MapDocument saved;
+    std::string error;
+    ASSERT_TRUE(mm::readMmap(path, saved, error)) << error;
+    const auto& top = saved.central().children();
+    ASSERT_EQ(2u, top.size());
+    EXPECT_EQ(u"Chosen", top[0]->text);
+    EXPECT_EQ(u"Other root", top[1]->text);
+    ASSERT_EQ(1u, top[0]->children().size()) << "Deeper takes the place of the unselected Below chosen";
+    EXPECT_EQ(u"Deeper", top[0]->children()[0]->text);
+    EXPECT_TRUE(top[1]->children().empty());
 }
 
 TEST_F(Mm6Files, AMapThatCannotBeOpenedIsReported)

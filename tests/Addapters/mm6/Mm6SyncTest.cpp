@@ -182,6 +182,89 @@ TEST_F(Mm6Sync, MovesWithinAMapAndToTheRootLevel)
     EXPECT_EQ(2, MapCount());
 }
 
+// Into another map: a topic is cut there and pasted below its new parent, a central topic is copied
+// and its map closed; either way the task's whole subtree is tied to the pasted topics and lands where
+// the program put it.
+TEST_F(Mm6Sync, MovesBetweenMaps)
+{
+    CComPtr<IMm6Document> first = AddMap(u"First");
+    CComPtr<IMm6Topic> a = AddSub(Central(first), u"A");
+    AddSub(a, u"A1");
+    CComPtr<IMm6Document> second = AddMap(u"Second");
+    AddSub(Central(second), u"B");
+    AddSub(Central(second), u"C");
+    CComPtr<IMm6Document> third = AddMap(u"Third");
+    AddSub(Central(third), u"T1");
+    ASSERT_EQ(S_OK, ConnectInStep());
+    ASSERT_EQ(3, RootCount());
+    const CComPtr<ITask> firstRoot = Root(0), secondRoot = Root(1), thirdRoot = Root(2);
+    const CComPtr<ITask> taskA = Child(firstRoot, 0);
+    const CComPtr<ITask> taskA1 = Child(taskA, 0);
+
+    // A, with A1, between B and C of the second map.
+    ASSERT_EQ(S_OK, host->Tree()->MoveTask(IdOf(taskA), IdOf(secondRoot), 1));
+    ASSERT_EQ(S_OK, adapter->TaskMove(IdOf(taskA)));
+    EXPECT_EQ(0, SubCount(Central(first)));
+    ASSERT_EQ(3, SubCount(Central(second)));
+    EXPECT_EQ("B", TextOf(Sub(Central(second), 1)));
+    EXPECT_EQ("A", TextOf(Sub(Central(second), 2))) << "at the task's place, as in the program";
+    EXPECT_EQ("C", TextOf(Sub(Central(second), 3)));
+    ASSERT_EQ(1, SubCount(Sub(Central(second), 2)));
+    EXPECT_EQ(3, ChildCount(secondRoot)) << "the cut and the paste did not come back";
+    EXPECT_EQ(0, ChildCount(firstRoot));
+
+    // The moved tasks are tied to the pasted topics.
+    taskA1->put_Name(CComBSTR(u"A1 edited"));
+    taskA1->AddModifyMask(BNUpdateCaption);
+    ASSERT_EQ(S_OK, adapter->TaskUpdate(IdOf(taskA1)));
+    EXPECT_EQ("A1 edited", TextOf(Sub(Sub(Central(second), 2), 1)));
+    ASSERT_EQ(S_OK, adapter->TaskDelete(IdOf(taskA1)));
+    EXPECT_EQ(0, SubCount(Sub(Central(second), 2)));
+
+    // A root task below another root: its map's central topic comes over with its subtopics and the
+    // map closes without taking the task with it.
+    ASSERT_EQ(S_OK, host->Tree()->MoveTask(IdOf(thirdRoot), IdOf(secondRoot), 0));
+    ASSERT_EQ(S_OK, adapter->TaskMove(IdOf(thirdRoot)));
+    EXPECT_EQ(2, MapCount());
+    EXPECT_EQ(2, RootCount());
+    ASSERT_EQ(1, ChildCount(thirdRoot));
+    ASSERT_EQ(4, SubCount(Central(second)));
+    const CComPtr<IMm6Topic> moved = Sub(Central(second), 1);
+    EXPECT_EQ("Third", TextOf(moved));
+    ASSERT_EQ(1, SubCount(moved));
+    EXPECT_EQ("T1", TextOf(Sub(moved, 1)));
+    thirdRoot->put_Name(CComBSTR(u"Third edited"));
+    thirdRoot->AddModifyMask(BNUpdateCaption);
+    ASSERT_EQ(S_OK, adapter->TaskUpdate(IdOf(thirdRoot)));
+    EXPECT_EQ("Third edited", TextOf(Sub(Central(second), 1)));
+}
+
+// An export while in step adds its map to the MindManager the program is tied to; the new map is the
+// program's own copy, not a map of the user's that the program should take in.
+TEST_F(Mm6Sync, AnExportWhileInStepTakesNothingBack)
+{
+    CComPtr<IMm6Document> map = AddMap(u"Map");
+    AddSub(Central(map), u"A");
+    ASSERT_EQ(S_OK, ConnectInStep());
+    ASSERT_EQ(1, RootCount());
+    ASSERT_EQ(S_OK, adapter->FileExport(VARIANT_FALSE)) << TakeErrorText();
+    ASSERT_EQ(2, MapCount());
+    EXPECT_EQ(1, RootCount()) << "the export's map did not come back as a root topic";
+    EXPECT_EQ(1, ChildCount(Root(0)));
+    CComPtr<IDispatch> exported;
+    documents->get_Item(2, &exported);
+    ASSERT_EQ(1, SubCount(Central(Document(exported))));
+    EXPECT_EQ("Map", TextOf(Sub(Central(Document(exported)), 1)));
+    EXPECT_EQ(1, SubCount(Sub(Central(Document(exported)), 1)));
+
+    // The link stays: the program's edits still reach the user's map.
+    const CComPtr<ITask> a = Child(Root(0), 0);
+    a->put_Name(CComBSTR(u"A renamed"));
+    a->AddModifyMask(BNUpdateCaption);
+    ASSERT_EQ(S_OK, adapter->TaskUpdate(IdOf(a)));
+    EXPECT_EQ("A renamed", TextOf(Sub(Central(map), 1)));
+}
+
 TEST_F(Mm6Sync, DescriptionLinesBecomeSpaces)
 {
     ASSERT_EQ(ERROR_SUCCESS, WriteRegistrySwitch(kBrennicSettingsKey, u"SyncOnlyOneMap", true));
@@ -332,6 +415,90 @@ TEST_F(Mm6Import, RefreshTowardsMindManagerRebuildsEveryMapInPlace)
     EXPECT_EQ("Fresh", TextOf(Sub(Central(second), 2)));
     EXPECT_EQ("First", TextOf(Central(first)));
     EXPECT_EQ(3, RootCount()) << "the rebuild's own events did not come back";
+}
+
+// The map's relationships as "from->to:label", by the texts of their ends.
+std::vector<std::string> RelationshipsOf(const mm::MapState& map)
+{
+    std::vector<std::string> found;
+    for (const mm::MapRelationship& r : map.doc.relationships) {
+        const auto text = [&](const std::u16string& guid) {
+            const mm::MapTopic* topic = map.topic(guid);
+            return topic ? bn::com::utf16ToUtf8(topic->text) : std::string("?");
+        };
+        const std::string label = r.labels.empty() ? "" : bn::com::utf16ToUtf8(r.labels.front()->text);
+        found.push_back(text(r.topic1) + "->" + text(r.topic2) + ":" + label);
+    }
+    return found;
+}
+
+// A rebuild towards MindManager deletes and writes again the topics the links join: the links come
+// back once each, whether the program's events were on or off before the refresh, in one map or many,
+// and also on a second refresh.
+TEST_F(Mm6Import, RelationshipsOutliveARebuildOfTheMap)
+{
+    struct Case {
+        bool oneMap, eventsOff;
+    };
+    for (const Case c : {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message() << "one map " << c.oneMap << ", events off " << c.eventsOff);
+        ASSERT_EQ(ERROR_SUCCESS, WriteRegistrySwitch(kBrennicSettingsKey, u"SyncOnlyOneMap", false));
+        CComPtr<IMm6Document> map = AddMap(u"Map");
+        CComPtr<IMm6Topic> a = AddSub(Central(map), u"A");
+        CComPtr<IMm6Topic> b = AddSub(Central(map), u"B");
+        CComPtr<IMm6Topic> b1 = AddSub(b, u"B1");
+        CComPtr<IMmRelationships> links;
+        ASSERT_EQ(S_OK, a->get_Relationships(-1, &links));
+        CComPtr<IMmRelationship> link;
+        ASSERT_EQ(S_OK, links->Add(b1, CComBSTR(u"needs"), &link));
+        link = nullptr;
+        links = nullptr;
+        ASSERT_EQ(S_OK, b->get_Relationships(-1, &links));
+        ASSERT_EQ(S_OK, links->Add(a, CComBSTR(u""), &link));
+        const std::shared_ptr<mm::MapState> state = model->maps().back();
+        ASSERT_EQ(S_OK, ConnectInStep());
+        ASSERT_EQ(ERROR_SUCCESS, WriteRegistrySwitch(kBrennicSettingsKey, u"SyncOnlyOneMap", c.oneMap));
+        if (c.eventsOff) {
+            ASSERT_EQ(S_OK, adapter->SyncEvents(VARIANT_FALSE));
+        }
+        const std::vector<std::string> expected{"A->B1:needs", "B->A:"};
+        for (int refresh = 1; refresh <= 2; ++refresh) {
+            SCOPED_TRACE(refresh);
+            ASSERT_EQ(S_OK, adapter->Refresh(VARIANT_TRUE));
+            ASSERT_EQ(2, SubCount(Central(map)));
+            EXPECT_EQ(expected, RelationshipsOf(*state));
+        }
+        hostSupport->DisconnectFromHostApp();
+        ASSERT_EQ(S_OK, map->Close());
+        host->DeleteContents();
+        adapter->SyncEvents(VARIANT_TRUE);
+    }
+}
+
+// A refresh after a send-to writes the sent topics again in place: links between them come back.
+TEST_F(Mm6Import, ARefreshAfterSendToKeepsTheLinksOfTheSentTopics)
+{
+    CComPtr<IMm6Document> map = AddMap(u"Map");
+    CComPtr<IMm6Topic> a = AddSub(Central(map), u"A");
+    CComPtr<IMm6Topic> a1 = AddSub(a, u"A1");
+    CComPtr<IMm6Topic> b = AddSub(Central(map), u"B");
+    CComPtr<IMmRelationships> links;
+    ASSERT_EQ(S_OK, a1->get_Relationships(-1, &links));
+    CComPtr<IMmRelationship> link;
+    ASSERT_EQ(S_OK, links->Add(b, CComBSTR(u"feeds"), &link));
+    CComPtr<IMmSelection> selection;
+    ASSERT_EQ(S_OK, map->get_Selection(&selection));
+    selection->RemoveAll();
+    selection->Add(a);
+    selection->Add(b);
+    ASSERT_EQ(S_OK, hostSupport->ConnectToHostApp(app, CComBSTR(u"MindManager.Application.6"), VARIANT_TRUE));
+    ASSERT_EQ(2, RootCount());
+    for (int refresh = 1; refresh <= 2; ++refresh) {
+        SCOPED_TRACE(refresh);
+        ASSERT_EQ(S_OK, adapter->Refresh(VARIANT_TRUE));
+        ASSERT_EQ(2, SubCount(Central(map)));
+        EXPECT_EQ(std::vector<std::string>{"A1->B:feeds"}, RelationshipsOf(*model->maps().front()));
+    }
 }
 
 TEST_F(Mm6Import, AMapDeeperThanADocumentTakesIsRefusedBeforeTheTreeIsCleared)

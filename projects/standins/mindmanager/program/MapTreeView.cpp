@@ -1,6 +1,7 @@
 #include "standins/mindmanager/program/MapTreeView.h"
 
 #include "standins/mindmanager/MmModel.h"
+#include "standins/mindmanager/program/QtText.h"
 
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -13,15 +14,6 @@ namespace {
 
 constexpr int kGuidRole = Qt::UserRole + 1;
 
-QString qtext(const std::u16string& text)
-{
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
-}
-
-std::u16string utext(const QString& text)
-{
-    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
-}
 
 // A caption that fits one row: line breaks shown as blanks.
 QString caption(const MapTopic& topic)
