@@ -20,16 +20,10 @@ constexpr LONG kTopicEventMask = 7;            // added, deleted, modified
 constexpr LONG kHostDocumentEventMask = 504;   // added, opened, saved, closed, activated, deactivated
 constexpr LONG kDocumentEventMask = 120;       // added, opened, saved, closed
 
-HRESULT NewString(UINT id, BSTR* out)
-{
-    *out = bn::com::allocBstr(MM5AdapterString(id));
-    return *out ? S_OK : E_OUTOFMEMORY;
-}
-
 } // namespace
 
 MindManagerAdapter::MindManagerAdapter()
-    : m_docTypes(static_cast<IBNAdapter*>(this), kDocTypes, MM5AdapterString),
+    : CDocumentAdapterBase(kDocTypes, {MM5AdapterString, IDS_PROJNAME, IDS_DESCRIPTION, IDS_MMAP_DOCTYPE}),
       m_bsGroupName(MM5AdapterString(IDS_ATTRIBUTE_GROUP))
 {
     const MmSyncSettings settings = ReadMmSyncSettings();
@@ -93,45 +87,6 @@ HRESULT MindManagerAdapter::SyncTabletTopicNotes(VARIANT_BOOL vbSyncTabletTopicN
     return S_OK;
 }
 
-HRESULT MindManagerAdapter::Connect(IDocumentData* pAppTaskData)
-{
-    m_pDocumentData = pAppTaskData;
-    return S_OK;
-}
-
-HRESULT MindManagerAdapter::Disconnect()
-{
-    m_pDocumentData = nullptr;
-    return S_OK;
-}
-
-HRESULT MindManagerAdapter::GetName(BSTR* pbsName)
-{
-    if (!pbsName) return E_INVALIDARG;
-    return NewString(IDS_PROJNAME, pbsName);
-}
-
-HRESULT MindManagerAdapter::GetDescription(BSTR* pbsDescription)
-{
-    if (!pbsDescription) return E_INVALIDARG;
-    return NewString(IDS_DESCRIPTION, pbsDescription);
-}
-
-HRESULT MindManagerAdapter::GetDocTypes(IAdapterDocTypes** ppDocTypes)
-{
-    if (!ppDocTypes) return E_INVALIDARG;
-    *ppDocTypes = &m_docTypes;
-    m_docTypes.AddRef();
-    return S_OK;
-}
-
-HRESULT MindManagerAdapter::get_FileIsNew(VARIANT_BOOL* pvbFileIsNew)
-{
-    if (!pvbFileIsNew) return E_POINTER;
-    *pvbFileIsNew = m_vbFileIsNew;
-    return S_OK;
-}
-
 HRESULT MindManagerAdapter::SaveTemplate(BSTR, VARIANT_BOOL)
 {
     return S_OK;
@@ -140,18 +95,6 @@ HRESULT MindManagerAdapter::SaveTemplate(BSTR, VARIANT_BOOL)
 HRESULT MindManagerAdapter::DocumentViewUpdate()
 {
     if (m_vbSyncOnlyOneMap == VARIANT_TRUE) UpdateMmDocumentProperties();
-    return S_OK;
-}
-
-HRESULT MindManagerAdapter::HaveUndo(VARIANT_BOOL* pvbHaveUndo)
-{
-    if (!pvbHaveUndo) return E_POINTER;
-    *pvbHaveUndo = VARIANT_FALSE;
-    return S_OK;
-}
-
-HRESULT MindManagerAdapter::Undo()
-{
     return S_OK;
 }
 

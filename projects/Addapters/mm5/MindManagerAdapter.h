@@ -8,8 +8,9 @@
 // off keep the adapter's own changes from coming back.
 #pragma once
 #include "Addapters/mmcommon/CMmEventSink.h"
+#include "Addapters/mmcommon/MmObjects.h"
 #include "Addapters/mmcommon/TopicRegistry.h"
-#include "common/CAdapterDocTypes.h"
+#include "common/CDocumentAdapterBase.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/DispatchImpl.h"
@@ -24,7 +25,7 @@
 using CMm5EventSink = CMmEventSink<DMm5Events>;
 
 class MindManagerAdapter final : public bn::com::ObjectRoot<MindManagerAdapter>,
-                                 public bn::com::IDispatchImpl<IBNAdapter>,
+                                 public CDocumentAdapterBase,
                                  public bn::com::IDispatchImpl<IHostAppSupport>
 {
     BN_INTERFACE_MAP(MindManagerAdapter, IBNAdapter, IHostAppSupport)
@@ -33,18 +34,12 @@ class MindManagerAdapter final : public bn::com::ObjectRoot<MindManagerAdapter>,
     MindManagerAdapter();
     void finalRelease();
 
-    // IBNAdapter
+    // IBNAdapter (names, document types, the host link and undo come from the base)
     HRESULT get_DocIsOpened(VARIANT_BOOL* pvbDocIsOpened) override;
     HRESULT get_IsModified(VARIANT_BOOL* pvbModified) override;
     HRESULT get_FileName(BSTR* pbsFileName) override;
     HRESULT SyncEvents(VARIANT_BOOL vbSyncEvents) override;
     HRESULT SyncTabletTopicNotes(VARIANT_BOOL vbSyncTabletTopicNotes) override;
-    HRESULT Connect(IDocumentData* pAppTaskData) override;
-    HRESULT Disconnect() override;
-    HRESULT GetName(BSTR* pbsName) override;
-    HRESULT GetDescription(BSTR* pbsDescription) override;
-    HRESULT GetDocTypes(IAdapterDocTypes** ppDocTypes) override;
-    HRESULT get_FileIsNew(VARIANT_BOOL* pvbFileIsNew) override;
     HRESULT FileNew(LONG iDocTypeIndex) override;
     HRESULT FileOpen(LONG iDocTypeIndex, BSTR bsFileName, ITaskList* pTaskList) override;
     HRESULT FileSave() override;
@@ -58,8 +53,6 @@ class MindManagerAdapter final : public bn::com::ObjectRoot<MindManagerAdapter>,
     HRESULT TaskUpdate(LONG TaskID) override;
     HRESULT DocumentViewUpdate() override;
     HRESULT Refresh(VARIANT_BOOL vbToMM) override;
-    HRESULT HaveUndo(VARIANT_BOOL* pvbHaveUndo) override;
-    HRESULT Undo() override;
 
     // IHostAppSupport
     HRESULT SupportsHostApp(BSTR bsHostAppId, VARIANT_BOOL* pvbSupports) override;
@@ -74,10 +67,6 @@ class MindManagerAdapter final : public bn::com::ObjectRoot<MindManagerAdapter>,
   private:
     ~MindManagerAdapter();
 
-    struct Relationship {
-        LONG from = 0, to = 0;
-        std::u16string label;
-    };
     // Raises the busy count and switches MindManager's topic events (and, when asked, its map events)
     // off for its length; both come back as they were.
     class BusyScope
@@ -129,7 +118,7 @@ class MindManagerAdapter final : public bn::com::ObjectRoot<MindManagerAdapter>,
     HRESULT UpdateMmDocumentProperties();
     HRESULT PushAllToMindManager(bool recordTies);
     void RefreshMapInPlace();
-    void CollectRelationships(IMm5Topic* topic);
+    void CollectRelationships(IMm5Topic* topic, mmobj::RelationshipKeys& seen);
     void RestoreRelationships();
     HRESULT WriteTaskInto(ITask* task, IMm5Topic* topic);
     void DeleteSubtopics(IMm5Topic* topic);
@@ -151,15 +140,12 @@ class MindManagerAdapter final : public bn::com::ObjectRoot<MindManagerAdapter>,
     void CopyTopicToTask(IMm5Topic* topic, ITask* task);
     void SetCurrentDocument(IMm5Document* map) { m_spDocument = map; }
 
-    CAdapterDocTypes m_docTypes;
     VARIANT_BOOL m_vbOnlySelected = VARIANT_FALSE;
     std::vector<std::u16string> m_sentTopics;
     VARIANT_BOOL m_vbSyncOnlyOneMap = VARIANT_FALSE;
     VARIANT_BOOL m_vbSyncAllEvents = VARIANT_TRUE;
-    IDocumentData* m_pDocumentData = nullptr; // not counted: the program outlives the connection
     bn::com::CComPtr<IMm5Application> m_spApp;
     Map m_spDocument;
-    VARIANT_BOOL m_vbFileIsNew = VARIANT_FALSE;
     bn::com::CComPtr<IMmEventSource> m_spTopicSource, m_spDocumentSource;
     bn::com::CComPtr<CMm5EventSink> m_spTopicSink, m_spDocumentSink;
     DWORD m_topicCookie = 0, m_documentCookie = 0;
@@ -174,7 +160,7 @@ class MindManagerAdapter final : public bn::com::ObjectRoot<MindManagerAdapter>,
     LONG m_nTaskInFill = -1;
     int m_nBusy = 0;
     bool m_bEventsSuspended = false;
-    std::vector<Relationship> m_relationships;
+    std::vector<mmobj::Relationship> m_relationships;
     bn::com::CComBSTR m_bsGroupName;
     HRESULT m_importResult = S_OK; // of the import a map event started
 };

@@ -283,29 +283,9 @@ HRESULT MindManagerAdapter::ImportSelection(IMm5Document* map)
     SetDocumentEvents(false);
     BusyScope busy(*this, true);
     m_sentTopics.clear();
-    std::vector<Topic> picked;
     CComPtr<IMmSelection> selection;
-    if (map && SUCCEEDED(map->get_Selection(&selection)) && selection) {
-        LONG count = 0;
-        selection->get_Count(&count);
-        // Topics are told apart by their GUIDs: MindManager may hand out a new object for each ask.
-        std::vector<Topic> selected;
-        std::vector<std::u16string> guids;
-        for (LONG i = 1; i <= count; ++i) {
-            CComPtr<IDispatch> item;
-            if (FAILED(selection->get_Item(i, &item))) continue;
-            if (Topic topic = mmobj::As<IMm5Topic>(item)) {
-                guids.push_back(mmobj::TopicGuid(topic.p));
-                selected.push_back(std::move(topic));
-            }
-        }
-        for (const Topic& topic : selected) {
-            bool underSelected = false;
-            for (Topic up = mmobj::ParentOf(topic.p); up && !underSelected; up = mmobj::ParentOf(up.p))
-                underSelected = std::find(guids.begin(), guids.end(), mmobj::TopicGuid(up.p)) != guids.end();
-            if (!underSelected) picked.push_back(topic);
-        }
-    }
+    if (!map || FAILED(map->get_Selection(&selection))) selection = nullptr;
+    const std::vector<Topic> picked = mmobj::TopmostSelected<IMm5Topic>(selection);
     HRESULT hr = CheckImportSize(picked, 1);
     if (FAILED(hr)) return hr;
     if (!m_pDocumentData) return E_FAIL;

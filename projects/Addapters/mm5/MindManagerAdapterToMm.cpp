@@ -298,6 +298,7 @@ HRESULT MindManagerAdapter::SyncEvents(VARIANT_BOOL vbSyncEvents)
     }
     SetTopicEvents(false);
     m_relationships.clear();
+    mmobj::RelationshipKeys seen;
     for (const Map& map : OpenMaps()) {
         // The map's topics depth first, with a stack of their own.
         const CComPtr<IMmTopics> top = mmobj::SubTopicsOf(mmobj::CentralTopicOf(map.p).p);
@@ -308,7 +309,7 @@ HRESULT MindManagerAdapter::SyncEvents(VARIANT_BOOL vbSyncEvents)
             const Topic topic = std::move(pending.back());
             pending.pop_back();
             if (!topic) continue;
-            CollectRelationships(topic);
+            CollectRelationships(topic, seen);
             const CComPtr<IMmTopics> subtopics = mmobj::SubTopicsOf(topic.p);
             for (LONG position = mmobj::CountOf(subtopics); position >= 1; --position)
                 pending.push_back(mmobj::TopicAt<IMm5Topic>(subtopics, position));
@@ -317,36 +318,16 @@ HRESULT MindManagerAdapter::SyncEvents(VARIANT_BOOL vbSyncEvents)
     return S_OK;
 }
 
-void MindManagerAdapter::CollectRelationships(IMm5Topic* topic)
+void MindManagerAdapter::CollectRelationships(IMm5Topic* topic, mmobj::RelationshipKeys& seen)
 {
-    CComPtr<IMmRelationships> relationships;
-    LONG count = 0;
-    if (FAILED(topic->get_Relationships(-1, &relationships)) || !relationships ||
-        FAILED(relationships->get_Count(&count)))
-        return;
-    for (LONG i = 0; i < count; ++i) {
-        CComPtr<IMmRelationship> relationship;
-        if (FAILED(relationships->get_Item(i, &relationship)) || !relationship) continue;
-        CComPtr<IDispatch> one, two;
-        relationship->get_Topic1(&one);
-        relationship->get_Topic2(&two);
-        std::u16string label;
-        CComPtr<IMmTopics> labels;
-        if (SUCCEEDED(relationship->get_Labels(&labels)) && mmobj::CountOf(labels) > 0) {
-            CComBSTR text;
-            const Topic first = mmobj::TopicAt<IMm5Topic>(labels, 1);
-            if (first && SUCCEEDED(first->get_Text(&text))) label = std::u16string(text.view());
-        }
-        const auto task = [&](IDispatch* end) {
-            return m_registry.TaskOf(mmobj::TopicGuid(mmobj::As<IMm5Topic>(end).p)).value_or(0);
-        };
-        m_relationships.push_back({task(one), task(two), label});
-    }
+    mmobj::CollectRelationships(
+        topic, [this](const std::u16string& guid) { return m_registry.TaskOf(guid).value_or(0); }, seen,
+        m_relationships);
 }
 
 void MindManagerAdapter::RestoreRelationships()
 {
-    for (const Relationship& r : m_relationships) {
+    for (const mmobj::Relationship& r : m_relationships) {
         Topic from, to;
         CComPtr<IMmRelationships> relationships;
         if (FAILED(FindTopic(r.from, from)) || FAILED(FindTopic(r.to, to)) ||

@@ -6,9 +6,13 @@
 #include "platform/com/ComPtr.h"
 #include "typelib/MindManager.h"
 
+#include <algorithm>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <vector>
 
 namespace mmobj
 {
@@ -109,6 +113,91 @@ HRESULT SetAttribute(Topic* topic, BSTR group, std::u16string_view name, std::u1
     HRESULT hr = topic ? topic->get_CustomAttributes(group, &attributes) : E_POINTER;
     if (FAILED(hr) || !attributes) return FAILED(hr) ? hr : E_FAIL;
     return attributes->SetAttributeValue(bn::com::CComBSTR(name), bn::com::CComBSTR(value));
+}
+
+// The selected topics none of whose ancestors is selected too, in selection order. Topics are told
+// apart by their GUIDs: MindManager may hand out a new object for each ask.
+template <class Topic> std::vector<CComPtr<Topic>> TopmostSelected(IMmSelection* selection)
+{
+    std::vector<CComPtr<Topic>> selected, picked;
+    std::vector<std::u16string> guids;
+    LONG count = 0;
+    if (!selection || FAILED(selection->get_Count(&count))) return picked;
+    for (LONG i = 1; i <= count; ++i) {
+        CComPtr<IDispatch> item;
+        if (FAILED(selection->get_Item(i, &item))) continue;
+        if (CComPtr<Topic> topic = As<Topic>(item)) {
+            guids.push_back(TopicGuid(topic.p));
+            selected.push_back(std::move(topic));
+        }
+    }
+    for (const CComPtr<Topic>& topic : selected) {
+        bool underSelected = false;
+        for (CComPtr<Topic> up = ParentOf(topic.p); up && !underSelected; up = ParentOf(up.p))
+            underSelected = std::find(guids.begin(), guids.end(), TopicGuid(up.p)) != guids.end();
+        if (!underSelected) picked.push_back(topic);
+    }
+    return picked;
+}
+
+// A link between two topics as the adapters keep it across a rebuild of the maps: the tasks of its
+// two ends (0 for a topic tied to none) and the text of its first label.
+struct Relationship {
+    LONG from = 0, to = 0;
+    std::u16string label;
+};
+
+// The relationships a walk has met, so that one met at both of its ends is kept once.
+using RelationshipKeys = std::set<std::tuple<LONG, LONG, std::u16string>>;
+
+// Appends the relationships of `topic` to `out`, each end's task as `taskOfGuid` gives it. A topic
+// lists the links at both of its ends, so a link between two topics of a walk is met twice: `seen`
+// keeps it once.
+template <class Topic, class TaskOfGuid>
+void CollectRelationships(Topic* topic, const TaskOfGuid& taskOfGuid, RelationshipKeys& seen,
+                          std::vector<Relationship>& out)
+{
+    CComPtr<IMmRelationships> relationships;
+    LONG count = 0;
+    if (FAILED(topic->get_Relationships(-1, &relationships)) || !relationships ||
+        FAILED(relationships->get_Count(&count)))
+        return;
+    for (LONG i = 0; i < count; ++i) {
+        CComPtr<IMmRelationship> relationship;
+        if (FAILED(relationships->get_Item(i, &relationship)) || !relationship) continue;
+        CComPtr<IDispatch> one, two;
+        relationship->get_Topic1(&one);
+        relationship->get_Topic2(&two);
+        std::u16string label;
+        CComPtr<IMmTopics> labels;
+        if (SUCCEEDED(relationship->get_Labels(&labels)) && CountOf(labels) > 0) {
+            bn::com::CComBSTR text;
+            const CComPtr<Topic> first = TopicAt<Topic>(labels, 1);
+            if (first && SUCCEEDED(first->get_Text(&text))) label = std::u16string(text.view());
+        }
+        Relationship entry{taskOfGuid(TopicGuid(As<Topic>(one).p)), taskOfGuid(TopicGuid(As<Topic>(two).p)),
+                           std::move(label)};
+        if (seen.emplace(entry.from, entry.to, entry.label).second) out.push_back(std::move(entry));
+    }
+}
+
+// Sets the topic's link (its address and arguments, on the link it has or a new one), or deletes the
+// link it has when there is to be none.
+template <class Topic>
+void WriteHyperlink(Topic* topic, bool present, std::u16string_view address, std::u16string_view arguments)
+{
+    VARIANT_BOOL has = VARIANT_FALSE;
+    topic->get_HasHyperlink(&has);
+    CComPtr<IMmHyperlink> link;
+    if (present) {
+        if (has == VARIANT_TRUE && SUCCEEDED(topic->get_Hyperlink(&link)) && link)
+            link->put_Address(bn::com::CComBSTR(address));
+        else if (FAILED(topic->AddHyperlink(bn::com::CComBSTR(address), &link)))
+            link = nullptr;
+        if (link) link->put_Arguments(bn::com::CComBSTR(arguments));
+    } else if (has == VARIANT_TRUE && SUCCEEDED(topic->get_Hyperlink(&link)) && link) {
+        link->Delete();
+    }
 }
 
 // Colours as COLORREF (0x00BBGGRR) with an alpha.

@@ -2,7 +2,7 @@
 // bnmindmanager, its window off screen): Save As writes a ".mmap" with the ink fragment and the
 // attribute pairs, opening it brings the map back, export of the selected topics only, and Save As of
 // a send-to document.
-#include "support/AdapterFixture.h"
+#include "Addapters/mm6/Mm6StandIn.h"
 #include "support/Processes.h"
 
 #include "Addapters/mmcommon/MmObjects.h"
@@ -28,28 +28,6 @@ namespace
 {
 
 namespace mm = bn::standins::mm;
-
-std::u16string Group(const mm::MapTopic& topic, std::u16string_view name)
-{
-    for (const auto& group : topic.attributes) {
-        if (group.name != u"Brennic") continue;
-        for (const auto& [key, value] : group.values)
-            if (key == name) return value;
-    }
-    return u"<none>";
-}
-
-// Waits a while for the servers this test started to end by themselves.
-bool ServersEnded()
-{
-    for (int i = 0; i < 100; ++i) {
-        while (waitpid(-1, nullptr, WNOHANG) > 0) {
-        }
-        if (childProcesses().empty()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
 
 class Mm5Files : public AdapterTest
 {

@@ -9,10 +9,15 @@
 #include "platform/registry/Key.h"
 #include "standins/mindmanager/MmHost.h"
 #include "standins/mindmanager/MmModel.h"
+#include "standins/mindmanager/MapTopic.h"
+#include "support/Processes.h"
 #include "typelib/MindManager.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
 
 namespace bn::test
 {
@@ -21,6 +26,29 @@ using bn::com::CComBSTR;
 using bn::com::CComPtr;
 
 namespace mm = bn::standins::mm;
+
+// The value `name` of the group "Brennic" on a topic read from a saved map; "<none>" when absent.
+inline std::u16string Group(const mm::MapTopic& topic, std::u16string_view name)
+{
+    for (const auto& group : topic.attributes) {
+        if (group.name != u"Brennic") continue;
+        for (const auto& [key, value] : group.values)
+            if (key == name) return value;
+    }
+    return u"<none>";
+}
+
+// Waits a while for the servers this test started to end by themselves.
+inline bool ServersEnded()
+{
+    for (int i = 0; i < 100; ++i) {
+        while (waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+        if (childProcesses().empty()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
 
 class HiddenHost final : public mm::MmHost
 {
