@@ -2,7 +2,7 @@
 // attributes) made twice, in the native model and in the map editor stand-in's model; saved and
 // opened again as .bnp through the registered BNXmlAdapter.so (the floor) and as .mmap by the stand-in.
 // Then Find by GUID and one event (a text put with a sink listening) in maps of 30,000 and of 300
-// topics. Each step runs RUNS times (3 by default), Find and the event in RUNS rounds of five; the
+// topics. Each step runs RUNS times (3 by default), Find and the event in 2 x RUNS rounds of five; the
 // fastest run counts.
 // Goals: .mmap save and open each within 1.5 times the .bnp's; Find and one event at 30,000 topics
 // within 1.5 times their cost at 300.
@@ -240,10 +240,10 @@ int main(int argc, char** argv)
         model->setHost(nullptr);
     }
 
-    // Small and large map in turn, RUNS rounds of five runs each: load from other programs that comes
+    // Small and large map in turn, 2 x RUNS rounds of five runs each: load from other programs that comes
     // and goes then weighs on both sides alike.
     PerCall small{1e9, 1e9}, large{1e9, 1e9};
-    for (int round = 0; round < runs; ++round) {
+    for (int round = 0; round < 2 * runs; ++round) {
         const PerCall s = perCall(kSmall, 5), l = perCall(kTopics, 5);
         small = {std::min(small.findUs, s.findUs), std::min(small.eventUs, s.eventUs)};
         large = {std::min(large.findUs, l.findUs), std::min(large.eventUs, l.eventUs)};

@@ -2,6 +2,7 @@
 
 #include "standins/mindmanager/MmModel.h"
 #include "standins/mindmanager/program/QtText.h"
+#include "standins/mindmanager/program/TopicRowDelegate.h"
 
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -13,7 +14,6 @@ namespace bn::standins::mm {
 namespace {
 
 constexpr int kGuidRole = Qt::UserRole + 1;
-
 
 // A caption that fits one row: line breaks shown as blanks.
 QString caption(const MapTopic& topic)
@@ -40,6 +40,7 @@ MapTreeView::MapTreeView(MmModel& model, std::shared_ptr<MapState> map, QWidget*
     setAcceptDrops(true);
     setDropIndicatorShown(true);
     setUniformRowHeights(true);
+    TopicRowDelegate::install(this);
     header()->setStretchLastSection(true);
     connect(this, &QTreeWidget::itemChanged, this, &MapTreeView::onItemChanged);
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { onExpansion(item, true); });

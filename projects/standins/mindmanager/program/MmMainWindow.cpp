@@ -83,6 +83,10 @@ MmMainWindow::MmMainWindow(MmProgram& program) : program_(program), model_(progr
 
     buildMenus();
     statusBar()->showMessage(tr("Ready"));
+    // Menus and timed messages clear the bar when they are done: it says "Ready" again.
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& text) {
+        if (text.isEmpty()) statusBar()->showMessage(tr("Ready"));
+    });
     idle_.setInterval(800);
     connect(&idle_, &QTimer::timeout, this, &MmMainWindow::refreshToolBar);
     idle_.start();
@@ -116,7 +120,8 @@ void MmMainWindow::buildMenus()
     QAction* save = action(file, tr("&Save"), QKeySequence::Save, [this] {
         if (auto map = currentMap()) saveMap(*map, false);
     }, editorIcon(EditorIcon::Save));
-    action(file, tr("Save &As..."), QKeySequence::SaveAs, [this] {
+    // Spelled out: without a desktop theme Qt has no key for the standard Save As.
+    action(file, tr("Save &As..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] {
         if (auto map = currentMap()) saveMap(*map, true);
     });
     action(file, tr("&Close"), QKeySequence::Close, [this] {

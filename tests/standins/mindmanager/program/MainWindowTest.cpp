@@ -273,6 +273,27 @@ TEST_F(MainWindow, AMapMadeInTheWindowIsSavedAsMmapAndReopensUnchanged)
     EXPECT_EQ(window->tabs()->count(), 2);
 }
 
+TEST_F(MainWindow, ASelectedTopicIsHighlightedBehindItsTextOnly)
+{
+    program.model().addMap(true);
+    window->insertTopic(true);
+    window->insertTopic(true); // a subtopic of the first: indented twice
+    const std::u16string guid = topicAt(0).children().at(0)->guid;
+    window->resize(900, 500);
+    window->show();
+    tree()->expandAll();
+    tree()->setCurrentGuid(guid);
+    const QRect row = tree()->visualItemRect(tree()->itemOf(guid));
+    ASSERT_GT(row.left(), 20) << "indented";
+    const QImage image = tree()->viewport()->grab().toImage();
+    const int y = row.center().y();
+    const QColor behindText = image.pixelColor(row.left() + 2, row.top() + 1);
+    const QColor base = tree()->palette().color(QPalette::Base);
+    EXPECT_NE(behindText, base) << "the text is highlighted";
+    for (int x : {row.left() / 2, row.left() - 2, row.right() - 4})
+        EXPECT_EQ(image.pixelColor(x, row.top() + 1), base) << "x " << x << " of a row from " << row.left() << " at " << y;
+}
+
 TEST_F(MainWindow, TheSummaryDialogSetsWhatTheUserChangedAndClientsReadIt)
 {
     auto map = program.model().addMap(true);
