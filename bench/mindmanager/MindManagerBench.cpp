@@ -2,7 +2,8 @@
 // attributes) made twice, in the native model and in the map editor stand-in's model; saved and
 // opened again as .bnp through the registered BNXmlAdapter.so (the floor) and as .mmap by the stand-in.
 // Then Find by GUID and one event (a text put with a sink listening) in maps of 30,000 and of 300
-// topics. Each step runs RUNS times (3 by default); the fastest run counts.
+// topics. Each step runs RUNS times (3 by default), Find and the event in 2 x RUNS rounds of five; the
+// fastest run counts.
 // Goals: .mmap save and open each within 1.5 times the .bnp's; Find and one event at 30,000 topics
 // within 1.5 times their cost at 300.
 #include "BenchSupport.h"
@@ -14,6 +15,7 @@
 #include "standins/mindmanager/MmModel.h"
 #include "typelib/MindManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -115,6 +117,14 @@ struct PerCall {
 
 PerCall perCall(int topics, int runs)
 {
+    // The caller's keys: one per call, each a different topic, in no order. Allocated before the map
+    // so that they lie side by side in both sizes; made after it, they would fill the holes the big
+    // map's build left all over the heap and the big run would time the caller's cache misses.
+    constexpr int kCalls = 30000;
+    std::vector<CComBSTR> keys;
+    keys.reserve(kCalls);
+    for (int i = 0; i < kCalls; ++i) keys.emplace_back(38, nullptr);
+
     MmHeadlessHost host;
     auto model = MmModel::create(6, &host);
     auto map = model->addMap(true);
@@ -145,9 +155,10 @@ PerCall perCall(int topics, int runs)
         check(point->Advise(static_cast<DMm6Events*>(sink.p), &cookie), "Advise");
     }
 
-    constexpr int kCalls = 30000;
-    std::vector<CComBSTR> keys;
-    for (int i = 0; i < kCalls; ++i) keys.emplace_back(guids[size_t(i * 7919) % guids.size()]);
+    for (int i = 0; i < kCalls; ++i) {
+        const std::u16string& guid = guids[size_t(i) * 7919 % guids.size()];
+        std::copy(guid.begin(), guid.end(), keys[size_t(i)].m_str);
+    }
     const Measure find = best(runs, [&] {
         for (const CComBSTR& key : keys) {
             CComPtr<IDispatch> found;
@@ -229,7 +240,14 @@ int main(int argc, char** argv)
         model->setHost(nullptr);
     }
 
-    const PerCall small = perCall(kSmall, runs), large = perCall(kTopics, runs);
+    // Small and large map in turn, 2 x RUNS rounds of five runs each: load from other programs that comes
+    // and goes then weighs on both sides alike.
+    PerCall small{1e9, 1e9}, large{1e9, 1e9};
+    for (int round = 0; round < 2 * runs; ++round) {
+        const PerCall s = perCall(kSmall, 5), l = perCall(kTopics, 5);
+        small = {std::min(small.findUs, s.findUs), std::min(small.eventUs, s.eventUs)};
+        large = {std::min(large.findUs, l.findUs), std::min(large.eventUs, l.eventUs)};
+    }
 
     std::printf("bench_mindmanager: %d topics, fan-out %d, a note and three attributes each; .bnp %.1f MB, .mmap %.1f MB\n",
                 kTopics, kFanOut, fs::file_size(bnp) / 1048576.0, fs::file_size(mmap) / 1048576.0);

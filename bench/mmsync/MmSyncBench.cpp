@@ -1,4 +1,5 @@
-// bench_mmsync [SERVER]: the MindManager 6 adapter against a MindManager stand-in in its own process
+// bench_mmsync [SERVER] (and bench_mmsync5, the same for version 5, built from this source with
+// BN_MM_VERSION 5): the MindManager 6 (or 5) adapter against a MindManager stand-in in its own process
 // (SERVER, by default bnmindmanager beside this program or else the object model's test server
 // mm_model_test_server in the build's tests folder). For maps of 300, 3,000 and 30,000 topics it
 // times the import when the program connects in step and a refresh towards MindManager, each against
@@ -6,7 +7,11 @@
 // how the cost per topic grows from 3,000 to 30,000 topics (goal: at most 1.5 times), and one caption
 // edit of a leaf topic (TaskUpdate) at 30,000 against 300 topics (goal: at most twice). The figures go
 // to the standard error: the adapter's diagnostic log also writes to the standard output.
+#if BN_MM_VERSION == 5
+#include "Addapters/mm5/MindManagerAdapter.h"
+#else
 #include "Addapters/mm6/MindManagerAdapter.h"
+#endif
 #include "bndoc/HeadlessDocumentData.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ComBstr.h"
@@ -20,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -28,6 +34,13 @@ using bn::com::CComPtr;
 
 namespace
 {
+
+constexpr bool kVersion5 = BN_MM_VERSION == 5;
+using IMmApp = std::conditional_t<kVersion5, IMm5Application, IMm6Application>;
+using IMmMap = std::conditional_t<kVersion5, IMm5Document, IMm6Document>;
+using IMmTopic = std::conditional_t<kVersion5, IMm5Topic, IMm6Topic>;
+const CLSID& kAppClass = kVersion5 ? CLSID_Mm5Application : CLSID_Mm6Application;
+const char16_t* const kHostId = kVersion5 ? u"MindManager.Application.5" : u"MindManager.Application.6";
 
 [[noreturn]] void die(const std::string& what)
 {
@@ -54,30 +67,30 @@ fs::path serverPath(int argc, char** argv)
     die("no MindManager stand-in found; name it on the command line");
 }
 
-CComPtr<IMm6Application> startMindManager()
+CComPtr<IMmApp> startMindManager()
 {
-    CComPtr<IMm6Application> app;
-    check(CoCreateInstance(CLSID_Mm6Application, nullptr, CLSCTX_LOCAL_SERVER, IID_IMm6Application,
+    CComPtr<IMmApp> app;
+    check(CoCreateInstance(kAppClass, nullptr, CLSCTX_LOCAL_SERVER, BN_UUIDOF(IMmApp),
                            reinterpret_cast<void**>(&app)),
           "starting the stand-in");
     return app;
 }
 
 // A map of `count` topics below the central topic, ten to a parent, breadth first.
-CComPtr<IMm6Document> buildMap(IMm6Application* app, int count)
+CComPtr<IMmMap> buildMap(IMmApp* app, int count)
 {
     CComPtr<IMmDocuments> documents;
     check(app->get_Documents(VARIANT_FALSE, &documents), "Documents");
     CComPtr<IDispatch> added;
     check(documents->Add(VARIANT_TRUE, &added), "adding a map");
-    CComPtr<IMm6Document> map;
-    check(added->QueryInterface(IID_IMm6Document, reinterpret_cast<void**>(&map)), "the map");
-    CComPtr<IMm6Topic> central;
+    CComPtr<IMmMap> map;
+    check(added->QueryInterface(BN_UUIDOF(IMmMap), reinterpret_cast<void**>(&map)), "the map");
+    CComPtr<IMmTopic> central;
     check(map->get_CentralTopic(&central), "the central topic");
-    std::vector<CComPtr<IMm6Topic>> parents{central};
+    std::vector<CComPtr<IMmTopic>> parents{central};
     for (int made = 0, next = 0; made < count; ++next) {
         for (int i = 0; i < 10 && made < count; ++i, ++made) {
-            CComPtr<IMm6Topic> topic;
+            CComPtr<IMmTopic> topic;
             check(parents[size_t(next)]->AddSubTopic(CComBSTR(u"Topic " + bn::com::utf8ToUtf16(std::to_string(made))),
                                                      &topic),
                   "adding a topic");
@@ -88,7 +101,7 @@ CComPtr<IMm6Document> buildMap(IMm6Application* app, int count)
 }
 
 // Milliseconds of one bare cross-process call, the fastest of several rounds.
-double bareCallMs(IMm6Application* app)
+double bareCallMs(IMmApp* app)
 {
     double best = 1e9;
     for (int round = 0; round < 5; ++round) {
@@ -109,7 +122,7 @@ struct Figures {
 
 Figures run(int topics)
 {
-    CComPtr<IMm6Application> app = startMindManager();
+    CComPtr<IMmApp> app = startMindManager();
     buildMap(app, topics);
     CComPtr<HeadlessDocumentData> host;
     check(bn::com::createObject(&host), "the host");
@@ -119,7 +132,7 @@ Figures run(int topics)
     Figures f;
     f.topics = topics;
     auto start = std::chrono::steady_clock::now();
-    check(adapter->ConnectToHostApp(app, CComBSTR(u"MindManager.Application.6"), VARIANT_FALSE), "the import");
+    check(adapter->ConnectToHostApp(app, CComBSTR(kHostId), VARIANT_FALSE), "the import");
     f.importMs = msSince(start);
     LONG count = 0;
     host->Tree()->get_CountTasks(&count);
@@ -149,7 +162,7 @@ Figures run(int topics)
     double best = 1e9;
     for (int i = 0; i < 20; ++i) {
         leaf->put_Name(CComBSTR(u"Edited " + bn::com::utf8ToUtf16(std::to_string(i))));
-        leaf->put_ModifyMask(BNUpdateCaption);
+        leaf->put_ModifyMask(BNUpdateCaption); // read by the version 6 adapter only
         start = std::chrono::steady_clock::now();
         check(adapter->TaskUpdate(leafId), "TaskUpdate");
         best = std::min(best, msSince(start));
@@ -177,14 +190,14 @@ int main(int argc, char** argv)
     CoInitialize(nullptr);
     {
         bn::reg::Key key;
-        if (key.create(HKEY_CURRENT_USER, u"Software\\Classes\\CLSID\\" + bn::com::guidToString(CLSID_Mm6Application) +
+        if (key.create(HKEY_CURRENT_USER, u"Software\\Classes\\CLSID\\" + bn::com::guidToString(kAppClass) +
                                               u"\\LocalServer32") != ERROR_SUCCESS ||
             key.setString(u"", bn::com::utf8ToUtf16(server.string())) != ERROR_SUCCESS)
             die("cannot register the stand-in");
     }
     double floorMs = 0;
     {
-        CComPtr<IMm6Application> app = startMindManager();
+        CComPtr<IMmApp> app = startMindManager();
         floorMs = bareCallMs(app);
         app->Quit();
     }

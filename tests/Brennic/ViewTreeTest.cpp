@@ -148,6 +148,7 @@ TEST_F(ViewTree, ASmallWindowKeepsTheTreeInSight)
     f.resize(500, 350);
     QTest::qWait(0);
     QCoreApplication::processEvents();
+    EXPECT_EQ(QSize(500, 350), f.size()) << "no pane holds the window larger than the user makes it";
     EXPECT_GE(f.GetView()->width(), CBrennic_CView::MinimumWidth);
     EXPECT_GE(Tree().Window()->height(), CBrennic_CView::MinimumHeight - CBrennic_CView::TitleHeight);
     EXPECT_TRUE(Tree().Window()->isVisible());

@@ -114,6 +114,7 @@ HRESULT HeadlessDocumentData::HideProgress()
 
 HRESULT HeadlessDocumentData::SetOnlyOneRoot()
 {
+    ++m_calls.onlyOneRoot;
     return S_OK;
 }
 

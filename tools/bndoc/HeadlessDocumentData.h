@@ -24,6 +24,7 @@ class HeadlessDocumentData final : public bn::com::ObjectRoot<HeadlessDocumentDa
         LONG hideProgress = 0;
         LONG disableRedraw = 0;
         LONG enableRedraw = 0;
+        LONG onlyOneRoot = 0;
     };
 
     HeadlessDocumentData();

@@ -2,7 +2,9 @@
 
 #include "Addapters/mm6/Mm6Objects.h"
 #include "Addapters/mm6/MmAttachmentTransfer.h"
+#include "Addapters/mmcommon/LoadTaskFields.h"
 #include "Addapters/mmcommon/MindManagerDuration.h"
+#include "Addapters/mmcommon/MmObjects.h"
 #include "Addapters/mmcommon/MmModuleFlags.h"
 #include "Addapters/mmcommon/ReadSyncFont.h"
 #include "Addapters/mmcommon/TopicInk.h"
@@ -42,53 +44,8 @@ void BNTaskProperties::LoadFromBrennic(BSTR group, ITask* task)
     tabletData.clear(), noteInk.clear();
     groupName = CComBSTR(bn::com::bstrView(group));
     if (!task) return;
-
-    CComBSTR text;
-    if (SUCCEEDED(task->get_Resources(&text))) resources = Text(text);
-    text.Empty();
-    if (SUCCEEDED(task->get_Categories(&text))) categories = Text(text);
-    CComPtr<ITaskNote> note;
-    if (SUCCEEDED(task->get_Note(&note)) && note) {
-        text.Empty();
-        if (SUCCEEDED(note->get_Notes(&text))) notes = Text(text);
-        text.Empty();
-        if (SUCCEEDED(note->GetVectorGraphicsData(&text))) vectorData = Text(text);
-    }
-    text.Empty();
-    if (SUCCEEDED(task->get_Name(&text))) name = Text(text);
-    task->get_IsTabletTask(&isTablet);
-    if (isTablet == VARIANT_TRUE) {
-        text.Empty();
-        if (SUCCEEDED(task->get_TabletData(&text))) tabletData = Text(text);
-    }
-    if (note) {
-        text.Empty();
-        if (SUCCEEDED(note->get_TabletDataNotes(&text))) noteInk = Text(text);
-    }
-    BNPriority p{};
-    if (SUCCEEDED(task->get_Priority(&p))) priority = static_cast<LONG>(p);
-    task->get_StartDate(&start);
-    task->get_EndDate(&end);
-    task->get_Duration(&duration);
-    BNDurationUnit unit{};
-    if (SUCCEEDED(task->get_DurationUnit(&unit))) durationUnit = static_cast<LONG>(unit);
-    task->get_PercentComplete(&percentComplete);
-    task->get_PenWidth(&penWidth);
-    CComBSTR link, linkName, linkArgs;
-    if (SUCCEEDED(task->GetHyperlink(&link, &linkName, &linkArgs))) {
-        hyperlink = Text(link), hyperlinkName = Text(linkName), hyperlinkArgs = Text(linkArgs);
-        hasHyperlink = hyperlink.empty() ? VARIANT_FALSE : VARIANT_TRUE;
-    }
-    CComBSTR face;
-    unsigned char a = 255;
-    // S_FALSE: the task has no font of its own, and its colours are the defaults.
-    if (task->GetFontConverted(&face, &fontHeight, &backColor, &foreColor, &bold, &italic, &underline, &a) == S_OK) {
-        fontName = Text(face);
-        alpha = a;
-    }
+    LoadTaskFields(*this, task);
     task->get_StrikeOut(&strikeOut);
-    CComPtr<ITaskAttributes> named;
-    if (SUCCEEDED(task->get_Attributes(&named))) attributes = LoadTaskAttributes(named);
 }
 
 void BNTaskProperties::LoadFromMindManager(BSTR group, IMm6Topic* topic, LONG knownIndex)
@@ -272,19 +229,7 @@ HRESULT BNTaskProperties::SaveToMindManager(IMm6Topic* topic)
     CComPtr<IMmNotes> topicNotes;
     if (SUCCEEDED(topic->get_Notes(&topicNotes)) && topicNotes) topicNotes->put_Rtf(CComBSTR(notes));
 
-    VARIANT_BOOL has = VARIANT_FALSE;
-    topic->get_HasHyperlink(&has);
-    if (hasHyperlink == VARIANT_TRUE) {
-        CComPtr<IMmHyperlink> link;
-        if (has == VARIANT_TRUE && SUCCEEDED(topic->get_Hyperlink(&link)) && link)
-            link->put_Address(CComBSTR(hyperlink));
-        else if (FAILED(topic->AddHyperlink(CComBSTR(hyperlink), &link)))
-            link = nullptr;
-        if (link) link->put_Arguments(CComBSTR(hyperlinkArgs));
-    } else if (has == VARIANT_TRUE) {
-        CComPtr<IMmHyperlink> link;
-        if (SUCCEEDED(topic->get_Hyperlink(&link)) && link) link->Delete();
-    }
+    mmobj::WriteHyperlink(topic, hasHyperlink == VARIANT_TRUE, hyperlink, hyperlinkArgs);
 
     if (info) {
         info->put_Priority(priority);

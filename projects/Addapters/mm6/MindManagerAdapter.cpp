@@ -4,10 +4,10 @@
 #include "Addapters/mm6/CMm6EventSink.h"
 #include "Addapters/mm6/MM6AdapterStrings.h"
 #include "Addapters/mm6/Mm6Objects.h"
+#include "Addapters/mmcommon/MmConnection.h"
 #include "Addapters/mmcommon/MmModuleFlags.h"
 #include "Addapters/mmcommon/MmSyncSettings.h"
 #include "platform/com/Activation.h"
-#include "platform/com/ConnectionPoint.h"
 #include "platform/com/ErrorInfo.h"
 
 using bn::com::CComBSTR;
@@ -25,25 +25,6 @@ HRESULT NewString(UINT id, BSTR* out)
 {
     *out = bn::com::allocBstr(MM6AdapterString(id));
     return *out ? S_OK : E_OUTOFMEMORY;
-}
-
-HRESULT Advise(IUnknown* source, IUnknown* sink, DWORD* cookie)
-{
-    CComPtr<IConnectionPointContainer> container;
-    HRESULT hr = source->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container));
-    if (FAILED(hr)) return hr;
-    CComPtr<IConnectionPoint> point;
-    if (FAILED(hr = container->FindConnectionPoint(IID_DMm6Events, &point))) return hr;
-    return point->Advise(sink, cookie);
-}
-
-void Unadvise(IUnknown* source, DWORD cookie)
-{
-    CComPtr<IConnectionPointContainer> container;
-    CComPtr<IConnectionPoint> point;
-    if (SUCCEEDED(source->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container))) &&
-        SUCCEEDED(container->FindConnectionPoint(IID_DMm6Events, &point)))
-        point->Unadvise(cookie);
 }
 
 } // namespace
@@ -277,8 +258,9 @@ HRESULT MindManagerAdapter::AdviseEvents()
         DocumentEvent(flag, phase, object, extra);
     });
     if (!m_spTopicSink || !m_spDocumentSink) return E_OUTOFMEMORY;
-    if (FAILED(hr = Advise(m_spTopicSource, static_cast<DMm6Events*>(m_spTopicSink), &m_topicCookie))) return hr;
-    if (FAILED(hr = Advise(m_spDocumentSource, static_cast<DMm6Events*>(m_spDocumentSink), &m_documentCookie)))
+    if (FAILED(hr = AdviseMmEvents(m_spTopicSource, IID_DMm6Events, static_cast<DMm6Events*>(m_spTopicSink), &m_topicCookie))) return hr;
+    if (FAILED(hr = AdviseMmEvents(m_spDocumentSource, IID_DMm6Events, static_cast<DMm6Events*>(m_spDocumentSink),
+                                  &m_documentCookie)))
         return hr;
     m_bTopicSourceOn = m_bDocumentSourceOn = true;
     m_spTopicSource->Start(0); // its answer does not matter
@@ -289,8 +271,8 @@ void MindManagerAdapter::UnadviseEvents()
 {
     if (m_spTopicSink) m_spTopicSink->Clear();
     if (m_spDocumentSink) m_spDocumentSink->Clear();
-    if (m_spTopicSource && m_topicCookie) Unadvise(m_spTopicSource, m_topicCookie);
-    if (m_spDocumentSource && m_documentCookie) Unadvise(m_spDocumentSource, m_documentCookie);
+    if (m_spTopicSource && m_topicCookie) UnadviseMmEvents(m_spTopicSource, IID_DMm6Events, m_topicCookie);
+    if (m_spDocumentSource && m_documentCookie) UnadviseMmEvents(m_spDocumentSource, IID_DMm6Events, m_documentCookie);
     m_topicCookie = m_documentCookie = 0;
     m_spTopicSource = nullptr;
     m_spDocumentSource = nullptr;

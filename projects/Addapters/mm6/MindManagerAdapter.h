@@ -8,6 +8,8 @@
 // from coming back.
 #pragma once
 #include "Addapters/mm6/CBNReferences.h"
+#include "Addapters/mm6/CMm6EventSink.h"
+#include "Addapters/mmcommon/MmObjects.h"
 #include "Addapters/mm6/CTopicUpdater.h"
 #include "Addapters/mmcommon/TempAttachmentCopies.h"
 #include "common/CAdapterDocTypes.h"
@@ -24,7 +26,7 @@
 #include <tuple>
 #include <vector>
 
-class CMm6EventSink;
+
 struct BNTaskProperties;
 
 class MindManagerAdapter final : public bn::com::ObjectRoot<MindManagerAdapter>,
@@ -87,10 +89,6 @@ class MindManagerAdapter final : public bn::com::ObjectRoot<MindManagerAdapter>,
   private:
     ~MindManagerAdapter();
 
-    struct Relationship {
-        LONG from = 0, to = 0;
-        std::u16string label;
-    };
     // Raises the busy count and switches MindManager's topic events (and, when asked, its map events)
     // off for its length; both come back as they were.
     class BusyScope
@@ -131,7 +129,7 @@ class MindManagerAdapter final : public bn::com::ObjectRoot<MindManagerAdapter>,
     HRESULT UpdateMmDocumentData();
     HRESULT PushAllToMindManager(bool noProgress);
     void RefreshMapInPlace();
-    using RelationshipKeys = std::set<std::tuple<LONG, LONG, std::u16string>>;
+    using RelationshipKeys = mmobj::RelationshipKeys;
     // The links of every open map's topics below the central topics, each once, into m_relationships.
     void CollectAllRelationships();
     void CollectSubtreeRelationships(IMm6Topic* topic, RelationshipKeys& seen);
@@ -188,7 +186,7 @@ class MindManagerAdapter final : public bn::com::ObjectRoot<MindManagerAdapter>,
     LONG m_nTaskBeingUpdated = -1;
     int m_nBusy = 0;
     bool m_bEventsSuspended = false;
-    std::vector<Relationship> m_relationships;
+    std::vector<mmobj::Relationship> m_relationships;
     int m_nPendingDrops = 0;
     HRESULT m_importResult = S_OK; // of the import a map event started
     HRESULT m_hrGone = S_OK;       // why the last MindManager was dropped, until another is taken

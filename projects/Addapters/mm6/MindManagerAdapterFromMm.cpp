@@ -7,6 +7,7 @@
 #include "Addapters/mm6/MM6AdapterStrings.h"
 #include "Addapters/mm6/Mm6Objects.h"
 #include "Addapters/mmcommon/ImportLimits.h"
+#include "Addapters/mmcommon/MmObjects.h"
 #include "Addapters/mmcommon/MmSyncSettings.h"
 #include "Addapters/mmcommon/WriteLog.h"
 #include "platform/com/ComVariant.h"
@@ -366,27 +367,8 @@ HRESULT MindManagerAdapter::ImportSelection(IMm6Document* map)
     SetDocumentEvents(false);
     m_sendToGuids.clear();
     CComPtr<IMmSelection> selection;
-    std::vector<CComPtr<IMm6Topic>> picked;
-    if (map && SUCCEEDED(map->get_Selection(&selection)) && selection) {
-        LONG count = 0;
-        selection->get_Count(&count);
-        std::vector<CComPtr<IMm6Topic>> selected;
-        std::vector<std::u16string> guids;
-        for (LONG i = 1; i <= count; ++i) {
-            CComPtr<IDispatch> item;
-            if (FAILED(selection->get_Item(i, &item))) continue;
-            if (CComPtr<IMm6Topic> topic = mm6::AsTopic(item)) {
-                guids.push_back(mm6::TopicGuid(topic));
-                selected.push_back(std::move(topic));
-            }
-        }
-        for (const auto& topic : selected) {
-            bool underSelected = false;
-            for (CComPtr<IMm6Topic> up = mm6::ParentOf(topic); up && !underSelected; up = mm6::ParentOf(up))
-                underSelected = std::find(guids.begin(), guids.end(), mm6::TopicGuid(up)) != guids.end();
-            if (!underSelected) picked.push_back(topic);
-        }
-    }
+    if (!map || FAILED(map->get_Selection(&selection))) selection = nullptr;
+    const std::vector<CComPtr<IMm6Topic>> picked = mmobj::TopmostSelected<IMm6Topic>(selection);
     if (const HRESULT hr = CheckImportSize(picked, 1); FAILED(hr)) return hr;
     if (!m_pDocumentData || FAILED(m_pDocumentData->DeleteContents())) return E_FAIL;
     LONG total = 0;

@@ -4,6 +4,9 @@
 
 #include "Addapters/mm6/BNTaskProperties.h"
 #include "Addapters/mm6/Mm6Objects.h"
+#include "Addapters/mmcommon/MmObjects.h"
+#include "Addapters/mmcommon/ReplaceLineBreaks.h"
+#include "Addapters/mmcommon/TaskReads.h"
 
 #include <set>
 #include <string>
@@ -11,48 +14,10 @@
 
 using bn::com::CComBSTR;
 using bn::com::CComPtr;
-
-namespace
-{
-
-CComPtr<ITask> TaskOf(ITaskTree* tree, LONG id)
-{
-    CComPtr<ITask> task;
-    if (!tree || FAILED(tree->GetTask(id, &task))) task = nullptr;
-    return task;
-}
-
-CComPtr<ITaskList> SubtasksOf(ITask* task)
-{
-    CComPtr<ITaskList> list;
-    if (!task || FAILED(task->get_Subtasks(&list))) list = nullptr;
-    return list;
-}
-
-LONG CountOf(ITaskList* list)
-{
-    LONG count = 0;
-    if (!list || FAILED(list->get_Count(&count)) || count < 0) return 0;
-    return count;
-}
-
-CComPtr<ITask> TaskAt(ITaskList* list, LONG index)
-{
-    CComPtr<ITask> task;
-    if (!list || FAILED(list->get_Tasks(index, &task))) task = nullptr;
-    return task;
-}
-
-std::u16string OneLine(std::u16string text)
-{
-    for (const std::u16string_view from : {std::u16string_view(u"\r\n"), std::u16string_view(u"\n")}) {
-        for (size_t at = text.find(from); at != std::u16string::npos; at = text.find(from, at + 1))
-            text.replace(at, from.size(), u" ");
-    }
-    return text;
-}
-
-} // namespace
+using mmtask::CountOf;
+using mmtask::SubtasksOf;
+using mmtask::TaskAt;
+using mmtask::TaskOf;
 
 // ---- the program's topic events
 
@@ -297,37 +262,15 @@ void MindManagerAdapter::CollectSubtreeRelationships(IMm6Topic* topic, Relations
     }
 }
 
-// A topic lists the links at both of its ends, so a link between two topics of the walk is met twice
-// and kept once.
 void MindManagerAdapter::CollectRelationships(IMm6Topic* topic, RelationshipKeys& seen)
 {
-    CComPtr<IMmRelationships> relationships;
-    LONG count = 0;
-    if (FAILED(topic->get_Relationships(-1, &relationships)) || !relationships ||
-        FAILED(relationships->get_Count(&count)))
-        return;
-    for (LONG i = 0; i < count; ++i) {
-        CComPtr<IMmRelationship> relationship;
-        if (FAILED(relationships->get_Item(i, &relationship)) || !relationship) continue;
-        CComPtr<IDispatch> one, two;
-        relationship->get_Topic1(&one);
-        relationship->get_Topic2(&two);
-        std::u16string label;
-        CComPtr<IMmTopics> labels;
-        if (SUCCEEDED(relationship->get_Labels(&labels)) && mm6::CountOf(labels) > 0) {
-            CComBSTR text;
-            if (const CComPtr<IMm6Topic> first = mm6::TopicAt(labels, 1); first && SUCCEEDED(first->get_Text(&text)))
-                label = std::u16string(text.view());
-        }
-        Relationship entry{m_references.TaskIdOfGuid(mm6::TopicGuid(mm6::AsTopic(one))),
-                           m_references.TaskIdOfGuid(mm6::TopicGuid(mm6::AsTopic(two))), std::move(label)};
-        if (seen.emplace(entry.from, entry.to, entry.label).second) m_relationships.push_back(std::move(entry));
-    }
+    mmobj::CollectRelationships(
+        topic, [this](const std::u16string& guid) { return m_references.TaskIdOfGuid(guid); }, seen, m_relationships);
 }
 
 void MindManagerAdapter::RecreateRelationships()
 {
-    for (const Relationship& r : m_relationships) {
+    for (const mmobj::Relationship& r : m_relationships) {
         const CComPtr<IMm6Topic> from = m_references.FindTopic(r.from);
         const CComPtr<IMm6Topic> to = m_references.FindTopic(r.to);
         CComPtr<IMmRelationships> relationships;
@@ -411,7 +354,7 @@ HRESULT MindManagerAdapter::UpdateMmDocumentData()
         return hr;
     CComPtr<IMmSummary> summary;
     if (FAILED(hr = CheckGone(m_spDocument->get_Summary(&summary))) || !summary) return FAILED(hr) ? hr : E_FAIL;
-    if (FAILED(hr = summary->put_Description(CComBSTR(OneLine(std::u16string(description.view())))))) return hr;
+    if (FAILED(hr = summary->put_Description(CComBSTR(ReplaceLineBreaks(description.view()))))) return hr;
     const auto text = [](const CComBSTR& t) { return t; };
     summary->put_Author(text(author));
     summary->put_Manager(text(manager));

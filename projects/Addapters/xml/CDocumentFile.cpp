@@ -1,5 +1,7 @@
 #include "Addapters/xml/CDocumentFile.h"
 
+#include "Addapters/xml/TopicCounter.h"
+#include "common/MaxTaskCount.h"
 #include "common/MaxTaskDepth.h"
 #include "common/OpenRefusal.h"
 #include "platform/com/Bstr.h"
@@ -92,7 +94,7 @@ bool CDocumentFile::Open(std::u16string_view path)
         read = OpenArchive(narrow);
     } else {
         bn::xml::FileRefusal why = bn::xml::FileRefusal::None;
-        read = bn::xml::loadFile(m_document, narrow, MaxDocumentSize, why) ? CheckStructure() : RefuseFile(why);
+        read = bn::xml::loadFile(m_document, narrow, MaxDocumentSize, why) ? CheckStructure(nullptr) : RefuseFile(why);
     }
     if (!read) {
         Close();
@@ -189,86 +191,110 @@ bool CDocumentFile::OpenArchive(const std::string& path)
     if (budget.Take(info, true) != Entry::Found) return RefuseInflation(info);
     // The entry begins with the byte-order mark; the text after it is UTF-16LE. It is converted
     // to UTF-8 piece by piece as it inflates, into the block the parser takes over, so neither
-    // the whole UTF-16 text nor a second copy of the document is ever held.
+    // the whole UTF-16 text nor a second copy of the document is ever held. Its topics are counted
+    // on the way: one more than a map holds ends the reading there.
     bn::xml::Utf16ToUtf8 text;
+    TopicCounter topics;
     size_t skip = 2;
     uint64_t inflated = 0;
     const bn::zip::Error error = m_archive.extract(documentEntry, MaxDocumentSize, [&](const char* data, size_t size) {
         inflated += size;
         const size_t skipped = std::min(skip, size);
         skip -= skipped;
-        return text.append(data + skipped, size - skipped);
+        const size_t before = text.size();
+        if (!text.append(data + skipped, size - skipped)) return false;
+        topics.Feed(text.data() + before, text.size() - before);
+        return !topics.Sure() || (topics.Count() <= size_t(MaxTaskCount) && topics.Deepest() <= uint64_t(MaxTaskDepth));
     });
+    // A count the counter is not sure of never refuses: the parsed tree counts again.
+    if (topics.Sure() && topics.Deepest() > uint64_t(MaxTaskDepth)) return RefuseDepth();
+    if (topics.Sure() && topics.Count() > size_t(MaxTaskCount)) return RefuseTopicCount();
     if (error != bn::zip::Error::None)
         return Refuse(u"The archive is damaged: its entry \"" + std::u16string(DocumentEntry) +
                       u"\" cannot be read (" + bn::com::utf8ToUtf16(bn::zip::errorText(error)) + u").");
     if (inflated < 2) return RefuseFile(bn::xml::FileRefusal::NotXml);
     const pugi::xml_parse_result parsed = text.parse(m_document, kParseOptions);
     if (!parsed) return RefuseParse(parsed);
-    return CheckStructure() && CheckAttachments(budget);
+    return CheckStructure(&budget);
 }
 
-bool CDocumentFile::CheckStructure()
+bool CDocumentFile::RefuseDepth()
 {
-    // The topics exactly as the reader makes them, walked with a stack of their own: a hostile
-    // document may nest far deeper than the call stack allows.
+    return Refuse(u"Its topics nest deeper than " + bn::com::utf8ToUtf16(std::to_string(MaxTaskDepth)) +
+                  u" levels, more than a map holds.");
+}
+
+bool CDocumentFile::RefuseTopicCount()
+{
+    const std::u16string most = bn::com::utf8ToUtf16(std::to_string(MaxTaskCount));
+    return Refuse(u"The document holds more than " + most + u" topics; a map holds at most " + most +
+                  u". It is not opened.");
+}
+
+bool CDocumentFile::CheckStructure(InflationBudget* budget)
+{
+    // One walk over the topics exactly as the reader makes them, in the order it reads them: their
+    // count, their depth and, in an archive, the entries their attachments name. The walk follows
+    // the tree's links, not the call stack: a hostile document may nest far deeper than that allows.
     m_topicCount = 0;
-    std::vector<std::pair<pugi::xml_node, int>> pending;
-    for (const pugi::xml_node project : m_document.children("project"))
-        for (const pugi::xml_node tasks : project.children("tasks"))
-            for (const pugi::xml_node topic : tasks.children())
-                if (topic.type() == pugi::node_element) pending.emplace_back(topic, 1);
-    while (!pending.empty()) {
-        const auto [topic, depth] = pending.back();
-        pending.pop_back();
-        if (depth > MaxTaskDepth)
-            return Refuse(u"Its topics nest deeper than " + bn::com::utf8ToUtf16(std::to_string(MaxTaskDepth)) +
-                          u" levels, more than a map holds.");
-        ++m_topicCount;
-        for (const pugi::xml_node child : topic.children())
-            if (child.type() == pugi::node_element && BaseName(child) == "task") pending.emplace_back(child, depth + 1);
+    std::set<std::u16string> named;
+    for (const pugi::xml_node project : m_document.children("project")) {
+        for (const pugi::xml_node tasks : project.children("tasks")) {
+            for (pugi::xml_node first = tasks.first_child(); first; first = first.next_sibling()) {
+                if (first.type() != pugi::node_element) continue;
+                pugi::xml_node topic = first;
+                pugi::xml_node child = topic.first_child();
+                int depth = 1;
+                ++m_topicCount;
+                while (true) {
+                    if (child) {
+                        if (child.type() == pugi::node_element) {
+                            const std::string_view name = BaseName(child);
+                            if (name == "task") {
+                                if (++depth > MaxTaskDepth) return RefuseDepth();
+                                ++m_topicCount;
+                                topic = child;
+                                child = topic.first_child();
+                                continue;
+                            }
+                            if (budget && name == "attachments" && !WeighAttachments(child, *budget, named))
+                                return false;
+                        }
+                        child = child.next_sibling();
+                        continue;
+                    }
+                    if (topic == first) break;
+                    child = topic.next_sibling();
+                    topic = topic.parent();
+                    --depth;
+                }
+            }
+        }
     }
+    if (m_topicCount > size_t(MaxTaskCount)) return RefuseTopicCount();
     return true;
 }
 
-bool CDocumentFile::CheckAttachments(InflationBudget& budget)
+bool CDocumentFile::WeighAttachments(const pugi::xml_node attachments, InflationBudget& budget,
+                                     std::set<std::u16string>& named)
 {
-    // Every "attachments" element, at any depth, names its entries in the "file_name" of its
-    // children. Only the archive's index is consulted: nothing is inflated before the sizes of all
-    // the entries the document will read were weighed, in the order the reader reads them. The walk
-    // is iterative: a hostile document may nest deeply.
-    struct Walker : pugi::xml_tree_walker {
-        Walker(CDocumentFile& file, InflationBudget& budget) : file(file), budget(budget) {}
-        bool for_each(pugi::xml_node& node) override
-        {
-            if (node.type() != pugi::node_element || BaseName(node) != "attachments") return true;
-            for (const pugi::xml_node child : node.children()) {
-                if (child.type() != pugi::node_element) continue;
-                const std::u16string stored = bn::com::utf8ToUtf16(child.attribute("file_name").value());
-                bn::zip::EntryInfo info;
-                if (file.m_archive.find(bn::com::utf16ToUtf8(AttachmentEntryName(stored)), info) != bn::zip::Error::None)
-                    continue;
-                // Every save stores each attachment under a name of its own. A document that names one
-                // stored entry twice would be inflated and copied once per reference: a small file could
-                // then fill the memory, so it is refused like any other bad file.
-                std::u16string folded = FoldedName(stored);
-                if (!found.insert(folded).second) {
-                    twice = stored;
-                    return false;
-                }
-                if (info.uncompressedSize > MaxAttachmentSize) continue; // ReadAttachment says TooLarge
-                if (const Entry judged = budget.Take(info, false); judged != Entry::Found)
-                    file.m_refused.emplace(std::move(folded), judged);
-            }
-            return true;
-        }
-        CDocumentFile& file;
-        InflationBudget& budget;
-        std::set<std::u16string> found;
-        std::u16string twice;
-    } walker(*this, budget);
-    if (!m_document.traverse(walker))
-        return Refuse(u"The archive is damaged: the document names its attachment \"" + walker.twice + u"\" twice.");
+    // Each child names its entry in "file_name". Only the archive's index is consulted: nothing is
+    // inflated before the sizes of all the entries the document will read were weighed.
+    for (const pugi::xml_node child : attachments.children()) {
+        if (child.type() != pugi::node_element) continue;
+        const std::u16string stored = bn::com::utf8ToUtf16(child.attribute("file_name").value());
+        bn::zip::EntryInfo info;
+        if (m_archive.find(bn::com::utf16ToUtf8(AttachmentEntryName(stored)), info) != bn::zip::Error::None) continue;
+        // Every save stores each attachment under a name of its own. A document that names one
+        // stored entry twice would be inflated and copied once per reference: a small file could
+        // then fill the memory, so it is refused like any other bad file.
+        std::u16string folded = FoldedName(stored);
+        if (!named.insert(folded).second)
+            return Refuse(u"The archive is damaged: the document names its attachment \"" + stored + u"\" twice.");
+        if (info.uncompressedSize > MaxAttachmentSize) continue; // ReadAttachment says TooLarge
+        if (const Entry judged = budget.Take(info, false); judged != Entry::Found)
+            m_refused.emplace(std::move(folded), judged);
+    }
     return true;
 }
 

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,7 +84,8 @@ class CDocumentFile
     // before it is read) or that does not parse; an archive that cannot be
     // opened, lacks "Document.xml", holds a damaged or oversized "Document.xml", or whose XML does
     // not parse; a document whose entries would inflate beyond belief, that names one stored entry
-    // twice, or whose topics nest deeper than MaxTaskDepth.
+    // twice, whose topics nest deeper than MaxTaskDepth, or that holds more topics than a map takes
+    // (MaxTaskCount; an archive's document is refused there, before the rest of it is read).
     bool Open(std::u16string_view path);
     void Close();
     // Why the last Open failed, in words for the user (an empty file, a folder, a damaged archive, a
@@ -106,8 +108,11 @@ class CDocumentFile
   private:
     bool OpenArchive(const std::string& path);
     bool RefuseParse(const pugi::xml_parse_result& parsed);
-    bool CheckStructure();
-    bool CheckAttachments(InflationBudget& budget);
+    // `budget`: the archive's, to weigh the attachments by; null for a bare document.
+    bool CheckStructure(InflationBudget* budget);
+    bool WeighAttachments(pugi::xml_node attachments, InflationBudget& budget, std::set<std::u16string>& named);
+    bool RefuseDepth();
+    bool RefuseTopicCount();
     bool Refuse(std::u16string problem);
     bool RefuseInflation(const bn::zip::EntryInfo& entry);
     bool RefuseFile(bn::xml::FileRefusal why);

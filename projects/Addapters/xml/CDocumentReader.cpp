@@ -221,20 +221,6 @@ CDocumentReader::CDocumentReader(IDocumentData* host, CDocumentFile& file, VARIA
 {
 }
 
-LONG CDocumentReader::CountTaskElements(pugi::xml_node parent)
-{
-    struct Counter : pugi::xml_tree_walker {
-        bool for_each(pugi::xml_node& node) override
-        {
-            if (isElement(node) && CDocumentFile::BaseName(node) == "task") ++count;
-            return true;
-        }
-        LONG count = 0;
-    } counter;
-    parent.traverse(counter); // iterative, whatever the depth
-    return counter.count;
-}
-
 HRESULT CDocumentReader::Read(ITaskList* target)
 {
     // All or nothing: a map that could take only part of the document would drop the rest unseen.
@@ -251,6 +237,8 @@ HRESULT CDocumentReader::Read(ITaskList* target)
             return E_FAIL;
         }
     }
+    // One progress over all the topics of the document, whatever holds them.
+    bool progress = false;
     for (pugi::xml_node node = m_file.Document().first_child(); node; node = node.next_sibling()) {
         if (!isElement(node) || std::strcmp(node.name(), "project") != 0) continue;
         CComPtr<ITaskTree> tree;
@@ -260,8 +248,14 @@ HRESULT CDocumentReader::Read(ITaskList* target)
         CComPtr<ITaskList> list(target);
         m_bRecordUndo = target != nullptr;
         if (!list && (FAILED(hr = tree->get_RootTasks(&list)) || !list)) return FAILED(hr) ? hr : E_POINTER;
+        if (!progress) {
+            m_pHost->ShowProgress(0);
+            m_pHost->ShowProgress(LONG(m_file.TopicCount()));
+            progress = true;
+        }
         ReadProject(node, list);
     }
+    if (progress) m_pHost->HideProgress();
     return S_OK;
 }
 
@@ -275,15 +269,11 @@ void CDocumentReader::ReadProject(pugi::xml_node project, ITaskList* target)
                 properties->put_Description(elementText(child));
         } else if (std::strcmp(child.name(), "tasks") == 0) {
             ReadProperties(child);
-            const LONG total = CountTaskElements(child);
-            m_pHost->ShowProgress(0);
-            m_pHost->ShowProgress(total);
             for (pugi::xml_node element = child.first_child(), next; element; element = next) {
                 next = element.next_sibling();
                 if (isElement(element)) ReadTask(element, target);
                 child.remove_child(element); // see ReadTask
             }
-            m_pHost->HideProgress();
         }
     }
 }

@@ -40,9 +40,6 @@ class CDocumentReader
     // The message that tells the user which attachments were left without content.
     std::u16string UnreadableMessage() const;
 
-    // The number of `task` elements below `parent`, at any depth.
-    static LONG CountTaskElements(pugi::xml_node parent);
-
   private:
     void ReadProject(pugi::xml_node project, ITaskList* target);
     void ReadProperties(pugi::xml_node tasks);

@@ -268,8 +268,16 @@ HRESULT CDocumentWriter::WriteNotes(ITaskNote* note, BSTR notes)
     return EndElement();
 }
 
+bool CDocumentWriter::PartMade(ITask* task, TaskPart part)
+{
+    CComPtr<ITaskParts> parts;
+    if (FAILED(task->QueryInterface(IID_ITaskParts, reinterpret_cast<void**>(&parts))) || !parts) return true;
+    return parts->IsPartMade(part) != S_FALSE;
+}
+
 HRESULT CDocumentWriter::WriteAttributes(ITask* task)
 {
+    if (!PartMade(task, TaskPart::Attributes)) return S_OK;
     CComPtr<ITaskAttributes> attributes;
     HRESULT hr = task->get_Attributes(&attributes);
     if (FAILED(hr)) return hr;
@@ -293,6 +301,7 @@ HRESULT CDocumentWriter::WriteAttachments(ITask* task)
     const bool sync = m_vbSyncMode == VARIANT_TRUE;
     CComPtr<IMMAttachments> records;
     CComPtr<IAttachments> attachments;
+    if (!PartMade(task, sync ? TaskPart::MMAttachments : TaskPart::Attachments)) return S_OK;
     LONG count = 0;
     if (sync) {
         if (FAILED(task->get_MMAttachments(&records)) || !records || FAILED(records->Count(&count))) return S_OK;

@@ -3,6 +3,7 @@
 // bytes become archive entries over a ".bnp". The model is reached only through the host's
 // IDocumentData and the interfaces it hands out.
 #pragma once
+#include "common/ITaskParts.h"
 #include "platform/com/ComBstr.h"
 #include "platform/xml/XmlWriter.h"
 #include "typelib/Brennic.h"
@@ -34,6 +35,8 @@ class CDocumentWriter
     HRESULT WriteTaskElement(ITask* task);
     HRESULT WriteNotes(ITaskNote* note, BSTR notes);
     HRESULT WriteAttributes(ITask* task);
+    // Whether the topic's part may hold anything: false only when the topic says it was never made.
+    static bool PartMade(ITask* task, TaskPart part);
     HRESULT WriteAttachments(ITask* task);
     HRESULT StoreAttachmentData(IAttachment* attachment, std::u16string& storedName);
     HRESULT StoreAttachmentFile(BSTR path, std::u16string& storedName);

@@ -267,6 +267,19 @@ HRESULT CTask::get_Attributes(ITaskAttributes** ppAttributes)
     return S_OK;
 }
 
+HRESULT CTask::IsPartMade(TaskPart part)
+{
+    switch (part) {
+    case TaskPart::Attributes:
+        return m_pAttributes ? S_OK : S_FALSE;
+    case TaskPart::Attachments:
+        return m_pAttachments ? S_OK : S_FALSE;
+    case TaskPart::MMAttachments:
+        return m_pMMAttachments ? S_OK : S_FALSE;
+    }
+    return E_INVALIDARG;
+}
+
 HRESULT CTask::get_Note(ITaskNote** ppTaskNote)
 {
     if (!ppTaskNote) return E_POINTER;

@@ -16,6 +16,7 @@
 #include "Brennic/core/ModelText.h"
 #include "Brennic/core/ITaskEvents.h"
 #include "Brennic/core/TaskFont.h"
+#include "common/ITaskParts.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/DispatchImpl.h"
@@ -34,8 +35,8 @@ class CTaskAttributes;
 class CAttachments;
 class CMMAttachments;
 
-class CTask final : public bn::com::ObjectRoot<CTask>, public bn::com::IDispatchImpl<ITask> {
-    BN_INTERFACE_MAP(CTask, ITask)
+class CTask final : public bn::com::ObjectRoot<CTask>, public bn::com::IDispatchImpl<ITask>, public ITaskParts {
+    BN_INTERFACE_MAP(CTask, ITask, ITaskParts)
 
 public:
     // A word of the caption that the spelling check marked: where it stands in the caption text and
@@ -135,6 +136,9 @@ public:
     HRESULT get_IsNotesModified(VARIANT_BOOL* vbIsNotesModified) override;
     HRESULT put_IsNotesModified(VARIANT_BOOL newVal) override;
 
+    // ITaskParts
+    HRESULT IsPartMade(TaskPart part) override;
+
     // Binds a new topic: tree, parent and caption (null as empty).
     HRESULT Initialize(CTaskTree* tree, CTask* parent, BSTR name);
     void InternalSetParentTask(CTask* parent) { m_pParent = parent; }
@@ -168,6 +172,7 @@ public:
     CAttachments* InternalGetAttachments() const;
     CMMAttachments* InternalGetMMAttachments() const;
     CTaskNote* InternalNoteIfAny() const { return m_pNote; }
+    CTaskAttributes* InternalAttributesIfAny() const { return m_pAttributes; }
     CAttachments* InternalAttachmentsIfAny() const { return m_pAttachments; }
     CMMAttachments* InternalMMAttachmentsIfAny() const { return m_pMMAttachments; }
 

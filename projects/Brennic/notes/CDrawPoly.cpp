@@ -5,7 +5,6 @@
 
 #include <QPainter>
 #include <QPolygon>
-#include <QRegion>
 #include <climits>
 #include <cmath>
 
@@ -106,7 +105,11 @@ void CDrawPoly::MoveHandleTo(int handle, DrawPoint point, IDrawView* view)
 bool CDrawPoly::Intersects(const DrawRect& rect) const
 {
     if (m_points.size() < 3) return false;
-    return QRegion(ToPolygon(m_points, 0), Qt::OddEvenFill).intersects(ToQRect(rect.Normalized()));
+    QPainterPath shape;
+    shape.addPolygon(QPolygonF(ToPolygon(m_points, 0)));
+    shape.closeSubpath();
+    shape.setFillRule(Qt::OddEvenFill);
+    return AreaIntersects(shape, ToQRect(rect.Normalized()));
 }
 
 std::unique_ptr<CDrawObj> CDrawPoly::Clone() const

@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
-#include <QRegion>
 #include <cmath>
 
 CDrawRect::CDrawRect(const DrawRect& position, Shape shape) : CDrawObj(position), m_nShape(shape) {}
@@ -131,9 +130,13 @@ bool CDrawRect::Intersects(const DrawRect& rect) const
     case roundRectangle: {
         QPainterPath path;
         path.addRoundedRect(QRectF(ToQRect(fixed)), m_roundness.x / 2.0, m_roundness.y / 2.0);
-        return path.intersects(QRectF(probe));
+        return AreaIntersects(path, probe);
     }
-    case ellipse: return QRegion(ToQRect(fixed), QRegion::Ellipse).intersects(probe);
+    case ellipse: {
+        QPainterPath path;
+        path.addEllipse(QRectF(ToQRect(fixed)));
+        return AreaIntersects(path, probe);
+    }
     case line: {
         // A band around the line, a pen width and 5 pixels to each side.
         const LONG a = 2 * m_logpen.width.x + 10;
@@ -148,12 +151,10 @@ bool CDrawRect::Intersects(const DrawRect& rect) const
         QPolygon quad;
         quad << QPoint(p.left + sx * a, p.top + sy * b) << QPoint(p.left - sx * a, p.top - sy * b)
              << QPoint(p.right - sx * a, p.bottom - sy * b) << QPoint(p.right + sx * a, p.bottom + sy * b);
-        // A path, not a region: Qt's region gives up on (and leaks) a polygon as tall as a drawing's
-        // largest coordinates allow.
         QPainterPath band;
-        band.addPolygon(quad);
+        band.addPolygon(QPolygonF(quad));
         band.closeSubpath();
-        return band.intersects(QRectF(probe));
+        return AreaIntersects(band, probe);
     }
     default: return true;
     }

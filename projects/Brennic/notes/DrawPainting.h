@@ -6,6 +6,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QPainterPath>
 #include <QPen>
 #include <QRect>
 
@@ -22,6 +23,14 @@ inline QColor ColorrefToQColor(COLORREF colour)
 inline QRect ToQRect(const DrawRect& r)
 {
     return QRect(r.left, r.top, r.Width(), r.Height());
+}
+
+// Whether the area `shape` encloses (by its fill rule) or its outline meets the pixels of `probe`.
+// Worked out on the outline's geometry: rasterising a shape of a drawing from outside, millions of
+// pixels high, would hold the window for seconds.
+inline bool AreaIntersects(const QPainterPath& shape, const QRect& probe)
+{
+    return shape.intersects(QRectF(probe));
 }
 
 // The outline pen, or no pen when the outline is off or has no width. `length` is how long the

@@ -15,10 +15,20 @@ CSimpleTabControl::CSimpleTabControl(QWidget* parent) : QWidget(parent)
 
 void CSimpleTabControl::MakeImages()
 {
-    m_layout = PaneImages::LayOutTabStrip(m_inkCaption, m_textCaption);
-    m_inkSelected = PaneImages::TabStrip(InkTab, m_inkCaption, m_textCaption);
-    m_textSelected = PaneImages::TabStrip(TextTab, m_inkCaption, m_textCaption);
+    // A strip shorter than its tabs squeezes them to its height rather than cutting the text tab off.
+    const int room = height() > 0 ? height() : INT_MAX;
+    m_layout = PaneImages::LayOutTabStrip(m_inkCaption, m_textCaption, room);
+    m_inkSelected = PaneImages::TabStrip(InkTab, m_inkCaption, m_textCaption, room);
+    m_textSelected = PaneImages::TabStrip(TextTab, m_inkCaption, m_textCaption, room);
     m_filler = PaneImages::TabStripFiller();
+}
+
+void CSimpleTabControl::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const PaneImages::TabStripLayout wanted = PaneImages::LayOutTabStrip(m_inkCaption, m_textCaption, height());
+    if (wanted.inkEnd != m_layout.inkEnd || wanted.textEnd != m_layout.textEnd || wanted.height != m_layout.height)
+        MakeImages();
 }
 
 void CSimpleTabControl::SetCaptions(const QString& ink, const QString& text)
@@ -39,8 +49,11 @@ void CSimpleTabControl::SelectTab(int tab)
 
 int CSimpleTabControl::TabAt(int y) const
 {
-    if (y < m_layout.inkEnd) return InkTab;
-    if (y > m_layout.inkEnd && y < m_layout.textEnd) return TextTab;
+    // For the height the strip has now, even before it heard of its last resize.
+    const PaneImages::TabStripLayout layout =
+        PaneImages::LayOutTabStrip(m_inkCaption, m_textCaption, height() > 0 ? height() : INT_MAX);
+    if (y < layout.inkEnd) return InkTab;
+    if (y > layout.inkEnd && y < layout.textEnd) return TextTab;
     return -1;
 }
 

@@ -1,5 +1,5 @@
 // The narrow vertical tab strip at the left of the notes pane: tab 0 (ink) above y = 60, tab 1
-// (text) from 60 to 130, each longer when its caption needs it. A click selects a tab; the
+// (text) from 60 to 130, each longer when its caption needs it and both shorter when the strip is. A click selects a tab; the
 // receiver hears of every change of tab.
 #pragma once
 #include "Brennic/panes/PaneImages.h"
@@ -38,6 +38,7 @@ class CSimpleTabControl : public QWidget
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void MakeImages();

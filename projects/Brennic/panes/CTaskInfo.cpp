@@ -16,8 +16,10 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -49,7 +51,17 @@ CTaskInfo::CTaskInfo(ITaskInfoEdits* edits, const LanguageTranslator* translator
       m_percentImages(PaneImages::PercentImages())
 {
     setObjectName(QStringLiteral("TaskInfo"));
-    setMinimumSize(Dlu(0, 0, 134, 222).size());
+    // The controls keep their places; a pane shorter or narrower than they need scrolls, so the
+    // pane never makes the main window larger than the user wants it.
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    m_form = new QWidget;
+    m_form->setMinimumSize(Dlu(0, 0, 134, 222).size());
+    scroll->setWidget(m_form);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
     CreateControls(translator);
 }
 
@@ -63,12 +75,12 @@ void CTaskInfo::CreateControls(const LanguageTranslator* translator)
                   {"diDuration", Dlu(7, 79, 46, 8)},    {"diResources", Dlu(8, 116, 100, 8)},
                   {"diCategories", Dlu(7, 167, 100, 8)}};
     for (const auto& l : labels) {
-        auto* label = new QLabel(QString::fromLatin1(l.key), this);
+        auto* label = new QLabel(QString::fromLatin1(l.key), m_form);
         label->setGeometry(l.at.adjusted(0, -2, 0, 2));
     }
     auto name = [](QWidget* w, int id) { w->setObjectName(QStringLiteral("c%1").arg(id)); };
 
-    m_priority = new QComboBox(this);
+    m_priority = new QComboBox(m_form);
     name(m_priority, IdPriority);
     m_priority->setGeometry(Dlu(55, 6, 68, 14));
     m_priority->setIconSize(QSize(16, 16));
@@ -81,10 +93,10 @@ void CTaskInfo::CreateControls(const LanguageTranslator* translator)
             m_priority->addItem(QIcon(m_priorityImages[qsizetype(i)]), text);
     }
 
-    m_start = new QDateTimeEdit(this);
+    m_start = new QDateTimeEdit(m_form);
     name(m_start, IdStart);
     m_start->setGeometry(Dlu(55, 23, 68, 14));
-    m_due = new QDateTimeEdit(this);
+    m_due = new QDateTimeEdit(m_form);
     name(m_due, IdDue);
     m_due->setGeometry(Dlu(55, 40, 68, 14));
     for (QDateTimeEdit* picker : {m_start, m_due}) {
@@ -94,7 +106,7 @@ void CTaskInfo::CreateControls(const LanguageTranslator* translator)
         picker->setDateTime(DateTimeOf(0));
     }
 
-    m_percent = new QComboBox(this);
+    m_percent = new QComboBox(m_form);
     name(m_percent, IdPercent);
     m_percent->setGeometry(Dlu(55, 58, 68, 14));
     m_percent->setIconSize(QSize(16, 16));
@@ -106,17 +118,17 @@ void CTaskInfo::CreateControls(const LanguageTranslator* translator)
             m_percent->addItem(QIcon(m_percentImages[qsizetype(i - 1)]), text);
     }
 
-    m_duration = new QLineEdit(this);
+    m_duration = new QLineEdit(m_form);
     name(m_duration, IdDuration);
     m_duration->setGeometry(Dlu(55, 76, 56, 14));
     m_duration->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_duration));
     m_duration->setText(QStringLiteral("0"));
     const QRect spin = Dlu(111, 76, 11, 14);
-    m_spinUp = new QToolButton(this);
+    m_spinUp = new QToolButton(m_form);
     m_spinUp->setObjectName(QStringLiteral("c%1up").arg(IdSpin));
     m_spinUp->setArrowType(Qt::UpArrow);
     m_spinUp->setGeometry(spin.x(), spin.y(), spin.width(), spin.height() / 2);
-    m_spinDown = new QToolButton(this);
+    m_spinDown = new QToolButton(m_form);
     m_spinDown->setObjectName(QStringLiteral("c%1down").arg(IdSpin));
     m_spinDown->setArrowType(Qt::DownArrow);
     m_spinDown->setGeometry(spin.x(), spin.y() + spin.height() / 2, spin.width(), spin.height() - spin.height() / 2);
@@ -125,18 +137,18 @@ void CTaskInfo::CreateControls(const LanguageTranslator* translator)
         b->setFocusPolicy(Qt::NoFocus);
     }
 
-    m_days = new QRadioButton(QStringLiteral("diDays"), this);
+    m_days = new QRadioButton(QStringLiteral("diDays"), m_form);
     name(m_days, IdDays);
     m_days->setGeometry(Dlu(55, 94, 70, 10));
-    m_hours = new QRadioButton(QStringLiteral("diHours"), this);
+    m_hours = new QRadioButton(QStringLiteral("diHours"), m_form);
     name(m_hours, IdHours);
     m_hours->setGeometry(Dlu(55, 105, 70, 10));
     m_hours->setChecked(true);
 
-    m_resources = new QPlainTextEdit(this);
+    m_resources = new QPlainTextEdit(m_form);
     name(m_resources, IdResources);
     m_resources->setGeometry(Dlu(7, 126, 120, 36));
-    m_categories = new QPlainTextEdit(this);
+    m_categories = new QPlainTextEdit(m_form);
     name(m_categories, IdCategories);
     m_categories->setGeometry(Dlu(7, 178, 120, 38));
     for (QPlainTextEdit* edit : {m_resources, m_categories}) {
@@ -144,7 +156,7 @@ void CTaskInfo::CreateControls(const LanguageTranslator* translator)
         edit->installEventFilter(this);
     }
 
-    if (translator) translator->TranslateChildControls(this);
+    if (translator) translator->TranslateChildControls(m_form);
 
     connect(m_start, &QDateTimeEdit::dateTimeChanged, this, [this] { OnStartChanged(); });
     connect(m_due, &QDateTimeEdit::dateTimeChanged, this, [this] { OnDueChanged(); });

@@ -92,6 +92,7 @@ class CTaskInfo : public QWidget, public ITaskInfoPane
     QList<QWidget*> ValueControls() const;
 
     ITaskInfoEdits* m_edits;
+    QWidget* m_form = nullptr; // holds the controls, inside the pane's scroll area
     QList<QPixmap> m_priorityImages;
     QList<QPixmap> m_percentImages;
     QComboBox* m_priority = nullptr;

@@ -1,6 +1,7 @@
 #include "Brennic/panes/LinkOpener.h"
 
 #include "Brennic/panes/PanesText.h"
+#include "platform/ui/DesktopApplication.h"
 
 #include <QProcess>
 
@@ -12,6 +13,33 @@ void SayCannotOpen(QWidget* parent)
 {
     bn::ui::messageBoxes().show(parent, QStringLiteral("Cannot execute this file"), QStringLiteral("Brennic Pro"),
                                 bn::ui::MessageIcon::None, bn::ui::MessageButtons::Ok);
+}
+
+// The arguments as the user would type them, so the question shows exactly what is passed.
+QString ShownArguments(const QStringList& words)
+{
+    QStringList shown;
+    for (const QString& word : words)
+        shown << (word.isEmpty() || word.contains(u' ') || word.contains(u'"') ? u'"' + word + u'"' : word);
+    return shown.join(u' ');
+}
+
+// Asks before a document opens; with arguments the question names the program they go to, which is
+// the desktop's default for the document's type. False when the user says no or nothing can take
+// the arguments (then the user is told so).
+bool AskToOpenDocument(QWidget* parent, const QString& path, const QStringList& words)
+{
+    if (words.isEmpty())
+        return ShowPaneMessage(parent, u"sOpenLinkedDocument", path, bn::ui::MessageIcon::Question,
+                               bn::ui::MessageButtons::YesNo) == bn::ui::MessageAnswer::Yes;
+    const std::optional<bn::ui::DesktopCommand> command = bn::ui::defaultApplicationCommand(path, words);
+    if (!command) {
+        ShowPaneMessage(parent, u"sLinkDocumentArgumentsNotPassed", path);
+        return false;
+    }
+    const QString text = PaneText(u"sOpenLinkedDocumentWith").arg(path, command->name, ShownArguments(words));
+    return bn::ui::messageBoxes().show(parent, text, PaneText(u"sBrennicPro"), bn::ui::MessageIcon::Question,
+                                       bn::ui::MessageButtons::YesNo) == bn::ui::MessageAnswer::Yes;
 }
 
 } // namespace
@@ -43,9 +71,7 @@ bool OpenHyperlinkOrSay(QWidget* parent, const QString& target, const QString& a
         result = bn::ui::openLink(link, words);
         break;
     case bn::ui::LinkTarget::Document:
-        if (ShowPaneMessage(parent, u"sOpenLinkedDocument", path, bn::ui::MessageIcon::Question,
-                            bn::ui::MessageButtons::YesNo) != bn::ui::MessageAnswer::Yes)
-            return false;
+        if (!AskToOpenDocument(parent, path, words)) return false;
         result = bn::ui::openDocument(link, words);
         break;
     case bn::ui::LinkTarget::Program:
@@ -62,6 +88,8 @@ bool OpenHyperlinkOrSay(QWidget* parent, const QString& target, const QString& a
     // The document may have become a program between the question and the opening.
     if (result == bn::ui::LinkResult::Refused)
         ShowPaneMessage(parent, u"sLinkProgramRefused", path);
+    else if (!words.isEmpty() && !path.isEmpty())
+        ShowPaneMessage(parent, u"sLinkOpenFailed", path);
     else if (!words.isEmpty())
         // The desktop's opener takes one target: what failed is most likely the arguments.
         ShowPaneMessage(parent, u"sLinkArgumentsNotPassed", link);

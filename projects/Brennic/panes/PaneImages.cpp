@@ -37,28 +37,37 @@ QFont TabFont()
 
 } // namespace
 
-TabStripLayout LayOutTabStrip(const QString& inkCaption, const QString& textCaption)
+TabStripLayout LayOutTabStrip(const QString& inkCaption, const QString& textCaption, int maxHeight)
 {
     // Each tab is as long as its caption needs with the font this system has, and never shorter than
     // the strip's classic tabs (ink to y = 60, text from 60 to 130).
     const QFontMetrics metrics(TabFont());
-    const int ink = std::max(57, metrics.horizontalAdvance(inkCaption) + 10);
-    const int text = std::max(68, metrics.horizontalAdvance(textCaption) + 10);
+    int ink = std::max(57, metrics.horizontalAdvance(inkCaption) + 10);
+    int text = std::max(68, metrics.horizontalAdvance(textCaption) + 10);
     TabStripLayout layout;
+    if (2 + ink + 1 + 1 + text + 1 + 15 > maxHeight) {
+        // A pane too short for both: the tabs share its height by their lengths, so both stay in
+        // sight and their captions are shortened visibly.
+        const int room = std::max(2 * MinimumTabLength, maxHeight - 5);
+        const int inkShare = int(qint64(room) * ink / (ink + text));
+        ink = std::clamp(inkShare, MinimumTabLength, room - MinimumTabLength);
+        text = room - ink;
+    }
     layout.inkEnd = 2 + ink + 1;
     layout.textEnd = layout.inkEnd + 1 + text + 1;
-    layout.height = layout.textEnd + 15;
+    layout.height = std::max(std::min(layout.textEnd + 15, maxHeight), layout.textEnd);
     return layout;
 }
 
-QPixmap TabStrip(int selectedTab, const QString& inkCaption, const QString& textCaption)
+QPixmap TabStrip(int selectedTab, const QString& inkCaption, const QString& textCaption, int maxHeight)
 {
-    const TabStripLayout layout = LayOutTabStrip(inkCaption, textCaption);
+    const TabStripLayout layout = LayOutTabStrip(inkCaption, textCaption, maxHeight);
     QPixmap pixmap(24, layout.height);
     pixmap.fill(QColor(236, 233, 216));
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setFont(TabFont());
+    const QFontMetrics metrics(TabFont());
     // The selected tab stands out in white.
     const QRect tabs[2] = {QRect(2, 2, 21, layout.inkEnd - 3),
                            QRect(2, layout.inkEnd + 1, 21, layout.textEnd - layout.inkEnd - 2)};
@@ -75,7 +84,7 @@ QPixmap TabStrip(int selectedTab, const QString& inkCaption, const QString& text
         p.rotate(90);
         p.setPen(selected ? QColor(Qt::black) : QColor(80, 80, 80));
         p.drawText(QRect(-tabs[tab].height() / 2, -tabs[tab].width() / 2, tabs[tab].height(), tabs[tab].width()),
-                   Qt::AlignCenter, captions[tab]);
+                   Qt::AlignCenter, metrics.elidedText(captions[tab], Qt::ElideRight, tabs[tab].height() - 6));
         p.restore();
     }
     p.setPen(QColor(127, 157, 185));

@@ -2,6 +2,7 @@
 // the percent marks (21 images, image i for i x 5 percent), the same as the tree's, and the notes
 // pane's tab strip (24 pixels wide, as long as its captions need, with the ink or the text tab selected, and its filler), drawn here.
 #pragma once
+#include <climits>
 #include <QList>
 #include <QPixmap>
 
@@ -17,9 +18,13 @@ struct TabStripLayout {
     int textEnd = 130;
     int height = 145;
 };
-TabStripLayout LayOutTabStrip(const QString& inkCaption, const QString& textCaption);
-// The strip with tab 0 (ink) or tab 1 (text) selected; the captions are already translated.
-QPixmap TabStrip(int selectedTab, const QString& inkCaption, const QString& textCaption);
+// A strip that must fit into `maxHeight` shares it between the tabs, each at least
+// MinimumTabLength long.
+constexpr int MinimumTabLength = 16;
+TabStripLayout LayOutTabStrip(const QString& inkCaption, const QString& textCaption, int maxHeight = INT_MAX);
+// The strip with tab 0 (ink) or tab 1 (text) selected; the captions are already translated and are
+// shortened with an ellipsis where their tab is shorter than they are.
+QPixmap TabStrip(int selectedTab, const QString& inkCaption, const QString& textCaption, int maxHeight = INT_MAX);
 QPixmap TabStripFiller();
 
 } // namespace PaneImages

@@ -1,5 +1,6 @@
 #include "platform/com/Guid.h"
 
+#include <array>
 #include <cstring>
 #include <mutex>
 #include <random>
@@ -40,13 +41,15 @@ template <class Char> void format(const GUID& g, Char* out)
         out[kDigitPos[i]] = static_cast<Char>(kHex[n[i]]);
 }
 
-int hexValue(char32_t c)
-{
-    if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
-    if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
-    return -1;
-}
+// The value of each ASCII hex digit, 0xFF for every other character. A table rather than comparisons:
+// GUID digits are random, so branches on digit or letter would be mispredicted at every other one.
+constexpr auto kHexValue = [] {
+    std::array<uint8_t, 128> v{};
+    v.fill(0xFF);
+    for (int i = 0; i < 10; ++i) v[size_t('0' + i)] = uint8_t(i);
+    for (int i = 0; i < 6; ++i) v[size_t('a' + i)] = v[size_t('A' + i)] = uint8_t(10 + i);
+    return v;
+}();
 
 template <class Char> std::optional<GUID> parse(std::basic_string_view<Char> t)
 {
@@ -54,11 +57,13 @@ template <class Char> std::optional<GUID> parse(std::basic_string_view<Char> t)
         t[24] != '-')
         return std::nullopt;
     uint8_t n[32];
+    uint8_t bad = 0; // any non-digit sets the high bit; checked once after the loop
     for (int i = 0; i < 32; ++i) {
-        const int v = hexValue(static_cast<char32_t>(t[kDigitPos[i]]));
-        if (v < 0) return std::nullopt;
-        n[i] = static_cast<uint8_t>(v);
+        const auto c = static_cast<char32_t>(t[kDigitPos[i]]);
+        n[i] = c < 128 ? kHexValue[c] : 0xFF;
+        bad |= n[i];
     }
+    if (bad & 0x80) return std::nullopt;
     GUID g{};
     for (int i = 0; i < 8; ++i)
         g.Data1 = (g.Data1 << 4) | n[i];

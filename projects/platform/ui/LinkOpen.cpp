@@ -1,5 +1,6 @@
 #include "platform/ui/LinkOpen.h"
 
+#include "platform/ui/DesktopApplication.h"
 #include "platform/win/ShellOpen.h"
 
 #include <QDir>
@@ -156,7 +157,15 @@ LinkResult openDocument(const QString& target, const QStringList& arguments)
 {
     QString path;
     if (classifyLinkTarget(target, &path) != LinkTarget::Document) return LinkResult::Refused;
-    return launch(path, arguments) ? LinkResult::Opened : LinkResult::Failed;
+    if (handler() || arguments.isEmpty()) return launch(path, arguments) ? LinkResult::Opened : LinkResult::Failed;
+    // The desktop's opener takes one target: arguments need the default application's own command.
+    const std::optional<DesktopCommand> command = defaultApplicationCommand(path, arguments);
+    if (!command) return LinkResult::Failed;
+    std::vector<std::string> words;
+    for (const QString& word : command->arguments)
+        words.push_back(QFile::encodeName(word).toStdString());
+    return bn::win::startDetached(QFile::encodeName(command->program).toStdString(), words) ? LinkResult::Opened
+                                                                                             : LinkResult::Failed;
 }
 
 } // namespace bn::ui

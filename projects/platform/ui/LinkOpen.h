@@ -43,7 +43,9 @@ enum class LinkResult { Opened, Refused, Failed };
 // parameters, which would make the mail program attach local files.
 LinkResult openLink(const QString& target, const QStringList& arguments = {});
 // Opens a Document target (by its local path) with the desktop's default application; any other
-// target is refused.
+// target is refused. Without arguments the desktop's opener gets the path; with arguments the
+// command of the default application of the document's type (defaultApplicationCommand) runs, and
+// an application that cannot take them gives Failed.
 LinkResult openDocument(const QString& target, const QStringList& arguments = {});
 
 } // namespace bn::ui

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace bn::xml {
@@ -76,8 +77,28 @@ bool Utf16ToUtf8::append(const char* bytes, size_t size)
         unit(char16_t(oddByte_ | (*in++ << 8)));
         oddByte_ = -1;
     }
-    for (; end - in >= 2; in += 2) {
+    while (end - in >= 2) {
+        // Runs of ASCII, most of a document, eight units at a time: every high byte zero and
+        // every low byte below 0x80.
+        if (!lead_) {
+            char* out = block_ + size_;
+            const unsigned char* from = in;
+            while (end - from >= 16) {
+                uint64_t a, b;
+                std::memcpy(&a, from, 8);
+                std::memcpy(&b, from + 8, 8);
+                if ((a | b) & 0xFF80FF80FF80FF80ull) break;
+                for (int i = 0; i < 8; ++i)
+                    out[i] = char(from[2 * i]);
+                out += 8;
+                from += 16;
+            }
+            size_ = size_t(out - block_);
+            in = from;
+            if (end - in < 2) break;
+        }
         const char16_t u = char16_t(in[0] | (in[1] << 8));
+        in += 2;
         if (u < 0x80 && !lead_) block_[size_++] = char(u);
         else unit(u);
     }

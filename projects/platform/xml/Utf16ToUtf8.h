@@ -21,6 +21,9 @@ public:
 
     // Converts the next `size` bytes of the text; false when the memory for it cannot be had.
     bool append(const char* bytes, size_t size);
+    // The text converted so far (no NUL after it).
+    const char* data() const { return block_; }
+    size_t size() const { return size_; }
     // Parses the text converted so far as a UTF-8 document; the document takes the block over.
     pugi::xml_parse_result parse(pugi::xml_document& doc, unsigned options);
 

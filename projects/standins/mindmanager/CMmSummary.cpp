@@ -17,9 +17,7 @@ HRESULT CMmSummary::get(SummaryField field, BSTR* value)
 HRESULT CMmSummary::put(SummaryField field, BSTR value)
 {
     if (map_->closed) return E_UNEXPECTED;
-    map_->doc.summary[size_t(field)] = com::bstrView(value);
-    map_->modified = true;
-    if (map_->summaryChanged) map_->summaryChanged();
+    map_->setSummary(field, com::bstrView(value));
     return S_OK;
 }
 

@@ -61,9 +61,8 @@ HRESULT CMmTopicFinder::Find(BSTR guid, IDispatch** topic)
     if (map_->closed) return E_UNEXPECTED;
     const auto parsed = com::guidFromString(com::bstrView(guid));
     if (!parsed) return S_FALSE;
-    const std::u16string canonical = com::guidToString(*parsed);
-    if (!map_->doc.find(canonical)) return S_FALSE;
-    return model_->topicObject(*map_, canonical, topic);
+    if (!map_->doc.find(*parsed)) return S_FALSE;
+    return model_->topicObject(*map_, com::guidToString(*parsed), topic);
 }
 
 } // namespace bn::standins::mm

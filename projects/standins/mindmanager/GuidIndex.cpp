@@ -23,10 +23,15 @@ bool GuidIndex::key(std::u16string_view guid, uint64_t& high, uint64_t& low)
 {
     const auto parsed = com::guidFromString(guid);
     if (!parsed) return false;
-    static_assert(sizeof(GUID) == 16);
-    std::memcpy(&high, &*parsed, 8);
-    std::memcpy(&low, reinterpret_cast<const char*>(&*parsed) + 8, 8);
+    key(*parsed, high, low);
     return true;
+}
+
+void GuidIndex::key(const GUID& guid, uint64_t& high, uint64_t& low)
+{
+    static_assert(sizeof(GUID) == 16);
+    std::memcpy(&high, &guid, 8);
+    std::memcpy(&low, reinterpret_cast<const char*>(&guid) + 8, 8);
 }
 
 size_t GuidIndex::home(uint64_t high, uint64_t low) const
@@ -88,6 +93,14 @@ MapTopic* GuidIndex::find(std::u16string_view guid) const
 {
     uint64_t high = 0, low = 0;
     if (slots_.empty() || !key(guid, high, low)) return nullptr;
+    return slots_[locate(high, low)].topic;
+}
+
+MapTopic* GuidIndex::find(const GUID& guid) const
+{
+    if (slots_.empty()) return nullptr;
+    uint64_t high = 0, low = 0;
+    key(guid, high, low);
     return slots_[locate(high, low)].topic;
 }
 

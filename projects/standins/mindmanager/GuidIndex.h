@@ -19,15 +19,18 @@ public:
     void erase(std::u16string_view guid, const MapTopic* topic);
     // nullptr when absent; `guid` braced, in any case.
     MapTopic* find(std::u16string_view guid) const;
+    // The same for a GUID already parsed (Find parses the caller's text once).
+    MapTopic* find(const GUID& guid) const;
     size_t size() const { return count_; }
     void clear();
 
 private:
-    struct Slot {
+    struct alignas(32) Slot { // one cache line holds two whole slots: a lookup reads one line
         uint64_t high = 0, low = 0;
         MapTopic* topic = nullptr; // nullptr: empty
     };
     static bool key(std::u16string_view guid, uint64_t& high, uint64_t& low);
+    static void key(const GUID& guid, uint64_t& high, uint64_t& low);
     size_t home(uint64_t high, uint64_t low) const;
     size_t locate(uint64_t high, uint64_t low) const; // the slot holding the key, or an empty one
     void grow();

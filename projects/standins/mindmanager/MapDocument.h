@@ -41,6 +41,7 @@ public:
     void unindexSubtree(const MapTopic& topic);
     // The topic of that GUID (braced, any case), or nullptr.
     MapTopic* find(std::u16string_view guid) const { return byGuid_.find(guid); }
+    MapTopic* find(const GUID& guid) const { return byGuid_.find(guid); }
     size_t topicCount() const { return byGuid_.size(); }
 
 private:

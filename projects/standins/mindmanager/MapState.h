@@ -32,6 +32,14 @@ public:
     // Told after a summary text changed.
     std::function<void()> summaryChanged;
 
+    // Sets one summary text: the map is then modified and its listener told.
+    void setSummary(SummaryField field, std::u16string_view text)
+    {
+        doc.summary[size_t(field)] = text;
+        modified = true;
+        if (summaryChanged) summaryChanged();
+    }
+
     // The topic, or nullptr when it is gone or the map is closed.
     MapTopic* topic(std::u16string_view guid) const { return closed ? nullptr : doc.find(guid); }
 

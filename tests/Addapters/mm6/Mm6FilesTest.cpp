@@ -1,7 +1,7 @@
 // The file commands with MindManager as a local server in a process of its own (the stand-in program
 // bnmindmanager, its window off screen): Save As writes a ".mmap" carrying what has no MindManager field, opening it
 // brings the map back as one root topic with its attachments, and export leaves a map behind.
-#include "support/AdapterFixture.h"
+#include "Mm6StandIn.h"
 #include "support/Processes.h"
 
 #include "Brennic/core/CTask.h"
@@ -38,28 +38,6 @@ void registerMindManagerServer()
               key.create(HKEY_CURRENT_USER, u"Software\\Classes\\CLSID\\" +
                                                 bn::com::guidToString(CLSID_Mm6Application) + u"\\LocalServer32"));
     ASSERT_EQ(ERROR_SUCCESS, key.setString(u"", bn::com::utf8ToUtf16(server)));
-}
-
-std::u16string Group(const mm::MapTopic& topic, std::u16string_view name)
-{
-    for (const auto& group : topic.attributes) {
-        if (group.name != u"Brennic") continue;
-        for (const auto& [key, value] : group.values)
-            if (key == name) return value;
-    }
-    return u"<none>";
-}
-
-// Waits a while for the servers this test started to end by themselves.
-bool ServersEnded()
-{
-    for (int i = 0; i < 100; ++i) {
-        while (waitpid(-1, nullptr, WNOHANG) > 0) {
-        }
-        if (childProcesses().empty()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
 }
 
 class Mm6Files : public AdapterTest

@@ -1,17 +1,23 @@
-// The MindManager 6 adapter beside the stand-in's object model in this process, around a headless
+// Reads shared by the tests of both MindManager adapters, and the MindManager 6 adapter beside the stand-in's object model in this process, around a headless
 // host: the model with its application object, the adapter connected to the host, and small reads of
 // topics and tasks.
 #pragma once
 #include "support/AdapterFixture.h"
 
+#include "Addapters/mmcommon/MmObjects.h"
 #include "common/RegistrySwitch.h"
 #include "platform/registry/Key.h"
 #include "standins/mindmanager/MmHost.h"
 #include "standins/mindmanager/MmModel.h"
+#include "standins/mindmanager/MapTopic.h"
+#include "support/Processes.h"
 #include "typelib/MindManager.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
 
 namespace bn::test
 {
@@ -20,6 +26,29 @@ using bn::com::CComBSTR;
 using bn::com::CComPtr;
 
 namespace mm = bn::standins::mm;
+
+// The value `name` of the group "Brennic" on a topic read from a saved map; "<none>" when absent.
+inline std::u16string Group(const mm::MapTopic& topic, std::u16string_view name)
+{
+    for (const auto& group : topic.attributes) {
+        if (group.name != u"Brennic") continue;
+        for (const auto& [key, value] : group.values)
+            if (key == name) return value;
+    }
+    return u"<none>";
+}
+
+// Waits a while for the servers this test started to end by themselves.
+inline bool ServersEnded()
+{
+    for (int i = 0; i < 100; ++i) {
+        while (waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+        if (childProcesses().empty()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
 
 class HiddenHost final : public mm::MmHost
 {
@@ -45,10 +74,20 @@ inline CComPtr<IMm6Document> Document(IDispatch* object)
     return document;
 }
 
-inline std::string TextOf(IMm6Topic* topic)
+// Topic reads for either version's topics and maps, given as pointers or CComPtr.
+template <class T> T* Raw(T* p)
+{
+    return p;
+}
+template <class T> T* Raw(const CComPtr<T>& p)
+{
+    return p.p;
+}
+
+template <class P> std::string TextOf(const P& topic)
 {
     CComBSTR text;
-    topic->get_Text(&text);
+    Raw(topic)->get_Text(&text);
     return text.toUtf8();
 }
 
@@ -59,35 +98,26 @@ inline std::string NameOf(ITask* task)
     return name.toUtf8();
 }
 
-inline CComPtr<IMm6Topic> Central(IMm6Document* map)
+template <class P> auto Central(const P& map)
 {
-    CComPtr<IMm6Topic> central;
-    map->get_CentralTopic(&central);
-    return central;
+    return mmobj::CentralTopicOf(Raw(map));
 }
 
-inline CComPtr<IMm6Topic> Sub(IMm6Topic* parent, LONG position)
+template <class P> auto Sub(const P& parent, LONG position)
 {
-    CComPtr<IMmTopics> topics;
-    parent->get_SubTopics(&topics);
-    CComPtr<IDispatch> item;
-    if (!topics || topics->get_Item(position, &item) != S_OK) return nullptr;
-    return Topic(item);
+    using Topic = std::remove_pointer_t<decltype(Raw(parent))>;
+    return mmobj::TopicAt<Topic>(mmobj::SubTopicsOf(Raw(parent)), position);
 }
 
-inline LONG SubCount(IMm6Topic* parent)
+template <class P> LONG SubCount(const P& parent)
 {
-    CComPtr<IMmTopics> topics;
-    LONG count = 0;
-    parent->get_SubTopics(&topics);
-    if (topics) topics->get_Count(&count);
-    return count;
+    return mmobj::CountOf(mmobj::SubTopicsOf(Raw(parent)));
 }
 
-inline CComPtr<IMm6Topic> AddSub(IMm6Topic* parent, const char16_t* text)
+template <class P> auto AddSub(const P& parent, const char16_t* text)
 {
-    CComPtr<IMm6Topic> topic;
-    EXPECT_EQ(S_OK, parent->AddSubTopic(CComBSTR(text), &topic));
+    CComPtr<std::remove_pointer_t<decltype(Raw(parent))>> topic;
+    EXPECT_EQ(S_OK, Raw(parent)->AddSubTopic(CComBSTR(text), &topic));
     return topic;
 }
 

@@ -410,27 +410,46 @@ TEST_F(DocumentReader, AMapTakesAtMost32767Topics)
         host->Tree()->get_CountTasks(&total);
         return total;
     };
-    const auto flat = [](int topics) {
+    const auto topics = [](int count) {
         std::string tasks;
-        tasks.reserve(size_t(topics) * 20);
-        for (int i = 0; i < topics; ++i)
+        tasks.reserve(size_t(count) * 20);
+        for (int i = 0; i < count; ++i)
             tasks += "<task name=\"t\"/>";
-        return documentWith(tasks);
+        return tasks;
     };
-    writeText(PathOf("full.xml"), flat(MaxTaskCount));
-    writeText(PathOf("over.xml"), flat(MaxTaskCount + 1));
-    writeText(PathOf("ten.xml"), flat(10));
+    writeText(PathOf("full.xml"), documentWith(topics(MaxTaskCount)));
+    writeText(PathOf("over.xml"), documentWith(topics(MaxTaskCount + 1)));
+    writeText(PathOf("ten.xml"), documentWith(topics(10)));
+    // In an archive the count ends the reading: what follows the topic one too many is never read,
+    // here a text that would not even parse.
+    writeArchive(PathOf("over.bnp"),
+                 {{u"Document.xml", utf16(documentWith(topics(MaxTaskCount + 1)) + "<unclosed" +
+                                          std::string(1 << 20, 'x'))}});
+    // Nested topics and topics of other element names count alike; comments, sections, quoted values
+    // and elements below a topic's other parts do not: 2 + 16382 + 16383 topics.
+    const std::string mixed = "<?xml version=\"1.0\"?><project>"
+                              "<tasks><!-- <task/> --><other><![CDATA[<task/>]]>" +
+                              topics(MaxTaskCount / 2 - 1) + "</other><task a='/>' b=\"x>\">" +
+                              topics(MaxTaskCount / 2) + "<notes><task/></notes></task></tasks></project>";
+    writeArchive(PathOf("mixed.bnp"), {{u"Document.xml", utf16(mixed)}});
 
-    // One topic too many: refused as a whole, not opened in part.
+    // One topic too many: refused as a whole, not opened in part, and no topic is made.
     Build(R"({"properties": {"name": "kept"}})");
-    EXPECT_EQ(E_FAIL, Open(PathOf("over.xml")));
-    EXPECT_EQ("The document holds 32768 topics; a map holds at most 32767. It is not opened.", TakeErrorText());
-    EXPECT_EQ(0, Count());
-    CComBSTR name;
-    host->Properties().get_Name(&name);
-    EXPECT_EQ(u"kept", name.view());
+    const std::string over = "The document holds more than 32767 topics; a map holds at most 32767. It is not opened.";
+    for (const char* file : {"over.xml", "over.bnp"}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(E_FAIL, Open(PathOf(file)));
+        EXPECT_EQ(over, TakeErrorText());
+        EXPECT_EQ(0, Count());
+        CComBSTR name;
+        host->Properties().get_Name(&name);
+        EXPECT_EQ(u"kept", name.view());
+    }
+    ASSERT_EQ(S_OK, Open(PathOf("mixed.bnp"))) << TakeErrorText();
+    EXPECT_EQ(MaxTaskCount, Count());
 
     // Exactly as many as a map holds.
+    Clear();
     ASSERT_EQ(S_OK, Open(PathOf("full.xml")));
     EXPECT_EQ(MaxTaskCount, Count());
     // Inserted into a map that is full already: nothing of it is added.

@@ -276,6 +276,27 @@ TEST_F(DocumentRoundTrip, ReadingReportsProgressAndAnOpenRecordsNoUndo)
     EXPECT_EQ(size_t(0), host->Tree()->UndoCount()) << "an open fills an empty map: nothing to undo";
 }
 
+TEST_F(DocumentRoundTrip, SavingMakesNoPartsATopicNeverHad)
+{
+    Build(R"({"tasks": [{"name": "plain"}, {"name": "full", "attributes": [["Owner", "Ann"]],
+              "attachments": [{"name": "a.txt", "time": 1, "file": "text.txt"}]}]})");
+    ASSERT_EQ(S_OK, Save(PathOf("parts.bnp")));
+    Clear();
+    ASSERT_EQ(S_OK, Open(PathOf("parts.bnp")));
+    for (const bool sync : {false, true}) {
+        SCOPED_TRACE(sync ? "in step with a host" : "on its own");
+        host->Properties().SetSyncMode(sync ? VARIANT_TRUE : VARIANT_FALSE);
+        ASSERT_EQ(S_OK, Save(PathOf("again.bnp")));
+        const CTask* plain = static_cast<CTask*>(Root(0));
+        EXPECT_EQ(nullptr, plain->InternalAttributesIfAny());
+        EXPECT_EQ(nullptr, plain->InternalAttachmentsIfAny());
+        EXPECT_EQ(nullptr, plain->InternalMMAttachmentsIfAny());
+        const std::string dump = DumpOfFile(PathOf("again.bnp"));
+        EXPECT_NE(std::string::npos, dump.find("Ann")) << dump;
+        EXPECT_EQ(!sync, dump.find("a.txt") != std::string::npos) << dump;
+    }
+}
+
 TEST_F(DocumentRoundTrip, TemplatesOfSelectedTopics)
 {
     Build(kRows[6].json);

@@ -1,7 +1,8 @@
-// "Brennic Pro" in the map editor stand-in with the real main program and its version 6 adapter: the
-// click returns once the program's document-mode dialog has counted down, every topic then carries
-// its GUID as "GuidCopy", a topic the editor adds reaches the program, a second click starts no
-// program, and the editor's end ends the kept program.
+// "Brennic Pro" in the map editor stand-in with the real main program and the adapter of the add-in's
+// version: the click returns once the program's document-mode dialog has counted down, every topic
+// then carries its GUID as "GuidCopy", a topic the editor adds reaches the program, a second click
+// starts no program, and the editor's end ends the kept program.
+#include "Addins/mmaddin/MmAddInBuild.h"
 #include "common/RegistrySwitch.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ComBstr.h"
@@ -18,6 +19,12 @@
 #include <fstream>
 #include <thread>
 
+#if BN_MM_VERSION == 5
+#define MmAddInInStep Mm5AddInInStep
+#else
+#define MmAddInInStep Mm6AddInInStep
+#endif
+
 namespace bn::test
 {
 namespace
@@ -25,6 +32,12 @@ namespace
 
 using com::CComBSTR;
 using com::CComPtr;
+
+using IMmMap = std::conditional_t<BN_MM_VERSION == 5, IMm5Document, IMm6Document>;
+using IMmTopic = std::conditional_t<BN_MM_VERSION == 5, IMm5Topic, IMm6Topic>;
+const CLSID& kEditorClass = BN_MM_VERSION == 5 ? CLSID_Mm5Application : CLSID_Mm6Application;
+// The version 5 adapter keeps no log: a topic it took in carries its GUID as "GuidCopy".
+const char* kAdapter = BN_MM_VERSION == 5 ? "BNMMAdapter.so" : "BNMM6Adapter.so";
 
 std::vector<pid_t> BrennicProcesses()
 {
@@ -37,7 +50,7 @@ std::vector<pid_t> BrennicProcesses()
     return found;
 }
 
-std::u16string GuidCopyOf(IMm6Topic* topic)
+std::u16string GuidCopyOf(IMmTopic* topic)
 {
     CComPtr<IMmCustomAttributes> attributes;
     CComBSTR copy;
@@ -47,42 +60,42 @@ std::u16string GuidCopyOf(IMm6Topic* topic)
     return std::u16string(copy.view());
 }
 
-std::u16string GuidOf(IMm6Topic* topic)
+std::u16string GuidOf(IMmTopic* topic)
 {
     CComBSTR guid;
     topic->get_Guid(&guid);
     return std::u16string(guid.view());
 }
 
-class Mm6AddInInStep : public RegistryTest
+class MmAddInInStep : public RegistryTest
 {
   protected:
     static void SetUpTestSuite() { becomeSubreaper(); }
     void TearDown() override { killAndReapChildren(); }
 };
 
-TEST_F(Mm6AddInInStep, BrennicProConnectsTheProgramToTheOpenMapInStep)
+TEST_F(MmAddInInStep, BrennicProConnectsTheProgramToTheOpenMapInStep)
 {
     for (const char* program : {"Brennic", "bnmindmanager"}) {
         const ProcessRun run = runProgram(program, {"-RegServer"});
         ASSERT_EQ(0, run.status) << program << ": " << run.err;
     }
-    for (const char* component : {"BNMM6Adapter.so", "BNMm6AddIn.so"}) {
+    for (const char* component : {kAdapter, BN_MM_VERSION == 5 ? "BNMm5AddIn.so" : "BNMm6AddIn.so"}) {
         const ProcessRun run = runProgram("bnregsvr", {binDir() + "/" + component});
         ASSERT_EQ(0, run.status) << run.err;
     }
     ASSERT_EQ(ERROR_SUCCESS, WriteRegistrySwitch(kBrennicSettingsKey, u"DontShowStartScreen", true));
 
-    CComPtr<IMm6Application> editor;
-    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_Mm6Application, nullptr, CLSCTX_LOCAL_SERVER, IID_IMm6Application,
+    CComPtr<IMmApplication> editor;
+    ASSERT_EQ(S_OK, CoCreateInstance(kEditorClass, nullptr, CLSCTX_LOCAL_SERVER, BN_UUIDOF(IMmApplication),
                                      reinterpret_cast<void**>(&editor.p)));
     CComPtr<IMmDocuments> documents;
     CComPtr<IDispatch> added;
-    CComPtr<IMm6Document> map;
-    CComPtr<IMm6Topic> central, a, b;
+    CComPtr<IMmMap> map;
+    CComPtr<IMmTopic> central, a, b;
     ASSERT_EQ(S_OK, editor->get_Documents(VARIANT_FALSE, &documents));
     ASSERT_EQ(S_OK, documents->Add(VARIANT_TRUE, &added));
-    ASSERT_EQ(S_OK, added->QueryInterface(IID_IMm6Document, reinterpret_cast<void**>(&map.p)));
+    ASSERT_EQ(S_OK, added->QueryInterface(BN_UUIDOF(IMmMap), reinterpret_cast<void**>(&map.p)));
     ASSERT_EQ(S_OK, map->get_CentralTopic(&central));
     ASSERT_EQ(S_OK, central->AddSubTopic(CComBSTR(u"A"), &a));
     ASSERT_EQ(S_OK, central->AddSubTopic(CComBSTR(u"B"), &b));
@@ -104,16 +117,17 @@ TEST_F(Mm6AddInInStep, BrennicProConnectsTheProgramToTheOpenMapInStep)
     ASSERT_EQ(S_OK, show->Execute()); // returns after the program's dialog has closed itself
     const std::vector<pid_t> programs = BrennicProcesses();
     ASSERT_EQ(programs.size(), 1u);
-    for (IMm6Topic* topic : {central.p, a.p, b.p})
+    for (IMmTopic* topic : {central.p, a.p, b.p})
         EXPECT_EQ(GuidCopyOf(topic), GuidOf(topic));
 
     // A topic the editor adds reaches the kept program's adapter.
     const std::filesystem::path log = win::stateFolder() / "brennic" / "Brennic.log";
-    CComPtr<IMm6Topic> c;
+    CComPtr<IMmTopic> c;
     ASSERT_EQ(S_OK, central->AddSubTopic(CComBSTR(u"C"), &c));
     bool reached = false;
     for (int i = 0; i < 100 && !reached; ++i) {
-        reached = readFile(log.string()).find("_EVENT_ add topic") != std::string::npos;
+        reached = BN_MM_VERSION == 5 ? GuidCopyOf(c) == GuidOf(c)
+                                     : readFile(log.string()).find("_EVENT_ add topic") != std::string::npos;
         if (!reached) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_TRUE(reached) << readFile(log.string());

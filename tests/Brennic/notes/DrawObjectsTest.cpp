@@ -39,6 +39,9 @@ TEST(DrawObjects, HitTestsFollowTheShape)
     const CDrawRect upright({50, 100, 50, 0}, CDrawRect::line);
     const auto triangle = Polygon({{0, 0}, {100, 0}, {0, 100}});
     const auto twoPoints = Polygon({{0, 0}, {100, 100}});
+    // As large as a drawing from outside may make it: hit-tested on its outline, not its pixels.
+    const auto huge = Polygon({{0, 0}, {40000000, 0}, {0, 40000000}, {40000000, 40000000}});
+    const CDrawRect hugeEllipse({-40000000, -40000000, 40000000, 40000000}, CDrawRect::ellipse);
     struct Case {
         const char* name;
         const CDrawObj& object;
@@ -64,6 +67,10 @@ TEST(DrawObjects, HitTestsFollowTheShape)
         {"polygon inside", *triangle, 10, 10, true},
         {"polygon outside its slope", *triangle, 80, 80, false},
         {"two-point polygon hits nothing", *twoPoints, 50, 50, false},
+        {"huge crossed polygon, upper part", *huge, 20000000, 10, true},
+        {"huge crossed polygon, between its parts", *huge, 10, 20000000, false},
+        {"huge ellipse centre", hugeEllipse, 0, 0, true},
+        {"huge ellipse misses its corner", hugeEllipse, 39999990, 39999990, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.hit, HitAt(c.object, c.x, c.y)) << c.name;

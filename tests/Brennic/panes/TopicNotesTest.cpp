@@ -77,6 +77,26 @@ TEST(TabStripTest, ATabIsAsLongAsItsCaption)
     EXPECT_EQ(picture.pixelColor(4, layout.inkEnd + 20), QColor(Qt::white)) << "the text tab, selected";
 }
 
+// A pane too short for both tabs keeps both in sight and clickable, their captions shortened.
+TEST(TabStripTest, AShortStripSharesItsHeightBetweenTheTabs)
+{
+    bn::test::qtApp();
+    CSimpleTabControl strip;
+    strip.SetCaptions(QStringLiteral("Handwriting"), QStringLiteral("Text"));
+    for (const int height : {100, 60, 20}) {
+        SCOPED_TRACE(height);
+        strip.resize(24, height);
+        QImage picture(strip.size(), QImage::Format_ARGB32);
+        strip.render(&picture);
+        const int bottom = std::max(height, 2 * PaneImages::MinimumTabLength + 5) - 1;
+        EXPECT_EQ(strip.TabAt(3), CSimpleTabControl::InkTab);
+        EXPECT_EQ(strip.TabAt(bottom - 2), CSimpleTabControl::TextTab) << "the text tab reaches the bottom";
+        if (height >= 60) EXPECT_EQ(picture.pixelColor(4, height - 8), QColor(Qt::white)) << "the text tab, selected";
+    }
+    strip.resize(24, 400);
+    EXPECT_EQ(strip.TabAt(100), CSimpleTabControl::TextTab) << "a tall strip has its full tabs again";
+}
+
 TEST(TabStripTest, PaintsTheSelectedTabAndTheFiller)
 {
     bn::test::qtApp();

@@ -41,6 +41,9 @@ TEST(Guid, BadTextsAreRejected)
         u"{1CF2B120 547D-101B-8E65-08002B2BD119}",
         u"{1CF2B120-547D-101B-8E65-08002B2BD119}x",
         u"{+CF2B120-547D-101B-8E65-08002B2BD119}",
+        u"{\u0131CF2B120-547D-101B-8E65-08002B2BD119}", // low byte '1', not a digit
+        u"{1CF2B120-547D-101B-8E65-08002B2BD11\uFF19}", // full-width nine
+        u"{1CF2B120-547D-101B-8E65-08002B2BD11\u00C1}",
     };
     for (const char16_t* text : bad) {
         CLSID out = kSample;

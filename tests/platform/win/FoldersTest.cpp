@@ -1,5 +1,5 @@
 #include "platform/win/Folders.h"
-#include "EnvGuard.h"
+#include "support/EnvGuard.h"
 #include "support/TempEnv.h"
 
 #include <fstream>

@@ -1,5 +1,6 @@
 // The GUID index against a plain map through many inserts and erases, so that entries moved back
 // into the holes that erasing leaves are still found.
+#include "platform/com/Guid.h"
 #include "standins/mindmanager/GuidIndex.h"
 #include "standins/mindmanager/MapDocument.h"
 
@@ -30,6 +31,7 @@ TEST(GuidIndex, FollowsInsertsAndErasesLikeAPlainMap)
     for (const auto& t : topics) {
         auto it = expected.find(t->guid);
         EXPECT_EQ(index.find(t->guid), it == expected.end() ? nullptr : it->second);
+        EXPECT_EQ(index.find(*bn::com::guidFromString(t->guid)), index.find(t->guid)) << "parsed and text agree";
     }
     std::u16string lower = topics.front()->guid;
     for (char16_t& c : lower)

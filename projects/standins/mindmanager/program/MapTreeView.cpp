@@ -1,6 +1,8 @@
 #include "standins/mindmanager/program/MapTreeView.h"
 
 #include "standins/mindmanager/MmModel.h"
+#include "standins/mindmanager/program/QtText.h"
+#include "standins/mindmanager/program/TopicRowDelegate.h"
 
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -12,16 +14,6 @@ namespace bn::standins::mm {
 namespace {
 
 constexpr int kGuidRole = Qt::UserRole + 1;
-
-QString qtext(const std::u16string& text)
-{
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
-}
-
-std::u16string utext(const QString& text)
-{
-    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
-}
 
 // A caption that fits one row: line breaks shown as blanks.
 QString caption(const MapTopic& topic)
@@ -48,6 +40,7 @@ MapTreeView::MapTreeView(MmModel& model, std::shared_ptr<MapState> map, QWidget*
     setAcceptDrops(true);
     setDropIndicatorShown(true);
     setUniformRowHeights(true);
+    TopicRowDelegate::install(this);
     header()->setStretchLastSection(true);
     connect(this, &QTreeWidget::itemChanged, this, &MapTreeView::onItemChanged);
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { onExpansion(item, true); });

@@ -6,6 +6,8 @@
 #include "standins/mindmanager/CMmCommand.h"
 #include "standins/mindmanager/MmCommandTable.h"
 #include "standins/mindmanager/MmModel.h"
+#include "standins/mindmanager/program/QtText.h"
+#include "standins/mindmanager/program/MapSummaryDialog.h"
 #include "standins/mindmanager/program/MapTreeView.h"
 #include "standins/mindmanager/program/MmProgram.h"
 #include "standins/mindmanager/program/TopicPropertiesPanel.h"
@@ -29,7 +31,6 @@ namespace {
 using richtext::EditorIcon;
 using richtext::editorIcon;
 
-QString qtext(const std::u16string& text) { return QString::fromUtf16(text.data(), qsizetype(text.size())); }
 
 const QString kMapFilter = QObject::tr("Maps (*.mmap)");
 
@@ -82,6 +83,10 @@ MmMainWindow::MmMainWindow(MmProgram& program) : program_(program), model_(progr
 
     buildMenus();
     statusBar()->showMessage(tr("Ready"));
+    // Menus and timed messages clear the bar when they are done: it says "Ready" again.
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& text) {
+        if (text.isEmpty()) statusBar()->showMessage(tr("Ready"));
+    });
     idle_.setInterval(800);
     connect(&idle_, &QTimer::timeout, this, &MmMainWindow::refreshToolBar);
     idle_.start();
@@ -115,13 +120,15 @@ void MmMainWindow::buildMenus()
     QAction* save = action(file, tr("&Save"), QKeySequence::Save, [this] {
         if (auto map = currentMap()) saveMap(*map, false);
     }, editorIcon(EditorIcon::Save));
-    action(file, tr("Save &As..."), QKeySequence::SaveAs, [this] {
+    // Spelled out: without a desktop theme Qt has no key for the standard Save As.
+    action(file, tr("Save &As..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] {
         if (auto map = currentMap()) saveMap(*map, true);
     });
     action(file, tr("&Close"), QKeySequence::Close, [this] {
         if (auto map = currentMap()) closeMap(*map);
     });
     file->addSeparator();
+    action(file, tr("Summar&y..."), QKeySequence(), [this] { editSummary(); });
     QMenu* sendTo = file->addMenu(tr("Sen&d To"));
     sendTo->setObjectName(QStringLiteral("SendToMenu"));
     connect(sendTo, &QMenu::aboutToShow, this, [this, sendTo] { fillCommandMenu(sendTo, kPlacementSendTo); });
@@ -500,6 +507,16 @@ bool MmMainWindow::closeMap(MapState& map)
     properties_->showTopic(nullptr, {});
     model_.closeMap(map);
     return true;
+}
+
+void MmMainWindow::editSummary()
+{
+    auto map = currentMap();
+    if (!map) return;
+    // Shown without a loop of its own: a client may quit the program while it is open.
+    auto* dialog = new MapSummaryDialog(map, qtext(MmModel::name(*map)), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 void MmMainWindow::about()

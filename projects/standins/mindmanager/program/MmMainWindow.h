@@ -59,6 +59,8 @@ public:
     // File commands; false when the user cancelled or the map could not be saved.
     bool saveMap(MapState& map, bool askName);
     bool closeMap(MapState& map);
+    // Shows the current map's summary for editing.
+    void editSummary();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -9,6 +9,7 @@
 #include "platform/ui/ColorButton.h"
 #include "platform/ui/Prompts.h"
 #include "standins/mindmanager/MmModel.h"
+#include "standins/mindmanager/program/QtText.h"
 #include "typelib/MindManager.h"
 
 #include <QCheckBox>
@@ -39,11 +40,6 @@ namespace {
 
 const QDate kDateZero(1899, 12, 30); // day 0 of DATE, shown as "None"
 
-QString qtext(const std::u16string& text) { return QString::fromUtf16(text.data(), qsizetype(text.size())); }
-std::u16string utext(const QString& text)
-{
-    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
-}
 
 QDate toDate(DATE date) { return date == 0 ? kDateZero : kDateZero.addDays(qint64(date)); }
 DATE toDATE(const QDate& date) { return date <= kDateZero ? 0 : DATE(kDateZero.daysTo(date)); }

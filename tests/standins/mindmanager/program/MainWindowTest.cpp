@@ -9,6 +9,7 @@
 #include "platform/ui/Prompts.h"
 #include "standins/mindmanager/MmModel.h"
 #include "standins/mindmanager/MmapFile.h"
+#include "standins/mindmanager/program/MapSummaryDialog.h"
 #include "standins/mindmanager/program/MapTreeView.h"
 #include "standins/mindmanager/program/MmMainWindow.h"
 #include "standins/mindmanager/program/MmProgram.h"
@@ -24,6 +25,7 @@
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QToolBar>
 #include <fstream>
@@ -269,6 +271,85 @@ TEST_F(MainWindow, AMapMadeInTheWindowIsSavedAsMmapAndReopensUnchanged)
     ASSERT_EQ(boxes.messages.shown.size(), 1u);
     EXPECT_NE(boxes.messages.shown[0].find("keys.txt"), std::string::npos) << boxes.messages.shown[0];
     EXPECT_EQ(window->tabs()->count(), 2);
+}
+
+TEST_F(MainWindow, ASelectedTopicIsHighlightedBehindItsTextOnly)
+{
+    program.model().addMap(true);
+    window->insertTopic(true);
+    window->insertTopic(true); // a subtopic of the first: indented twice
+    const std::u16string guid = topicAt(0).children().at(0)->guid;
+    window->resize(900, 500);
+    window->show();
+    tree()->expandAll();
+    tree()->setCurrentGuid(guid);
+    const QRect row = tree()->visualItemRect(tree()->itemOf(guid));
+    ASSERT_GT(row.left(), 20) << "indented";
+    const QImage image = tree()->viewport()->grab().toImage();
+    const int y = row.center().y();
+    const QColor behindText = image.pixelColor(row.left() + 2, row.top() + 1);
+    const QColor base = tree()->palette().color(QPalette::Base);
+    EXPECT_NE(behindText, base) << "the text is highlighted";
+    for (int x : {row.left() / 2, row.left() - 2, row.right() - 4})
+        EXPECT_EQ(image.pixelColor(x, row.top() + 1), base) << "x " << x << " of a row from " << row.left() << " at " << y;
+}
+
+TEST_F(MainWindow, TheSummaryDialogSetsWhatTheUserChangedAndClientsReadIt)
+{
+    auto map = program.model().addMap(true);
+    map->setSummary(Author, u"Ann");
+    map->modified = false;
+    QAction* summary = nullptr;
+    for (QAction* a : window->menu(QStringLiteral("FileMenu"))->actions())
+        if (a->text() == QStringLiteral("Summar&y...")) summary = a;
+    ASSERT_TRUE(summary);
+    summary->trigger();
+    auto* dialog = window->findChild<MapSummaryDialog*>();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Summary of Map1"));
+    EXPECT_EQ(static_cast<QLineEdit*>(dialog->editor(Author))->text(), QStringLiteral("Ann"));
+
+    static_cast<QLineEdit*>(dialog->editor(Subject))->setText(QStringLiteral("Garden"));
+    static_cast<QPlainTextEdit*>(dialog->editor(Description))->setPlainText(QStringLiteral("Two lines\nof plans"));
+    map->setSummary(Author, u"Bob"); // a client, while the dialog is open
+    dialog->accept();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window->findChild<MapSummaryDialog*>()) << "gone once closed";
+
+    CComPtr<IDispatch> document;
+    ASSERT_EQ(program.model().documentObject(*map, &document), S_OK);
+    CComPtr<IMm6Document> doc;
+    ASSERT_EQ(document->QueryInterface(IID_IMm6Document, reinterpret_cast<void**>(&doc)), S_OK);
+    CComPtr<IMmSummary> texts;
+    ASSERT_EQ(doc->get_Summary(&texts), S_OK);
+    bn::com::CComBSTR subject, author, description;
+    texts->get_Subject(&subject);
+    texts->get_Author(&author);
+    texts->get_Description(&description);
+    EXPECT_EQ(subject.view(), u"Garden");
+    EXPECT_EQ(description.view(), u"Two lines\nof plans");
+    EXPECT_EQ(author.view(), u"Bob") << "a text the user left alone keeps the client's change";
+    EXPECT_TRUE(map->modified);
+    EXPECT_EQ(window->tabs()->tabText(0), QStringLiteral("Map1 *"));
+
+    // Cancel changes nothing; a map closed meanwhile is said to be, and nothing is set.
+    window->editSummary();
+    dialog = window->findChild<MapSummaryDialog*>();
+    static_cast<QLineEdit*>(dialog->editor(Subject))->setText(QStringLiteral("Other"));
+    dialog->reject();
+    EXPECT_EQ(map->doc.summary[Subject], u"Garden");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    window->editSummary();
+    dialog = window->findChild<MapSummaryDialog*>();
+    static_cast<QLineEdit*>(dialog->editor(Subject))->setText(QStringLiteral("Late"));
+    ScriptedBoxes boxes;
+    program.model().closeMap(*map);
+    EXPECT_FALSE(dialog->apply());
+    dialog->accept();
+    ASSERT_EQ(boxes.messages.shown.size(), 1u);
+    EXPECT_NE(boxes.messages.shown[0].find("closed"), std::string::npos) << boxes.messages.shown[0];
+    EXPECT_EQ(map->doc.summary[Subject], u"Garden");
 }
 
 class MainWindowAddIns : public ::testing::Test, public bn::test::QtAppFirst {

@@ -1,0 +1,29 @@
+#include "Addapters/mm5/MM5AdapterStrings.h"
+
+std::u16string_view MM5AdapterString(UINT id)
+{
+    switch (id) {
+    case IDS_PROJNAME:
+        return u"BNMMAdapter";
+    case IDS_DESCRIPTION:
+        return u"MindManagerX5 document adapter";
+    case IDS_MMAP_DOCTYPE:
+        return u"MindManagerX5 map";
+    case IDS_MMAP_FILTER:
+        return u"MindManagerX5 map (*.mmap)";
+    case IDS_MMAP_EXTENSION:
+        return u"mmap";
+    case IDS_LAUNCH_FAILED:
+        return u"Failed to launch MindManagerX5";
+    case IDS_ATTRIBUTE_GROUP:
+        return u"Brennic";
+    case IDS_IMPORT_TOO_LARGE:
+        return u"The map holds more topics, or nests them deeper, than a document can take. Nothing was imported.";
+    case IDS_ADD_TASK_FAILED:
+        return u"A topic of the map could not be added; the import stopped there.";
+    case IDS_MM_GONE:
+        return u"MindManagerX5 is no longer running; the connection to it has ended.";
+    default:
+        return {};
+    }
+}
