@@ -9,7 +9,8 @@
 // each, built with bndoc through the native adapter), and the time is set against a floor measured
 // in the same run: inflating the map's Document.xml and parsing it with pugixml. Goals: within 3x
 // the floor and under 140 MB.
-#include "platform/registry/Key.h"
+#include "BenchMap.h"
+
 #include "platform/zip/ZipReader.h"
 
 #include <pugixml.hpp>
@@ -32,46 +33,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-
-// Runs a program of the program folder to its end; its exit status, or -1 when it cannot start.
-int runTool(const std::vector<std::string>& arguments)
-{
-    std::vector<char*> argv;
-    for (const std::string& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// A map of `topics` topics in bndoc's JSON form: 30 top-level topics, 10 below each, the rest below those.
-void writeMapJson(const fs::path& path, int topics)
-{
-    std::ofstream json(path);
-    const char* note = R"({"rtf": "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 A short note of the topic.\\par}"})";
-    const int roots = std::min(30, topics), middles = std::min(roots * 10, topics - roots);
-    const int leaves = topics - roots - middles;
-    int made = 0;
-    auto topic = [&](int n) { return "{\"name\": \"Topic " + std::to_string(n) + "\", \"note\": " + note; };
-    json << "{\"properties\": {\"name\": \"Big map\"}, \"tasks\": [";
-    for (int r = 0; r < roots; ++r) {
-        json << (r ? ", " : "") << topic(made++) << ", \"subtasks\": [";
-        const int myMiddles = middles / roots + (r < middles % roots ? 1 : 0);
-        for (int m = 0; m < myMiddles; ++m) {
-            const int index = r + m * roots; // the middle topic's place among all of them
-            json << (m ? ", " : "") << topic(made++) << ", \"subtasks\": [";
-            const int myLeaves = middles ? leaves / middles + (index < leaves % middles ? 1 : 0) : 0;
-            for (int l = 0; l < myLeaves; ++l)
-                json << (l ? ", " : "") << topic(made++) << "}";
-            json << "]}";
-        }
-        json << "]}";
-    }
-    json << "]}\n";
-}
 
 // The floor: Document.xml of the map inflated and parsed, the fastest of `runs`.
 double parseFloorMs(const fs::path& map, int runs)
@@ -101,34 +62,16 @@ int main(int argc, char** argv)
     const int topics = argc > 2 ? std::max(0, std::atoi(argv[2])) : 0;
     const fs::path folder = fs::canonical("/proc/self/exe").parent_path();
     const fs::path program = folder / "Brennic";
-    char scratch[] = "/tmp/bench_window-XXXXXX";
-    if (!mkdtemp(scratch)) return 1;
-    const fs::path root = scratch;
-    for (const char* dir : {"config", "data", "state", "runtime", "registry"})
-        fs::create_directories(root / dir);
-    fs::permissions(root / "runtime", fs::perms::owner_all);
-    setenv("HOME", root.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-    setenv("XDG_STATE_HOME", (root / "state").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
-    setenv("BN_REGISTRY_DIR", (root / "registry").c_str(), 1);
+    const fs::path root = MakePrivateEnvironment("bench_window");
+    if (root.empty()) return 1;
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // Nothing may wait for a user: no start screen, and the plug-in keys exist.
-    bn::reg::Key key;
-    for (const char16_t* path : {u"SOFTWARE\\BN\\Brennic\\Adapters", u"SOFTWARE\\BN\\Brennic\\Addins"})
-        key.create(HKEY_LOCAL_MACHINE, path);
-    key.create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\BN\\Brennic\\Settings");
-    key.setString(u"DontShowStartScreen", u"TRUE");
 
     std::vector<std::string> command = {program.string()};
     double floorMs = 0;
     if (topics > 0) {
-        const fs::path json = root / "map.json", map = root / "map.bnp";
-        writeMapJson(json, topics);
-        if (runTool({(folder / "bnregsvr").string(), (folder / "BNXmlAdapter.so").string()}) != 0 ||
-            runTool({(folder / "bndoc").string(), "build", json.string(), map.string()}) != 0) {
+        const fs::path map = BuildBenchMap(folder, root, topics);
+        if (map.empty()) {
             std::fprintf(stderr, "cannot build the map of %d topics\n", topics);
             return 1;
         }

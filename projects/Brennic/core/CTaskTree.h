@@ -108,9 +108,18 @@ private:
     void ReportNew(const std::vector<CTask*>& subtree);
     // Asks the view to show `task` when it is in the tree; a topic out of the tree is never shown.
     void ShowIfAttached(CTask* task);
+    // The undo list's ends, keeping the count of references below.
+    void PushUndo(UndoRecord&& record);
+    UndoRecord PopOldestUndo();
+    UndoRecord PopNewestUndo();
+    void CountUndoReferences(const UndoRecord& record, int delta);
 
     bn::com::CComPtr<CTaskList> m_pRootList;
     std::deque<UndoRecord> m_undo;  // oldest first
+    // How many times the records name each topic (live topic, parent, topic to show): the copy of a
+    // deleted topic takes over the records that name it without a look at every record, so a
+    // command that deletes many topics takes time in proportion to them.
+    std::unordered_map<const CTask*, unsigned> m_undoReferences;
     size_t m_nUndoSteps = 0;  // steps among the records: a group counts once
     unsigned m_undoGroupDepth = 0;
     unsigned m_undoGroup = 0;  // the latest group's number

@@ -41,7 +41,47 @@ void CTaskTree::ClearUndo()
     // Taken out first: releasing the records may free topics.
     std::deque<UndoRecord> records;
     records.swap(m_undo);
+    m_undoReferences.clear();
     m_nUndoSteps = 0;
+}
+
+void CTaskTree::CountUndoReferences(const UndoRecord& record, int delta)
+{
+    for (const CTask* task : {record.liveTopic.p, record.parent.p, record.topicToShow.p}) {
+        if (!task) continue;
+        if (delta > 0) {
+            ++m_undoReferences[task];
+        } else if (const auto it = m_undoReferences.find(task); it != m_undoReferences.end() && --it->second == 0) {
+            m_undoReferences.erase(it);
+        }
+    }
+}
+
+void CTaskTree::PushUndo(UndoRecord&& record)
+{
+    m_undo.push_back(std::move(record));
+    try {
+        CountUndoReferences(m_undo.back(), +1);
+    } catch (...) {
+        m_undo.pop_back();
+        throw;
+    }
+}
+
+UndoRecord CTaskTree::PopOldestUndo()
+{
+    UndoRecord record = std::move(m_undo.front());
+    m_undo.pop_front();
+    CountUndoReferences(record, -1);
+    return record;
+}
+
+UndoRecord CTaskTree::PopNewestUndo()
+{
+    UndoRecord record = std::move(m_undo.back());
+    m_undo.pop_back();
+    CountUndoReferences(record, -1);
+    return record;
 }
 
 void CTaskTree::BeginUndoGroup()
@@ -71,7 +111,7 @@ void CTaskTree::AddUndo(CTask* task, BNAction action)
             // The oldest step goes whole: half a group could not be undone sensibly.
             const unsigned oldest = m_undo.front().group;
             do
-                m_undo.pop_front();
+                PopOldestUndo();
             while (oldest != 0 && !m_undo.empty() && m_undo.front().group == oldest);
             --m_nUndoSteps;
         }
@@ -101,7 +141,7 @@ void CTaskTree::AddUndo(CTask* task, BNAction action)
         record.snapshot = snapshot;
         record.action = action;
         record.group = group;
-        m_undo.push_back(std::move(record));
+        PushUndo(std::move(record));
         if (newStep) ++m_nUndoSteps;
     } catch (...) {
         ClearUndo();
@@ -115,8 +155,7 @@ void CTaskTree::Undo()
     const unsigned group = m_undo.back().group;
     --m_nUndoSteps; // the step goes whole, or on a failure the records with it
     do {
-        const UndoRecord record = std::move(m_undo.back());
-        m_undo.pop_back();
+        const UndoRecord record = PopNewestUndo();
         try {
             // A record whose topics left the tree since fails here and leaves the rest alone.
             UndoStep(record);
@@ -340,10 +379,14 @@ HRESULT CTaskTree::CopySubtree(CTask* from, CTask* to)
     to->m_bCollapsed = from->m_bCollapsed;
 
     // Older steps about this topic act on the copy that an undo of this step brings back.
-    for (UndoRecord& record : m_undo) {
-        if (record.liveTopic == from) record.liveTopic = to;
-        if (record.parent == from) record.parent = to;
-        if (record.topicToShow == from) record.topicToShow = to;
+    if (m_undoReferences.contains(from)) {
+        for (UndoRecord& record : m_undo) {
+            CountUndoReferences(record, -1);
+            if (record.liveTopic == from) record.liveTopic = to;
+            if (record.parent == from) record.parent = to;
+            if (record.topicToShow == from) record.topicToShow = to;
+            CountUndoReferences(record, +1);
+        }
     }
 
     CTaskList* children = from->InternalSubtasksIfAny();

@@ -221,8 +221,14 @@ void CTopicCommands::OnUndo()
     if (!tree) return;
     if (CTask* current = m_tree.GetCurrentTask()) current->SetSelected(false);
     bn::ui::WaitCursor wait; // a step may bring back thousands of topics
-    tree->Undo();
+    {
+        // The rows are rebuilt once, after the whole step, not once for each topic it brings back.
+        RedrawPause pause(m_tree);
+        m_tree.DeferSelection();
+        tree->Undo();
+    }
     m_tree.RefreshTree();
+    m_tree.EndDeferredSelection();
 }
 
 void CTopicCommands::OnEditTopic()

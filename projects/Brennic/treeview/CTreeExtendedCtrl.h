@@ -171,6 +171,11 @@ class CTreeExtendedCtrl final : public ITreeControl,
     void SelectAll();
     // Unselects every row; the current topic stays.
     void ClearSelection();
+    // While a command holds the rows back (RedrawPause), they no longer show the tree: a topic it
+    // asks to select meanwhile is kept, and selected when the deferral ends (once the caller has
+    // rebuilt the rows), if it is still in the tree. The last such request wins.
+    void DeferSelection();
+    void EndDeferredSelection();
     bool HasCurrentTask() const { return m_pCurrentTask != nullptr; }
     bool AnySelectedDone() const;
     bool AllSelectedDoneUnlocked() const;
@@ -372,6 +377,9 @@ class CTreeExtendedCtrl final : public ITreeControl,
     bn::com::CComPtr<CTaskTree> m_pTaskTree;
     bn::com::CComPtr<CTask> m_pCurrentTask;
     CTask* m_pDropTask = nullptr;
+    bool m_bSelectionDeferred = false;
+    bn::com::CComPtr<CTask> m_pDeferredSelection;
+    bool m_bDeferredSelectionFlag = false;
     std::vector<TreeColumn> m_columns;
     std::vector<bn::com::CComPtr<CTask>> m_rows;
     std::vector<LONG> m_selectedRows; // in the order of selection; an index may occur twice

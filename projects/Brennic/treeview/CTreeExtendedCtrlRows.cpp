@@ -188,8 +188,26 @@ void CTreeExtendedCtrl::SelectRow(size_t index, bool flag)
 
 void CTreeExtendedCtrl::SelectTask(CTask* task, bool flag)
 {
+    if (m_bSelectionDeferred) {
+        m_pDeferredSelection = task;
+        m_bDeferredSelectionFlag = flag;
+        return;
+    }
     const LONG row = RowOf(task);
     if (row >= 0) SelectRow(size_t(row), flag);
+}
+
+void CTreeExtendedCtrl::DeferSelection()
+{
+    m_bSelectionDeferred = true;
+    m_pDeferredSelection = nullptr;
+}
+
+void CTreeExtendedCtrl::EndDeferredSelection()
+{
+    m_bSelectionDeferred = false;
+    const CComPtr<CTask> task = std::move(m_pDeferredSelection);
+    if (task && m_pTaskTree->IsAttached(task)) SelectTask(task, m_bDeferredSelectionFlag);
 }
 
 void CTreeExtendedCtrl::ShowTask(LONG taskID)
@@ -211,10 +229,15 @@ CTask* CTreeExtendedCtrl::GetSelectedTask(LONG i) const
 
 std::vector<CTask*> CTreeExtendedCtrl::GetSelectedTasks()
 {
+    // A row shows one topic: a row met before is a topic met before (with every row selected, a
+    // search of the topics found so far would cost time in the square of their number).
     std::vector<CTask*> tasks;
-    for (LONG i = 0; i < LONG(m_selectedRows.size()); ++i)
-        if (CTask* task = GetSelectedTask(i); task && std::find(tasks.begin(), tasks.end(), task) == tasks.end())
-            tasks.push_back(task);
+    std::vector<bool> seen(m_rows.size());
+    for (LONG row : m_selectedRows) {
+        if (size_t(row) >= m_rows.size() || seen[size_t(row)]) continue;
+        seen[size_t(row)] = true;
+        tasks.push_back(m_rows[size_t(row)]);
+    }
     return tasks;
 }
 

@@ -1,0 +1,22 @@
+// What the window benchmarks share: a private set of settings folders and registry for the program,
+// and the large map they open (three levels, a caption and a short note each), built with bndoc
+// through the native adapter.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Runs a program to its end; its exit status, or -1 when it cannot start.
+int RunTool(const std::vector<std::string>& arguments);
+
+// A new temporary folder with HOME, the XDG folders and BN_REGISTRY_DIR below it, set in this
+// process's environment; the registry has the plug-in keys and the start screen switched off.
+std::filesystem::path MakePrivateEnvironment(const char* name);
+
+// Tree: 30 top-level topics, 10 below each, the rest below those; Flat: every topic at the top.
+enum class MapShape { Tree, Flat };
+
+// <root>/map.bnp with `topics` topics. BNXmlAdapter.so of `programFolder` is registered on the
+// way. Empty when it cannot be built.
+std::filesystem::path BuildBenchMap(const std::filesystem::path& programFolder, const std::filesystem::path& root,
+                                    int topics, MapShape shape = MapShape::Tree);
