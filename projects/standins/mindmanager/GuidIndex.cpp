@@ -3,6 +3,8 @@
 #include "platform/com/Guid.h"
 
 #include <cstring>
+#include <new>
+#include <sys/mman.h>
 
 namespace bn::standins::mm {
 
@@ -18,6 +20,18 @@ uint64_t mix(uint64_t x)
 }
 
 } // namespace
+
+template <class T> T* GuidIndex::PageAllocator<T>::allocate(size_t n)
+{
+    constexpr size_t kHuge = size_t(2) << 20;
+    const size_t bytes = n * sizeof(T);
+    const size_t align = bytes >= kHuge ? kHuge : alignof(T);
+    void* p = std::aligned_alloc(align, (bytes + align - 1) / align * align);
+    if (!p) throw std::bad_alloc();
+    if (align == kHuge) madvise(p, bytes, MADV_HUGEPAGE); // a hint: refused, the table still works
+    return static_cast<T*>(p);
+}
+template struct GuidIndex::PageAllocator<GuidIndex::Slot>;
 
 bool GuidIndex::key(std::u16string_view guid, uint64_t& high, uint64_t& low)
 {
@@ -50,7 +64,7 @@ size_t GuidIndex::locate(uint64_t high, uint64_t low) const
 
 void GuidIndex::grow()
 {
-    std::vector<Slot> old;
+    decltype(slots_) old;
     old.swap(slots_);
     slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
     for (const Slot& s : old)

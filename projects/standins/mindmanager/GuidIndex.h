@@ -4,6 +4,7 @@
 #include "platform/com/Types.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 #include <vector>
 
@@ -35,7 +36,16 @@ private:
     size_t locate(uint64_t high, uint64_t low) const; // the slot holding the key, or an empty one
     void grow();
 
-    std::vector<Slot> slots_;
+    // Big tables go on huge pages where the system allows: a lookup then costs no page-table walk.
+    template <class T> struct PageAllocator {
+        using value_type = T;
+        PageAllocator() = default;
+        template <class U> PageAllocator(const PageAllocator<U>&) {}
+        T* allocate(size_t n); // for Slot only
+        void deallocate(T* p, size_t) { std::free(p); }
+        template <class U> bool operator==(const PageAllocator<U>&) const { return true; }
+    };
+    std::vector<Slot, PageAllocator<Slot>> slots_;
     size_t count_ = 0;
 };
 
