@@ -13,6 +13,7 @@
 #include "Brennic/core/IFileCommands.h"
 #include "Brennic/treeview/CTreeExtendedCtrl.h"
 #include "platform/com/ComBstr.h"
+#include "platform/ui/Prompts.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -35,6 +36,17 @@ CBrennic_CApp* g_app = nullptr;
 fs::path g_map;
 int g_runs = 1;
 int g_status = 1;
+
+// The next open asks whether to save the map the last run changed: No, as nobody is there to answer.
+class AnswerNo final : public bn::ui::MessageBoxes
+{
+  public:
+    bn::ui::MessageAnswer show(QWidget*, const QString&, const QString&, bn::ui::MessageIcon,
+                               bn::ui::MessageButtons buttons) override
+    {
+        return buttons == bn::ui::MessageButtons::Ok ? bn::ui::MessageAnswer::Ok : bn::ui::MessageAnswer::No;
+    }
+};
 
 // The step and the paint of the window after it, in milliseconds.
 double TimedMs(const std::function<void()>& step)
@@ -78,11 +90,11 @@ void Drive()
         const LONG back = TopicCount(tree);
         std::printf("%3d  %9.1f  %15.1f  %11.1f  %9.1f   (%ld topics, %ld after delete, %ld after undo)\n", run + 1,
                     o, s, d, u, long(topics), long(left), long(back));
+        std::fflush(stdout);
         ok = ok && left == 0 && back == topics && topics > 0;
         open = run == 0 ? o : std::min(open, o);
         worstDelete = std::max(worstDelete, d);
         worstUndo = std::max(worstUndo, u);
-        tree->GetTaskTree()->ClearUndo(); // the next open asks no question about this map
     }
     std::printf("delete all %.2fx the open (goal 1: %s), undo %.2fx the open (goal 1: %s)%s\n", worstDelete / open,
                 worstDelete <= open ? "met" : "MISSED", worstUndo / open, worstUndo <= open ? "met" : "MISSED",
@@ -115,6 +127,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench: cannot build the map of %d topics\n", topics);
         return 1;
     }
+    AnswerNo answers;
+    bn::ui::MessageBoxes* previous = bn::ui::installMessageBoxes(&answers);
     qAddPreRoutine(&ScheduleDrive);
     {
         CBrennic_CApp app;
@@ -124,6 +138,7 @@ int main(int argc, char** argv)
         if (app.Run(1, args) != 0) g_status = 1;
         g_app = nullptr;
     }
+    bn::ui::installMessageBoxes(previous);
     fs::remove_all(root);
     return g_status;
 }
