@@ -12,6 +12,7 @@
 #include "Brennic/core/ITreeControl.h"
 #include "Brennic/panes/CPrintPreviewDialog.h"
 #include "Brennic/panes/CPrintingOptionsDialog.h"
+#include "Brennic/treeview/TreeFonts.h"
 #include "WindowFixture.h"
 #include "platform/com/ComBstr.h"
 #include "platform/ui/DockBar.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QRadioButton>
 #include <QImage>
 #include <QLineEdit>
@@ -138,10 +140,24 @@ TEST_F(WindowTest, ThePluggedInTreeControlGetsTheSevenColumnsAndFillsTheAreaUnde
     ColumnsTree tree;
     QWidget* widget = new QWidget;
     f.GetView()->SetTreeControl(widget, &tree, nullptr, nullptr);
-    EXPECT_EQ(tree.columns,
-              (std::vector<std::string>{"Priority/40/-/16775408", "Done/40/-/16775408", "No./40/-/16775408",
-                                        "Topics/500/tree/16770790", "Note/40/-/16775408", "Link/40/-/16775408",
-                                        "Attachment/40/-/16775408"}));
+    // Each column keeps its width unless its caption would be cut short in the header font; then it widens
+    // to show the caption whole.
+    const std::vector<std::pair<std::string, int>> expected{
+        {"Priority", 40}, {"Done", 40}, {"No.", 40}, {"Topics", 500}, {"Note", 40}, {"Link", 40}, {"Attachment", 40}};
+    ASSERT_EQ(tree.columns.size(), expected.size());
+    const QFontMetrics header(HeaderFont());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const auto& [caption, least] = expected[i];
+        const std::string& column = tree.columns[i];
+        SCOPED_TRACE(column);
+        const int width = std::stoi(column.substr(caption.size() + 1));
+        EXPECT_EQ(column.substr(0, caption.size() + 1), caption + "/");
+        EXPECT_EQ(column.substr(column.find('/', caption.size() + 1)),
+                  i == 3 ? "/tree/16770790" : "/-/16775408");
+        const int text = header.horizontalAdvance(QString::fromStdString(caption));
+        EXPECT_GE(width, text + 10);
+        EXPECT_EQ(width, text + 10 <= least ? least : text + 10);
+    }
     EXPECT_EQ(tree.refreshes, 1);
     for (unsigned id : {cmd::PrintPreview, cmd::PrintPreviewSelected, cmd::PrintNoteDrawing})
         EXPECT_TRUE(f.Router().update(id).enabled) << id;

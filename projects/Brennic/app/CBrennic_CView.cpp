@@ -87,7 +87,7 @@ void CBrennic_CView::SetTreeControl(QWidget* widget, ITreeControl* control, bn::
     for (const BuiltInTreeColumn& column : BuiltInTreeColumns()) {
         const std::u16string caption =
             g_pTranslator ? g_pTranslator->TranslateString(column.key) : std::u16string(column.key);
-        control->AddTreeColumn(caption, column.width, column.isTree, column.colour, nullptr, nullptr);
+        control->AddTreeColumn(caption, BuiltInColumnWidth(column, caption), column.isTree, column.colour, nullptr, nullptr);
     }
     if (m_treeWindow && g_pParams) m_treeWindow->ShowNumbering(g_pParams->EnumTasks != 0);
     AttachEventSink(true);

@@ -81,16 +81,14 @@ CHyperlinkDialog::CHyperlinkDialog(QWidget* parent) : bn::ui::Dialog(parent)
     fields->addWidget(m_browse, 0, 3);
     fields->addWidget(nameLabel, 1, 0);
     fields->addWidget(m_name, 1, 1, 1, 3);
-    auto* argumentsRow = new QGridLayout;
-    argumentsRow->setColumnStretch(1, 1);
-    argumentsRow->addWidget(argumentsLabel, 0, 0);
-    argumentsRow->addWidget(m_arguments, 0, 1);
+    // The arguments share the grid of the address and the name, so the three fields start at one edge.
+    fields->setRowMinimumHeight(2, 6);
+    fields->addLayout(advancedRow, 3, 0, 1, 4);
+    fields->addWidget(argumentsLabel, 4, 0);
+    fields->addWidget(m_arguments, 4, 1, 1, 3);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(enterRow);
     layout->addLayout(fields);
-    layout->addSpacing(6);
-    layout->addLayout(advancedRow);
-    layout->addLayout(argumentsRow);
     layout->addWidget(help);
     layout->addSpacing(6);
     AddOkCancelRow(this, layout);

@@ -3,7 +3,12 @@
 #include "Brennic/core/CParams.h"
 #include "Brennic/core/LanguageTranslator.h"
 #include "Brennic/treeview/CTreeExtendedCtrl.h"
+#include "Brennic/treeview/TreeFonts.h"
 
+#include <QFontMetrics>
+#include <QString>
+
+#include <algorithm>
 #include <string_view>
 
 namespace
@@ -20,6 +25,15 @@ constexpr BuiltInTreeColumn kColumns[] = {
 std::span<const BuiltInTreeColumn> BuiltInTreeColumns()
 {
     return kColumns;
+}
+
+LONG BuiltInColumnWidth(const BuiltInTreeColumn& column, std::u16string_view caption)
+{
+    // The caption starts 5 pixels into its cell; leave as much room after it, so no caption is cut short
+    // in a language or with a header font wider than the column was laid out for.
+    const int text = QFontMetrics(HeaderFont()).horizontalAdvance(
+        QString::fromUtf16(caption.data(), qsizetype(caption.size())));
+    return std::max<LONG>(column.width, LONG(text + 10));
 }
 
 void AddBuiltInTreeColumns(CTreeExtendedCtrl& tree, const LanguageTranslator* translator)

@@ -18,6 +18,10 @@ struct BuiltInTreeColumn {
 // Priority, done, numbering, topics, note, link and attachment, in that order.
 std::span<const BuiltInTreeColumn> BuiltInTreeColumns();
 
+// The width a built-in column starts with in the main window: its own width, or more where its caption
+// in the header font would not fit. Needs the GUI application (it measures text).
+LONG BuiltInColumnWidth(const BuiltInTreeColumn& column, std::u16string_view caption);
+
 // Adds priority, done, numbering, topics, note, link and attachment, in that order, each with the
 // translation of its caption key (the key itself without a translator), then shows or hides the
 // numbering column by the settings.

@@ -65,6 +65,10 @@ TEST_F(PanesTest, OkReadsTheFieldsAndAnEmptyNameTakesTheTarget)
         EXPECT_EQ(QString("Old"), link->NameEdit()->text());
         for (const QString& text : VisibleTexts(dialog))
             EXPECT_FALSE(text.startsWith("di")) << text.toStdString();
+        // The address, the name and the arguments start at one edge, whatever their labels' widths.
+        const int left = link->TargetEdit()->mapTo(dialog, QPoint()).x();
+        EXPECT_EQ(left, link->NameEdit()->mapTo(dialog, QPoint()).x());
+        EXPECT_EQ(left, link->ArgumentsEdit()->mapTo(dialog, QPoint()).x());
         link->TargetEdit()->setText("https://new.org");
         link->NameEdit()->clear();
         link->ArgumentsEdit()->setText("--x");
