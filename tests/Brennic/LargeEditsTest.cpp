@@ -32,12 +32,15 @@ class LargeEdits : public MapWindowTest
         int made = 0;
         auto topic = [&](QJsonArray subtasks) {
             // Numbered as made: subtopics before their topic.
-        const QString name = QString("Topic %1").arg(made++);
+            const QString name = QString("Topic %1").arg(made++);
+            // Appended, not braced: a braced array holding one array is taken as its copy by some compilers.
+            QJsonArray attributes;
+            attributes.append(QJsonArray{"Owner", name});
             QJsonObject fields{{"name", name},
                                {"expanded", true},
                                {"priority", made % 4},
                                {"note", QJsonObject{{"rtf", note.arg(name)}}},
-                               {"attributes", QJsonArray{QJsonArray{"Owner", name}}}};
+                               {"attributes", attributes}};
             if (made % 3 == 0)
                 fields["attachments"] = QJsonArray{QJsonObject{{"name", name + ".txt"}, {"file", "plan.txt"}}};
             if (!subtasks.isEmpty()) fields["subtasks"] = subtasks;
