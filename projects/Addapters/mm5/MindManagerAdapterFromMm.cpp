@@ -8,6 +8,7 @@
 #include "Addapters/mmcommon/ImportLimits.h"
 #include "Addapters/mmcommon/MmObjects.h"
 #include "Addapters/mmcommon/MmSyncSettings.h"
+#include "Addapters/mmcommon/NotifyExternalDoc.h"
 
 #include <algorithm>
 
@@ -37,14 +38,6 @@ LONG CountTopics(IMm5Topic* topic)
     ImportLimits count;
     count.Add(Topic(topic), 1, [](const Topic& t) { return ChildrenOf(t); });
     return static_cast<LONG>(count.Topics() - 1);
-}
-
-void NotifyExternal(IDocumentData* data, bool saved)
-{
-    CComPtr<IExternalDocEvents> events;
-    if (!data || FAILED(data->QueryInterface(IID_IExternalDocEvents, reinterpret_cast<void**>(&events))) || !events)
-        return;
-    saved ? events->ExternalDocSaved() : events->ExternalDocClosed();
 }
 
 } // namespace
@@ -110,7 +103,7 @@ void MindManagerAdapter::DocumentEvent(LONG flag, SHORT, IDispatch* object, VARI
         m_importResult = OneMap() ? ImportMap(map) : UpdateDocumentData(map, nullptr);
         break;
     case 32:
-        if (!m_bHostConnected) NotifyExternal(m_pDocumentData, true);
+        if (!m_bHostConnected) NotifyExternalDoc(m_pDocumentData, true);
         break;
     case 64: {
         if (m_bCloseRemovesTask && m_vbSyncOnlyOneMap != VARIANT_TRUE) {
@@ -125,7 +118,7 @@ void MindManagerAdapter::DocumentEvent(LONG flag, SHORT, IDispatch* object, VARI
             }
         }
         m_spDocument = nullptr;
-        NotifyExternal(m_pDocumentData, false);
+        NotifyExternalDoc(m_pDocumentData, false);
         break;
     }
     case 128:

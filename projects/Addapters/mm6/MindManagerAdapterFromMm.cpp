@@ -9,6 +9,7 @@
 #include "Addapters/mmcommon/ImportLimits.h"
 #include "Addapters/mmcommon/MmObjects.h"
 #include "Addapters/mmcommon/MmSyncSettings.h"
+#include "Addapters/mmcommon/NotifyExternalDoc.h"
 #include "Addapters/mmcommon/WriteLog.h"
 #include "platform/com/ComVariant.h"
 
@@ -173,12 +174,7 @@ void MindManagerAdapter::DocumentEvent(LONG flag, SHORT, IDispatch* object, VARI
         m_importResult = OneMap() ? ImportMap(map) : ImportAllMaps();
         break;
     case 32:
-        if (!m_bConnectedToHost && m_pDocumentData) {
-            CComPtr<IExternalDocEvents> events;
-            if (SUCCEEDED(m_pDocumentData->QueryInterface(IID_IExternalDocEvents, reinterpret_cast<void**>(&events))) &&
-                events)
-                events->ExternalDocSaved();
-        }
+        if (!m_bConnectedToHost) NotifyExternalDoc(m_pDocumentData, true);
         break;
     case 64: {
         if (m_bReactToClose && m_vbSyncOnlyOneMap != VARIANT_TRUE && m_spTaskTree) {
@@ -195,12 +191,7 @@ void MindManagerAdapter::DocumentEvent(LONG flag, SHORT, IDispatch* object, VARI
         }
         // Only the map that closed stops being the current one.
         if (map.IsEqualObject(m_spDocument)) m_spDocument = nullptr;
-        if (m_pDocumentData) {
-            CComPtr<IExternalDocEvents> events;
-            if (SUCCEEDED(m_pDocumentData->QueryInterface(IID_IExternalDocEvents, reinterpret_cast<void**>(&events))) &&
-                events)
-                events->ExternalDocClosed();
-        }
+        NotifyExternalDoc(m_pDocumentData, false);
         break;
     }
     case 128:
