@@ -15,6 +15,7 @@
 #include "Brennic/core/IInkBitmap.h"
 #include "Brennic/core/ModelText.h"
 #include "Brennic/core/ITaskEvents.h"
+#include "Brennic/core/LeanValue.h"
 #include "Brennic/core/TaskFont.h"
 #include "common/ITaskParts.h"
 #include "platform/com/ComBstr.h"
@@ -24,7 +25,6 @@
 #include "typelib/Brennic.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,8 +55,8 @@ public:
         LONG depth = 0;
         LONG captionLineHeight = 0;
         LONG childrenConnectorY = 0;
-        std::u16string numbering;
-        std::vector<SpellMark> spellMarks;
+        LeanValue<std::u16string> numbering;  // empty unless numbering is shown
+        LeanValue<std::vector<SpellMark>> spellMarks;
     };
 
     static constexpr LONG DefaultRowHeight = 20;
@@ -178,7 +178,7 @@ public:
 
     // Replaces the font by a copy of `font`; unless the caption is ink the row height follows it.
     void InternalSetFont(const TaskFont& font);
-    const TaskFont* InternalGetFont() const { return m_font ? &*m_font : nullptr; }
+    const TaskFont* InternalGetFont() const { return m_bHasFont ? &m_font : nullptr; }
     // The font, colours and transparency of the topic's level, shown as the topic's own but not
     // its own: GetFont answers S_FALSE, so a save stores no font and a later change of the levels
     // reaches the topic. Any change of font, colours or transparency makes the style its own.
@@ -237,6 +237,11 @@ private:
 
     ~CTask();
     void Notify(TaskChangeCode code) const;
+    void DropFont()
+    {
+        m_font = TaskFont{};
+        m_bHasFont = false;
+    }
 
     // What few topics have: a hyperlink, a lock password, an ink caption. Made on first store of a
     // text that is not empty, or of an ink bitmap.
@@ -253,7 +258,7 @@ private:
     const bn::com::CComBSTR& RareText(bn::com::CComBSTR Rare::*field) const;
     HRESULT StoreRareText(bn::com::CComBSTR Rare::*field, BSTR value, NullText nullText, bool* storedNull = nullptr);
 
-    // Largest fields first, so the record has no holes.
+    // Largest fields first, so the record has no holes; the flags share bytes.
     mutable bn::com::CComPtr<CAttachments> m_pAttachments;
     mutable bn::com::CComPtr<CMMAttachments> m_pMMAttachments;
     mutable bn::com::CComPtr<CTaskList> m_pSubtasks;
@@ -265,7 +270,7 @@ private:
     bn::com::CComBSTR m_bsResources;
     bn::com::CComBSTR m_bsCategories;
     bn::com::CComBSTR m_bsName;
-    std::optional<TaskFont> m_font;
+    TaskFont m_font;  // when m_bHasFont
     Layout m_layout;
     DATE m_dtStart = 0;
     DATE m_dtEnd = 0;
@@ -281,12 +286,13 @@ private:
     LONG m_nDurationUnit = duDay;
     VARIANT_BOOL m_vbIsTabletTask = 0;  // stored as given
     BYTE m_nAlpha = 255;
-    bool m_bSelected = false;
-    bool m_bLocked = false;
-    bool m_bNotesLocked = false;
-    bool m_bCollapsed = false;
-    bool m_bNotesModified = false;
-    bool m_bLevelStyle = false;
+    bool m_bHasFont : 1 = false;
+    bool m_bSelected : 1 = false;
+    bool m_bLocked : 1 = false;
+    bool m_bNotesLocked : 1 = false;
+    bool m_bCollapsed : 1 = false;
+    bool m_bNotesModified : 1 = false;
+    bool m_bLevelStyle : 1 = false;
     // A null stored as such into these texts, which hand out null then (see StoreLeanText).
     bool m_bNullResources = false;
     bool m_bNullCategories = false;

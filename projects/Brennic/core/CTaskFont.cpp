@@ -46,6 +46,7 @@ std::u16string TaskFontFace(std::u16string_view face)
 void CTask::InternalSetFont(const TaskFont& font)
 {
     m_font = font;
+    m_bHasFont = true;
     m_bLevelStyle = false;
     if (m_vbIsTabletTask == 0) m_nRowHeight = RowHeightForFont(font);
 }
@@ -120,16 +121,16 @@ HRESULT CTask::GetFont(BSTR* pbsFontName, LONG* pnHeight, LONG* pnBackColor, LON
                        VARIANT_BOOL* pvbBold, VARIANT_BOOL* pvbItalic, VARIANT_BOOL* pvbUnderline)
 {
     // The level's style is shown, not stored: the topic has no font of its own.
-    if (!m_font || m_bLevelStyle) return S_FALSE;
+    if (!m_bHasFont || m_bLevelStyle) return S_FALSE;
     if (pbsFontName) {
-        *pbsFontName = SysAllocStringLen(m_font->faceName.data(), UINT(m_font->faceName.size()));
+        *pbsFontName = SysAllocStringLen(m_font.faceName.data(), UINT(m_font.faceName.size()));
         if (!*pbsFontName) return E_OUTOFMEMORY;
     }
     const LONG dpi = ModelHook<IScreenInfo>::Get().LogPixelsY();
-    if (pnHeight) *pnHeight = TaskFontPoints(m_font->height, dpi);
-    if (pvbBold) *pvbBold = ToVariantBool(m_font->weight == TaskFont::Bold);
-    if (pvbItalic) *pvbItalic = ToVariantBool(m_font->italic != 0);
-    if (pvbUnderline) *pvbUnderline = ToVariantBool(m_font->underline != 0);
+    if (pnHeight) *pnHeight = TaskFontPoints(m_font.height, dpi);
+    if (pvbBold) *pvbBold = ToVariantBool(m_font.weight == TaskFont::Bold);
+    if (pvbItalic) *pvbItalic = ToVariantBool(m_font.italic != 0);
+    if (pvbUnderline) *pvbUnderline = ToVariantBool(m_font.underline != 0);
     if (pnBackColor) *pnBackColor = LONG(m_crBack);
     if (pnForeColor) *pnForeColor = LONG(m_crFore);
     return S_OK;
@@ -145,18 +146,18 @@ HRESULT CTask::GetFontConverted(BSTR* pbsFontName, LONG* pnHeight, LONG* pnBackC
 
 HRESULT CTask::get_StrikeOut(VARIANT_BOOL* vbStrikeOut)
 {
-    if (!m_font) return E_FAIL;
+    if (!m_bHasFont) return E_FAIL;
     if (!vbStrikeOut) return E_POINTER;
-    *vbStrikeOut = ToVariantBool(m_font->strikeOut == 1);
+    *vbStrikeOut = ToVariantBool(m_font.strikeOut == 1);
     return S_OK;
 }
 
 HRESULT CTask::put_StrikeOut(VARIANT_BOOL newVal)
 {
-    if (!m_font) return E_FAIL;
+    if (!m_bHasFont) return E_FAIL;
     const BYTE strikeOut = IsTrue(newVal) ? 1 : 0;
-    if (m_font->strikeOut == strikeOut) return S_OK;
-    m_font->strikeOut = strikeOut;
+    if (m_font.strikeOut == strikeOut) return S_OK;
+    m_font.strikeOut = strikeOut;
     m_bLevelStyle = false;
     return S_OK;
 }
@@ -226,7 +227,7 @@ void CTask::InternalSetTabletBitmap(std::unique_ptr<IInkBitmap> bitmap, LONG hei
         if (Rare* rare = MakeRare()) rare->inkBitmap = std::move(bitmap);
     }
     LONG rowHeight = height;
-    if (m_font && !m_layout.numbering.empty()) rowHeight = std::max(rowHeight, 10 - m_font->height);
+    if (m_bHasFont && !m_layout.numbering.empty()) rowHeight = std::max(rowHeight, 10 - m_font.height);
     rowHeight = std::max(rowHeight, MinInkRowHeight);
     m_layout.rowRect.bottom = m_layout.rowRect.top + rowHeight;
     m_nRowHeight = rowHeight;

@@ -180,7 +180,7 @@ HRESULT CTask::put_IsTabletTask(VARIANT_BOOL newVal)
     if (newVal == m_vbIsTabletTask) return S_OK;
     m_vbIsTabletTask = newVal;  // kept as given: only VARIANT_TRUE counts as an ink caption for the mask
     AddModifyMask(IsTrue(newVal) ? BNUpdateTabletCaption : BNUpdateCaption);
-    if (newVal == 0 && m_font) m_nRowHeight = std::abs(m_font->height) + 9;
+    if (newVal == 0 && m_bHasFont) m_nRowHeight = std::abs(m_font.height) + 9;
     return S_OK;
 }
 

@@ -349,7 +349,7 @@ HRESULT CTaskTree::CopyTaskFields(CTask* from, CTask* to)
         if (const TaskFont* font = from->InternalGetFont())
             to->InternalSetFont(*font);
         else
-            to->m_font.reset();
+            to->DropFont();
         to->m_bLevelStyle = from->m_bLevelStyle;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
