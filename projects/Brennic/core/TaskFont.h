@@ -1,6 +1,7 @@
 // The font of a topic: the LOGFONT members the model keeps. The colours and the alpha are fields of
 // the topic itself.
 #pragma once
+#include "Brennic/core/FaceName.h"
 #include "platform/com/Types.h"
 
 #include <string>
@@ -11,7 +12,7 @@ struct TaskFont {
     static constexpr LONG Normal = 400;
     static constexpr LONG Bold = 700;
 
-    std::u16string faceName;
+    FaceName faceName;
     LONG height = 0;   // negative: the character height in pixels
     LONG weight = Normal;
     BYTE italic = 0;

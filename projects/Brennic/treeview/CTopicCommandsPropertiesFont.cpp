@@ -37,7 +37,7 @@ void CTopicCommands::OnChangeFont()
     TaskFont font = current->InternalGetFont() ? *current->InternalGetFont() : TaskFont{};
     COLORREF colour = current->InternalGetForeColor() & kColourBits;
     if (!m_pDialogs->ChooseFont(font, colour)) return;
-    font.faceName = TaskFontFace(font.faceName);
+    font.faceName = TaskFontFace(font.faceName.str());
     {
         // However many topics change, one Undo takes them all back.
         UndoGroup group(m_tree.GetTaskTree());
@@ -63,7 +63,7 @@ void CTopicCommands::ApplyToolbarFont(std::u16string_view face, LONG points)
     const TaskFont base = current->InternalGetFont() ? *current->InternalGetFont() : TaskFont{};
     const LONG dpi = ModelHook<IScreenInfo>::Get().LogPixelsY();
     // A face box without a selection must not take the face away from the topics.
-    const std::u16string newFace = face.empty() ? base.faceName : TaskFontFace(face);
+    const std::u16string newFace = face.empty() ? base.faceName.str() : TaskFontFace(face);
     if (newFace == base.faceName && points == TaskFontPoints(base.height, dpi)) return;
     TaskFont font = base;
     font.faceName = newFace;
