@@ -407,12 +407,13 @@ class CTreeExtendedCtrl final : public ITreeControl,
     // Popup menus and the spelling of captions.
     ITopicSpeller& Speller();
     void OpenDictionary();
-    // The words of the caption the engine rejects, where the row's wrapping of it shows them.
-    std::vector<SpellMark> CheckCaptionSpelling(CTask* task, std::u16string_view caption);
+    // The words of the caption the engine rejects, where its wrapping shows them.
+    std::vector<SpellMark> CheckCaptionSpelling(const CaptionSpellMarks::Caption& caption);
     bool OnSpellingCommand(unsigned id);
     bool OnUpdateSpellingCommand(unsigned id, bn::ui::CommandState& state);
     ITopicSpeller* m_pSpeller = nullptr;
     CaptionSpellMarks m_captionMarks; // dropped at every rebuild of the rows
+    std::u16string m_marksDictionary; // the dictionary last opened for them
     // The word of the last right click on a mark: lower-cased once the spelling menu was built, and
     // as it stands in the caption, with its place there.
     std::u16string m_misspelledWord;

@@ -71,25 +71,34 @@ ITopicSpeller& CTreeExtendedCtrl::Speller()
 
 void CTreeExtendedCtrl::OpenDictionary()
 {
-    if (m_params.EnableSpellChecking) Speller().Open(ToQString(m_params.Dictionary));
+    if (!m_params.EnableSpellChecking) return;
+    Speller().Open(ToQString(m_params.Dictionary));
+    m_marksDictionary = m_params.Dictionary;
 }
 
 const std::vector<SpellMark>& CTreeExtendedCtrl::SpellMarks(CTask* task)
 {
     static const std::vector<SpellMark> none;
     if (!task || !m_params.EnableSpellChecking || IsInkCaption(task)) return none;
+    // The settings may name another dictionary since the rebuild (the dictionary dialog).
+    if (m_params.Dictionary != m_marksDictionary) {
+        OpenDictionary();
+        m_captionMarks.Clear();
+    }
     // The caption as it stands now: one changed since the rebuild is checked again.
-    const std::u16string_view caption = task->InternalGetName().view();
-    if (caption.empty()) return none;
+    const tagRECT& row = task->GetLayout().rowRect;
+    const CaptionSpellMarks::Caption caption{task->InternalGetName().view(), task->InternalGetFont(),
+                                             row.right - row.left};
+    if (caption.text.empty()) return none;
     if (const std::vector<SpellMark>* kept = m_captionMarks.Find(task, caption)) return *kept;
-    return m_captionMarks.Store(task, caption, CheckCaptionSpelling(task, caption));
+    return m_captionMarks.Store(task, caption, CheckCaptionSpelling(caption));
 }
 
-std::vector<SpellMark> CTreeExtendedCtrl::CheckCaptionSpelling(CTask* task, std::u16string_view caption)
+std::vector<SpellMark> CTreeExtendedCtrl::CheckCaptionSpelling(const CaptionSpellMarks::Caption& shown)
 {
-    const CTask::Layout& layout = task->GetLayout();
-    const TaskFont* font = task->InternalGetFont();
-    const CaptionLayout wrapped = WrapCaption(*m_metrics, font, caption, layout.rowRect.right - layout.rowRect.left);
+    const std::u16string_view caption = shown.text;
+    const TaskFont* font = shown.font;
+    const CaptionLayout wrapped = WrapCaption(*m_metrics, font, caption, shown.width);
     ITopicSpeller& speller = Speller();
     std::vector<SpellMark> marks;
     ForEachWord(caption, [&](size_t start, size_t length) {

@@ -1,8 +1,9 @@
 // The spelling marks of the rows' captions. A row's marks are made when it is first painted or
 // clicked, not when the rows are rebuilt: a map of many topics shows only a screenful of them. They
-// are kept for the caption they were made for until the rows are rebuilt, which every change of the
-// spelling settings, the dictionary, a font or a column's width brings.
+// are kept for the caption as it was laid out (its text, font and width) until the rows are rebuilt
+// or the dictionary changes.
 #pragma once
+#include "Brennic/core/TaskFont.h"
 #include "platform/com/Types.h"
 
 #include <string>
@@ -27,13 +28,20 @@ class CaptionSpellMarks
   public:
     using Marks = std::vector<SpellMark>;
 
-    // The marks kept for the topic while its caption is `caption`; null when there are none yet.
-    const Marks* Find(const CTask* task, std::u16string_view caption) const;
-    const Marks& Store(const CTask* task, std::u16string_view caption, Marks marks);
+    // How a caption is laid out: the marks depend on all of it.
+    struct Caption {
+        std::u16string_view text;
+        const TaskFont* font = nullptr;
+        LONG width = 0;
+    };
+    // The marks kept for the topic's caption laid out so; null when there are none yet.
+    const Marks* Find(const CTask* task, const Caption& caption) const;
+    const Marks& Store(const CTask* task, const Caption& caption, Marks marks);
     // Drops every row's marks.
     void Clear() { m_rows.clear(); }
 
   private:
+    static size_t Hash(const Caption& caption);
     struct Entry {
         size_t captionHash = 0;
         Marks marks;

@@ -360,6 +360,13 @@ TEST_F(SpellingTest, ARowsMarksAreMadeWhenItFirstShowsAndFollowAnEditedCaption)
     last->put_Name(bn::com::CComBSTR(u"lnog again"));
     EXPECT_EQ(Marks(last), (std::vector<Mark>{{0, 0, -2, 32, 18, u"lnog"}}));
     EXPECT_TRUE(Underlined(Paint(), last));
+
+    // Another dictionary chosen in the settings: it is opened and the rows are checked again.
+    params.Dictionary = u"Deutsch";
+    speller.checked.clear();
+    Paint();
+    EXPECT_EQ(speller.opened.back(), QStringLiteral("Deutsch"));
+    EXPECT_TRUE(speller.checked.contains("lnog"));
 }
 
 TEST_F(SpellingTest, MarksAreWavyUnderlinesInTheSpellingColourOnlyWhileSpellCheckingIsOn)
