@@ -142,6 +142,7 @@ bool CFramePanes::onCommand(unsigned id)
         if (dialog.exec() == QDialog::Accepted) {
             g_pParams->Dictionary = dialog.Dictionary().toStdU16String();
             g_pParams->Save();
+            RepaintTree(); // the captions' marks, by the new dictionary
         }
         return true;
     }
