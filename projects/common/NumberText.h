@@ -1,22 +1,23 @@
 // What TextToULong and TextToDouble share: the white space they skip and how they judge the text
-// around a number. Private to this folder.
+// around a number. Written for UTF-16 and UTF-8 text alike: only ASCII characters take part in a
+// number, so a UTF-8 text gives the verdict its UTF-16 form gives. Private to this folder.
 #pragma once
 #include "platform/com/Types.h"
 
 namespace bn::common {
 
-inline bool isBlank(OLECHAR c) { return c == u' ' || c == u'\t'; }
+template <class Char> bool isBlank(Char c) { return c == Char(' ') || c == Char('\t'); }
 // The C library's white space, which its number conversions skip in front of a number.
-inline bool isCSpace(OLECHAR c) { return isBlank(c) || (c >= u'\n' && c <= u'\r'); }
+template <class Char> bool isCSpace(Char c) { return isBlank(c) || (c >= Char('\n') && c <= Char('\r')); }
 
-inline const OLECHAR* skipBlanks(const OLECHAR* p)
+template <class Char> const Char* skipBlanks(const Char* p)
 {
     while (isBlank(*p))
         ++p;
     return p;
 }
 
-inline const OLECHAR* skipCSpace(const OLECHAR* p)
+template <class Char> const Char* skipCSpace(const Char* p)
 {
     while (isCSpace(*p))
         ++p;
@@ -26,13 +27,13 @@ inline const OLECHAR* skipCSpace(const OLECHAR* p)
 // The verdict on a converted text: `start` is the text after its leading blanks and tabs, `end` the
 // first character after the number. A zero counts only when the text begins with "0" (otherwise no
 // number was found); then only blanks and tabs may follow the number.
-inline bool wholeTextWasNumber(const OLECHAR* start, const OLECHAR* end, bool isZero)
+template <class Char> bool wholeTextWasNumber(const Char* start, const Char* end, bool isZero)
 {
-    if (isZero && *start != u'0')
+    if (isZero && *start != Char('0'))
         return false;
-    return *skipBlanks(end) == u'\0';
+    return *skipBlanks(end) == Char('\0');
 }
 
-inline bool isDigit(OLECHAR c) { return c >= u'0' && c <= u'9'; }
+template <class Char> bool isDigit(Char c) { return c >= Char('0') && c <= Char('9'); }
 
 } // namespace bn::common

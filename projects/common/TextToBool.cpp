@@ -1,20 +1,31 @@
 #include "common/TextToBool.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
 namespace {
 
-std::optional<bool> parse(const OLECHAR* text)
+template <class Char> std::optional<bool> parse(const Char* text)
 {
     if (!text)
         return std::nullopt;
-    const std::u16string_view t(text);
-    if (t == u"1" || t == u"true")
+    const std::basic_string_view<Char> t(text);
+    const auto is = [&](std::string_view word) { return std::equal(t.begin(), t.end(), word.begin(), word.end()); };
+    if (is("1") || is("true"))
         return true;
-    if (t == u"0" || t == u"false")
+    if (is("0") || is("false"))
         return false;
     return std::nullopt;
+}
+
+template <class Char> bool toVariantBool(const Char* text, VARIANT_BOOL* value)
+{
+    const std::optional<bool> b = parse(text);
+    if (!b || !value)
+        return false;
+    *value = *b ? VARIANT_TRUE : VARIANT_FALSE;
+    return true;
 }
 
 } // namespace
@@ -30,9 +41,10 @@ bool TextToBool(const OLECHAR* text, int32_t* value)
 
 bool TextToBool(const OLECHAR* text, VARIANT_BOOL* value)
 {
-    const std::optional<bool> b = parse(text);
-    if (!b || !value)
-        return false;
-    *value = *b ? VARIANT_TRUE : VARIANT_FALSE;
-    return true;
+    return toVariantBool(text, value);
+}
+
+bool TextToBool(const char* text, VARIANT_BOOL* value)
+{
+    return toVariantBool(text, value);
 }

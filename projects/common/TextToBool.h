@@ -8,3 +8,5 @@
 bool TextToBool(const OLECHAR* text, int32_t* value);
 // The document adapters' form: stores VARIANT_TRUE (-1) or VARIANT_FALSE (0).
 bool TextToBool(const OLECHAR* text, VARIANT_BOOL* value);
+// The same straight from UTF-8 text.
+bool TextToBool(const char* text, VARIANT_BOOL* value);

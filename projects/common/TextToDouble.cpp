@@ -4,33 +4,35 @@
 #include <charconv>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 using namespace bn::common;
 
 namespace {
 
 // The end of the decimal number at `p`, or `p` itself when there is none.
-const OLECHAR* scanNumber(const OLECHAR* p)
+template <class Char> const Char* scanNumber(const Char* p)
 {
-    const OLECHAR* q = p;
-    if (*q == u'+' || *q == u'-')
+    const Char* q = p;
+    if (*q == Char('+') || *q == Char('-'))
         ++q;
-    const OLECHAR* mantissa = q;
+    const Char* mantissa = q;
     while (isDigit(*q))
         ++q;
     size_t digits = q - mantissa;
-    if (*q == u'.') {
-        const OLECHAR* frac = ++q;
+    if (*q == Char('.')) {
+        const Char* frac = ++q;
         while (isDigit(*q))
             ++q;
         digits += q - frac;
     }
     if (digits == 0)
         return p;
-    if (*q == u'e' || *q == u'E') {
+    if (*q == Char('e') || *q == Char('E')) {
         // An exponent counts only with digits; "1e" and "1e+" end before the "e".
-        const OLECHAR* e = q + 1;
-        if (*e == u'+' || *e == u'-')
+        const Char* e = q + 1;
+        if (*e == Char('+') || *e == Char('-'))
             ++e;
         if (isDigit(*e)) {
             while (isDigit(*e))
@@ -65,34 +67,57 @@ bool tooLarge(std::string_view number)
     return position + exponent > 0;
 }
 
-} // namespace
-
-bool TextToDouble(const OLECHAR* text, double* value)
+// The value of a scanned number (plain ASCII, without a leading "+"); false when it is too large
+// for a double, with *value then the largest finite double of its sign.
+bool numberValue(std::string_view number, double* value)
 {
-    if (!text || !value)
-        return false;
-    const OLECHAR* start = skipBlanks(text);
-    const OLECHAR* p = skipCSpace(start);
-    const OLECHAR* end = scanNumber(p);
-    if (end == p) {
-        *value = 0;
-        return false;
-    }
-    // The scanned span is plain ASCII; from_chars wants it narrow and without a leading "+".
-    std::string number(p, end);
-    if (number[0] == '+')
-        number.erase(0, 1);
     double result = 0;
     const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), result);
     (void)ptr;
     if (ec == std::errc::result_out_of_range) {
         const bool negative = number[0] == '-';
-        if (tooLarge(negative ? std::string_view(number).substr(1) : std::string_view(number))) {
+        if (tooLarge(negative ? number.substr(1) : number)) {
             *value = negative ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
             return false;
         }
         result = negative ? -0.0 : 0.0;
     }
     *value = result;
-    return wholeTextWasNumber(start, end, result == 0);
+    return true;
+}
+
+template <class Char> bool toDouble(const Char* text, double* value)
+{
+    if (!text || !value)
+        return false;
+    const Char* start = skipBlanks(text);
+    const Char* p = skipCSpace(start);
+    const Char* end = scanNumber(p);
+    if (end == p) {
+        *value = 0;
+        return false;
+    }
+    if (*p == Char('+'))
+        ++p;
+    bool fits;
+    if constexpr (std::is_same_v<Char, char>) {
+        fits = numberValue(std::string_view(p, size_t(end - p)), value);
+    } else {
+        // from_chars wants the span narrow.
+        const std::string number(p, end);
+        fits = numberValue(number, value);
+    }
+    return fits && wholeTextWasNumber(start, end, *value == 0);
+}
+
+} // namespace
+
+bool TextToDouble(const OLECHAR* text, double* value)
+{
+    return toDouble(text, value);
+}
+
+bool TextToDouble(const char* text, double* value)
+{
+    return toDouble(text, value);
 }

@@ -9,3 +9,5 @@
 // for a double is stored as the largest finite double of its sign and gives false; one too small
 // becomes 0.
 bool TextToDouble(const OLECHAR* text, double* value);
+// The same straight from UTF-8 text, with the same result as for the text converted to UTF-16.
+bool TextToDouble(const char* text, double* value);

@@ -5,22 +5,24 @@
 
 using namespace bn::common;
 
-bool TextToULong(const OLECHAR* text, LONG* value)
+namespace {
+
+template <class Char> bool toLong(const Char* text, LONG* value)
 {
     if (!text || !value)
         return false;
-    const OLECHAR* start = skipBlanks(text);
-    const OLECHAR* p = skipCSpace(start);
-    const bool negative = *p == u'-';
-    if (*p == u'-' || *p == u'+')
+    const Char* start = skipBlanks(text);
+    const Char* p = skipCSpace(start);
+    const bool negative = *p == Char('-');
+    if (*p == Char('-') || *p == Char('+'))
         ++p;
-    const OLECHAR* digits = p;
+    const Char* digits = p;
     // Accumulated as a magnitude that stops growing one past the 32-bit limit, so any number of
     // digits is safe.
     constexpr int64_t limit = int64_t(INT32_MAX) + 1;
     int64_t magnitude = 0;
     while (isDigit(*p)) {
-        magnitude = magnitude * 10 + (*p - u'0');
+        magnitude = magnitude * 10 + (*p - Char('0'));
         if (magnitude > limit)
             magnitude = limit + 1;
         ++p;
@@ -35,4 +37,16 @@ bool TextToULong(const OLECHAR* text, LONG* value)
     if (overflow)
         return false;
     return wholeTextWasNumber(start, p, *value == 0);
+}
+
+} // namespace
+
+bool TextToULong(const OLECHAR* text, LONG* value)
+{
+    return toLong(text, value);
+}
+
+bool TextToULong(const char* text, LONG* value)
+{
+    return toLong(text, value);
 }

@@ -8,3 +8,5 @@
 // and tabs around it, was that number. A number beyond the 32-bit range is stored clamped to
 // INT32_MIN/INT32_MAX and gives false, as the stored value is not what the text says.
 bool TextToULong(const OLECHAR* text, LONG* value);
+// The same straight from UTF-8 text, with the same result as for the text converted to UTF-16.
+bool TextToULong(const char* text, LONG* value);

@@ -1,6 +1,8 @@
 #include "common/TextToDouble.h"
 #include "common/TextToULong.h"
 
+#include "platform/com/Bstr.h"
+
 #include <cfloat>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -14,6 +16,11 @@ std::string show(const char16_t* t)
     for (; t && *t; ++t)
         s += *t < 0x80 ? char(*t) : '?';
     return t ? "\"" + s + "\"" : "null";
+}
+// The text as UTF-8, as a document parser hands it over: it must read as its UTF-16 form does.
+std::string utf8(const char16_t* t)
+{
+    return bn::com::utf16ToUtf8(t);
 }
 } // namespace
 
@@ -49,12 +56,15 @@ TEST(TextToULong, Table)
         {u"\uFF11", 0, false},      // full-width digit: not a decimal digit here
     };
     for (const auto& c : cases) {
-        LONG v = kUntouched;
+        LONG v = kUntouched, v8 = kUntouched;
         EXPECT_EQ(TextToULong(c.text, &v), c.whole) << show(c.text);
         EXPECT_EQ(v, c.value) << show(c.text);
+        EXPECT_EQ(TextToULong(utf8(c.text).c_str(), &v8), c.whole) << show(c.text);
+        EXPECT_EQ(v8, c.value) << show(c.text);
     }
     LONG v = kUntouched;
-    EXPECT_FALSE(TextToULong(nullptr, &v));
+    EXPECT_FALSE(TextToULong(static_cast<const OLECHAR*>(nullptr), &v));
+    EXPECT_FALSE(TextToULong(static_cast<const char*>(nullptr), &v));
     EXPECT_EQ(v, kUntouched);
 }
 
@@ -90,11 +100,34 @@ TEST(TextToDouble, Table)
         {u"0.1e-99999999999999999999", 0.0, true},
     };
     for (const auto& c : cases) {
-        double v = 4711.0;
+        double v = 4711.0, v8 = 4711.0;
         EXPECT_EQ(TextToDouble(c.text, &v), c.whole) << show(c.text);
         EXPECT_DOUBLE_EQ(v, c.value) << show(c.text);
+        EXPECT_EQ(TextToDouble(utf8(c.text).c_str(), &v8), c.whole) << show(c.text);
+        EXPECT_EQ(std::signbit(v8), std::signbit(v)) << show(c.text);
+        EXPECT_DOUBLE_EQ(v8, c.value) << show(c.text);
     }
     double v = 4711.0;
-    EXPECT_FALSE(TextToDouble(nullptr, &v));
+    EXPECT_FALSE(TextToDouble(static_cast<const OLECHAR*>(nullptr), &v));
+    EXPECT_FALSE(TextToDouble(static_cast<const char*>(nullptr), &v));
     EXPECT_EQ(v, 4711.0);
+}
+
+// Bytes that are no UTF-8 at all, as a damaged or hand-edited document may hold: read straight, they
+// give what their UTF-16 decoding (each broken sequence one U+FFFD) gives.
+TEST(NumberText, BrokenUtf8ReadsAsItsUtf16Decoding)
+{
+    const char* const texts[] = {
+        "12\xFF", "\xFF" "12", "1\xC0\xAE" "5", "1\xC0\xB0", "7\xE2\x80", "\xC2\xA0" "5", "5\xC2\xA0",
+        "-\xEF\xBC\x91", "1e\xED\xA0\x80" "3", "\x80", "0\xF4\x90\x80\x80", "3.\xC3\xA9" "5",
+    };
+    for (const char* text : texts) {
+        const std::u16string wide = bn::com::utf8ToUtf16(text);
+        LONG l16 = kUntouched, l8 = kUntouched;
+        EXPECT_EQ(TextToULong(text, &l8), TextToULong(wide.c_str(), &l16)) << text;
+        EXPECT_EQ(l8, l16) << text;
+        double d16 = 4711.0, d8 = 4711.0;
+        EXPECT_EQ(TextToDouble(text, &d8), TextToDouble(wide.c_str(), &d16)) << text;
+        EXPECT_EQ(d8, d16) << text;
+    }
 }

@@ -2,7 +2,6 @@
 
 #include "Addapters/xml/CDocumentFile.h"
 #include "Addapters/xml/DateText.h"
-#include "common/GetNodeAttribute.h"
 #include "common/MaxTaskCount.h"
 #include "common/TextToBool.h"
 #include "common/TextToDouble.h"
@@ -12,7 +11,7 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
+#include <initializer_list>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -32,15 +31,16 @@ bool isElement(const pugi::xml_node& node)
     return node.type() == pugi::node_element;
 }
 
-CComBSTR attributeText(const pugi::xml_node& element, std::u16string_view name)
+// The attribute's text; an empty string when the element has no such attribute.
+CComBSTR attributeText(const pugi::xml_node& element, const char* name)
 {
-    return GetNodeAttribute(element, name);
+    return CComBSTR(std::string_view(element.attribute(name).value()));
 }
 
-DATE attributeDate(const pugi::xml_node& element, std::u16string_view name)
+DATE attributeDate(const pugi::xml_node& element, const char* name)
 {
     DATE date = 0;
-    TextToDate(attributeText(element, name).view(), &date);
+    TextToDate(std::string_view(element.attribute(name).value()), &date);
     return date;
 }
 
@@ -52,42 +52,41 @@ enum TaskAttribute {
     Name, PenWidth, Priority, Start, TaskLocked, TaskNotesLocked, kTaskAttributes
 };
 
-// Sorted by name for the search.
-constexpr std::pair<std::string_view, TaskAttribute> kTaskAttributeNames[] = {
-    {"BackColor", BackColor},
-    {"Bold", Bold},
-    {"Categories", Categories},
-    {"FontAlpha", FontAlpha},
-    {"FontHeight", FontHeight},
-    {"FontName", FontName},
-    {"ForeColor", ForeColor},
-    {"Hyperlink", Hyperlink},
-    {"HyperlinkArgs", HyperlinkArgs},
-    {"HyperlinkName", HyperlinkName},
-    {"IsTablet", IsTablet},
-    {"Italic", Italic},
-    {"Resources", Resources},
-    {"StrikeOut", StrikeOut},
-    {"TabletData", TabletData},
-    {"TabletDataNote", TabletDataNote},
-    {"TabletFillColor", TabletFillColor},
-    {"TabletPenWidth", TabletPenWidth},
-    {"TabletTextColor", TabletTextColor},
-    {"Underline", Underline},
-    {"complete", Complete},
-    {"duration", Duration},
-    {"duration-unit", DurationUnit},
-    {"end", End},
-    {"is_expanded", IsExpanded},
-    {"lockPassword", LockPassword},
-    {"name", Name},
-    {"penwidth", PenWidth},
-    {"priority", Priority},
-    {"start", Start},
-    {"tasklocked", TaskLocked},
-    {"tasknoteslocked", TaskNotesLocked},
-};
-static_assert(std::size(kTaskAttributeNames) == kTaskAttributes);
+// The attribute a name stands for; kTaskAttributes for one the reader does not take. The first
+// character leaves at most five candidates.
+TaskAttribute taskAttribute(const char* name)
+{
+    const auto pick = [name](std::initializer_list<std::pair<const char*, TaskAttribute>> candidates) {
+        for (const auto& [candidate, attribute] : candidates)
+            if (std::strcmp(name + 1, candidate + 1) == 0) return attribute;
+        return kTaskAttributes;
+    };
+    switch (name[0]) {
+    case 'B': return pick({{"BackColor", BackColor}, {"Bold", Bold}});
+    case 'C': return pick({{"Categories", Categories}});
+    case 'F':
+        return pick({{"FontAlpha", FontAlpha}, {"FontHeight", FontHeight}, {"FontName", FontName},
+                     {"ForeColor", ForeColor}});
+    case 'H': return pick({{"Hyperlink", Hyperlink}, {"HyperlinkArgs", HyperlinkArgs}, {"HyperlinkName", HyperlinkName}});
+    case 'I': return pick({{"IsTablet", IsTablet}, {"Italic", Italic}});
+    case 'R': return pick({{"Resources", Resources}});
+    case 'S': return pick({{"StrikeOut", StrikeOut}});
+    case 'T':
+        return pick({{"TabletData", TabletData}, {"TabletDataNote", TabletDataNote}, {"TabletFillColor", TabletFillColor},
+                     {"TabletPenWidth", TabletPenWidth}, {"TabletTextColor", TabletTextColor}});
+    case 'U': return pick({{"Underline", Underline}});
+    case 'c': return pick({{"complete", Complete}});
+    case 'd': return pick({{"duration", Duration}, {"duration-unit", DurationUnit}});
+    case 'e': return pick({{"end", End}});
+    case 'i': return pick({{"is_expanded", IsExpanded}});
+    case 'l': return pick({{"lockPassword", LockPassword}});
+    case 'n': return pick({{"name", Name}});
+    case 'p': return pick({{"penwidth", PenWidth}, {"priority", Priority}});
+    case 's': return pick({{"start", Start}});
+    case 't': return pick({{"tasklocked", TaskLocked}, {"tasknoteslocked", TaskNotesLocked}});
+    default: return kTaskAttributes;
+    }
+}
 
 // The values of one `task` element's attributes; "" for those it lacks. As a lookup by name would,
 // the first of two attributes of the same name counts.
@@ -98,16 +97,15 @@ class TaskAttributes
     {
         m_values.fill(nullptr);
         for (const pugi::xml_attribute a : element.attributes()) {
-            const std::string_view name = a.name();
-            const auto* end = std::end(kTaskAttributeNames);
-            const auto* found = std::lower_bound(std::begin(kTaskAttributeNames), end, name,
-                                                 [](const auto& entry, std::string_view n) { return entry.first < n; });
-            if (found != end && found->first == name && !m_values[found->second]) m_values[found->second] = a.value();
+            const TaskAttribute found = taskAttribute(a.name());
+            if (found != kTaskAttributes && !m_values[found]) m_values[found] = a.value();
         }
     }
 
-    std::string_view Text(TaskAttribute a) const { return m_values[a] ? m_values[a] : ""; }
-    bool Empty(TaskAttribute a) const { return Text(a).empty(); }
+    // The parser's text, ending in a null character.
+    const char* CText(TaskAttribute a) const { return m_values[a] ? m_values[a] : ""; }
+    std::string_view Text(TaskAttribute a) const { return CText(a); }
+    bool Empty(TaskAttribute a) const { return *CText(a) == '\0'; }
     // A string for the model; the reader's shared empty one for an empty text.
     BSTR String(TaskAttribute a, CComBSTR& holder, BSTR empty) const
     {
@@ -115,46 +113,30 @@ class TaskAttributes
         holder = Text(a);
         return holder;
     }
-    // Numbers, dates and flags are read as their converters read any text: ASCII texts of a usual
-    // length are widened on the stack; longer or other ones go through a string.
-    template <typename Convert>
-    void Convert16(TaskAttribute a, Convert convert) const
-    {
-        const std::string_view text = Text(a);
-        char16_t wide[64];
-        if (text.size() < std::size(wide) &&
-            std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-            std::copy(text.begin(), text.end(), wide);
-            wide[text.size()] = u'\0';
-            convert(wide, text.size());
-        } else {
-            const CComBSTR string(text);
-            convert(string.m_str ? string.m_str : u"", string.Length());
-        }
-    }
-    // The leading number of the text; 0 when there is none.
+    // Numbers, dates and flags are read straight from the parser's UTF-8 text; a number is the
+    // leading number of the text, 0 when there is none.
     LONG Long(TaskAttribute a) const
     {
         LONG value = 0;
-        Convert16(a, [&](const OLECHAR* text, size_t) { TextToULong(text, &value); });
+        TextToULong(CText(a), &value);
         return value;
     }
     double Double(TaskAttribute a) const
     {
         double value = 0;
-        Convert16(a, [&](const OLECHAR* text, size_t) { TextToDouble(text, &value); });
+        TextToDouble(CText(a), &value);
         return value;
     }
     DATE Date(TaskAttribute a) const
     {
         DATE date = 0;
-        Convert16(a, [&](const OLECHAR* text, size_t length) { TextToDate(std::u16string_view(text, length), &date); });
+        TextToDate(Text(a), &date);
         return date;
     }
     VARIANT_BOOL Bool(TaskAttribute a) const
     {
         VARIANT_BOOL value = VARIANT_FALSE;
-        Convert16(a, [&](const OLECHAR* text, size_t) { TextToBool(text, &value); });
+        TextToBool(CText(a), &value);
         return value;
     }
     // The four font flags are true only as exactly "True" or "1".
@@ -206,6 +188,11 @@ void ApplyTaskAttributes(const TaskAttributes& e, ITask* task, BSTR empty)
 
 CComBSTR elementText(const pugi::xml_node& element)
 {
+    // A note or a description is a single text, taken straight from the parser's UTF-8.
+    const pugi::xml_node only = element.first_child();
+    if (!only) return CComBSTR(std::string_view());
+    if (!only.next_sibling() && (only.type() == pugi::node_pcdata || only.type() == pugi::node_cdata))
+        return CComBSTR(std::string_view(only.value()));
     return CComBSTR(bn::xml::text(element));
 }
 
@@ -282,13 +269,13 @@ void CDocumentReader::ReadProperties(pugi::xml_node tasks)
 {
     CComPtr<IDocumentProperties> properties;
     if (FAILED(m_pHost->get_Properties(&properties)) || !properties) return;
-    properties->put_Name(attributeText(tasks, u"name"));
-    properties->put_Subject(attributeText(tasks, u"subject"));
-    properties->put_Author(attributeText(tasks, u"author"));
-    properties->put_Company(attributeText(tasks, u"company"));
-    properties->put_Category(attributeText(tasks, u"category"));
-    properties->put_Manager(attributeText(tasks, u"manager"));
-    properties->put_Keywords(attributeText(tasks, u"keywords"));
+    properties->put_Name(attributeText(tasks, "name"));
+    properties->put_Subject(attributeText(tasks, "subject"));
+    properties->put_Author(attributeText(tasks, "author"));
+    properties->put_Company(attributeText(tasks, "company"));
+    properties->put_Category(attributeText(tasks, "category"));
+    properties->put_Manager(attributeText(tasks, "manager"));
+    properties->put_Keywords(attributeText(tasks, "keywords"));
     VARIANT_BOOL syncMode = VARIANT_FALSE;
     if (SUCCEEDED(properties->get_SyncMode(&syncMode))) m_vbSyncMode = syncMode;
 }
@@ -336,21 +323,21 @@ void CDocumentReader::ReadNotes(pugi::xml_node element, ITask* task)
     CComPtr<ITaskNote> note;
     if (FAILED(task->get_Note(&note)) || !note) return;
     note->put_Notes(elementText(element));
-    const CComBSTR colorText = attributeText(element, u"notes_rtf_color");
+    const char* colorText = element.attribute("notes_rtf_color").value();
     LONG color = kDefaultRtfColor;
-    if (colorText.Length() > 0) {
+    if (*colorText) {
         color = 0;
         TextToULong(colorText, &color);
     }
     note->put_NotesRtfColor(color);
-    note->SetVectorGraphicsData(attributeText(element, u"vector_data"));
+    note->SetVectorGraphicsData(attributeText(element, "vector_data"));
 }
 
 void CDocumentReader::ReadAttributesElements(pugi::xml_node element, ITask* task)
 {
     CComPtr<ITaskAttributes> attributes;
     if (SUCCEEDED(task->get_Attributes(&attributes)) && attributes)
-        attributes->SetAttribute(attributeText(element, u"name"), attributeText(element, u"value"));
+        attributes->SetAttribute(attributeText(element, "name"), attributeText(element, "value"));
 }
 
 void CDocumentReader::ReadAttachments(pugi::xml_node element, ITask* task)
@@ -361,9 +348,9 @@ void CDocumentReader::ReadAttachments(pugi::xml_node element, ITask* task)
         if (!isElement(child)) continue;
         CComPtr<IAttachment> attachment;
         if (FAILED(attachments->Add(&attachment)) || !attachment) continue;
-        attachment->put_FileName(attributeText(child, u"attachment_name"));
-        attachment->put_TimeModified(attributeDate(child, u"attachment_time_modified"));
-        ReadAttachmentData(attributeText(child, u"file_name"), attributeText(child, u"attachment_name"), attachment);
+        attachment->put_FileName(attributeText(child, "attachment_name"));
+        attachment->put_TimeModified(attributeDate(child, "attachment_time_modified"));
+        ReadAttachmentData(attributeText(child, "file_name"), attributeText(child, "attachment_name"), attachment);
     }
 }
 

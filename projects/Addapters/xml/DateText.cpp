@@ -17,12 +17,12 @@ std::u16string widen(const char* ascii, int length)
 }
 
 // Reads 1 to maxDigits decimal digits at `pos`; advances past them.
-std::optional<int> readNumber(std::u16string_view text, size_t& pos, size_t maxDigits)
+template <class Char> std::optional<int> readNumber(std::basic_string_view<Char> text, size_t& pos, size_t maxDigits)
 {
     int value = 0;
     size_t digits = 0;
-    while (pos < text.size() && digits < maxDigits && text[pos] >= u'0' && text[pos] <= u'9') {
-        value = value * 10 + (text[pos] - u'0');
+    while (pos < text.size() && digits < maxDigits && text[pos] >= Char('0') && text[pos] <= Char('9')) {
+        value = value * 10 + (text[pos] - Char('0'));
         ++pos;
         ++digits;
     }
@@ -30,26 +30,26 @@ std::optional<int> readNumber(std::u16string_view text, size_t& pos, size_t maxD
     return value;
 }
 
-bool expect(std::u16string_view text, size_t& pos, char16_t c)
+template <class Char> bool expect(std::basic_string_view<Char> text, size_t& pos, char c)
 {
-    if (pos >= text.size() || text[pos] != c) return false;
+    if (pos >= text.size() || text[pos] != Char(c)) return false;
     ++pos;
     return true;
 }
 
 // "d/m/yyyy" or "d/m/yyyy.N".
-std::optional<DATE> readTopicDate(std::u16string_view text)
+template <class Char> std::optional<DATE> readTopicDate(std::basic_string_view<Char> text)
 {
     size_t pos = 0;
     const auto day = readNumber(text, pos, 2);
-    if (!day || !expect(text, pos, u'/')) return std::nullopt;
+    if (!day || !expect(text, pos, '/')) return std::nullopt;
     const auto month = readNumber(text, pos, 2);
-    if (!month || !expect(text, pos, u'/')) return std::nullopt;
+    if (!month || !expect(text, pos, '/')) return std::nullopt;
     const auto year = readNumber(text, pos, 4);
     if (!year) return std::nullopt;
     int eighths = 0;
     if (pos < text.size()) {
-        if (!expect(text, pos, u'.')) return std::nullopt;
+        if (!expect(text, pos, '.')) return std::nullopt;
         const auto n = readNumber(text, pos, 1);
         if (!n || *n > 8) return std::nullopt;
         eighths = *n;
@@ -70,18 +70,18 @@ std::optional<DATE> readTopicDate(std::u16string_view text)
 }
 
 // "dd.mm.yyyy hh:mm".
-std::optional<DATE> readAttachmentTime(std::u16string_view text)
+template <class Char> std::optional<DATE> readAttachmentTime(std::basic_string_view<Char> text)
 {
     size_t pos = 0;
     bn::com::DateParts parts;
     const auto day = readNumber(text, pos, 2);
-    if (!day || !expect(text, pos, u'.')) return std::nullopt;
+    if (!day || !expect(text, pos, '.')) return std::nullopt;
     const auto month = readNumber(text, pos, 2);
-    if (!month || !expect(text, pos, u'.')) return std::nullopt;
+    if (!month || !expect(text, pos, '.')) return std::nullopt;
     const auto year = readNumber(text, pos, 4);
-    if (!year || !expect(text, pos, u' ')) return std::nullopt;
+    if (!year || !expect(text, pos, ' ')) return std::nullopt;
     const auto hour = readNumber(text, pos, 2);
-    if (!hour || !expect(text, pos, u':')) return std::nullopt;
+    if (!hour || !expect(text, pos, ':')) return std::nullopt;
     const auto minute = readNumber(text, pos, 2);
     if (!minute || pos != text.size()) return std::nullopt;
     parts.year = *year;
@@ -90,6 +90,16 @@ std::optional<DATE> readAttachmentTime(std::u16string_view text)
     parts.hour = *hour;
     parts.minute = *minute;
     return bn::com::dateFromParts(parts);
+}
+
+template <class Char> bool toDate(std::basic_string_view<Char> text, DATE* date)
+{
+    text = bn::com::trimBlanks(text);
+    std::optional<DATE> value = readTopicDate(text);
+    if (!value) value = readAttachmentTime(text);
+    if (!value || !date) return false;
+    *date = *value;
+    return true;
 }
 
 } // namespace
@@ -124,10 +134,10 @@ std::u16string AttachmentTimeToText(DATE date)
 
 bool TextToDate(std::u16string_view text, DATE* date)
 {
-    text = bn::com::trimBlanks(text);
-    std::optional<DATE> value = readTopicDate(text);
-    if (!value) value = readAttachmentTime(text);
-    if (!value || !date) return false;
-    *date = *value;
-    return true;
+    return toDate(text, date);
+}
+
+bool TextToDate(std::string_view text, DATE* date)
+{
+    return toDate(text, date);
 }

@@ -17,3 +17,5 @@ std::u16string AttachmentTimeToText(DATE date);
 // Reads either form ("d/m/yyyy[.N]" or "dd.mm.yyyy hh:mm", blanks around it ignored). False, with
 // *date untouched, for any other text and for one that names no real date.
 bool TextToDate(std::u16string_view text, DATE* date);
+// The same straight from UTF-8 text, with the same result as for the text converted to UTF-16.
+bool TextToDate(std::string_view text, DATE* date);

@@ -8,8 +8,8 @@
 #include "platform/com/Object.h"
 #include "typelib/Brennic.h"
 
-#include <map>
 #include <string>
+#include <vector>
 
 class CTaskAttributes final : public bn::com::ObjectRoot<CTaskAttributes>,
                               public bn::com::IDispatchImpl<ITaskAttributes> {
@@ -29,13 +29,18 @@ public:
     HRESULT CopyTo(CTaskAttributes* other) const;
 
 private:
-    struct NameLess {
-        bool operator()(const std::u16string& a, const std::u16string& b) const { return CompareUserLocale(a, b) < 0; }
+    struct Pair {
+        std::u16string name;
+        bn::com::CComBSTR value;
     };
-    using Pairs = std::map<std::u16string, bn::com::CComBSTR, NameLess>;
+    // Sorted by name. A topic has few attributes, mostly one or none: a flat vector costs one
+    // block for them all where a tree costs one node each.
+    using Pairs = std::vector<Pair>;
 
     ~CTaskAttributes() = default;
+    // The first pair whose name does not sort before `name`.
+    Pairs::iterator LowerBound(std::u16string_view name);
 
     Pairs m_pairs;
-    Pairs::const_iterator m_cursor = m_pairs.end();
+    size_t m_cursor = 0;  // the next pair an iteration hands out; the count when it is over
 };

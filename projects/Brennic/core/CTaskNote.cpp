@@ -58,7 +58,7 @@ HRESULT CTaskNote::put_TabletDataNotes(BSTR newVal)
 
 HRESULT CTaskNote::get_Notes(BSTR* pbsNotes)
 {
-    return CopyText(m_bsNotes, pbsNotes);
+    return m_notes.CopyTo(pbsNotes);
 }
 
 HRESULT CTaskNote::get_PlainNotes(BSTR* pbsNotes)
@@ -74,8 +74,8 @@ HRESULT CTaskNote::get_PlainNotes(BSTR* pbsNotes)
 
 HRESULT CTaskNote::put_Notes(BSTR newVal)
 {
-    if (SameText(m_bsNotes, newVal)) return S_OK;
-    if (FAILED(StoreText(m_bsNotes, newVal, NullText::Keep))) return E_OUTOFMEMORY;
+    if (m_notes.Same(newVal)) return S_OK;
+    if (FAILED(m_notes.Store(newVal))) return E_OUTOFMEMORY;
     if (m_pOwner) m_pOwner->AddModifyMask(BNUpdateRTF);
     return S_OK;
 }

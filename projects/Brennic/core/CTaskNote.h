@@ -3,6 +3,7 @@
 // points back at its topic without a reference (the topic clears it when it goes).
 #pragma once
 #include "Brennic/core/Colorref.h"
+#include "Brennic/core/CompactText.h"
 #include "Brennic/core/IInkBitmap.h"
 #include "Brennic/core/INoteDrawing.h"
 #include "Brennic/core/ITaskEvents.h"
@@ -69,5 +70,5 @@ private:
     mutable std::unique_ptr<INoteDrawing> m_pDrawing;
     std::unique_ptr<IInkBitmap> m_pInkBitmap;
     std::unique_ptr<IInkBitmap> m_pStretchedBitmap;
-    bn::com::CComBSTR m_bsNotes;  // null until notes are set
+    CompactText m_notes;  // null until notes are set
 };

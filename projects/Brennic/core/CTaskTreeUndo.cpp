@@ -317,7 +317,7 @@ HRESULT CTaskTree::CopyTaskFields(CTask* from, CTask* to)
     }
     text(to->m_bsName, from->m_bsName);
     if (notes) {
-        text(toNote->m_bsNotes, fromNote->m_bsNotes);
+        if (FAILED(toNote->m_notes.Store(fromNote->m_notes))) hr = E_OUTOFMEMORY;
         text(toNote->m_bsTabletDataNotes, fromNote->m_bsTabletDataNotes);
         toNote->m_crFill = fromNote->m_crFill;
         toNote->m_nPenWidth = fromNote->m_nPenWidth;

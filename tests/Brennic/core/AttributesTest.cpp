@@ -98,3 +98,31 @@ TEST_F(AttributesTest, CopiesAreIndependent)
     other->GetAttribute(CComBSTR(u"old"), &old);
     EXPECT_EQ(0u, old.Length());
 }
+
+TEST_F(AttributesTest, PairsAddedDuringAnIterationDoNotMoveIt)
+{
+    // An iteration goes on with the pair it would have handed out next, whatever was added
+    // meanwhile: a name sorting before that pair is not seen, one after it is.
+    struct Case {
+        const char16_t* added;
+        std::vector<std::u16string> rest;
+    };
+    for (const Case& c : {Case{u"a", {u"d"}}, Case{u"c", {u"d"}}, Case{u"b", {u"d"}}, Case{u"e", {u"d", u"e"}}}) {
+        const std::u16string_view added(c.added);
+        SCOPED_TRACE(std::string(added.begin(), added.end()));
+        attributes->ErraseAllAttributes();
+        attributes->SetAttribute(CComBSTR(u"b"), CComBSTR(u"1"));
+        attributes->SetAttribute(CComBSTR(u"d"), CComBSTR(u"2"));
+        CComBSTR name, value;
+        ASSERT_EQ(S_OK, attributes->GetFirstAttribute(&name, &value));
+        ASSERT_EQ(u"b", name.view());
+        attributes->SetAttribute(CComBSTR(c.added), CComBSTR(u"new"));
+        std::vector<std::u16string> rest;
+        for (name.Empty(); attributes->GetNextAttribute(&name, nullptr) == S_OK; name.Empty())
+            rest.emplace_back(name.view());
+        EXPECT_EQ(c.rest, rest);
+        // Once over, an iteration stays over whatever is added.
+        attributes->SetAttribute(CComBSTR(u"0"), CComBSTR(u"x"));
+        EXPECT_EQ(S_FALSE, attributes->GetNextAttribute(&name, nullptr));
+    }
+}

@@ -1,0 +1,120 @@
+#include "Brennic/core/CompactText.h"
+
+#include "Brennic/core/ModelText.h"
+#include "platform/com/ComBstr.h"
+
+#include <algorithm>
+#include <new>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The empty text, shared and never freed.
+uint32_t emptyText = 0;
+uint32_t* const emptyBlock = &emptyText;
+
+} // namespace
+
+CompactText::~CompactText()
+{
+    Replace(nullptr);
+}
+
+void CompactText::Replace(Block* block)
+{
+    if (m_block && m_block != emptyBlock) std::free(m_block);
+    m_block = block;
+}
+
+CompactText::Block* CompactText::Make(std::u16string_view text)
+{
+    if (text.empty()) return emptyBlock;
+    if (text.size() > (UINT32_MAX >> 1)) return nullptr;
+    const bool wide = std::any_of(text.begin(), text.end(), [](char16_t c) { return c > 0xFF; });
+    auto* block = static_cast<Block*>(std::malloc(sizeof(Block) + text.size() * (wide ? 2 : 1)));
+    if (!block) return nullptr;
+    *block = Block(text.size() << 1 | (wide ? 1 : 0));
+    if (wide) {
+        std::memcpy(block + 1, text.data(), text.size() * 2);
+    } else {
+        auto* bytes = reinterpret_cast<unsigned char*>(block + 1);
+        for (size_t i = 0; i < text.size(); ++i)
+            bytes[i] = static_cast<unsigned char>(text[i]);
+    }
+    return block;
+}
+
+CompactText::Block* CompactText::Copy(const Block* block)
+{
+    if (Length(block) == 0) return emptyBlock;
+    const size_t size = sizeof(Block) + Length(block) * (Wide(block) ? 2 : 1);
+    auto* copy = static_cast<Block*>(std::malloc(size));
+    if (copy) std::memcpy(copy, block, size);
+    return copy;
+}
+
+HRESULT CompactText::Store(BSTR value)
+{
+    Block* block = nullptr;
+    if (value) {
+        block = Make(bn::com::bstrView(value));
+        if (!block) return E_OUTOFMEMORY;
+    }
+    Replace(block);
+    return S_OK;
+}
+
+HRESULT CompactText::Store(const CompactText& other)
+{
+    if (&other == this) return S_OK;
+    Block* block = nullptr;
+    if (other.m_block) {
+        block = Copy(other.m_block);
+        if (!block) return E_OUTOFMEMORY;
+    }
+    Replace(block);
+    return S_OK;
+}
+
+HRESULT CompactText::CopyTo(BSTR* out) const
+{
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!m_block) return S_OK;
+    const size_t length = Length(m_block);
+    if (Wide(m_block)) {
+        *out = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(m_block + 1), UINT(length));
+    } else if ((*out = SysAllocStringLen(nullptr, UINT(length)))) {
+        const unsigned char* bytes = Bytes(m_block);
+        for (size_t i = 0; i < length; ++i)
+            (*out)[i] = bytes[i];
+    }
+    return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+bool CompactText::Same(BSTR value) const
+{
+    const std::u16string_view other = bn::com::bstrView(value);
+    const size_t length = m_block ? Length(m_block) : 0;
+    const bool wide = length && Wide(m_block);
+    const auto at = [&](size_t i) -> char16_t {
+        return wide ? reinterpret_cast<const char16_t*>(m_block + 1)[i] : char16_t(Bytes(m_block)[i]);
+    };
+    if (length == other.size()) {
+        size_t i = 0;
+        while (i < length && at(i) == other[i])
+            ++i;
+        if (i == length) return true;
+    }
+    // Texts that differ may still be the same under the user's locale.
+    try {
+        std::u16string text(length, u'\0');
+        for (size_t i = 0; i < length; ++i)
+            text[i] = at(i);
+        return CompareUserLocale(text, other) == 0;
+    } catch (const std::bad_alloc&) {
+        return false;  // taken as changed: the store that follows reports the lack of memory
+    }
+}
