@@ -1,6 +1,7 @@
 #include "standins/common/OutputFile.h"
 
 #include "platform/com/Bstr.h"
+#include "platform/win/ShellOpen.h"
 
 #include <cerrno>
 #include <cstring>
@@ -108,6 +109,15 @@ fs::path moveToFreeName(const fs::path& temporary, const fs::path& folder, const
     error = "every name for " + name + " in " + folder.string() + " is taken";
     ::unlink(temporary.c_str());
     return {};
+}
+
+std::string showDocument(const fs::path& file, std::string_view kind)
+{
+    if (win::shellOpen(file.string())) return {};
+    std::string message = "The ";
+    message.append(kind).append(" was saved as \"").append(file.string()).append("\", but no program on this computer can show ");
+    message += file.extension().empty() ? std::string("it") : file.extension().string() + " files";
+    return message + ".";
 }
 
 } // namespace bn::standins
