@@ -272,23 +272,29 @@ void CMainFrame::UpdateViewPanes()
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_view && event->type() == QEvent::Paint) {
-        m_view->removeEventFilter(this);
-        BuildPanesLater();
+        // Paints while the start-up still works outside the event loop (a progress window lets the
+        // window paint during an open) do not count: panes made then would delay the map, which is
+        // half read. The loop paints the view once more, and that paint counts.
+        if (QThread::currentThread()->loopLevel() > 0) {
+            m_view->removeEventFilter(this);
+            QMetaObject::invokeMethod(this, [this] { BuildPanes(); }, Qt::QueuedConnection);
+        } else if (!m_repaintInLoopDue) {
+            m_repaintInLoopDue = true;
+            RepaintInEventLoop();
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-void CMainFrame::BuildPanesLater()
+void CMainFrame::RepaintInEventLoop()
 {
     QMetaObject::invokeMethod(
         this,
         [this] {
-            // Not while the start-up still works outside the event loop (a progress window lets
-            // the window paint during an open): that would delay the map, which is half read.
             if (QThread::currentThread()->loopLevel() == 0)
-                BuildPanesLater();
+                RepaintInEventLoop();
             else
-                BuildPanes();
+                m_view->update();
         },
         Qt::QueuedConnection);
 }

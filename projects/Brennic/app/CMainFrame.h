@@ -153,8 +153,8 @@ class CMainFrame : public QMainWindow, public IMainFrame, public bn::ui::Command
     void UpdateDynamicItems(QMenu* menu);
     // The view learns the properties and notes panes as they come (it cycles the focus through them).
     void UpdateViewPanes();
-    // BuildPanes once the event loop runs.
-    void BuildPanesLater();
+    // Repaints the view once the event loop runs (its paint makes the panes not shown).
+    void RepaintInEventLoop();
 
     LanguageTranslator* m_translator;
     CApplication* m_pApplication = nullptr;
@@ -180,4 +180,5 @@ class CMainFrame : public QMainWindow, public IMainFrame, public bn::ui::Command
     QLabel* m_lockPanes[3] = {};
     std::map<unsigned, QLabel*> m_addInPanes;
     bool m_layoutSaved = false;
+    bool m_repaintInLoopDue = false;
 };
