@@ -247,7 +247,7 @@ TEST_F(AddIns, CommandsGoToTheirMenusWithOneSeparatorAndRouteToTheAddIn)
     // The add-ins load in the registry's order (B, F, T1, T2, T3).
     EXPECT_EQ(before.mid(before.size() - 4), (QStringList{"-", "T1", "T2", "T3"}));
     QMenu* file = TopMenu(0);
-    EXPECT_EQ(file->actions()[7]->text(), QStringLiteral("Recent files"));
+    EXPECT_EQ(Texts(file->actions())[7], QStringLiteral("Recent files"));
     EXPECT_EQ(file->actions()[8]->text(), QStringLiteral("F"));
     // The tool-bar command: a button on the add-ins bar with the add-in's picture, black see-through.
     QToolBar* addIns = frame->ToolBar(cmd::AddInsBar);

@@ -92,7 +92,7 @@ TEST_F(ViewTree, TheProgramsViewHoldsTheTreeWithItsColumnsAndTheViewMenuListsThe
     QMenu* columns = f.menuBar()->findChild<QMenu*>(QStringLiteral("columns"));
     ASSERT_NE(columns, nullptr);
     ASSERT_EQ(columns->actions().size(), 6);
-    EXPECT_EQ(columns->actions()[0]->text(), QStringLiteral("Priority"));
+    EXPECT_EQ(bn::ui::withoutMnemonic(columns->actions()[0]->text()), QStringLiteral("Priority"));
     columns->actions()[0]->trigger();
     EXPECT_FALSE(tree->IsColumnVisible(0));
     CTask* plan = Add(0, u"Plan");

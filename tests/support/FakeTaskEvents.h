@@ -132,7 +132,12 @@ public:
 
 class FakeOpener final : public IAttachmentOpener {
 public:
-    void OpenFile(const std::filesystem::path& file) override { opened.push_back(file); }
+    bool OpenFile(const std::filesystem::path& file) override
+    {
+        opened.push_back(file);
+        return viewer;
+    }
+    bool viewer = true; // false: nothing on this computer shows the file
     std::vector<std::filesystem::path> opened;
 };
 

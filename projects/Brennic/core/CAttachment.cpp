@@ -128,7 +128,7 @@ HRESULT CAttachment::Open()
             m_bTempStale = true;
             return E_ACCESSDENIED;
         }
-        ModelHook<IAttachmentOpener>::Get().OpenFile(file);
+        if (!ModelHook<IAttachmentOpener>::Get().OpenFile(file)) return E_NO_VIEWER;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }

@@ -3,7 +3,9 @@
 #include "Brennic/core/IMainWindowRepaint.h"
 #include "Brennic/core/IScreenInfo.h"
 #include "Brennic/core/ITaskInfoDispatcher.h"
-#include "platform/win/ShellOpen.h"
+#include "platform/ui/LinkOpen.h"
+
+#include <QFile>
 
 namespace {
 
@@ -31,7 +33,10 @@ public:
 
 class ShellOpener final : public IAttachmentOpener {
 public:
-    void OpenFile(const std::filesystem::path& file) override { bn::win::shellOpen(file.string()); }
+    bool OpenFile(const std::filesystem::path& file) override
+    {
+        return bn::ui::openDocument(QFile::decodeName(file.string().c_str())) == bn::ui::LinkResult::Opened;
+    }
 };
 
 } // namespace

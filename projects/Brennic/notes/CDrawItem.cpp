@@ -226,5 +226,6 @@ void CDrawItem::Open(IDrawView* view) const
         view->ShowMessage(DrawTranslate(u"sEmbedNotStarted", m_fileName));
         return;
     }
-    ModelHook<IAttachmentOpener>::Get().OpenFile(file);
+    if (!ModelHook<IAttachmentOpener>::Get().OpenFile(file))
+        view->ShowMessage(DrawTranslate(u"sAttachmentNotShown", m_fileName));
 }

@@ -2,6 +2,7 @@
 
 #include "Brennic/core/CParams.h"
 #include "Brennic/core/Globals.h"
+#include "Brennic/core/IAttachmentOpener.h"
 #include "Brennic/panes/AttachmentFiles.h"
 #include "Brennic/panes/AttachmentText.h"
 #include "Brennic/panes/CBNAddAttachmentDlg.h"
@@ -199,8 +200,9 @@ void CBNManageAttachmentsDlg::OnOpen()
             QString name;
             LONG size = 0;
             DATE time = 0;
-            if (item->Open() == E_ACCESSDENIED && ReadItem(index, name, size, time))
-                ShowPaneMessage(this, u"sLinkProgramRefused", name);
+            const HRESULT hr = item->Open();
+            if ((hr == E_ACCESSDENIED || hr == E_NO_VIEWER) && ReadItem(index, name, size, time))
+                ShowPaneMessage(this, hr == E_ACCESSDENIED ? u"sLinkProgramRefused" : u"sAttachmentNotShown", name);
         }
     }
     UpdateButtons();

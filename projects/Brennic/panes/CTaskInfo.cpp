@@ -177,8 +177,7 @@ void CTaskInfo::CreateControls(const LanguageTranslator* translator)
 
     // The value column is as wide as the widest date needs; the boxes below end where it ends.
     const int column = std::max(m_start->width(), DatePickerWidth(m_start));
-    for (QWidget* control : {static_cast<QWidget*>(m_priority), static_cast<QWidget*>(m_start),
-                             static_cast<QWidget*>(m_due), static_cast<QWidget*>(m_percent)})
+    for (QWidget* control : std::initializer_list<QWidget*>{m_priority, m_start, m_due, m_percent})
         control->resize(column, control->height());
     const int right = std::max(m_resources->geometry().right(), m_start->geometry().right());
     for (QPlainTextEdit* edit : {m_resources, m_categories})

@@ -16,7 +16,12 @@
 namespace {
 
 struct FakeOpener final : IAttachmentOpener {
-    void OpenFile(const std::filesystem::path& file) override { opened.push_back(file); }
+    bool OpenFile(const std::filesystem::path& file) override
+    {
+        opened.push_back(file);
+        return viewer;
+    }
+    bool viewer = true; // false: nothing on this computer shows the file
     std::vector<std::filesystem::path> opened;
 };
 
@@ -74,6 +79,12 @@ TEST_F(EmbeddedFileTest, OpenedAfterTheUserAgrees)
     editor.OnLButtonDblClk({20, 20}, 0);
     ASSERT_EQ(2u, opener.opened.size());
     EXPECT_NE(copy, opener.opened[1]);
+    EXPECT_TRUE(host.messages.empty());
+
+    // Nothing on this computer shows it: the user is told so.
+    opener.viewer = false;
+    editor.OnLButtonDblClk({20, 20}, 0);
+    EXPECT_EQ(1u, host.messages.size());
 }
 
 TEST_F(EmbeddedFileTest, ProgramsAndScriptsAreNeverStarted)

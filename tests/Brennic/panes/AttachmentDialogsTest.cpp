@@ -386,6 +386,12 @@ TEST_F(AttachmentDialogsTest, OpenHandsTheTempCopyToTheDesktop)
     emit dialog.List()->itemDoubleClicked(dialog.List()->topLevelItem(0), 0);
     ASSERT_EQ(1u, opener.opened.size());
     EXPECT_EQ("a.txt", opener.opened[0].filename());
+    EXPECT_TRUE(messages.texts.empty());
+
+    // Nothing on this computer shows the file: the user is told so.
+    opener.viewer = false;
+    emit dialog.List()->itemDoubleClicked(dialog.List()->topLevelItem(0), 0);
+    EXPECT_EQ(std::vector<QString>{"No program on this computer can show \"a.txt\"."}, messages.texts);
 }
 
 TEST_F(AttachmentDialogsTest, HostRecordsGoToTheHostsAdapter)
