@@ -8,7 +8,7 @@ size_t CaptionSpellMarks::Hash(const Caption& caption)
     auto mix = [&hash](size_t value) { hash ^= value + 0x9e3779b97f4a7c15u + (hash << 6) + (hash >> 2); };
     mix(size_t(caption.width));
     if (const TaskFont* font = caption.font) {
-        mix(std::hash<std::u16string_view>{}(font->faceName));
+        mix(std::hash<std::u16string_view>{}(font->faceName.str()));
         mix(size_t(font->height));
         mix(size_t(font->weight));
         mix(size_t(font->italic) | size_t(font->underline) << 8 | size_t(font->strikeOut) << 16);
