@@ -52,25 +52,16 @@ enum TaskAttribute {
     Name, PenWidth, Priority, Start, TaskLocked, TaskNotesLocked, kTaskAttributes
 };
 
-// The names are short: compared in place, without a call into the C library for each.
-bool sameName(const char* a, const char* b)
+// The attribute a name stands for; kTaskAttributes for one the reader does not take. Its first
+// character and length leave at most two candidates to compare.
+TaskAttribute taskAttribute(std::string_view name)
 {
-    while (*a != '\0' && *a == *b) {
-        ++a;
-        ++b;
-    }
-    return *a == *b;
-}
-
-// The attribute a name stands for; kTaskAttributes for one the reader does not take. The first
-// character leaves at most five candidates.
-TaskAttribute taskAttribute(const char* name)
-{
-    const auto pick = [name](std::initializer_list<std::pair<const char*, TaskAttribute>> candidates) {
+    const auto pick = [name](std::initializer_list<std::pair<std::string_view, TaskAttribute>> candidates) {
         for (const auto& [candidate, attribute] : candidates)
-            if (sameName(name + 1, candidate + 1)) return attribute;
+            if (name == candidate) return attribute;
         return kTaskAttributes;
     };
+    if (name.empty()) return kTaskAttributes;
     switch (name[0]) {
     case 'B': return pick({{"BackColor", BackColor}, {"Bold", Bold}});
     case 'C': return pick({{"Categories", Categories}});
@@ -107,7 +98,7 @@ class TaskAttributes
     {
         m_values.fill(nullptr);
         for (const pugi::xml_attribute a : element.attributes()) {
-            const TaskAttribute found = taskAttribute(a.name());
+            const TaskAttribute found = taskAttribute(std::string_view(a.name()));
             if (found != kTaskAttributes && !m_values[found]) m_values[found] = a.value();
         }
     }
