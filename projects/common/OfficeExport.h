@@ -1,9 +1,10 @@
 // What the two office exports share: starting the office application by its ProgID as a local
-// server, the map's name, and the numbers topics get in an export ("1", "1.2", "1.2.3").
+// server and showing it, the map's name, and the numbers topics get in an export ("1", "1.2", "1.2.3").
 #pragma once
 #include "platform/com/Activation.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/DispatchDriver.h"
 #include "typelib/Brennic.h"
 
 #include <string>
@@ -20,6 +21,18 @@ inline bn::com::CComPtr<IDispatch> StartLocalServer(const char16_t* progId)
     if (SUCCEEDED(CLSIDFromProgID(progId, &clsid)))
         CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, reinterpret_cast<void**>(&application.p));
     return application;
+}
+
+// Makes the application visible through its plain IDispatch: a failing call made that way brings
+// the application's reason along as the calling thread's error object (a call through the early
+// bound interface brings only the failure code).
+inline HRESULT ShowApplication(IUnknown* application, DISPID visible)
+{
+    bn::com::CComPtr<IDispatch> late;
+    if (!application) return E_POINTER;
+    HRESULT hr = application->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&late.p));
+    if (SUCCEEDED(hr)) hr = bn::com::putProperty(late, visible, bn::com::CComVariant(true));
+    return hr;
 }
 
 // The document's name from its properties; empty when it has none.

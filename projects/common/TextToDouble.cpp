@@ -1,6 +1,7 @@
 #include "common/TextToDouble.h"
 #include "common/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <string>
@@ -64,7 +65,9 @@ bool tooLarge(std::string_view number)
     if (first == std::string_view::npos)
         return false;
     long long position = first < intEnd ? static_cast<long long>(intEnd - first) : -static_cast<long long>(first - intEnd - 1);
-    return position + exponent > 0;
+    // An exponent this far out decides alone, and the sum cannot overflow.
+    constexpr long long kFar = 1LL << 60;
+    return position + std::clamp(exponent, -kFar, kFar) > 0;
 }
 
 // The value of a scanned number (plain ASCII, without a leading "+"); false when it is too large

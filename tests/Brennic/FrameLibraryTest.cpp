@@ -105,8 +105,10 @@ TEST_F(FrameLibrary, TemplatesGoInByDoubleClickOrUnderTheTopicTheyAreDroppedOn)
     auto* panes = new CFramePanes(f, nullptr);
     QStringList inserted;
     auto* library = new CMainFrameLibrary(f, *panes, [&](const QString& path) { inserted << path; }, base, images);
-    EXPECT_EQ(f.Bar(cmd::TemplateBar)->pane(), library->TemplateBar());
-    EXPECT_EQ(f.Bar(cmd::PictureBar)->pane(), library->PictureLibrary());
+    QWidget* templates = library->TemplateBar();
+    QWidget* pictures = library->PictureLibrary();
+    EXPECT_EQ(f.Bar(cmd::TemplateBar)->pane(), templates);
+    EXPECT_EQ(f.Bar(cmd::PictureBar)->pane(), pictures);
 
     Add(u"First");
     CTask* second = Add(u"Second");
@@ -184,6 +186,7 @@ TEST_F(FrameLibrary, TheProgramsWindowInsertsATemplateFromTheBarThroughTheFileCo
     CBrennic_CApp theApp;
     ASSERT_EQ(S_OK, theApp.CreateMainWindow(nullptr, false));
     CMainFrame* window = theApp.GetMainFrame();
+    window->BuildPanes(); // what the first paint does for the tabs behind the first one
     auto* bar = qobject_cast<CTemplateBar*>(window->Bar(cmd::TemplateBar)->pane());
     ASSERT_NE(bar, nullptr);
     ASSERT_NE(qobject_cast<CNotesImageDialog*>(window->Bar(cmd::PictureBar)->pane()), nullptr);

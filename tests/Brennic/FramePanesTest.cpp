@@ -27,8 +27,10 @@ TEST_F(WindowTest, ThePanesDockInTheirBarsAndServeTheModel)
 {
     CMainFrame& frame = MakeFrame();
     auto* panes = new CFramePanes(frame, nullptr);
-    EXPECT_EQ(frame.Bar(cmd::TaskInfoBar)->pane(), panes->TaskInfo());
-    EXPECT_EQ(frame.Bar(cmd::NotesBar)->pane(), panes->Notes());
+    QWidget* taskInfo = panes->TaskInfo();
+    QWidget* notes = panes->Notes();
+    EXPECT_EQ(frame.Bar(cmd::TaskInfoBar)->pane(), taskInfo);
+    EXPECT_EQ(frame.Bar(cmd::NotesBar)->pane(), notes);
     EXPECT_EQ(&ModelHook<ITaskInfoDispatcher>::Get(), &panes->Dispatcher());
     // Nothing is shown: both panes are disabled and the notes covered.
     EXPECT_FALSE(panes->TaskInfo()->isEnabled());

@@ -9,8 +9,11 @@
 #include "platform/registry/Key.h"
 #include "platform/ui/AutoHide.h"
 #include "platform/ui/DockBar.h"
+#include "platform/ui/MenuMnemonics.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QSet>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -66,7 +69,7 @@ TEST_F(WindowTest, MenusAndToolBarsComeFromTheTablesWithTranslatedTexts)
     // The View menu ends with the languages beside the program.
     QMenu* view = TopMenu(4);
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->actions().back()->text(), QStringLiteral("Language"));
+    EXPECT_EQ(view->actions().back()->text(), QStringLiteral("&Language"));
     EXPECT_EQ(Texts(view->actions().back()->menu()->actions()), QStringList{"English"});
 
     EXPECT_EQ(ButtonIds(f.ToolBar(cmd::MainToolBar)), ToolBarResource(128));
@@ -74,7 +77,7 @@ TEST_F(WindowTest, MenusAndToolBarsComeFromTheTablesWithTranslatedTexts)
     EXPECT_EQ(ButtonIds(f.ToolBar(cmd::ExportBar)), ToolBarResource(294));
     EXPECT_EQ(ButtonIds(f.ToolBar(cmd::LayoutBar)), ToolBarResource(322));
     QAction* copy = f.Commands().action(cmd::Copy);
-    EXPECT_EQ(copy->text(), QStringLiteral("Copy"));
+    EXPECT_EQ(copy->text(), QStringLiteral("&Copy"));
     EXPECT_EQ(copy->toolTip(), QStringLiteral("Copy"));
     EXPECT_EQ(copy->statusTip(), QStringLiteral("Copy the selected topics to the clipboard"));
     EXPECT_FALSE(copy->icon().isNull());
@@ -86,6 +89,45 @@ TEST_F(WindowTest, MenusAndToolBarsComeFromTheTablesWithTranslatedTexts)
     EXPECT_FALSE(copy->isEnabled());
     EXPECT_TRUE(f.Commands().action(cmd::RestoreDefaults)->isEnabled());
     EXPECT_TRUE(f.Commands().action(cmd::NotesBar)->isChecked());
+}
+
+// Every item of every menu (popups opened as the user would) has a mnemonic no other item of its
+// menu has; returns the menus that break it, "menu: item".
+QStringList MnemonicFaults(QMenu* menu, const QString& path)
+{
+    QStringList faults;
+    emit menu->aboutToShow();
+    QSet<int> seen;
+    for (QAction* item : menu->actions()) {
+        if (item->isSeparator()) continue;
+        const QKeySequence key = QKeySequence::mnemonic(item->text());
+        if (key.isEmpty() || seen.contains(key[0].toCombined())) faults << path + ": " + item->text();
+        seen.insert(key.isEmpty() ? 0 : key[0].toCombined());
+        if (item->menu()) faults << MnemonicFaults(item->menu(), path + " > " + item->text());
+    }
+    return faults;
+}
+
+TEST_F(WindowTest, EveryMenuItemHasItsOwnMnemonicAndAltLetterOpensTheMenu)
+{
+    CMainFrame& f = MakeProgramFrame();
+    for (bool standAlone : {false, true}) {
+        f.SetStandAloneLayout(standAlone);
+        QSet<int> seen;
+        for (QAction* top : f.menuBar()->actions()) {
+            const QKeySequence key = QKeySequence::mnemonic(top->text());
+            EXPECT_FALSE(key.isEmpty() || seen.contains(key[0].toCombined())) << top->text().toStdString();
+            seen.insert(key.isEmpty() ? 0 : key[0].toCombined());
+            EXPECT_EQ(MnemonicFaults(top->menu(), top->text()), QStringList());
+        }
+    }
+    EXPECT_EQ(Texts(f.menuBar()->actions()), (QStringList{"File", "Edit", "Topics", "Tools", "View", "Help"}));
+    f.activateWindow();
+    QApplication::setActiveWindow(&f);
+    QTest::keyClick(&f, Qt::Key_F, Qt::AltModifier);
+    QMenu* file = TopMenu(0);
+    EXPECT_TRUE(QTest::qWaitFor([file] { return file->isVisible(); }, 2000)) << "Alt+F opens the File menu";
+    file->close();
 }
 
 class RawKeys : public WindowTest

@@ -32,14 +32,15 @@ class TreeSpellingWindow : public WindowTest
     }
     QWidget* Viewport() const { return static_cast<QAbstractScrollArea*>(tree->Window())->viewport(); }
     // The client point on the first mark of `task`, or on its caption's left when it has none.
-    QPoint OnMark(const CTask* task) const
+    QPoint OnMark(CTask* task) const
     {
         const CTask::Layout& layout = task->GetLayout();
         const LONG left = tree->TreeColumns()[CTreeExtendedCtrl::ColumnTopics].left - tree->ScrollX() +
                           layout.rowRect.left + CTreeExtendedCtrl::Indent;
         const LONG top = layout.rowRect.top - tree->ScrollY();
-        if (layout.spellMarks.empty()) return QPoint(int(left - 5), int(top + 5));
-        const CTask::SpellMark& mark = layout.spellMarks.front();
+        const std::vector<SpellMark>& marks = tree->SpellMarks(task);
+        if (marks.empty()) return QPoint(int(left - 5), int(top + 5));
+        const SpellMark& mark = marks.front();
         return QPoint(int(left + mark.left + 2), int(top + mark.top + 6));
     }
     std::u16string Name(CTask* task) const
@@ -58,8 +59,8 @@ TEST_F(TreeSpellingWindow, ARightClickOnAMarkedWordOffersTheDictionarysSuggestio
     ASSERT_EQ(S_OK, tree->GetTaskTree()->AddTask(0, -1, bn::com::CComBSTR(u"Plan the wekend"), &added));
     auto* task = static_cast<CTask*>(added.p);
     tree->RefreshTree();
-    ASSERT_EQ(task->GetLayout().spellMarks.size(), 1u) << "English beside the program marks the word";
-    EXPECT_EQ(task->GetLayout().spellMarks[0].word, u"wekend");
+    ASSERT_EQ(tree->SpellMarks(task).size(), 1u) << "English beside the program marks the word";
+    EXPECT_EQ(tree->SpellMarks(task)[0].word, u"wekend");
 
     QTest::mouseClick(Viewport(), Qt::RightButton, {}, OnMark(task));
     QMenu* menu = frame->findChild<QMenu*>(QStringLiteral("spellingMenu"));
@@ -77,7 +78,7 @@ TEST_F(TreeSpellingWindow, ARightClickOnAMarkedWordOffersTheDictionarysSuggestio
     items[0]->trigger();
     menu->close();
     QTRY_COMPARE(QString::fromStdU16String(Name(task)), QStringLiteral("Plan the ") + first);
-    EXPECT_TRUE(task->GetLayout().spellMarks.empty());
+    EXPECT_TRUE(tree->SpellMarks(task).empty());
     tree->GetTaskTree()->Undo();
     EXPECT_EQ(Name(task), u"Plan the wekend");
 

@@ -522,9 +522,9 @@ TEST_F(WindowTest, NumberingFollowsTheSettingAndAHiddenNumberColumnSwitchesItOff
     // With a window side, the View menu gets the column menu after "Toolbars".
     f.SetStandAloneLayout(true);
     QMenu* view = TopMenu(4);
-    const int bars = bn::ui::findItemByText(view->actions(), "Toolbars");
+    const int bars = int(Texts(view->actions()).indexOf("Toolbars"));
     ASSERT_GE(bars, 0);
-    EXPECT_EQ(view->actions()[bars + 1]->text(), QStringLiteral("Topics"));
+    EXPECT_EQ(Texts(view->actions())[bars + 1], QStringLiteral("Topics"));
     EXPECT_EQ(Texts(view->actions()[bars + 1]->menu()->actions()), QStringList{"Priority"});
     f.GetView()->SetTreeControl(nullptr, nullptr, nullptr, nullptr);
 }

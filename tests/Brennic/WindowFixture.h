@@ -7,6 +7,7 @@
 #include "Brennic/core/CParams.h"
 #include "Brennic/core/Globals.h"
 #include "Brennic/core/LanguageTranslator.h"
+#include "platform/ui/MenuMnemonics.h"
 #include "platform/ui/Prompts.h"
 #include "support/FakePlugins.h"
 #include "support/QtApp.h"
@@ -83,7 +84,7 @@ class WindowTest : public RegistryTest
     {
         QStringList texts;
         for (QAction* item : items)
-            texts << (item->isSeparator() ? QStringLiteral("-") : item->text());
+            texts << (item->isSeparator() ? QStringLiteral("-") : bn::ui::withoutMnemonic(item->text()));
         return texts;
     }
 

@@ -98,6 +98,8 @@ TEST(TextToDouble, Table)
         {u"-1e400", -DBL_MAX, false},
         {u"99999999999", 99999999999.0, true},
         {u"0.1e-99999999999999999999", 0.0, true},
+        {u"1e9223372036854775807", DBL_MAX, false},     // the largest exponent there is
+        {u"0.01e-9223372036854775808", 0.0, true},      // and the smallest
     };
     for (const auto& c : cases) {
         double v = 4711.0, v8 = 4711.0;

@@ -175,6 +175,22 @@ std::vector<fs::path> OfficeExportTest::SavedDocuments(const std::string& extens
     return files;
 }
 
+void OfficeExportTest::LeaveNoViewer()
+{
+    const fs::path script = fs::path(makeTempDir("noviewer")) / "no-viewer";
+    std::ofstream(script) << "#!/bin/sh\necho \"xdg-open: 882: www-browser: not found\" >&2\nexit 3\n";
+    fs::permissions(script, fs::perms::owner_all);
+    setenv("BN_SHELL_OPEN", script.c_str(), 1);
+}
+
+std::u16string OfficeExportTest::TakeErrorDescription()
+{
+    bn::com::CComPtr<IErrorInfo> info;
+    bn::com::CComBSTR description;
+    if (GetErrorInfo(0, &info) == S_OK && info) info->GetDescription(&description);
+    return std::u16string(description.view());
+}
+
 std::vector<std::string> OfficeExportTest::OpenedFiles(size_t expected)
 {
     std::vector<std::string> lines;

@@ -53,6 +53,10 @@ class OfficeExportTest : public ::testing::Test
     // The paths the stand-in asked the desktop to open, in order; waits a little for each of the
     // `expected` openers to finish.
     std::vector<std::string> OpenedFiles(size_t expected);
+    // From now on the desktop has no viewer for anything (a stand-in started later sees it).
+    static void LeaveNoViewer();
+    // The description of the thread's error object (cleared); empty when there is none.
+    static std::u16string TakeErrorDescription();
 
     std::map<std::u16string, std::u16string> plainNotes; // topic name -> plain text of its notes
     bn::com::CComPtr<HeadlessDocumentData> host;

@@ -52,13 +52,23 @@ enum TaskAttribute {
     Name, PenWidth, Priority, Start, TaskLocked, TaskNotesLocked, kTaskAttributes
 };
 
+// The names are short: compared in place, without a call into the C library for each.
+bool sameName(const char* a, const char* b)
+{
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
 // The attribute a name stands for; kTaskAttributes for one the reader does not take. The first
 // character leaves at most five candidates.
 TaskAttribute taskAttribute(const char* name)
 {
     const auto pick = [name](std::initializer_list<std::pair<const char*, TaskAttribute>> candidates) {
         for (const auto& [candidate, attribute] : candidates)
-            if (std::strcmp(name + 1, candidate + 1) == 0) return attribute;
+            if (sameName(name + 1, candidate + 1)) return attribute;
         return kTaskAttributes;
     };
     switch (name[0]) {

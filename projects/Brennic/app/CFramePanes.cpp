@@ -13,6 +13,7 @@
 #include "Brennic/panes/CSpellCheckDialog.h"
 #include "Brennic/panes/CTaskInfo.h"
 #include "Brennic/panes/CTopicNotes.h"
+#include "platform/ui/DockBar.h"
 
 using bn::com::CComPtr;
 
@@ -35,25 +36,12 @@ void AddInDisplayOrder(CTaskList* list, std::vector<CComPtr<CTask>>& out)
 CFramePanes::CFramePanes(CMainFrame& frame, CApplication* app) : QObject(&frame), m_frame(frame), m_pApplication(app)
 {
     m_dispatcher.SetHost(this);
-    m_pTaskInfo = new CTaskInfo(&m_dispatcher, g_pTranslator);
-    CTopicNotes::Services services;
-    services.editorHost = &m_dispatcher;
-    services.translator = g_pTranslator;
-    services.tabletMode = g_pParams && g_pParams->TabletMode != 0;
-    services.tabletModeSetting = g_pParams ? &g_pParams->TabletMode : nullptr;
-    services.inkHost = this;
-    m_pNotes = new CTopicNotes(services);
-    m_dispatcher.SetTaskInfoPane(m_pTaskInfo);
-    m_dispatcher.SetNotesPane(m_pNotes);
-    // The bars own the panes and may go first when the frame is destroyed.
-    connect(m_pTaskInfo, &QObject::destroyed, this, [this] { m_dispatcher.SetTaskInfoPane(nullptr); });
-    connect(m_pNotes, &QObject::destroyed, this, [this] { m_dispatcher.SetNotesPane(nullptr); });
-    frame.SetPane(cmd::TaskInfoBar, m_pTaskInfo);
-    frame.SetPane(cmd::NotesBar, m_pNotes);
     ModelHook<ITaskInfoDispatcher>::Install(&m_dispatcher);
     frame.Router().setLink(RouteLink, this);
     // Nothing is shown until the tree has a current topic.
     m_dispatcher.SetTask(GetCurrentTask(), 0);
+    frame.SetPaneFactory(cmd::TaskInfoBar, [this] { return MakeTaskInfo(); });
+    frame.SetPaneFactory(cmd::NotesBar, [this] { return MakeNotes(); });
 }
 
 CFramePanes::~CFramePanes()
@@ -63,6 +51,50 @@ CFramePanes::~CFramePanes()
     // The panes belong to the bars; they must not call back into this object from now on.
     m_dispatcher.SetTaskInfoPane(nullptr);
     m_dispatcher.SetNotesPane(nullptr);
+    // A pane not made by now is not made by a bar that outlives this object.
+    for (unsigned id : {cmd::TaskInfoBar, cmd::NotesBar})
+        if (bn::ui::DockBar* bar = m_frame.Bar(id); bar && bar->isPaneDue()) bar->setPaneFactory(nullptr);
+}
+
+QWidget* CFramePanes::MakeTaskInfo()
+{
+    m_pTaskInfo = new CTaskInfo(&m_dispatcher, g_pTranslator);
+    // The bar owns the pane and may go first when the frame is destroyed.
+    connect(m_pTaskInfo, &QObject::destroyed, this, [this] { m_dispatcher.SetTaskInfoPane(nullptr); });
+    m_dispatcher.AddTaskInfoPane(m_pTaskInfo);
+    return m_pTaskInfo;
+}
+
+QWidget* CFramePanes::MakeNotes()
+{
+    CTopicNotes::Services services;
+    services.editorHost = &m_dispatcher;
+    services.translator = g_pTranslator;
+    services.tabletMode = g_pParams && g_pParams->TabletMode != 0;
+    services.tabletModeSetting = g_pParams ? &g_pParams->TabletMode : nullptr;
+    services.inkHost = this;
+    m_pNotes = new CTopicNotes(services);
+    connect(m_pNotes, &QObject::destroyed, this, [this] { m_dispatcher.SetNotesPane(nullptr); });
+    m_dispatcher.AddNotesPane(m_pNotes);
+    return m_pNotes;
+}
+
+CTaskInfo* CFramePanes::TaskInfo()
+{
+    if (bn::ui::DockBar* bar = m_frame.Bar(cmd::TaskInfoBar)) bar->buildPane();
+    return m_pTaskInfo;
+}
+
+CTopicNotes* CFramePanes::Notes()
+{
+    if (bn::ui::DockBar* bar = m_frame.Bar(cmd::NotesBar)) bar->buildPane();
+    return m_pNotes;
+}
+
+void CFramePanes::BuildPanes()
+{
+    TaskInfo();
+    Notes();
 }
 
 std::vector<CComPtr<CTask>> CFramePanes::GetSelectedTasks()
@@ -142,6 +174,7 @@ bool CFramePanes::onCommand(unsigned id)
         if (dialog.exec() == QDialog::Accepted) {
             g_pParams->Dictionary = dialog.Dictionary().toStdU16String();
             g_pParams->Save();
+            RepaintTree(); // the captions' marks, by the new dictionary
         }
         return true;
     }

@@ -3,6 +3,10 @@
 // spelling and dictionary commands (32876, 32877, 223) at the end of the frame's command route.
 // It implements what the dispatcher and the notes pane's ink control need of the window.
 //
+// The panes are made when first needed: a pane whose bar is on screen when the window shows is made
+// then, the others after the window's first paint, or before that when their bar comes on screen
+// or a request needs them (the accessors make them too). A pane shows the current topic as it comes.
+//
 // Lifetime: a child of the frame, made once the frame has its view and the automation object; it
 // installs the dispatcher for the model and removes it again when it goes.
 #pragma once
@@ -12,6 +16,7 @@
 #include "platform/ui/CommandTarget.h"
 
 #include <QObject>
+#include <QPointer>
 
 class CApplication;
 class CMainFrame;
@@ -28,8 +33,12 @@ class CFramePanes final : public QObject, public ITaskInfoHost, public IInkContr
     ~CFramePanes() override;
 
     TaskInfoDispatcher& Dispatcher() { return m_dispatcher; }
-    CTaskInfo* TaskInfo() const { return m_pTaskInfo; }
-    CTopicNotes* Notes() const { return m_pNotes; }
+    // The panes, made first if they are still due.
+    CTaskInfo* TaskInfo();
+    CTopicNotes* Notes();
+    // True once the pane is made.
+    bool HasTaskInfo() const { return !m_pTaskInfo.isNull(); }
+    bool HasNotes() const { return !m_pNotes.isNull(); }
 
     // ITaskInfoHost
     std::vector<bn::com::CComPtr<CTask>> GetSelectedTasks() override;
@@ -39,6 +48,7 @@ class CFramePanes final : public QObject, public ITaskInfoHost, public IInkContr
     void SaveCurrentTask() override;
     void FireTaskUpdate(LONG taskID) override;
     void FireBeginTaskEdit(LONG taskID) override;
+    void BuildPanes() override;
 
     // IInkControlHost (GetCurrentTask, SaveCurrentTask and FireTaskUpdate as above)
     void ChangeInkNotes() override { m_dispatcher.ChangeInkNotes(); }
@@ -52,9 +62,12 @@ class CFramePanes final : public QObject, public ITaskInfoHost, public IInkContr
     bool onUpdate(unsigned id, bn::ui::CommandState& state) override;
 
   private:
+    QWidget* MakeTaskInfo();
+    QWidget* MakeNotes();
+
     CMainFrame& m_frame;
     CApplication* m_pApplication;
     TaskInfoDispatcher m_dispatcher;
-    CTaskInfo* m_pTaskInfo = nullptr;
-    CTopicNotes* m_pNotes = nullptr;
+    QPointer<CTaskInfo> m_pTaskInfo;
+    QPointer<CTopicNotes> m_pNotes;
 };

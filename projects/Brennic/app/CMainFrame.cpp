@@ -24,6 +24,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QStatusBar>
+#include <QThread>
 #include <QToolBar>
 
 namespace
@@ -66,8 +67,10 @@ CMainFrame::~CMainFrame()
 {
     m_idleTimer.stop();
     m_autosaveTimer.stop();
-    for (auto& [id, bar] : m_bars)
+    for (auto& [id, bar] : m_bars) {
         bn::win::windowHandles().removeObject(bar);
+        bar->setPaneFactory(nullptr); // the makers' owners go with the frame's other children
+    }
     // The panes' glue unhooks itself from the router as it goes: it goes while the router is
     // still here, not with the other children once the frame is half gone.
     std::vector<CFramePanes*> panes;
@@ -108,6 +111,7 @@ bool CMainFrame::OnCreate(bool withTreeControl)
 {
     m_view = new CBrennic_CView(this);
     setCentralWidget(m_view);
+    m_view->installEventFilter(this); // its first paint makes the panes not shown
     m_router.setLink(ViewLink, m_view);
     // Before the menus: the View menu takes the control's column menu.
     if (withTreeControl) m_view->CreateTreeControl(std::make_unique<ViewTreeHost>(*this));
@@ -240,8 +244,59 @@ QToolBar* CMainFrame::ToolBar(unsigned id) const
 void CMainFrame::SetPane(unsigned barId, QWidget* pane)
 {
     if (bn::ui::DockBar* bar = Bar(barId)) bar->setPane(pane);
+    if (barId == cmd::TaskInfoBar || barId == cmd::NotesBar) UpdateViewPanes();
+}
+
+void CMainFrame::SetPaneFactory(unsigned barId, std::function<QWidget*()> make)
+{
+    bn::ui::DockBar* bar = Bar(barId);
+    if (!bar) return;
     if (barId == cmd::TaskInfoBar || barId == cmd::NotesBar)
-        m_view->SetPanes(Bar(cmd::TaskInfoBar)->widget(), Bar(cmd::NotesBar)->widget());
+        connect(bar, &bn::ui::DockBar::paneBuilt, this, &CMainFrame::UpdateViewPanes, Qt::UniqueConnection);
+    bar->setPaneFactory(std::move(make));
+}
+
+void CMainFrame::BuildPanes()
+{
+    // A copy: a pane's maker may add bars.
+    const std::map<unsigned, bn::ui::DockBar*> bars = m_bars;
+    for (const auto& [id, bar] : bars)
+        bar->buildPane();
+}
+
+void CMainFrame::UpdateViewPanes()
+{
+    m_view->SetPanes(Bar(cmd::TaskInfoBar)->widget(), Bar(cmd::NotesBar)->widget());
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view && event->type() == QEvent::Paint) {
+        // Paints while the start-up still works outside the event loop (a progress window lets the
+        // window paint during an open) do not count: panes made then would delay the map, which is
+        // half read. The loop paints the view once more, and that paint counts.
+        if (QThread::currentThread()->loopLevel() > 0) {
+            m_view->removeEventFilter(this);
+            QMetaObject::invokeMethod(this, [this] { BuildPanes(); }, Qt::QueuedConnection);
+        } else if (!m_repaintInLoopDue) {
+            m_repaintInLoopDue = true;
+            RepaintInEventLoop();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::RepaintInEventLoop()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (QThread::currentThread()->loopLevel() == 0)
+                RepaintInEventLoop();
+            else
+                m_view->update();
+        },
+        Qt::QueuedConnection);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

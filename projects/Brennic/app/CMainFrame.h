@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -78,6 +79,11 @@ class CMainFrame : public QMainWindow, public IMainFrame, public bn::ui::Command
     QToolBar* ToolBar(unsigned id) const;
     // Puts a pane into one of the four docking bars (the bar owns it from then on).
     void SetPane(unsigned barId, QWidget* pane);
+    // Lets a bar make its pane with `make` when it is needed: at once when the bar is on screen
+    // when the window first shows, else when it comes on screen or after the window's first paint.
+    void SetPaneFactory(unsigned barId, std::function<QWidget*()> make);
+    // Makes every pane that is still due (what the first paint does a moment later).
+    void BuildPanes();
 
     // Layout
     void DockNotesPanes(int mode);
@@ -127,6 +133,7 @@ class CMainFrame : public QMainWindow, public IMainFrame, public bn::ui::Command
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
   private:
@@ -144,6 +151,10 @@ class CMainFrame : public QMainWindow, public IMainFrame, public bn::ui::Command
     void EnsureAddInCommand(const AddInCommand& command);
     // Runs the update handlers of actions made outside the registry (languages, recent files).
     void UpdateDynamicItems(QMenu* menu);
+    // The view learns the properties and notes panes as they come (it cycles the focus through them).
+    void UpdateViewPanes();
+    // Repaints the view once the event loop runs (its paint makes the panes not shown).
+    void RepaintInEventLoop();
 
     LanguageTranslator* m_translator;
     CApplication* m_pApplication = nullptr;
@@ -169,4 +180,5 @@ class CMainFrame : public QMainWindow, public IMainFrame, public bn::ui::Command
     QLabel* m_lockPanes[3] = {};
     std::map<unsigned, QLabel*> m_addInPanes;
     bool m_layoutSaved = false;
+    bool m_repaintInLoopDue = false;
 };

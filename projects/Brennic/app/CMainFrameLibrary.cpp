@@ -7,6 +7,7 @@
 #include "Brennic/notes/CInkControl.h"
 #include "Brennic/panes/CTopicNotes.h"
 #include "Brennic/treeview/CTreeExtendedCtrl.h"
+#include "platform/ui/DockBar.h"
 
 #include <QAbstractScrollArea>
 
@@ -23,15 +24,32 @@ bool IsWithin(const QWidget* ancestor, const QWidget* window)
 
 CMainFrameLibrary::CMainFrameLibrary(CMainFrame& frame, CFramePanes& panes, InsertDocument insert,
                                      const QString& templatesBase, const QString& imagesRoot)
-    : QObject(&frame), m_frame(frame), m_panes(panes)
+    : QObject(&frame), m_frame(frame), m_panes(panes), m_insert(std::move(insert)), m_templatesBase(templatesBase),
+      m_imagesRoot(imagesRoot)
 {
-    m_templates = new CTemplateBar(nullptr, templatesBase);
-    m_templates->SetInsertDocument(std::move(insert));
-    m_templates->SetDropSite(this);
-    m_pictures = new CNotesImageDialog(nullptr, imagesRoot);
-    m_pictures->SetDropSite(this);
-    frame.SetPane(cmd::TemplateBar, m_templates);
-    frame.SetPane(cmd::PictureBar, m_pictures);
+    frame.SetPaneFactory(cmd::TemplateBar, [this] {
+        m_templates = new CTemplateBar(nullptr, m_templatesBase);
+        m_templates->SetInsertDocument(m_insert);
+        m_templates->SetDropSite(this);
+        return static_cast<QWidget*>(m_templates);
+    });
+    frame.SetPaneFactory(cmd::PictureBar, [this] {
+        m_pictures = new CNotesImageDialog(nullptr, m_imagesRoot);
+        m_pictures->SetDropSite(this);
+        return static_cast<QWidget*>(m_pictures);
+    });
+}
+
+CTemplateBar* CMainFrameLibrary::TemplateBar()
+{
+    if (bn::ui::DockBar* bar = m_frame.Bar(cmd::TemplateBar)) bar->buildPane();
+    return m_templates;
+}
+
+CNotesImageDialog* CMainFrameLibrary::PictureLibrary()
+{
+    if (bn::ui::DockBar* bar = m_frame.Bar(cmd::PictureBar)) bar->buildPane();
+    return m_pictures;
 }
 
 CTreeExtendedCtrl* CMainFrameLibrary::Tree() const

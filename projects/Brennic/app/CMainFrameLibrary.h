@@ -4,6 +4,9 @@
 // notes pane's text goes into the text, and one dropped onto an ink control (the notes pane's or a
 // topic caption's) goes into the notes pane's drawing.
 //
+// The two panes are made when first needed, as the topic panes are (CFramePanes); the frame drops
+// the makers of panes still due before its children, this object among them, go.
+//
 // Lifetime: a child of the frame, made after the topic panes; the bars own the two panes.
 #pragma once
 #include "Brennic/panes/CNotesImageDialog.h"
@@ -32,8 +35,9 @@ class CMainFrameLibrary final : public QObject, public ITemplateDropSite, public
     CMainFrameLibrary(CMainFrame& frame, CFramePanes& panes, InsertDocument insert,
                       const QString& templatesBase = QString(), const QString& imagesRoot = QString());
 
-    CTemplateBar* TemplateBar() const { return m_templates; }
-    CNotesImageDialog* PictureLibrary() const { return m_pictures; }
+    // The panes, made first if they are still due.
+    CTemplateBar* TemplateBar();
+    CNotesImageDialog* PictureLibrary();
 
     // ITemplateDropSite
     bool IsTopicTree(QWidget* window) override;
@@ -52,6 +56,9 @@ class CMainFrameLibrary final : public QObject, public ITemplateDropSite, public
 
     CMainFrame& m_frame;
     CFramePanes& m_panes;
+    InsertDocument m_insert;
+    QString m_templatesBase;
+    QString m_imagesRoot;
     QPointer<CTemplateBar> m_templates;
     QPointer<CNotesImageDialog> m_pictures;
 };

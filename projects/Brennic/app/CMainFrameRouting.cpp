@@ -15,6 +15,7 @@
 #include "platform/com/ComBstr.h"
 #include "platform/ui/AutoHide.h"
 #include "platform/ui/DockBar.h"
+#include "platform/ui/MenuMnemonics.h"
 #include "platform/ui/MenuTable.h"
 #include "platform/ui/ModuleBitmaps.h"
 #include "platform/ui/Prompts.h"
@@ -77,6 +78,7 @@ void CMainFrame::LoadMenu(unsigned resource)
     BuildLanguageMenu();
     InsertColumnsMenu();
     if (m_translator) m_translator->TranslateMenu(bar);
+    bn::ui::assignMnemonics(bar);
 }
 
 void CMainFrame::LoadMainToolBar(unsigned resource)

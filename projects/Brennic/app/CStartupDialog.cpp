@@ -4,6 +4,7 @@
 #include "Brennic/app/CommandIds.h"
 #include "Brennic/core/Globals.h"
 #include "Brennic/core/LanguageTranslator.h"
+#include "platform/ui/MenuMnemonics.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -43,7 +44,8 @@ void drawItem(QPainter& p, int item, bool lit)
     font.setBold(lit);
     p.setFont(font);
     p.setPen(QColor(30, 45, 80));
-    p.drawText(box.adjusted(50, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, Tr(keys[item - 1]));
+    p.drawText(box.adjusted(50, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
+               bn::ui::withoutMnemonic(Tr(keys[item - 1])));
 }
 
 } // namespace

@@ -39,15 +39,6 @@ class CTask final : public bn::com::ObjectRoot<CTask>, public bn::com::IDispatch
     BN_INTERFACE_MAP(CTask, ITask, ITaskParts)
 
 public:
-    // A word of the caption that the spelling check marked: where it stands in the caption text and
-    // where it is shown, relative to the top left of the caption's rectangle (bottom is the line of
-    // the underline).
-    struct SpellMark {
-        LONG start = 0;
-        LONG length = 0;
-        LONG left = 0, top = 0, right = 0, bottom = 0;
-        std::u16string word;
-    };
     // State the topic tree control keeps on the topic for its rows.
     struct Layout {
         tagRECT rowRect{};
@@ -56,7 +47,6 @@ public:
         LONG captionLineHeight = 0;
         LONG childrenConnectorY = 0;
         LeanValue<std::u16string> numbering;  // empty unless numbering is shown
-        LeanValue<std::vector<SpellMark>> spellMarks;
     };
 
     static constexpr LONG DefaultRowHeight = 20;

@@ -17,6 +17,8 @@
 #include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,6 +39,23 @@ QRect Dlu(int x, int y, int width, int height)
 QString FromU16(std::u16string_view text)
 {
     return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
+
+// The width the picker needs to show every date of this year in its format, in its font, with the
+// calendar button: measured as the picker measures its own size hint.
+int DatePickerWidth(const QDateTimeEdit* picker)
+{
+    const QFontMetrics metrics(picker->font());
+    const QString format = picker->displayFormat();
+    int text = 0;
+    const int year = QDate::currentDate().year();
+    for (QDate day(year, 1, 1); day.year() == year; day = day.addDays(1))
+        text = std::max(text, metrics.horizontalAdvance(picker->locale().toString(day, format) + u' '));
+    const QSize content(text + 2, picker->sizeHint().height()); // 2: the cursor
+    QStyleOptionComboBox option;
+    option.initFrom(picker);
+    option.editable = true;
+    return picker->style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, picker).width();
 }
 
 std::u16string ToU16(const QString& text)
@@ -155,6 +174,16 @@ void CTaskInfo::CreateControls(const LanguageTranslator* translator)
         edit->setTabChangesFocus(true);
         edit->installEventFilter(this);
     }
+
+    // The value column is as wide as the widest date needs; the boxes below end where it ends.
+    const int column = std::max(m_start->width(), DatePickerWidth(m_start));
+    for (QWidget* control : {static_cast<QWidget*>(m_priority), static_cast<QWidget*>(m_start),
+                             static_cast<QWidget*>(m_due), static_cast<QWidget*>(m_percent)})
+        control->resize(column, control->height());
+    const int right = std::max(m_resources->geometry().right(), m_start->geometry().right());
+    for (QPlainTextEdit* edit : {m_resources, m_categories})
+        edit->resize(right - edit->x() + 1, edit->height());
+    m_form->setMinimumWidth(std::max(m_form->minimumWidth(), right + Dlu(0, 0, 7, 0).width()));
 
     if (translator) translator->TranslateChildControls(m_form);
 

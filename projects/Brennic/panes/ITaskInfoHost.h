@@ -23,6 +23,9 @@ class ITaskInfoHost
     // The automation object's events to the connected adapter and the add-ins.
     virtual void FireTaskUpdate(LONG taskID) = 0;
     virtual void FireBeginTaskEdit(LONG taskID) = 0;
+    // Makes the panes that are not made yet (a window may make hidden panes late); the dispatcher
+    // asks before a request that needs a pane. Nothing to do where the panes are always there.
+    virtual void BuildPanes() {}
 
   protected:
     ~ITaskInfoHost() = default;

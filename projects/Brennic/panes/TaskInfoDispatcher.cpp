@@ -51,42 +51,53 @@ void TaskInfoDispatcher::SetTask(CTask* task, int keepTab)
 {
     WaitCursor wait;
     m_pShown = task;
+    CComPtr<CTask> keep(task); // showing a topic may run code that lets it go
+    ShowInTaskInfo(task);
+    ShowInNotes(task, keepTab);
+}
+
+void TaskInfoDispatcher::AddTaskInfoPane(ITaskInfoPane* pane)
+{
+    m_pTaskInfo = pane;
+    CComPtr<CTask> keep(m_pShown);
+    ShowInTaskInfo(keep);
+}
+
+void TaskInfoDispatcher::AddNotesPane(ITopicNotesPane* pane)
+{
+    m_pNotes = pane;
+    CComPtr<CTask> keep(m_pShown);
+    ShowInNotes(keep, 0);
+}
+
+ITaskInfoPane* TaskInfoDispatcher::NeededTaskInfo()
+{
+    if (!m_pTaskInfo && m_pHost) m_pHost->BuildPanes();
+    return m_pTaskInfo;
+}
+
+ITopicNotesPane* TaskInfoDispatcher::NeededNotes()
+{
+    if (!m_pNotes && m_pHost) m_pHost->BuildPanes();
+    return m_pNotes;
+}
+
+void TaskInfoDispatcher::ShowInTaskInfo(CTask* task)
+{
+    if (!m_pTaskInfo) return;
     if (!task) {
-        if (m_pNotes) {
-            m_pNotes->SetRtfText(QString());
-            m_pNotes->SetInkData(std::u16string());
-            m_pNotes->SetPaneEnabled(false);
-            m_pNotes->CoverContent();
-        }
-        if (m_pTaskInfo) {
-            m_pTaskInfo->SetPaneEnabled(false);
-            m_pTaskInfo->DisableControls();
-        }
+        m_pTaskInfo->SetPaneEnabled(false);
+        m_pTaskInfo->DisableControls();
         return;
     }
-    CComPtr<CTask> keep(task); // showing a topic may run code that lets it go
-    if (m_pNotes) {
-        m_pNotes->SetPaneEnabled(true);
-        m_pNotes->UncoverContent();
-        m_pNotes->SetReadOnly(false);
-    }
-    if (m_pTaskInfo) {
-        m_pTaskInfo->SetPaneEnabled(true);
-        m_pTaskInfo->EnableControls();
-    }
+    m_pTaskInfo->SetPaneEnabled(true);
+    m_pTaskInfo->EnableControls();
     bool notesLocked = false;
     if (::GetNotesLock(task, notesLocked) && notesLocked) {
         // A lock on the notes shows the values but lets nothing be edited.
-        if (m_pNotes) {
-            m_pNotes->SetPaneEnabled(false);
-            m_pNotes->CoverContent();
-        }
-        if (m_pTaskInfo) {
-            m_pTaskInfo->SetPaneEnabled(false);
-            m_pTaskInfo->DisableControls();
-        }
+        m_pTaskInfo->SetPaneEnabled(false);
+        m_pTaskInfo->DisableControls();
     }
-
     BNDurationUnit unit = duDay;
     BNPriority priority = prNone;
     LONG percent = -1;
@@ -99,17 +110,34 @@ void TaskInfoDispatcher::SetTask(CTask* task, int keepTab)
     task->get_Resources(&resources);
     task->get_Categories(&categories);
     if (unit == duHour) duration *= 8.0;
-    if (m_pTaskInfo) {
-        m_pTaskInfo->SetStartDate(task->InternalGetStartDate());
-        m_pTaskInfo->SetEndDate(task->InternalGetEndDate());
-        m_pTaskInfo->SetDurationUnit(unit);
-        m_pTaskInfo->SetDuration(duration);
-        m_pTaskInfo->SetPriority(priority);
-        m_pTaskInfo->SetPercentComplete(percent);
-        m_pTaskInfo->SetResources(TextOf(resources));
-        m_pTaskInfo->SetCategories(TextOf(categories));
-    }
+    m_pTaskInfo->SetStartDate(task->InternalGetStartDate());
+    m_pTaskInfo->SetEndDate(task->InternalGetEndDate());
+    m_pTaskInfo->SetDurationUnit(unit);
+    m_pTaskInfo->SetDuration(duration);
+    m_pTaskInfo->SetPriority(priority);
+    m_pTaskInfo->SetPercentComplete(percent);
+    m_pTaskInfo->SetResources(TextOf(resources));
+    m_pTaskInfo->SetCategories(TextOf(categories));
+}
+
+void TaskInfoDispatcher::ShowInNotes(CTask* task, int keepTab)
+{
     if (!m_pNotes) return;
+    if (!task) {
+        m_pNotes->SetRtfText(QString());
+        m_pNotes->SetInkData(std::u16string());
+        m_pNotes->SetPaneEnabled(false);
+        m_pNotes->CoverContent();
+        return;
+    }
+    m_pNotes->SetPaneEnabled(true);
+    m_pNotes->UncoverContent();
+    m_pNotes->SetReadOnly(false);
+    bool notesLocked = false;
+    if (::GetNotesLock(task, notesLocked) && notesLocked) {
+        m_pNotes->SetPaneEnabled(false);
+        m_pNotes->CoverContent();
+    }
     CTaskNote* note = task->InternalGetNote();
     CComBSTR notes, ink;
     LONG colour = 0xFFFFFF;
@@ -129,8 +157,9 @@ void TaskInfoDispatcher::SetTask(CTask* task, int keepTab)
 
 std::u16string TaskInfoDispatcher::GetPlainNotes()
 {
-    if (!m_pNotes) return {};
-    const QString text = m_pNotes->GetPlainText();
+    ITopicNotesPane* notes = NeededNotes();
+    if (!notes) return {};
+    const QString text = notes->GetPlainText();
     return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
 }
 
@@ -142,12 +171,12 @@ void TaskInfoDispatcher::OnTaskLockChanged(CTask* task, bool)
 
 void TaskInfoDispatcher::ShowTextNotes()
 {
-    if (m_pNotes) m_pNotes->SelectTextTab();
+    if (ITopicNotesPane* notes = NeededNotes()) notes->SelectTextTab();
 }
 
 void TaskInfoDispatcher::ShowInkNotes()
 {
-    if (m_pNotes) m_pNotes->SelectInkTab();
+    if (ITopicNotesPane* notes = NeededNotes()) notes->SelectInkTab();
 }
 
 void TaskInfoDispatcher::SaveTask()
@@ -176,7 +205,8 @@ bool TaskInfoDispatcher::GetNotesTabletData(std::u16string* data)
 
 std::unique_ptr<IInkBitmap> TaskInfoDispatcher::RenderNotesInk(CTask* task)
 {
-    return m_pNotes && task ? m_pNotes->RenderNotesInk(task) : nullptr;
+    ITopicNotesPane* notes = task ? NeededNotes() : nullptr;
+    return notes ? notes->RenderNotesInk(task) : nullptr;
 }
 
 template <class Change> void TaskInfoDispatcher::ForSelected(Change change)
@@ -348,7 +378,8 @@ bool TaskInfoDispatcher::GetNotesLock()
 
 bool TaskInfoDispatcher::FindInNotes(const QString& word, bool matchCase, bool wholeWord)
 {
-    return m_pNotes && m_pNotes->FindText(word, matchCase, wholeWord);
+    ITopicNotesPane* notes = NeededNotes();
+    return notes && notes->FindText(word, matchCase, wholeWord);
 }
 
 bool TaskInfoDispatcher::FindInNotes(const std::u16string& word, bool matchCase, bool wholeWord)
@@ -358,12 +389,12 @@ bool TaskInfoDispatcher::FindInNotes(const std::u16string& word, bool matchCase,
 
 void TaskInfoDispatcher::SelectInResources(LONG start, LONG length)
 {
-    if (m_pTaskInfo) m_pTaskInfo->SelectInResources(start, length);
+    if (ITaskInfoPane* pane = NeededTaskInfo()) pane->SelectInResources(start, length);
 }
 
 void TaskInfoDispatcher::SelectInCategories(LONG start, LONG length)
 {
-    if (m_pTaskInfo) m_pTaskInfo->SelectInCategories(start, length);
+    if (ITaskInfoPane* pane = NeededTaskInfo()) pane->SelectInCategories(start, length);
 }
 
 QWidget* TaskInfoDispatcher::GetRtfEditorWindow()
@@ -373,7 +404,8 @@ QWidget* TaskInfoDispatcher::GetRtfEditorWindow()
 
 bool TaskInfoDispatcher::InsertPictureIntoNotes(const QString& path)
 {
-    return m_pNotes && m_pNotes->InsertPicture(path);
+    ITopicNotesPane* notes = NeededNotes();
+    return notes && notes->InsertPicture(path);
 }
 
 bool TaskInfoDispatcher::IsTaskLocked(const CTask* task)

@@ -36,6 +36,9 @@ class TaskInfoDispatcher final : public ITaskInfoDispatcher, public INotesEditor
     void SetHost(ITaskInfoHost* host) { m_pHost = host; }
     void SetTaskInfoPane(ITaskInfoPane* pane) { m_pTaskInfo = pane; }
     void SetNotesPane(ITopicNotesPane* pane) { m_pNotes = pane; }
+    // A pane made after topics were shown: wired, and showing the shown topic (or nothing) at once.
+    void AddTaskInfoPane(ITaskInfoPane* pane);
+    void AddNotesPane(ITopicNotesPane* pane);
     // The spelling engine of the name check; null: the program's engine and its dialog.
     void SetSpeller(ITopicSpeller* speller) { m_pSpeller = speller; }
     CTask* GetShownTask() const { return m_pShown; }
@@ -95,6 +98,11 @@ class TaskInfoDispatcher final : public ITaskInfoDispatcher, public INotesEditor
     static bool IsValidDictionaryName(const QString& name);
 
   private:
+    void ShowInTaskInfo(CTask* task);
+    void ShowInNotes(CTask* task, int keepTab);
+    // The pane for a request that needs it, made first when the window has not made it yet.
+    ITaskInfoPane* NeededTaskInfo();
+    ITopicNotesPane* NeededNotes();
     // Calls `change` for every selected topic while a topic is shown.
     template <class Change> void ForSelected(Change change);
     // The update of a changed topic: modify mask BNUpdateTask, then TaskUpdate.

@@ -105,6 +105,7 @@ void TaskInfoDispatcher::SpellCheckAll(bool all)
     const QString dictionary = g_pParams ? ToQString(g_pParams->Dictionary) : QString();
     if (IsValidDictionaryName(dictionary)) speller.Open(dictionary);
     const std::vector<CComPtr<CTask>> tasks = all ? m_pHost->ExpandAll() : m_pHost->GetSelectedTasks();
+    NeededNotes(); // each topic's notes are checked in the notes pane
     for (const CComPtr<CTask>& task : tasks) {
         if (!task) continue;
         SetTask(task, 0);

@@ -20,6 +20,7 @@
 #include "Brennic/core/CTask.h"
 #include "Brennic/core/ITreeControl.h"
 #include "Brennic/core/TreeColumn.h"
+#include "Brennic/treeview/CaptionSpellMarks.h"
 #include "Brennic/treeview/ICaptionInkEditor.h"
 #include "Brennic/treeview/ITreeMetrics.h"
 #include "Brennic/treeview/TreeKeys.h"
@@ -246,6 +247,10 @@ class CTreeExtendedCtrl final : public ITreeControl,
     // Popup menus and the spelling of captions.
     // The engine captions are checked with (not owned); null: the program's spelling engine.
     void SetSpeller(ITopicSpeller* speller) { m_pSpeller = speller; }
+    // The spelling marks of the topic's caption where its row shows it, made on the first ask after
+    // a rebuild of the rows (the painting asks for the rows on screen); none while spell checking is
+    // off, and none for an ink caption.
+    const std::vector<SpellMark>& SpellMarks(CTask* task);
     // A mark of the current topic under the client point: remembers its word and answers true.
     bool HitTestMisspelling(LONG x, LONG y);
     // The menus a right click shows: the spelling menu for the remembered word (asks the engine for
@@ -402,13 +407,13 @@ class CTreeExtendedCtrl final : public ITreeControl,
     // Popup menus and the spelling of captions.
     ITopicSpeller& Speller();
     void OpenDictionary();
-    // Recomputes the topic's spelling marks (rebuilding the rows does for every text caption): the
-    // words of the caption the engine rejects, where `wrapped` shows them; none while spell checking
-    // is off.
-    void CheckCaptionSpelling(CTask* task, std::u16string_view caption, const CaptionLayout& wrapped);
+    // The words of the caption the engine rejects, where its wrapping shows them.
+    std::vector<SpellMark> CheckCaptionSpelling(const CaptionSpellMarks::Caption& caption);
     bool OnSpellingCommand(unsigned id);
     bool OnUpdateSpellingCommand(unsigned id, bn::ui::CommandState& state);
     ITopicSpeller* m_pSpeller = nullptr;
+    CaptionSpellMarks m_captionMarks; // dropped at every rebuild of the rows
+    std::u16string m_marksDictionary; // the dictionary last opened for them
     // The word of the last right click on a mark: lower-cased once the spelling menu was built, and
     // as it stands in the caption, with its place there.
     std::u16string m_misspelledWord;

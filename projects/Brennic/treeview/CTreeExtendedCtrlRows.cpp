@@ -48,7 +48,10 @@ void CTreeExtendedCtrl::RefreshTree()
     }
     {
         FlagScope rebuilding(m_bRebuilding);
-        OpenDictionary(); // the captions' spelling marks follow the chosen dictionary
+        // The captions' spelling marks follow the chosen dictionary and the new layout; the rows
+        // make them again as they are painted.
+        OpenDictionary();
+        m_captionMarks.Clear();
         // A topic shown for the first time takes its level's colours, which an ink caption reports
         // back to the sink; the one rebuild that asks for comes after this one, not inside it.
         for (int pass = 0; pass < 2; ++pass) {
@@ -108,14 +111,11 @@ void CTreeExtendedCtrl::MeasureCaption(CTask* task)
     CTask::Layout& layout = task->GetLayout();
     const TaskFont* font = task->InternalGetFont();
     layout.captionLineHeight = m_metrics->LineHeight(font);
-    layout.spellMarks.clear();
     if (IsInkCaption(task)) return;
-    const bn::com::CComBSTR name = TaskName(task);
-    if (name.Length() == 0) return;
-    const CaptionLayout caption =
-        WrapCaption(*m_metrics, font, name.view(), layout.rowRect.right - layout.rowRect.left);
-    layout.rowRect.bottom = layout.rowRect.top + caption.Height();
-    CheckCaptionSpelling(task, name.view(), caption); // with the same wrapping, once per rebuild
+    const std::u16string_view name = task->InternalGetName().view();
+    if (name.empty()) return;
+    layout.rowRect.bottom =
+        layout.rowRect.top + CaptionHeight(*m_metrics, font, name, layout.rowRect.right - layout.rowRect.left);
 }
 
 // The expand button, computed with the row so that a click right after a rebuild finds it.

@@ -1,7 +1,7 @@
-// CTreeExtendedCtrl: the spelling of captions. At every rebuild of the rows the words of each text
-// caption go to the spelling engine, and the rejected ones get a mark where the caption's one
-// wrapping shows them; the painting underlines the marks, a right click on one opens the spelling
-// menu, and its commands replace the word, learn it or ignore it.
+// CTreeExtendedCtrl: the spelling of captions. When a row is first painted or clicked after a rebuild
+// of the rows, the words of its text caption go to the spelling engine, and the rejected ones get a
+// mark where the caption's one wrapping shows them; the painting underlines the marks, a right click
+// on one opens the spelling menu, and its commands replace the word, learn it or ignore it.
 #include "Brennic/treeview/CTreeExtendedCtrl.h"
 
 #include "Brennic/app/CommandIds.h"
@@ -71,23 +71,43 @@ ITopicSpeller& CTreeExtendedCtrl::Speller()
 
 void CTreeExtendedCtrl::OpenDictionary()
 {
-    if (m_params.EnableSpellChecking) Speller().Open(ToQString(m_params.Dictionary));
+    if (!m_params.EnableSpellChecking) return;
+    Speller().Open(ToQString(m_params.Dictionary));
+    m_marksDictionary = m_params.Dictionary;
 }
 
-void CTreeExtendedCtrl::CheckCaptionSpelling(CTask* task, std::u16string_view caption, const CaptionLayout& wrapped)
+const std::vector<SpellMark>& CTreeExtendedCtrl::SpellMarks(CTask* task)
 {
-    CTask::Layout& layout = task->GetLayout();
-    layout.spellMarks.clear();
-    if (!m_params.EnableSpellChecking) return;
+    static const std::vector<SpellMark> none;
+    if (!task || !m_params.EnableSpellChecking || IsInkCaption(task)) return none;
+    // The settings may name another dictionary since the rebuild (the dictionary dialog).
+    if (m_params.Dictionary != m_marksDictionary) {
+        OpenDictionary();
+        m_captionMarks.Clear();
+    }
+    // The caption as it stands now: one changed since the rebuild is checked again.
+    const tagRECT& row = task->GetLayout().rowRect;
+    const CaptionSpellMarks::Caption caption{task->InternalGetName().view(), task->InternalGetFont(),
+                                             row.right - row.left};
+    if (caption.text.empty()) return none;
+    if (const std::vector<SpellMark>* kept = m_captionMarks.Find(task, caption)) return *kept;
+    return m_captionMarks.Store(task, caption, CheckCaptionSpelling(caption));
+}
+
+std::vector<SpellMark> CTreeExtendedCtrl::CheckCaptionSpelling(const CaptionSpellMarks::Caption& shown)
+{
+    const std::u16string_view caption = shown.text;
+    const TaskFont* font = shown.font;
+    const CaptionLayout wrapped = WrapCaption(*m_metrics, font, caption, shown.width);
     ITopicSpeller& speller = Speller();
-    const TaskFont* font = task->InternalGetFont();
+    std::vector<SpellMark> marks;
     ForEachWord(caption, [&](size_t start, size_t length) {
         const std::u16string_view word = caption.substr(start, length);
         if (speller.Check(ToQString(word))) return;
         // A word the wrapping does not show (after a cut line) gets no mark.
         CaptionSpan span;
         if (!LocateInCaption(*m_metrics, font, caption, wrapped, start, length, &span)) return;
-        CTask::SpellMark mark;
+        SpellMark mark;
         mark.start = LONG(start);
         mark.length = LONG(length);
         mark.bottom = LONG(span.line + 1) * wrapped.lineHeight - 2;
@@ -95,8 +115,9 @@ void CTreeExtendedCtrl::CheckCaptionSpelling(CTask* task, std::u16string_view ca
         mark.left = span.left;
         mark.right = span.right;
         mark.word = word;
-        layout.spellMarks.push_back(std::move(mark));
+        marks.push_back(std::move(mark));
     });
+    return marks;
 }
 
 bool CTreeExtendedCtrl::HitTestMisspelling(LONG x, LONG y)
@@ -106,7 +127,7 @@ bool CTreeExtendedCtrl::HitTestMisspelling(LONG x, LONG y)
     const CTask::Layout& layout = task->GetLayout();
     const LONG cx = x + m_scrollX - m_columns[size_t(m_treeColumn)].left - Indent - layout.rowRect.left;
     const LONG cy = y + m_scrollY - layout.rowRect.top;
-    for (const CTask::SpellMark& mark : layout.spellMarks) {
+    for (const SpellMark& mark : SpellMarks(task)) {
         if (cx < mark.left || cx >= mark.right || cy < mark.top || cy >= mark.bottom) continue;
         m_misspelledStart = mark.start;
         m_misspelledLength = mark.length;

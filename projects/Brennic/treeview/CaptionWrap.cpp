@@ -94,6 +94,17 @@ CaptionLayout WrapCaption(ITreeMetrics& metrics, const TaskFont* font, std::u16s
     return layout;
 }
 
+LONG CaptionHeight(ITreeMetrics& metrics, const TaskFont* font, std::u16string_view text, LONG width)
+{
+    // The wrapping breaks a paragraph only where the text up to the end of a word is wider than the
+    // line; when no start of the text is wider than the whole, a whole that fits never breaks.
+    if (text.find(u'\n') == std::u16string_view::npos) {
+        const LONG whole = metrics.AdditiveTextWidth(font, text);
+        if (whole >= 0 && whole <= std::max<LONG>(width, 1)) return metrics.LineHeight(font);
+    }
+    return WrapCaption(metrics, font, text, width).Height();
+}
+
 std::u16string LineText(std::u16string_view text, const CaptionLine& line)
 {
     std::u16string shown(text.substr(std::min(line.start, text.size()), line.length));

@@ -26,6 +26,10 @@ inline constexpr std::u16string_view kCaptionEllipsis = u"...";
 // Lays `text` out in lines at most `width` pixels wide (a width below 1 counts as 1).
 CaptionLayout WrapCaption(ITreeMetrics& metrics, const TaskFont* font, std::u16string_view text, LONG width);
 
+// WrapCaption(...).Height(), without laying the lines out for a caption of one paragraph that fits on
+// its line as a whole (most do).
+LONG CaptionHeight(ITreeMetrics& metrics, const TaskFont* font, std::u16string_view text, LONG width);
+
 // The text a line shows: its characters, and "..." when it was cut.
 std::u16string LineText(std::u16string_view text, const CaptionLine& line);
 

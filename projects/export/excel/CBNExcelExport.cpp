@@ -309,7 +309,7 @@ HRESULT ExcelWriter::Run()
     if (SUCCEEDED(hr)) hr = WriteHeader();
     if (SUCCEEDED(hr)) hr = WriteTaskList(roots, 0, std::u16string());
     m_data->HideProgress();
-    if (SUCCEEDED(hr)) hr = m_app->put_Visible(VARIANT_TRUE);
+    if (SUCCEEDED(hr)) hr = bn::common::ShowApplication(m_app, dispVisible);
     return hr;
 }
 

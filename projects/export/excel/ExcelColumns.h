@@ -38,6 +38,7 @@ enum DispId : DISPID {
     dispColumnWidth = 242,
     dispRows = 258,
     dispContent = 264,
+    dispVisible = 558,
     dispAddComment = 1389,
     dispHyperlinks = 1393,
     dispShape = 1582,

@@ -22,6 +22,7 @@ constexpr LONG wdPageBreak = 7;
 constexpr LONG wdStory = 6;
 constexpr LONG wdUnderlineSingle = 1;
 constexpr LONG wdColorAutomatic = LONG(0xFF000000);
+constexpr DISPID dispVisible = 23;
 // The heading styles made in the document, by level from 1: outline level and size in points.
 constexpr int kHeadingLevels = 6;
 constexpr float kHeadingSizes[kHeadingLevels] = {24, 22, 20, 18, 16, 14};
@@ -273,8 +274,8 @@ HRESULT WordWriter::Run(bool tableOfContents, const std::u16string& templatePath
         LONG moved = 0;
         hr = m_selection->HomeKey(&story, &missing, &moved);
     }
-    if (SUCCEEDED(hr)) hr = m_app->put_Visible(VARIANT_TRUE);
     m_data->HideProgress();
+    if (SUCCEEDED(hr)) hr = bn::common::ShowApplication(m_app, dispVisible);
     return hr;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/com/DispatchDriver.h"
 
+#include "platform/com/ErrorInfo.h"
 #include "platform/com/Guid.h"
 
 #include <algorithm>
@@ -20,7 +21,21 @@ HRESULT call(IDispatch* object, DISPID id, WORD flags, std::initializer_list<VAR
     std::reverse(reversed.begin(), reversed.end());
     DISPID named = DISPID_PROPERTYPUT;
     DISPPARAMS params{reversed.data(), put ? &named : nullptr, UINT(reversed.size()), put ? 1u : 0u};
-    return object->Invoke(id, IID_NULL, 0, flags, &params, result, nullptr, nullptr);
+    EXCEPINFO excep{};
+    HRESULT hr = object->Invoke(id, IID_NULL, 0, flags, &params, result, &excep, nullptr);
+    if (hr == DISP_E_EXCEPTION) {
+        // The member said why it failed: that becomes the thread's error object, and the caller
+        // gets the failure code the member raised.
+        if (excep.pfnDeferredFillIn) excep.pfnDeferredFillIn(&excep);
+        if (excep.bstrDescription || excep.bstrSource)
+            setErrorInfo(std::u16string_view(excep.bstrSource ? excep.bstrSource : u""),
+                         std::u16string_view(excep.bstrDescription ? excep.bstrDescription : u""));
+        if (FAILED(excep.scode)) hr = excep.scode;
+    }
+    SysFreeString(excep.bstrSource);
+    SysFreeString(excep.bstrDescription);
+    SysFreeString(excep.bstrHelpFile);
+    return hr;
 }
 
 } // namespace

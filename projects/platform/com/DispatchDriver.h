@@ -5,7 +5,9 @@
 //   hr = bn::com::putProperty(font.pdispVal, 96, CComVariant(true)); // .Bold = true
 //   hr = bn::com::invoke(range, 46, {missing(), missing()}, &result);
 //
-// Arguments are given in their natural order (they travel reversed, as Invoke expects).
+// Arguments are given in their natural order (they travel reversed, as Invoke expects). A member
+// that fails with an exception answers the code it raised and leaves its description as the
+// thread's error object.
 #pragma once
 #include "platform/com/ComVariant.h"
 

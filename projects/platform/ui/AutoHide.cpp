@@ -249,6 +249,7 @@ void AutoHide::slideOut(DockBar* bar)
     auto it = m_hidden.find(bar);
     if (it == m_hidden.end()) return;
     slideIn();
+    bar->buildPane(); // the slide-out shows the pane itself
     QWidget* central = m_frame->centralWidget();
     const QRect area = central ? central->geometry() : m_frame->rect();
     auto* panel = new SlideOut(bar, it->second.side, this, m_frame);

@@ -9,6 +9,7 @@
 #include <QMimeDatabase>
 #include <QUrl>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -157,7 +158,14 @@ LinkResult openDocument(const QString& target, const QStringList& arguments)
 {
     QString path;
     if (classifyLinkTarget(target, &path) != LinkTarget::Document) return LinkResult::Refused;
-    if (handler() || arguments.isEmpty()) return launch(path, arguments) ? LinkResult::Opened : LinkResult::Failed;
+    if (handler() || arguments.isEmpty()) {
+        // Without a viewer for the type, xdg-open tries every browser it knows for seconds before it
+        // gives up (longer than the opener is watched for): a type the desktop names no application
+        // for fails at once. A chosen opener (BN_SHELL_OPEN) decides for itself.
+        const char* opener = std::getenv("BN_SHELL_OPEN");
+        if (!handler() && !(opener && *opener) && !defaultApplicationCommand(path, {})) return LinkResult::Failed;
+        return launch(path, arguments) ? LinkResult::Opened : LinkResult::Failed;
+    }
     // The desktop's opener takes one target: arguments need the default application's own command.
     const std::optional<DesktopCommand> command = defaultApplicationCommand(path, arguments);
     if (!command) return LinkResult::Failed;

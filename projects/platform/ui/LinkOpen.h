@@ -43,7 +43,8 @@ enum class LinkResult { Opened, Refused, Failed };
 // parameters, which would make the mail program attach local files.
 LinkResult openLink(const QString& target, const QStringList& arguments = {});
 // Opens a Document target (by its local path) with the desktop's default application; any other
-// target is refused. Without arguments the desktop's opener gets the path; with arguments the
+// target is refused. Without arguments the desktop's opener gets the path (Failed at once when the
+// desktop names no application for the type and BN_SHELL_OPEN names no opener of the user's own); with arguments the
 // command of the default application of the document's type (defaultApplicationCommand) runs, and
 // an application that cannot take them gives Failed.
 LinkResult openDocument(const QString& target, const QStringList& arguments = {});

@@ -50,10 +50,21 @@ std::string resolveCommand(const std::string& command)
     }
 }
 
-// Runs in the grandchild: nothing but async-signal-safe calls.
-[[noreturn]] void execDetached(const char* program, char* const argv[], int errorPipe)
+// Runs in the grandchild: nothing but async-signal-safe calls. A quiet program gets /dev/null for
+// its standard streams: the desktop opener reports a missing viewer with lines of shell noise that
+// mean nothing to the user, who learns of the failure from the caller instead.
+[[noreturn]] void execDetached(const char* program, char* const argv[], int errorPipe, bool quiet)
 {
     setsid();
+    if (quiet) {
+        const int null = open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            dup2(null, STDIN_FILENO);
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+            if (null > STDERR_FILENO) close(null);
+        }
+    }
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -70,30 +81,8 @@ std::string resolveCommand(const std::string& command)
     _exit(127);
 }
 
-} // namespace
-
-bool shellOpen(const std::string& target)
-{
-    return shellOpen(target, {});
-}
-
-bool shellOpen(const std::string& target, const std::vector<std::string>& arguments)
-{
-    if (target.empty() || target.find('\0') != std::string::npos)
-        return false;
-    const char* override = std::getenv("BN_SHELL_OPEN");
-    const std::string command = override && *override ? override : "xdg-open";
-    std::vector<std::string> words{target};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    return startDetached(resolveCommand(command), words, command);
-}
-
-bool startDetached(const std::string& program, const std::vector<std::string>& arguments)
-{
-    return startDetached(program, arguments, program);
-}
-
-bool startDetached(const std::string& program, const std::vector<std::string>& arguments, const std::string& name)
+bool startProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& name,
+                  bool quiet)
 {
     if (program.empty() || program.find('\0') != std::string::npos || !isExecutableFile(program))
         return false;
@@ -126,7 +115,7 @@ bool startDetached(const std::string& program, const std::vector<std::string>& a
         close(fds[0]);
         const pid_t grandchild = fork();
         if (grandchild == 0)
-            execDetached(program.c_str(), argv.data(), fds[1]);
+            execDetached(program.c_str(), argv.data(), fds[1], quiet);
         if (grandchild < 0) _exit(1);
         // The opener hands the target on and ends; one that ends at once with a failure (xdg-open
         // with a target it cannot open, or with more than one argument) must not pass for opened.
@@ -154,6 +143,34 @@ bool startDetached(const std::string& program, const std::vector<std::string>& a
     if (n > 0)
         started = false;
     return started;
+}
+
+} // namespace
+
+bool shellOpen(const std::string& target)
+{
+    return shellOpen(target, {});
+}
+
+bool shellOpen(const std::string& target, const std::vector<std::string>& arguments)
+{
+    if (target.empty() || target.find('\0') != std::string::npos)
+        return false;
+    const char* override = std::getenv("BN_SHELL_OPEN");
+    const std::string command = override && *override ? override : "xdg-open";
+    std::vector<std::string> words{target};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return startProgram(resolveCommand(command), words, command, true);
+}
+
+bool startDetached(const std::string& program, const std::vector<std::string>& arguments)
+{
+    return startDetached(program, arguments, program);
+}
+
+bool startDetached(const std::string& program, const std::vector<std::string>& arguments, const std::string& name)
+{
+    return startProgram(program, arguments, name, false);
 }
 
 } // namespace bn::win

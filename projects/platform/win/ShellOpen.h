@@ -9,7 +9,8 @@ namespace bn::win {
 
 // Runs `xdg-open target` (or the command named by BN_SHELL_OPEN) directly, never through a shell, so
 // the target is always exactly one argument whatever characters it holds. The program runs detached
-// in its own session and leaves no zombie behind. True when the program was started and did not end
+// in its own session and leaves no zombie behind; its standard streams go to /dev/null, so an
+// opener's complaints never reach the terminal. True when the program was started and did not end
 // with a failure within two seconds (an opener that cannot open the target, or that takes no
 // arguments beyond it, ends at once with a non-zero status); an empty target, one holding NUL, or a
 // command that cannot be found or run gives false.

@@ -1,6 +1,9 @@
 #include "standins/common/OutputFile.h"
 
 #include "platform/com/Bstr.h"
+#include "platform/ui/LinkOpen.h"
+
+#include <QFile>
 
 #include <cerrno>
 #include <cstring>
@@ -108,6 +111,15 @@ fs::path moveToFreeName(const fs::path& temporary, const fs::path& folder, const
     error = "every name for " + name + " in " + folder.string() + " is taken";
     ::unlink(temporary.c_str());
     return {};
+}
+
+std::string showDocument(const fs::path& file, std::string_view kind)
+{
+    if (ui::openDocument(QFile::decodeName(file.string().c_str())) == ui::LinkResult::Opened) return {};
+    std::string message = "The ";
+    message.append(kind).append(" was saved as \"").append(file.string()).append("\", but no program on this computer can show ");
+    message += file.extension().empty() ? std::string("it") : file.extension().string() + " files";
+    return message + ".";
 }
 
 } // namespace bn::standins

@@ -23,6 +23,11 @@ template <class Write>
 std::filesystem::path publishDocument(const std::filesystem::path& folder, const std::string& name,
                                       std::string_view extension, Write&& write, std::string& error);
 
+// Shows the published document with the desktop's viewer for its type. Empty when a viewer took
+// it, else the message for the user: `kind` ("workbook", "document") names what was saved and
+// where, and that nothing on this computer can show it.
+std::string showDocument(const std::filesystem::path& file, std::string_view kind);
+
 // The non-template half of publishDocument: a fresh temporary path in `folder`, and moving the
 // written file to its final name.
 std::filesystem::path reserveTemporary(const std::filesystem::path& folder, std::string& error);

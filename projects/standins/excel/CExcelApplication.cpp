@@ -2,7 +2,6 @@
 
 #include "platform/com/Bstr.h"
 #include "platform/win/Folders.h"
-#include "platform/win/ShellOpen.h"
 #include "standins/common/OutputFile.h"
 #include "standins/excel/CRange.h"
 #include "standins/excel/XlsxFile.h"
@@ -72,7 +71,8 @@ HRESULT CExcelApplication::put_Visible(VARIANT_BOOL visible)
             std::fprintf(stderr, "bnexcel: %s\n", error.c_str());
             return fail(E_FAIL, error);
         }
-        bn::win::shellOpen(book.file.string());
+        const std::string unshown = bn::standins::showDocument(book.file, "workbook");
+        if (!unshown.empty()) return fail(E_FAIL, unshown);
     }
     return S_OK;
 }

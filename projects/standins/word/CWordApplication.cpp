@@ -2,7 +2,6 @@
 
 #include "platform/com/Bstr.h"
 #include "platform/win/Folders.h"
-#include "platform/win/ShellOpen.h"
 #include "standins/common/OutputFile.h"
 #include "standins/word/CWordDocument.h"
 #include "standins/word/DocxFile.h"
@@ -45,7 +44,8 @@ HRESULT CWordApplication::put_Visible(VARIANT_BOOL visible)
             std::fprintf(stderr, "bnword: %s\n", error.c_str());
             return fail(E_FAIL, error);
         }
-        bn::win::shellOpen(document.file.string());
+        const std::string unshown = bn::standins::showDocument(document.file, "document");
+        if (!unshown.empty()) return fail(E_FAIL, unshown);
     }
     return S_OK;
 }

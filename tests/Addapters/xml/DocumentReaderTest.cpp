@@ -8,6 +8,7 @@
 #include "Brennic/core/LockPassword.h"
 #include "common/MaxTaskCount.h"
 #include "common/MaxTaskDepth.h"
+#include "platform/xml/Dom.h"
 
 #include <filesystem>
 #include <functional>
@@ -211,6 +212,33 @@ TEST_F(DocumentReader, AttributeTexts)
         NoteOf(Topic("", c.notes))->get_NotesRtfColor(&color);
         EXPECT_EQ(c.color, color);
     }
+}
+
+// Each attribute of a topic's element is taken under its own name: read with values unlike the
+// defaults and written again, every one comes back as it was.
+TEST_F(DocumentReader, EveryAttributeOfATopicIsReadUnderItsName)
+{
+    const std::pair<const char*, const char*> attributes[] = {
+        {"is_expanded", "0"}, {"name", "N"}, {"priority", "3"}, {"start", "5/3/2006.4"}, {"end", "6/3/2006"},
+        {"duration", "2.5"}, {"duration-unit", "0"}, {"complete", "40"}, {"FontName", "Courier New"},
+        {"FontHeight", "12"}, {"FontAlpha", "128"}, {"BackColor", "255"}, {"ForeColor", "65280"}, {"Bold", "1"},
+        {"Italic", "1"}, {"StrikeOut", "1"}, {"Underline", "1"}, {"IsTablet", "1"}, {"TabletData", "aW5r"},
+        {"penwidth", "4"}, {"Hyperlink", "http://x"}, {"HyperlinkName", "X"}, {"HyperlinkArgs", "-a"},
+        {"TabletDataNote", "bm90ZQ=="}, {"TabletTextColor", "5"}, {"TabletFillColor", "6"}, {"TabletPenWidth", "7"},
+        {"Resources", "R"}, {"Categories", "C"}, {"tasklocked", "1"}, {"tasknoteslocked", "1"},
+    };
+    std::string text;
+    for (const auto& [name, value] : attributes)
+        text += std::string(name) + "=\"" + value + "\" ";
+    // The first of two attributes of the same name counts; names differing in case are others.
+    ASSERT_NE(nullptr, Topic(text + R"(priority="5" Name="other" NAME="x" Start="1/1/2000" lockpassword="x")"));
+    ASSERT_EQ(S_OK, Save(PathOf("again.xml")));
+    pugi::xml_document saved;
+    ASSERT_TRUE(bn::xml::loadFile(saved, PathOf("again.xml")));
+    const pugi::xml_node task = saved.child("project").child("tasks").child("task");
+    for (const auto& [name, value] : attributes)
+        EXPECT_STREQ(value, task.attribute(name).value()) << name;
+    EXPECT_STREQ("", task.attribute("lockPassword").value());
 }
 
 TEST_F(DocumentReader, AClearTextLockPasswordOfAnOlderDocumentIsHashedAndStillOpensTheLock)

@@ -5,6 +5,7 @@
 #include "platform/com/Date.h"
 #include "support/QtApp.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
@@ -157,6 +158,41 @@ TEST_F(TaskInfoPaneTest, DisablingCoversTheTenControls)
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     pane.EnableControls();
     EXPECT_TRUE(pane.DurationEdit()->isEnabled());
+}
+
+} // namespace
+
+namespace
+{
+
+// Each date of the year fits the picker's text field beside the calendar button, in the default
+// font and in a larger one.
+TEST(TaskInfoPaneLook, EveryDateOfTheYearFitsThePickers)
+{
+    bn::test::qtApp();
+    const QFont original = QApplication::font();
+    for (const int points : {0, 14}) {
+        QFont font = original;
+        if (points) font.setPointSize(points);
+        QApplication::setFont(font);
+        CTaskInfo pane(nullptr, nullptr);
+        pane.resize(600, 500);
+        pane.show();
+        for (QDateTimeEdit* picker : {pane.StartPicker(), pane.DuePicker()}) {
+            const QLineEdit* field = picker->findChild<QLineEdit*>();
+            ASSERT_NE(field, nullptr);
+            const QFontMetrics metrics(picker->font());
+            const int year = QDate::currentDate().year();
+            for (QDate day(year, 1, 1); day.year() == year; day = day.addDays(1)) {
+                const QString text = picker->locale().toString(day, picker->displayFormat());
+                if (metrics.horizontalAdvance(text) > field->width() - 4) { // the field's own margins
+                    ADD_FAILURE() << text.toStdString() << " is wider than " << field->width() << " at " << points;
+                    break;
+                }
+            }
+        }
+    }
+    QApplication::setFont(original);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
-// The one caption wrapping, with fixed-pitch metrics: 8 pixels a character.
+// The one caption wrapping, with fixed-pitch metrics: 8 pixels a character; and the quick height of
+// a caption, against the full layout with the fonts of the screen.
 #include "Brennic/treeview/CaptionWrap.h"
+#include "Brennic/treeview/ScreenTreeMetrics.h"
 #include "TreeFixture.h"
+#include "support/QtApp.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +32,7 @@ TEST_P(CaptionWrapTest, BreaksLikeTheDrawingDoes)
         shown.push_back(LineText(c.text, line));
     EXPECT_EQ(shown, c.lines);
     EXPECT_EQ(layout.Height(), LONG(c.lines.size()) * FakeMetrics::Line);
+    EXPECT_EQ(CaptionHeight(metrics, nullptr, c.text, c.width), layout.Height());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -59,6 +63,39 @@ TEST(CaptionWrap, LocatesAWordOnItsLine)
     EXPECT_EQ(span.line, 1u);
     EXPECT_EQ(span.left, 0);
     EXPECT_FALSE(LocateInCaption(metrics, nullptr, text, layout, 40, 2, &span));
+}
+
+TEST(CaptionWrap, TheQuickHeightOfACaptionIsItsFullLayoutsHeightWithTheScreenFonts)
+{
+    bn::test::qtApp();
+    const std::unique_ptr<ITreeMetrics> screen = CreateScreenTreeMetrics();
+    TaskFont bold;
+    bold.faceName = u"DejaVu Serif";
+    bold.height = -19;
+    bold.weight = TaskFont::Bold;
+    TaskFont italic;
+    italic.height = -9;
+    italic.italic = 1;
+    const std::vector<const TaskFont*> fonts = {nullptr, &bold, &italic};
+    const std::vector<std::u16string> texts = {
+        u"A task",
+        u"Work package with a caption of a few words",
+        u"  leading and trailing blanks   ",
+        u"Tabs\tbetween\twords",
+        u"Averyveryverylongwordthatcannotbreakanywhere at all",
+        u"ends with a carriage return\r",
+        u"first line\r\nsecond line that is a good deal longer than the first",
+        u"Ünïcödé façade, naïve café; crème brûlée",
+        u"Текст на русском языке, который переносится",
+        u"نص عربي يلتف على عدة أسطر في العمود",
+        u"Combining accents: e\u0301e\u0301e\u0301 and more words",
+    };
+    // Every width from one pixel up: the quick answer must agree at each line's edge.
+    for (const TaskFont* font : fonts)
+        for (const std::u16string& text : texts)
+            for (LONG width = 1; width <= 700; ++width)
+                ASSERT_EQ(CaptionHeight(*screen, font, text, width), WrapCaption(*screen, font, text, width).Height())
+                    << std::string(text.begin(), text.end()) << " at " << width;
 }
 
 } // namespace

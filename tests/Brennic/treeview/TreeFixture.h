@@ -31,6 +31,7 @@ class FakeMetrics final : public ITreeMetrics
     static constexpr LONG Line = 20;
     LONG TextWidth(const TaskFont*, std::u16string_view text) override { return LONG(text.size()) * CharWidth; }
     LONG LineHeight(const TaskFont*) override { return Line; }
+    LONG AdditiveTextWidth(const TaskFont* font, std::u16string_view text) override { return TextWidth(font, text); }
 };
 
 class FakeInkEditor final : public ICaptionInkEditor

@@ -1,6 +1,9 @@
 // The rows rebuilt from the task tree, their layout and level styles, the selection interface the
 // rest of the program calls, and the scroll arithmetic. Metrics: 8 pixels a character, 20 a line.
+#include "Brennic/treeview/CaptionWrap.h"
+#include "Brennic/treeview/ScreenTreeMetrics.h"
 #include "TreeFixture.h"
+#include "support/QtApp.h"
 
 namespace
 {
@@ -161,6 +164,61 @@ TEST_F(RowsTest, CurrentTopicAtAClientY)
     EXPECT_EQ(tree->SetCurrentTaskAtY(40), tree->Rows()[1]) << "the last row that holds the edge";
     EXPECT_EQ(tree->SetCurrentTaskAtY(500), nullptr);
     EXPECT_TRUE(Selected().empty());
+}
+
+// The control measuring with the fonts of the screen.
+class ScreenRowsTest : public TreeTest
+{
+  protected:
+    void SetUp() override
+    {
+        qtApp();
+        TreeTest::SetUp();
+        tree = std::make_unique<CTreeExtendedCtrl>(params, nullptr);
+        tree->AttachWindow(&window);
+        tree->SetTreeHost(&host);
+        AddBuiltInTreeColumns(*tree, nullptr);
+    }
+};
+
+TEST_F(ScreenRowsTest, RowsTakeTheHeightOfTheirCaptionsFullWrappingAndTheRangeFollows)
+{
+    const std::vector<std::u16string> captions = {
+        u"A task",
+        u"Work package with a caption of a few words",
+        u"A long caption that certainly wraps in the tree column, because it goes on and on with words "
+        u"that are all short enough to fit on a line of their own, so it takes several lines",
+        u"Words and Averyveryverylongwordthatcannotbreakanywhereinthecolumnevenwhenitisaswideasthescreen too",
+        u"Two paragraphs\r\nthe second one long enough to wrap in the column: with more words than fit on one "
+        u"line of the tree column's width",
+        u"Текст на русском языке, который переносится в колонке, если он достаточно длинный для этого",
+        u"   ",
+    };
+    CTask* parent = nullptr;
+    for (int depth = 0; depth < 3; ++depth) {
+        CTask* first = nullptr;
+        for (const std::u16string& caption : captions) {
+            CTask* task = Add(parent, caption.c_str());
+            if (!first) first = task;
+        }
+        parent = first;
+    }
+    tree->RefreshTree();
+
+    const std::unique_ptr<ITreeMetrics> screen = CreateScreenTreeMetrics();
+    LONG top = 0, wrapped = 0;
+    for (const auto& row : tree->Rows()) {
+        const tagRECT& r = row->GetLayout().rowRect;
+        const std::u16string name = Name(row);
+        const LONG height = WrapCaption(*screen, row->InternalGetFont(), name, r.right - r.left).Height();
+        EXPECT_EQ(r.top, top);
+        EXPECT_EQ(r.bottom - r.top, height) << std::string(name.begin(), name.end());
+        if (height > screen->LineHeight(row->InternalGetFont())) ++wrapped;
+        top += height;
+    }
+    EXPECT_GE(wrapped, 9) << "the long captions wrap at every depth";
+    EXPECT_EQ(tree->TotalHeight(), top);
+    EXPECT_EQ(tree->VScrollMax(), top + CTreeExtendedCtrl::ScrollSlack - window.height);
 }
 
 TEST(ApplyTransparency, MixesTowardsWhite)

@@ -13,6 +13,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+
 // Found by argument-dependent lookup, so failures print the items.
 static std::ostream& operator<<(std::ostream& out, const TreeMenuItem& item)
 {
@@ -53,7 +55,7 @@ class SpellingTest : public TreeTest
     std::vector<Mark> Marks(CTask* task) const
     {
         std::vector<Mark> marks;
-        for (const CTask::SpellMark& m : task->GetLayout().spellMarks) {
+        for (const SpellMark& m : tree->SpellMarks(task)) {
             EXPECT_EQ(size_t(m.length), m.word.size());
             marks.push_back({m.start, m.left, m.top, m.right, m.bottom, m.word});
         }
@@ -64,10 +66,32 @@ class SpellingTest : public TreeTest
     TreePoint OnMark(CTask* task, size_t index) const
     {
         const CTask::Layout& layout = task->GetLayout();
-        const CTask::SpellMark& mark = layout.spellMarks.at(index);
+        const SpellMark& mark = tree->SpellMarks(task).at(index);
         const TreeColumn& topics = tree->TreeColumns()[CTreeExtendedCtrl::ColumnTopics];
         return {topics.left - tree->ScrollX() + layout.rowRect.left + CTreeExtendedCtrl::Indent + mark.left + 1,
                 layout.rowRect.top - tree->ScrollY() + mark.top + 5};
+    }
+
+    QImage Paint()
+    {
+        qtApp();
+        QImage image(int(window.width), int(window.height), QImage::Format_RGB32);
+        QPainter painter(&image);
+        TreePainter::Paint(painter, image.size(), *tree);
+        return image;
+    }
+
+    // Whether the painted row of `task` shows a pixel in the spelling colour.
+    bool Underlined(const QImage& image, CTask* task) const
+    {
+        const QRgb spelling = bn::ui::toQColor(g_penSpelling).rgb();
+        const tagRECT& r = task->GetLayout().rowRect;
+        const int top = std::max(int(r.top - tree->ScrollY()), 0);
+        const int bottom = std::min(int(r.bottom - tree->ScrollY()), image.height());
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) == spelling) return true;
+        return false;
     }
 
     // Right-clicks and answers the menu the host was asked to show (resource 0: none).
@@ -142,8 +166,9 @@ TEST_F(SpellingTest, TheRightButtonOpensTheSpellingMenuOnAMarkTheTopicMenuElsewh
     EXPECT_EQ(window.menuShownAt.size(), 1u);
 
     // Spell checking switched off since the rebuild: no spelling menu for the stale mark.
+    const TreePoint mark = OnMark(task, 0);
     params.EnableSpellChecking = 0;
-    EXPECT_EQ(RightClick(OnMark(task, 0)).resource, TreePopupMenu::TopicMenu);
+    EXPECT_EQ(RightClick(mark).resource, TreePopupMenu::TopicMenu);
 }
 
 TEST_F(SpellingTest, TheSpellingMenuCapitalisesForACapitalWordCapsItsSuggestionsAndSaysWhenThereAreNone)
@@ -287,26 +312,71 @@ TEST_F(SpellingTest, AddToDictionaryLearnsTheWordAsItStandsAndIgnoreAllIgnoresIt
     speller.checked.clear();
     EXPECT_TRUE(tree->onCommand(cmd::AddToDictionary));
     EXPECT_EQ(speller.learned, QStringList{"Brennic"});
-    EXPECT_TRUE(speller.checked.contains("Brennic")) << "the marks are computed again";
+    speller.wrong.removeAll("Brennic"); // as the engine then answers
+    EXPECT_FALSE(Underlined(Paint(), task)) << "the marks are computed again";
+    EXPECT_TRUE(speller.checked.contains("Brennic"));
+
+    speller.wrong << "maps";
+    tree->RefreshTree();
+    RightClick(OnMark(task, 0));
+    EXPECT_EQ(tree->MisspelledWord(), u"maps");
+    tree->BuildSpellingPopup();
     EXPECT_TRUE(tree->onCommand(cmd::IgnoreAll));
-    EXPECT_EQ(speller.ignored, QStringList{"brennic"});
+    EXPECT_EQ(speller.ignored, QStringList{"maps"});
+    speller.wrong.removeAll("maps");
+    EXPECT_FALSE(Underlined(Paint(), task));
+}
+
+TEST_F(SpellingTest, ARowsMarksAreMadeWhenItFirstShowsAndFollowAnEditedCaption)
+{
+    std::vector<CTask*> tasks;
+    for (int i = 0; i < 20; ++i)
+        tasks.push_back(Add(nullptr, u"all right"));
+    CTask* last = Add(nullptr, u"the lnog one");
+    tree->RefreshTree();
+    EXPECT_TRUE(speller.checked.isEmpty()) << "a rebuild checks no caption";
+
+    // Only the rows on screen are checked; the last row is far below.
+    EXPECT_FALSE(Underlined(Paint(), tasks.front()));
+    EXPECT_FALSE(speller.checked.isEmpty());
+    EXPECT_FALSE(speller.checked.contains("lnog"));
+    speller.checked.clear();
+    Paint();
+    EXPECT_TRUE(speller.checked.isEmpty()) << "a row's marks are kept until the next rebuild";
+
+    tree->OnVScroll(ScrollCode::ThumbTrack, tree->VScrollMax());
+    QImage image = Paint();
+    EXPECT_TRUE(Underlined(image, last)) << "scrolled into view";
+    EXPECT_EQ(speller.checked.mid(speller.checked.size() - 3), (QStringList{"the", "lnog", "one"}));
+    EXPECT_FALSE(Underlined(image, tasks.back()));
+
+    // A caption edited in the tree, and one changed by another part of the program before a rebuild.
+    tree->SelectTask(last, false);
+    tree->BeginEditCaption();
+    window.editText = u"the long one";
+    tree->EndEditCaption();
+    EXPECT_EQ(Name(last), u"the long one");
+    EXPECT_FALSE(Underlined(Paint(), last));
+    last->put_Name(bn::com::CComBSTR(u"lnog again"));
+    EXPECT_EQ(Marks(last), (std::vector<Mark>{{0, 0, -2, 32, 18, u"lnog"}}));
+    EXPECT_TRUE(Underlined(Paint(), last));
+
+    // Another dictionary chosen in the settings: it is opened and the rows are checked again.
+    params.Dictionary = u"Deutsch";
+    speller.checked.clear();
+    Paint();
+    EXPECT_EQ(speller.opened.back(), QStringLiteral("Deutsch"));
+    EXPECT_TRUE(speller.checked.contains("lnog"));
 }
 
 TEST_F(SpellingTest, MarksAreWavyUnderlinesInTheSpellingColourOnlyWhileSpellCheckingIsOn)
 {
-    qtApp();
     CTask* task = Add(nullptr, u"lnog");
     tree->RefreshTree();
-    auto paint = [this] {
-        QImage image(int(window.width), int(window.height), QImage::Format_RGB32);
-        QPainter painter(&image);
-        TreePainter::Paint(painter, image.size(), *tree);
-        return image;
-    };
     const QRgb spelling = bn::ui::toQColor(g_penSpelling).rgb();
     const LONG x0 = tree->TreeColumns()[CTreeExtendedCtrl::ColumnTopics].left + CTreeExtendedCtrl::Indent;
     const LONG y = task->GetLayout().rowRect.top - tree->ScrollY() + 18; // the mark's bottom on screen
-    const QImage image = paint();
+    const QImage image = Paint();
     // One pixel a column over the word's 32 pixels: below the line, on it, above it, on it again.
     const int wave[4] = {1, 0, -1, 0};
     for (LONG x = 0; x < 32; ++x)
@@ -315,7 +385,7 @@ TEST_F(SpellingTest, MarksAreWavyUnderlinesInTheSpellingColourOnlyWhileSpellChec
     EXPECT_NE(image.pixel(x0 + 32, y + 1), spelling) << "the word's right end is not underlined";
 
     params.EnableSpellChecking = 0;
-    const QImage off = paint();
+    const QImage off = Paint();
     for (LONG x = 0; x < 32; ++x)
         for (LONG dy = -1; dy <= 1; ++dy)
             EXPECT_NE(off.pixel(x0 + x, y + dy), spelling);

@@ -4,6 +4,7 @@
 #include "XlsxSheet.h"
 #include "export/excel/CBNExcelExport.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/ComBstr.h"
 #include "platform/registry/Key.h"
 #include "support/OfficeExportFixture.h"
 #include "support/Processes.h"
@@ -259,6 +260,21 @@ TEST_F(ExcelExportTest, WorkbooksNeverReplaceAFileAndTakeTheMapsName)
     ASSERT_TRUE(excel.ExportToExcel(host, 1, 1, 1, 0));
     excel.Done();
     EXPECT_TRUE(fs::exists(documents / "Book1.xlsx"));
+}
+
+TEST_F(ExcelExportTest, AWorkbookNothingCanShowIsReportedWithWhereItWasSaved)
+{
+    Build(R"({"properties": {"name": "Plan"}, "tasks": [{"name": "A"}]})");
+    LeaveNoViewer();
+    CBNExcelExport excel;
+    ASSERT_TRUE(excel.InitExcel());
+    EXPECT_FALSE(excel.ExportToExcel(host, 1, 1, 1, 0));
+    const std::u16string why = TakeErrorDescription();
+    excel.Done();
+    const std::string saved = (documents / "Plan.xlsx").string();
+    EXPECT_TRUE(fs::exists(saved));
+    EXPECT_EQ(bn::com::utf16ToUtf8(why),
+              "The workbook was saved as \"" + saved + "\", but no program on this computer can show .xlsx files.");
 }
 
 TEST_F(ExcelExportTest, StartsTheFirstVersionThatIsRegistered)

@@ -158,5 +158,26 @@ TEST_F(DesktopApplicationTest, ADocumentLinkWithArgumentsStartsTheDefaultProgram
     EXPECT_FALSE(fs::exists(out));
 }
 
+TEST_F(DesktopApplicationTest, ADocumentOfATypeNothingShowsFailsWithoutRunningTheDesktopsOpener)
+{
+    // The desktop's opener, found on the PATH as xdg-open is, records that it ran.
+    const fs::path bin = root / "bin";
+    fs::create_directories(bin);
+    fs::copy_file(program, bin / "xdg-open");
+    env.set("PATH", bin.string() + ":/usr/bin:/bin");
+    env.unset("BN_SHELL_OPEN");
+    const QString doc = QString::fromStdString(text.string());
+    EXPECT_EQ(bn::ui::LinkResult::Failed, bn::ui::openDocument(doc));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(fs::exists(out)) << "no application for text/plain: the opener is not tried";
+
+    Entry("data/applications", "good.desktop", "Exec=" + program.string() + " %f");
+    List("config", "[Default Applications]\ntext/plain=good.desktop\n");
+    EXPECT_EQ(bn::ui::LinkResult::Opened, bn::ui::openDocument(doc));
+    for (int i = 0; i < 500 && !fs::exists(out); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(text.string() + "\n", readFile(out)) << "the desktop's opener gets the document";
+}
+
 } // namespace
 } // namespace bn::test

@@ -160,6 +160,59 @@ TEST_F(AutoHideTest, ThePinDocksTheBarAgainWithItsPane)
     EXPECT_FALSE(autoHide.strip(Qt::BottomDockWidgetArea)->isVisible());
 }
 
+// A bar given a maker makes its pane once: when it comes on screen (shown, its tab chosen, slid out
+// while auto-hidden) or when asked, and not while it is closed or behind another tab.
+TEST_F(AutoHideTest, ABarMakesItsPaneOnceWhenItComesOnScreen)
+{
+    int made = 0;
+    QLineEdit* late = nullptr;
+    const auto maker = [&] {
+        ++made;
+        return late = new QLineEdit;
+    };
+    auto* front = new bn::ui::DockBar(1124, "Templates", &frame);
+    auto* behind = new bn::ui::DockBar(130, "Properties", &frame);
+    frame.addDockWidget(Qt::RightDockWidgetArea, front);
+    frame.tabifyDockWidget(front, behind);
+    front->show();
+    front->raise();
+    QApplication::processEvents();
+    behind->setPaneFactory(maker);
+    EXPECT_EQ(made, 0);
+    EXPECT_TRUE(behind->isPaneDue());
+    behind->raise(); // its tab chosen
+    QApplication::processEvents();
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(behind->pane(), late);
+    EXPECT_TRUE(late->isVisible());
+    behind->hide();
+    behind->show();
+    EXPECT_EQ(made, 1);
+
+    // Closed: made only when asked.
+    made = 0;
+    front->hide();
+    front->setPaneFactory(maker);
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(front->buildPane(), late);
+    EXPECT_EQ(front->buildPane(), late);
+    EXPECT_EQ(made, 1);
+    EXPECT_FALSE(front->isVisible());
+
+    // Auto-hidden: the slide-out shows the pane made for it.
+    made = 0;
+    auto* slid = new bn::ui::DockBar(1123, "Pictures", &frame);
+    frame.addDockWidget(Qt::LeftDockWidgetArea, slid);
+    autoHide.setAutoHide(slid, true);
+    slid->setPaneFactory(maker);
+    EXPECT_EQ(made, 0);
+    autoHide.slideOut(slid);
+    EXPECT_EQ(made, 1);
+    QWidget* panel = frame.findChild<QWidget*>("slideOut1123");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isAncestorOf(late));
+}
+
 TEST(Dialog, TranslatesItsTextsOnceWhenFirstShown)
 {
     qtApp();

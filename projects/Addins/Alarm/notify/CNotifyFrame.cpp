@@ -129,7 +129,8 @@ void CNotifyFrame::BuildList()
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setAllColumnsShowFocus(true);
-    m_list->header()->setStretchLastSection(false);
+    // The description takes whatever width the window gives beyond the first two columns.
+    m_list->header()->setStretchLastSection(true);
     setCentralWidget(m_list);
     Action(Remove)->setEnabled(false);
     connect(m_list, &QTreeWidget::itemSelectionChanged, this,

@@ -13,6 +13,7 @@
 #include "Brennic/treeview/CTreeExtendedCtrl.h"
 #include "common/OpenRefusal.h"
 #include "platform/com/ComBstr.h"
+#include "platform/ui/MenuMnemonics.h"
 #include "platform/ui/Prompts.h"
 
 #include <QFile>
@@ -52,8 +53,8 @@ CFileCommands::CFileCommands(CApplication& app, CTreeExtendedCtrl* tree, IFileCo
 
 QString CFileCommands::DialogCaption(std::u16string_view key) const
 {
-    // The menu item's text without the dots that promise a dialog.
-    QString caption = Tr(key);
+    // The menu item's text without its mnemonic and the dots that promise a dialog.
+    QString caption = bn::ui::withoutMnemonic(Tr(key));
     while (caption.endsWith(QLatin1Char('.')))
         caption.chop(1);
     return caption;

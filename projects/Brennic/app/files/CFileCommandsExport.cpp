@@ -83,11 +83,13 @@ void CFileCommands::OnExportToWord()
         return;
     }
     const LentMapName name(m_app);
+    SetErrorInfo(0, nullptr); // the detail shown on failure is this export's own
     const bool exported =
         word->ExportToWord(static_cast<IDocumentData*>(&m_app), dialog.m_nNumbering, dialog.m_nTableOfContents,
                            dialog.m_nUseTemplate, dialog.m_strTemplatePath.toStdU16String(), dialog.m_nOnlySelected);
+    const std::u16string detail = exported ? std::u16string() : TakeErrorDescription();
     word->Done();
-    if (!exported) Message(u"sExportFailed", int(bn::ui::MessageIcon::Error));
+    if (!exported) Message(u"sExportFailed", int(bn::ui::MessageIcon::Error), detail);
     ShowCurrentTaskAgain();
 }
 
@@ -101,10 +103,12 @@ void CFileCommands::OnExportToExcel()
         return;
     }
     const LentMapName name(m_app);
+    SetErrorInfo(0, nullptr);
     const bool exported = excel->ExportToExcel(static_cast<IDocumentData*>(&m_app), dialog.m_nNumbering,
                                                dialog.m_nNotesAsComment, dialog.m_nOutline, dialog.m_nOnlySelected);
+    const std::u16string detail = exported ? std::u16string() : TakeErrorDescription();
     excel->Done();
-    if (!exported) Message(u"sExportFailed", int(bn::ui::MessageIcon::Error));
+    if (!exported) Message(u"sExportFailed", int(bn::ui::MessageIcon::Error), detail);
     ShowCurrentTaskAgain();
 }
 

@@ -68,7 +68,8 @@ TEST_F(NotifyTest, TheWindowHasItsListMenusAndStatusAndShowsWithoutATray)
     EXPECT_EQ(header->text(2), "Description");
     EXPECT_EQ(list->columnWidth(0), 350);
     EXPECT_EQ(list->columnWidth(1), 50);
-    EXPECT_EQ(list->columnWidth(2), 250);
+    EXPECT_GE(list->columnWidth(2), 250);
+    EXPECT_EQ(list->header()->length(), list->viewport()->width()) << "the header leaves no blank strip";
     EXPECT_EQ(Rows(list), QStringList{Q(map) + " | 1 | Plan"});
 
     QStringList menus;
