@@ -10,12 +10,27 @@
 #include <new>
 #include <vector>
 
+CTaskNote::Ink* CTaskNote::MakeInk() const
+{
+    if (!m_pInk) m_pInk.reset(new (std::nothrow) Ink);
+    return m_pInk.get();
+}
+
 INoteDrawing& CTaskNote::Drawing() const
 {
     // Made on first use: most notes never get a drawing.
-    if (!m_pDrawing) m_pDrawing = ModelHook<INoteDrawingFactory>::Get().CreateDrawing();
-    if (!m_pDrawing) throw std::bad_alloc();
-    return *m_pDrawing;
+    Ink* ink = MakeInk();
+    if (!ink) throw std::bad_alloc();
+    if (!ink->drawing) ink->drawing = ModelHook<INoteDrawingFactory>::Get().CreateDrawing();
+    if (!ink->drawing) throw std::bad_alloc();
+    return *ink->drawing;
+}
+
+HRESULT CTaskNote::StoreTabletData(BSTR value)
+{
+    if (!m_pInk && SysStringLen(value) == 0) return S_OK;
+    Ink* ink = MakeInk();
+    return ink ? StoreLeanText(ink->tabletData, value, NullText::AsEmpty) : E_OUTOFMEMORY;
 }
 
 void CTaskNote::Notify(TaskChangeCode code) const
@@ -45,13 +60,14 @@ HRESULT CTaskNote::put_NotesRtfColor(LONG newVal)
 HRESULT CTaskNote::get_TabletDataNotes(BSTR* pbsTabletData)
 {
     if (!pbsTabletData) return S_OK;
-    return CopyLeanText(m_bsTabletDataNotes, pbsTabletData);
+    static const bn::com::CComBSTR none;
+    return CopyLeanText(m_pInk ? m_pInk->tabletData : none, pbsTabletData);
 }
 
 HRESULT CTaskNote::put_TabletDataNotes(BSTR newVal)
 {
     // No equality test: the view re-renders the ink on every store.
-    if (FAILED(StoreLeanText(m_bsTabletDataNotes, newVal, NullText::AsEmpty))) return E_OUTOFMEMORY;
+    if (FAILED(StoreTabletData(newVal))) return E_OUTOFMEMORY;
     Notify(TaskChangeTabletDataNotes);
     return S_OK;
 }
@@ -83,19 +99,22 @@ HRESULT CTaskNote::put_Notes(BSTR newVal)
 HRESULT CTaskNote::get_TabletNotesBitmapHandle(LONG* pnTabletBitmapHandle)
 {
     if (!pnTabletBitmapHandle) return E_POINTER;
-    *pnTabletBitmapHandle = m_pInkBitmap ? m_pInkBitmap->BitmapHandle() : 0;
+    *pnTabletBitmapHandle = m_pInk && m_pInk->bitmap ? m_pInk->bitmap->BitmapHandle() : 0;
     return S_OK;
 }
 
 HRESULT CTaskNote::get_StretchedTabletNotesBitmapHandle(LONG nWidth, LONG nHeight, LONG* pnTabletBitmapHandle)
 {
-    return StretchedBitmapHandle(m_pInkBitmap.get(), nWidth, nHeight, m_pStretchedBitmap, pnTabletBitmapHandle);
+    // A note without rendered handwriting has nothing to stretch: 0.
+    std::unique_ptr<IInkBitmap> none;
+    if (!m_pInk) return StretchedBitmapHandle(nullptr, nWidth, nHeight, none, pnTabletBitmapHandle);
+    return StretchedBitmapHandle(m_pInk->bitmap.get(), nWidth, nHeight, m_pInk->stretchedBitmap, pnTabletBitmapHandle);
 }
 
 HRESULT CTaskNote::get_TabletNotesBitmapDC(LONG* pnBitmapDC)
 {
     if (!pnBitmapDC) return E_POINTER;
-    *pnBitmapDC = m_pInkBitmap ? m_pInkBitmap->DcHandle() : 0;
+    *pnBitmapDC = m_pInk && m_pInk->bitmap ? m_pInk->bitmap->DcHandle() : 0;
     return S_OK;
 }
 
@@ -132,9 +151,9 @@ HRESULT CTaskNote::GetVectorGraphicsData(BSTR* pbsValue)
         // A note without a drawing gives no text, so it is stored without a drawing record as it
         // was read.
         std::vector<BYTE> blob;
-        if (m_pDrawing && m_pDrawing->HasContent()) {
+        if (INoteDrawing* drawing = DrawingIfAny(); drawing && drawing->HasContent()) {
             blob.reserve(1024);
-            m_pDrawing->SaveObjects(blob);
+            drawing->SaveObjects(blob);
         }
         EncodeBase64(blob.data(), blob.size(), text);
     } catch (const std::bad_alloc&) {
@@ -154,7 +173,7 @@ HRESULT CTaskNote::SetVectorGraphicsData(BSTR bsValue)
         size_t count = 0;
         DecodeBase64(text, buffer.data(), count);
         // Loading nothing into a drawing not yet made leaves it as a new one would be.
-        if (count > 0 || m_pDrawing) Drawing().LoadObjects(std::span<const BYTE>(buffer.data(), count));
+        if (count > 0 || DrawingIfAny()) Drawing().LoadObjects(std::span<const BYTE>(buffer.data(), count));
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
@@ -177,16 +196,19 @@ HRESULT CTaskNote::put_FillColor(LONG newVal)
 
 bool CTaskNote::IsEmpty() const
 {
-    return m_bsTabletDataNotes.Length() <= MaxEmptyInkLength && (!m_pDrawing || m_pDrawing->GetObjectCount() <= 0);
+    if (!m_pInk) return true;
+    return m_pInk->tabletData.Length() <= MaxEmptyInkLength && (!m_pInk->drawing || m_pInk->drawing->GetObjectCount() <= 0);
 }
 
 void CTaskNote::CopyDrawingTo(CTaskNote* other) const
 {
     // Two notes without drawings stay without.
-    if (m_pDrawing || other->m_pDrawing) Drawing().CopyObjectsTo(other->Drawing());
+    if (DrawingIfAny() || other->DrawingIfAny()) Drawing().CopyObjectsTo(other->Drawing());
 }
 
 void CTaskNote::SetTabletNotesBitmap(std::unique_ptr<IInkBitmap> bitmap)
 {
-    m_pInkBitmap = std::move(bitmap);
+    // Without memory for the ink record the bitmap goes: it is rendered again when needed.
+    if (!bitmap && !m_pInk) return;
+    if (Ink* ink = MakeInk()) ink->bitmap = std::move(bitmap);
 }

@@ -61,14 +61,25 @@ private:
     ~CTaskNote() = default;
     void Notify(TaskChangeCode code) const;
 
+    // What few notes have: handwriting, its rendered bitmaps, a vector drawing. Made on the first
+    // store of any of them.
+    struct Ink {
+        bn::com::CComBSTR tabletData;  // empty as null
+        std::unique_ptr<INoteDrawing> drawing;
+        std::unique_ptr<IInkBitmap> bitmap;
+        std::unique_ptr<IInkBitmap> stretchedBitmap;
+    };
+    // Null only when there is no memory for it.
+    Ink* MakeInk() const;
+    INoteDrawing* DrawingIfAny() const { return m_pInk ? m_pInk->drawing.get() : nullptr; }
+    // The handwriting, stored without telling anyone.
+    HRESULT StoreTabletData(BSTR value);
+
     COLORREF m_crPen = 0;
     COLORREF m_crFill = 0xFFFFFF;
     LONG m_nPenWidth = 2;
     COLORREF m_crNotesRtf = 0xFFFFFF;
-    bn::com::CComBSTR m_bsTabletDataNotes;
     CTask* m_pOwner;
-    mutable std::unique_ptr<INoteDrawing> m_pDrawing;
-    std::unique_ptr<IInkBitmap> m_pInkBitmap;
-    std::unique_ptr<IInkBitmap> m_pStretchedBitmap;
+    mutable std::unique_ptr<Ink> m_pInk;
     CompactText m_notes;  // null until notes are set
 };

@@ -318,7 +318,8 @@ HRESULT CTaskTree::CopyTaskFields(CTask* from, CTask* to)
     text(to->m_bsName, from->m_bsName);
     if (notes) {
         if (FAILED(toNote->m_notes.Store(fromNote->m_notes))) hr = E_OUTOFMEMORY;
-        text(toNote->m_bsTabletDataNotes, fromNote->m_bsTabletDataNotes);
+        static const bn::com::CComBSTR none;
+        if (FAILED(toNote->StoreTabletData(fromNote->m_pInk ? fromNote->m_pInk->tabletData : none))) hr = E_OUTOFMEMORY;
         toNote->m_crFill = fromNote->m_crFill;
         toNote->m_nPenWidth = fromNote->m_nPenWidth;
         toNote->m_crPen = fromNote->m_crPen;
