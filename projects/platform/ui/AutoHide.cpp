@@ -164,7 +164,10 @@ AutoHide::AutoHide(QMainWindow* frame) : QObject(frame), m_frame(frame)
 
 AutoHide::~AutoHide()
 {
-    delete m_slideOut;
+    // Destroying the panel moves the focus away from it; the focus handler must not see it half gone.
+    SlideOut* panel = m_slideOut;
+    m_slideOut = nullptr;
+    delete panel;
 }
 
 QToolBar* AutoHide::strip(Qt::DockWidgetArea side)
