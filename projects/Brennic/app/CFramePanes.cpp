@@ -81,13 +81,13 @@ QWidget* CFramePanes::MakeNotes()
 
 CTaskInfo* CFramePanes::TaskInfo()
 {
-    if (bn::ui::DockBar* bar = m_frame.Bar(cmd::TaskInfoBar)) bar->buildPane();
+    m_frame.BuildPane(cmd::TaskInfoBar);
     return m_pTaskInfo;
 }
 
 CTopicNotes* CFramePanes::Notes()
 {
-    if (bn::ui::DockBar* bar = m_frame.Bar(cmd::NotesBar)) bar->buildPane();
+    m_frame.BuildPane(cmd::NotesBar);
     return m_pNotes;
 }
 

@@ -264,6 +264,11 @@ void CMainFrame::BuildPanes()
         bar->buildPane();
 }
 
+void CMainFrame::BuildPane(unsigned barId) const
+{
+    if (bn::ui::DockBar* bar = Bar(barId)) bar->buildPane();
+}
+
 void CMainFrame::UpdateViewPanes()
 {
     m_view->SetPanes(Bar(cmd::TaskInfoBar)->widget(), Bar(cmd::NotesBar)->widget());

@@ -84,6 +84,8 @@ class CMainFrame : public QMainWindow, public IMainFrame, public bn::ui::Command
     void SetPaneFactory(unsigned barId, std::function<QWidget*()> make);
     // Makes every pane that is still due (what the first paint does a moment later).
     void BuildPanes();
+    // Makes the pane of one bar now if it is still due (for callers that need the pane itself).
+    void BuildPane(unsigned barId) const;
 
     // Layout
     void DockNotesPanes(int mode);

@@ -42,13 +42,13 @@ CMainFrameLibrary::CMainFrameLibrary(CMainFrame& frame, CFramePanes& panes, Inse
 
 CTemplateBar* CMainFrameLibrary::TemplateBar()
 {
-    if (bn::ui::DockBar* bar = m_frame.Bar(cmd::TemplateBar)) bar->buildPane();
+    m_frame.BuildPane(cmd::TemplateBar);
     return m_templates;
 }
 
 CNotesImageDialog* CMainFrameLibrary::PictureLibrary()
 {
-    if (bn::ui::DockBar* bar = m_frame.Bar(cmd::PictureBar)) bar->buildPane();
+    m_frame.BuildPane(cmd::PictureBar);
     return m_pictures;
 }
 
