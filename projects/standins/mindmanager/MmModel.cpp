@@ -315,11 +315,11 @@ HRESULT MmModel::link(MapState& map, std::u16string_view parentGuid, long index,
     return S_OK;
 }
 
-std::unique_ptr<MapTopic> MmModel::unlink(MapState& map, MapTopic& topic)
+std::unique_ptr<MapTopic> MmModel::unlink(MapState& map, MapTopic& topic, bool keepRelationships)
 {
     std::unique_ptr<MapTopic> taken = topic.parent()->takeChild(&topic);
     map.doc.unindexSubtree(*taken);
-    if (!map.doc.relationships.empty()) {
+    if (!keepRelationships && !map.doc.relationships.empty()) {
         std::unordered_set<std::u16string> gone;
         std::vector<const MapTopic*> pending{taken.get()};
         while (!pending.empty()) {
@@ -408,7 +408,7 @@ HRESULT MmModel::moveTopic(MapState& map, std::u16string_view guid, std::u16stri
     if ((t = map.topic(guid))) fireTopic(map, mmEventFlagTopicDeleted, mmEventPhaseBefore, *t);
     t = map.topic(guid);
     if (!t || !t->parent()) return E_UNEXPECTED;
-    std::unique_ptr<MapTopic> taken = unlink(map, *t);
+    std::unique_ptr<MapTopic> taken = unlink(map, *t, true); // its links stay, as the topic does
     fireTopic(map, mmEventFlagTopicDeleted, mmEventPhaseAfter, *taken);
     // A sink deleted the new parent meanwhile: the topic goes back where it was, announced again, so
     // that nothing is lost.
