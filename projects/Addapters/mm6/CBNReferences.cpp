@@ -3,10 +3,12 @@
 namespace
 {
 
+// Never destroyed: ties left at the process's end hold proxies of a MindManager process, whose
+// connections may be gone by then.
 TopicRegistry<IMm6Document>& DeliverableTies()
 {
-    static TopicRegistry<IMm6Document> ties;
-    return ties;
+    static auto* ties = new TopicRegistry<IMm6Document>;
+    return *ties;
 }
 
 } // namespace

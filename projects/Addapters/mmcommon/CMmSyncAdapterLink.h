@@ -44,6 +44,8 @@ template <class Traits> CMmSyncAdapter<Traits>::~CMmSyncAdapter() = default;
 template <class Traits> void CMmSyncAdapter<Traits>::ReleaseAll()
 {
     UnadviseEvents();
+    // The ties hold MindManager's maps: an adapter that goes lets go of them.
+    Refs().Clear();
     m_relationships.clear();
     {
         // Released once the adapter's state is whole again: a release may call back in.
