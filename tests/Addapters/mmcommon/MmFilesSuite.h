@@ -216,10 +216,12 @@ TYPED_TEST_P(MmFiles, ExportOfTheSelectionOnly)
     EXPECT_TRUE(saved.central().children()[0]->children().empty());
 }
 
+// A map MindManager cannot open is reported with MindManager's reason, which names the file.
 TYPED_TEST_P(MmFiles, AMapThatCannotBeOpenedIsReported)
 {
     writeText(this->PathOf("broken.mmap"), "no zip");
     EXPECT_TRUE(FAILED(this->adapter->FileOpen(0, CComBSTR(this->PathOf("broken.mmap")), nullptr)));
+    EXPECT_NE(std::string::npos, this->TakeErrorText().find("broken.mmap"));
     LONG roots = 0;
     this->Roots()->get_Count(&roots);
     EXPECT_EQ(0, roots);

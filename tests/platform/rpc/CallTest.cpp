@@ -4,6 +4,7 @@
 
 #include "platform/com/Bstr.h"
 #include "platform/com/ComBstr.h"
+#include "platform/com/ErrorInfo.h"
 #include "platform/com/rpc/LocalServer.h"
 #include "platform/com/rpc/qt/QtEventLoop.h"
 
@@ -56,6 +57,32 @@ TEST_F(CallTest, QueryInterfaceKeepsOneIdentityPerObject)
     CComPtr<IRpcCallback> notThere;
     EXPECT_EQ(first->QueryInterface(IID_IRpcCallback, reinterpret_cast<void**>(&notThere)), E_NOINTERFACE);
     EXPECT_FALSE(notThere);
+}
+
+// A call that fails with an error object of the server's gives the caller that error object; one
+// that fails without gives none, whatever the thread held before.
+TEST_F(CallTest, AFailedCallBringsTheServersErrorObject)
+{
+    LONG value = 0;
+    SetErrorInfo(0, nullptr);
+    EXPECT_EQ(server->Refuse(CComBSTR(u"the map is locked"), &value), E_ACCESSDENIED);
+    CComPtr<IErrorInfo> info;
+    ASSERT_EQ(GetErrorInfo(0, &info), S_OK);
+    CComBSTR source, description;
+    GUID guid{};
+    info->GetSource(&source);
+    info->GetDescription(&description);
+    info->GetGUID(&guid);
+    EXPECT_EQ(source.toUtf8(), "rpctest");
+    EXPECT_EQ(description.toUtf8(), "the map is locked");
+    EXPECT_TRUE(IsEqualGUID(guid, IID_IRpcServer));
+
+    info = nullptr;
+    bn::com::setErrorInfo(u"stale", u"of some earlier call");
+    EXPECT_EQ(server->Refuse(CComBSTR(u""), &value), E_ACCESSDENIED);
+    EXPECT_NE(GetErrorInfo(0, &info), S_OK) << "no error object of an earlier call";
+    LONG pid = 0;
+    EXPECT_EQ(server->ProcessId(&pid), S_OK);
 }
 
 TEST_F(CallTest, AnExceptionInsideTheServerAnswersAServerFault)

@@ -3,6 +3,7 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComVariant.h"
+#include "platform/com/ErrorInfo.h"
 #include "platform/com/rpc/LocalServer.h"
 
 #include <QTimer>
@@ -276,6 +277,13 @@ HRESULT CRpcServer::Throw(LONG* value)
 {
     *value = 7;
     throw std::runtime_error("a fault inside the server");
+}
+
+HRESULT CRpcServer::Refuse(BSTR reason, LONG* value)
+{
+    *value = 7;
+    if (SysStringLen(reason) > 0) bn::com::setErrorInfo(u"rpctest", bn::com::bstrView(reason), IID_IRpcServer);
+    return E_ACCESSDENIED;
 }
 
 HRESULT CRpcServer::OutIsNull(BSTR* text, VARIANT_BOOL* isNull)

@@ -49,6 +49,7 @@ public:
     HRESULT Corrupt() override;
     // Stores 7 and then throws, as a faulty server might.
     HRESULT Throw(LONG* value) override;
+    HRESULT Refuse(BSTR reason, LONG* value) override;
     HRESULT Events(IUnknown** source) override;
     HRESULT FireChanged(LONG flag, BSTR text, BSTR* seen, LONG* before, LONG* after) override;
     HRESULT FireUpdate(VARIANT_BOOL* enabled, VARIANT_BOOL* checked) override;

@@ -4,11 +4,37 @@
 #include "platform/com/rpc/DispatchProxy.h"
 #include "platform/com/rpc/Marshal.h"
 
+#include "platform/com/Bstr.h"
+#include "platform/com/ComPtr.h"
+
 namespace bn::com::rpc {
 
 namespace {
 // Count kept while the object is torn down, so a nested AddRef/Release pair cannot destroy twice.
 constexpr ULONG kTeardown = 0x40000000;
+
+// The error object a failed call's reply carries (Frame.h), as an object of this process; none when
+// the call raised none. RPC_E_INVALID_DATA when the reply does not hold one whole.
+HRESULT readErrorInfo(Reader& reply, CComPtr<IErrorInfo>& info)
+{
+    uint8_t present = 0;
+    if (!reply.get(present) || present > 1) return RPC_E_INVALID_DATA;
+    if (!present) return S_OK;
+    BSTR source = nullptr, description = nullptr;
+    GUID guid{};
+    const bool ok = SUCCEEDED(Marshaller::readBstr(reply, source)) &&
+                    SUCCEEDED(Marshaller::readBstr(reply, description)) && reply.getGuid(guid);
+    CComPtr<ICreateErrorInfo> created;
+    if (ok && SUCCEEDED(CreateErrorInfo(&created)) && created) {
+        created->SetSource(source);
+        created->SetDescription(description);
+        created->SetGUID(guid);
+        created->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info));
+    }
+    SysFreeString(source);
+    SysFreeString(description);
+    return ok ? S_OK : RPC_E_INVALID_DATA;
+}
 } // namespace
 
 // One interface of the object: a generated proxy, which calls back through this sink, or the
@@ -145,9 +171,16 @@ HRESULT RemoteObject::callMethod(const IID& via, const InterfaceInfo& itf, uint1
         hr = c.transact(w, callId, log, reply);
         HRESULT result = E_FAIL;
         if (SUCCEEDED(hr) && !reply.get(result)) hr = RPC_E_INVALID_DATA;
+        // The error object the server raised with a failure becomes this thread's, as the caller
+        // would have found it in the server's process; a failure without one leaves none.
+        CComPtr<IErrorInfo> raised;
+        if (SUCCEEDED(hr) && FAILED(result)) hr = readErrorInfo(reply, raised);
         if (SUCCEEDED(hr)) hr = marshaller.readOut(reply, m, args);
         if (hr == RPC_E_INVALID_DATA) c.protocolError();
-        if (SUCCEEDED(hr)) hr = result;
+        if (SUCCEEDED(hr)) {
+            hr = result;
+            if (FAILED(result)) SetErrorInfo(0, raised);
+        }
     }
     Release();
     return hr;
