@@ -235,8 +235,7 @@ void BNTaskPropertiesT<Traits>::LoadFromMindManager(BSTR group, Topic* topic, LO
     }
 
     const bool sendsPenAndLinkName = Traits::penAndLinkNameAlways || !syncFont;
-    keepPenWidth = keepHyperlinkName = !sendsPenAndLinkName;
-    keepAttributes = true;
+    keepPenWidth = keepHyperlinkName = keepAttributes = true;
     CComPtr<IMmCustomAttributes> custom;
     if (FAILED(topic->get_CustomAttributes(groupName, &custom)) || !custom) return;
     const auto get = [&](std::u16string_view key) -> std::optional<std::u16string> {
@@ -250,9 +249,15 @@ void BNTaskPropertiesT<Traits>::LoadFromMindManager(BSTR group, Topic* topic, LO
         if (const auto found = get(u"InkNotes")) noteInk = *found;
     }
     if (sendsPenAndLinkName) {
-        if (const auto found = get(u"PenWidth")) penWidth = NumberOf(*found);
-        if (penWidth == 0) penWidth = 2;
-        if (const auto found = get(kHyperlinkName)) hyperlinkName = *found;
+        if (const auto found = get(u"PenWidth")) {
+            penWidth = NumberOf(*found);
+            if (penWidth == 0) penWidth = 2;
+            keepPenWidth = false;
+        }
+        if (const auto found = get(kHyperlinkName)) {
+            hyperlinkName = *found;
+            keepHyperlinkName = false;
+        }
     }
     if (get(kCountOfAttributes)) {
         attributes = ReadAttributePairs(get);

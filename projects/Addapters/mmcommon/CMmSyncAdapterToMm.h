@@ -244,6 +244,15 @@ template <class Traits> void CMmSyncAdapter<Traits>::MoveTopicToNewMap(Topic* to
     // fields; the task's own fields are written over it.
     bn::com::CComBSTR xml;
     if (SUCCEEDED(topic->get_Xml(&xml))) central->put_Xml(xml);
+    if constexpr (Traits::attachments) {
+        // In step the task holds only records of its attachments: the topic's go over by themselves
+        // where its XML text did not bring them.
+        bn::com::CComPtr<IMmAttachments> from, to;
+        LONG brought = 0;
+        if (SUCCEEDED(topic->get_Attachments(&from)) && SUCCEEDED(central->get_Attachments(&to)) && to &&
+            SUCCEEDED(to->get_Count(&brought)) && brought == 0)
+            CopyAttachmentsBetweenTopics(from, to, &m_copies);
+    }
     if (cut) {
         bn::com::CComPtr<IMmSelection> target;
         if (SUCCEEDED(map->get_Selection(&target)) && target) {
@@ -410,9 +419,14 @@ HRESULT CMmSyncAdapter<Traits>::ExportTaskList(IMmTopics* topics, ITaskList* tas
             const HRESULT hr = CheckGone(level.topics->Add(bn::com::CComBSTR(u""), &added));
             const TopicPtr topic = mmobj::As<Topic>(added);
             if (FAILED(hr) || !topic) {
-                bn::com::CComBSTR name;
+                // The task's caption, and MindManager's reason when it gave one.
+                bn::com::CComBSTR name, reason;
                 task->get_Name(&name);
-                return Fail(FAILED(hr) ? hr : E_FAIL, IDS_ADD_TOPIC_FAILED, name.view());
+                bn::com::CComPtr<IErrorInfo> info;
+                if (GetErrorInfo(0, &info) == S_OK && info) info->GetDescription(&reason);
+                std::u16string detail = u"\"" + std::u16string(name.view()) + u"\"";
+                if (reason.Length()) detail += u": " + std::u16string(reason.view());
+                return Fail(FAILED(hr) ? hr : E_FAIL, IDS_ADD_TOPIC_FAILED, detail);
             }
             // Marks the topic as made here; an import later tells copies of it by this attribute.
             if constexpr (!Traits::guidCopyIsOwnGuid) mmobj::SetAttribute(topic.p, m_bsGroupName, u"GuidCopy", u"");

@@ -7,6 +7,9 @@
 #pragma once
 #include "Addapters/mmcommon/MmStandInTest.h"
 
+#include "Addapters/mmcommon/CMmEventSink.h"
+#include "Addapters/mmcommon/MmConnection.h"
+
 namespace bn::test
 {
 
@@ -486,12 +489,134 @@ TYPED_TEST_P(MmSync, PhasesAndWaitingTopics)
     own->Disconnect();
 }
 
+// An edit made in MindManager reads back what the program sent: the link's display name the program
+// set last, and nothing the program did not send (version 5 sends neither the pen width nor the link's
+// name while fonts travel as MindManager's own).
+TYPED_TEST_P(MmSync, AnEditInMindManagerKeepsTheLinkNameAndThePenWidth)
+{
+    auto map = this->AddMap(u"Map");
+    AddSub(Central(map), u"A");
+    ASSERT_EQ(S_OK, this->ConnectInStep());
+    const CComPtr<ITask> a = Child(this->Root(0), 0);
+    a->put_PenWidth(5);
+    a->AddModifyMask(BNUpdateNotes);
+    ASSERT_EQ(S_OK, this->adapter->TaskUpdate(IdOf(a)));
+    for (const char16_t* name : {u"Docs", u"Manual"}) {
+        a->SetHyperlink(CComBSTR(u"https://example.org/docs"), CComBSTR(name), CComBSTR(u""));
+        a->AddModifyMask(BNUpdateHyperlink);
+        ASSERT_EQ(S_OK, this->adapter->TaskUpdate(IdOf(a)));
+    }
+    Sub(Central(map), 1)->put_Text(CComBSTR(u"Renamed in MindManager"));
+    EXPECT_EQ("Renamed in MindManager", NameOf(a));
+    CComBSTR link, name, arguments;
+    a->GetHyperlink(&link, &name, &arguments);
+    EXPECT_EQ("https://example.org/docs", link.toUtf8());
+    EXPECT_EQ("Manual", name.toUtf8());
+    LONG pen = 0;
+    a->get_PenWidth(&pen);
+    EXPECT_EQ(5, pen);
+}
+
+// A task moved to the root level of a document of several maps becomes the central topic of a map of
+// its own, with its properties, its subtopics and (version 6) MindManager's attachments of its topic.
+TYPED_TEST_P(MmSync, MovingASubtaskToTheRootLevelKeepsItsProperties)
+{
+    auto map = this->AddMap(u"Map");
+    auto a = AddSub(Central(map), u"A");
+    AddSub(a, u"A1");
+    CComPtr<IMmTask> info;
+    ASSERT_EQ(S_OK, a->get_Task(&info));
+    info->put_Priority(4);
+    info->put_Resources(CComBSTR(u"Ann"));
+    CComPtr<IMmNotes> notes;
+    ASSERT_EQ(S_OK, a->get_Notes(&notes));
+    notes->put_Rtf(CComBSTR(u"{\\rtf1 the note}"));
+    const std::string file = this->PathOf("plan.txt");
+    writeText(file, "plan");
+    CComPtr<IMmAttachments> attachments;
+    ASSERT_EQ(S_OK, a->get_Attachments(&attachments));
+    if constexpr (TypeParam::number == 6) {
+        CComPtr<IMmAttachment> attached;
+        ASSERT_EQ(S_OK, attachments->Add(CComBSTR(file), &attached));
+    }
+    ASSERT_EQ(S_OK, this->ConnectInStep());
+    const CComPtr<ITask> taskA = Child(this->Root(0), 0);
+    ASSERT_EQ(S_OK, this->host->Tree()->MoveTask(IdOf(taskA), 0, -1));
+    ASSERT_EQ(S_OK, this->adapter->TaskMove(IdOf(taskA)));
+    ASSERT_EQ(2, this->MapCount());
+    EXPECT_EQ(0, SubCount(Central(map)));
+    const auto moved = Central(this->MapAt(2));
+    EXPECT_EQ("A", TextOf(moved));
+    EXPECT_EQ(std::vector<std::string>{"A1"}, SubTexts(moved));
+    CComPtr<IMmTask> movedInfo;
+    ASSERT_EQ(S_OK, moved->get_Task(&movedInfo));
+    LONG priority = 0;
+    CComBSTR resources, rtf;
+    movedInfo->get_Priority(&priority);
+    movedInfo->get_Resources(&resources);
+    CComPtr<IMmNotes> movedNotes;
+    ASSERT_EQ(S_OK, moved->get_Notes(&movedNotes));
+    movedNotes->get_Rtf(&rtf);
+    EXPECT_EQ(4, priority);
+    EXPECT_EQ("Ann", resources.toUtf8());
+    EXPECT_NE(std::string::npos, rtf.toUtf8().find("the note"));
+    if constexpr (TypeParam::number == 6) {
+        CComPtr<IMmAttachments> movedAttachments;
+        ASSERT_EQ(S_OK, moved->get_Attachments(&movedAttachments));
+        LONG count = 0;
+        movedAttachments->get_Count(&count);
+        EXPECT_EQ(1, count);
+        // The next save of the program's map copies it from the new topic.
+        CComPtr<IMMAttachmentEvents> events;
+        ASSERT_EQ(S_OK, this->adapter.QueryInterface(&events));
+        ASSERT_EQ(S_OK, events->OnBeforSaveDocument());
+        CComPtr<IMMAttachments> records;
+        ASSERT_EQ(S_OK, taskA->get_MMAttachments(&records));
+        CComBSTR location;
+        ASSERT_EQ(S_OK, records->GetFileLocation(0, &location));
+        EXPECT_EQ("plan", readFile(location.toUtf8()));
+    }
+    ASSERT_EQ(S_OK, this->Rename(taskA, u"A again")) << "the task is tied to its new topic";
+    EXPECT_EQ("A again", TextOf(Central(this->MapAt(2))));
+}
+
+// A topic that cannot be written in the middle of an export (here MindManager's user closes the
+// export's map meanwhile) fails the export, and says so.
+TYPED_TEST_P(MmSync, ATopicThatCannotBeWrittenFailsTheExport)
+{
+    using Events = typename TypeParam::Events;
+    this->AddMap(u"Map");
+    ASSERT_EQ(S_OK, this->ConnectInStep());
+    for (const char16_t* name : {u"One", u"Two", u"Three", u"Four"})
+        this->AddTask(IdOf(this->Root(0)), name);
+    CComPtr<IMmEventManager> manager;
+    ASSERT_EQ(S_OK, this->app->get_EventManager(&manager));
+    CComPtr<IMmEventSource> source;
+    ASSERT_EQ(S_OK, manager->CreateEventSource(mmEventFlagTopicAdded, -1, -1, 0, &source));
+    int added = 0;
+    CComPtr<CMmEventSink<Events>> sink;
+    ASSERT_EQ(S_OK, bn::com::createObject(&sink, [&](LONG flag, SHORT phase, IDispatch*, VARIANT*) {
+        if (flag != mmEventFlagTopicAdded || phase != mmEventPhaseAfter || ++added != 2) return;
+        CComPtr<typename TypeParam::Document> exported;
+        if (SUCCEEDED(this->app->get_ActiveDocument(&exported)) && exported) exported->Close();
+    }));
+    DWORD cookie = 0;
+    ASSERT_EQ(S_OK, AdviseMmEvents(source, BN_UUIDOF(Events), static_cast<Events*>(sink), &cookie));
+    const HRESULT hr = this->adapter->FileExport(VARIANT_FALSE);
+    UnadviseMmEvents(source, BN_UUIDOF(Events), cookie);
+    EXPECT_TRUE(FAILED(hr));
+    EXPECT_NE(std::string::npos, this->TakeErrorText().find("could not be written")) << "the user is told";
+    EXPECT_EQ(1, this->MapCount()) << "the export's map is gone, the user's stays";
+}
+
 REGISTER_TYPED_TEST_SUITE_P(MmSync, EachOpenMapIsARootTopicOrTheActiveMapIsTheDocument, OneMapNamesTheDocument,
                             EditsInMindManagerReachTheTree, DragAndDropMovesTheTask,
                             TheProgramsEditsReachTheMapsWithoutAnEcho, MovesWithinAMapAndToTheRootLevel,
                             MovesBetweenMaps, AnExportWhileInStepTakesNothingBack, DescriptionLinesBecomeSpaces,
                             SendToImportsTheSelectionOnce, RefreshTowardsMindManagerRebuildsEveryMapInPlace,
                             RelationshipsOutliveARebuildOfTheMap, ARefreshAfterSendToKeepsTheLinksOfTheSentTopics,
-                            AMapDeeperThanADocumentTakesIsRefusedBeforeTheTreeIsCleared, PhasesAndWaitingTopics);
+                            AMapDeeperThanADocumentTakesIsRefusedBeforeTheTreeIsCleared, PhasesAndWaitingTopics,
+                            AnEditInMindManagerKeepsTheLinkNameAndThePenWidth,
+                            MovingASubtaskToTheRootLevelKeepsItsProperties, ATopicThatCannotBeWrittenFailsTheExport);
 
 } // namespace bn::test
