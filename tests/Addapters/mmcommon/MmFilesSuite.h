@@ -313,9 +313,45 @@ TYPED_TEST_P(MmFiles, SendToSaveAsReportsAFailedSaveAndKeepsTheSourceMap)
     link->DisconnectFromHostApp();
 }
 
+// MindManager ended in the middle of the import a connection starts: the connection fails and says
+// why, and the part of the map that arrived is not passed off as the map.
+TYPED_TEST_P(MmFiles, AMindManagerKilledAmidTheImportFailsIt)
+{
+    using Topic = typename TypeParam::Topic;
+    auto app = this->StartMindManager();
+    const std::vector<pid_t> servers = childProcesses();
+    ASSERT_EQ(1u, servers.size());
+    CComPtr<IMmDocuments> documents;
+    ASSERT_EQ(S_OK, app->get_Documents(VARIANT_FALSE, &documents));
+    CComPtr<IDispatch> added;
+    ASSERT_EQ(S_OK, documents->Add(VARIANT_TRUE, &added));
+    const CComPtr<Topic> central = Central(mmobj::As<typename TypeParam::Document>(added));
+    for (int i = 0; i < 40; ++i) {
+        const CComPtr<Topic> topic = AddSub(central, u"Topic");
+        for (int j = 0; j < 5; ++j)
+            AddSub(topic, u"Below");
+    }
+    int steps = 0;
+    this->host->onProgressStep = [&] {
+        if (++steps != 20) return;
+        kill(servers[0], SIGKILL);
+        waitForExit(servers[0]);
+    };
+    CComPtr<IHostAppSupport> link;
+    ASSERT_EQ(S_OK, this->adapter.QueryInterface(&link));
+    const HRESULT hr = link->ConnectToHostApp(app, CComBSTR(TypeParam::hostId), VARIANT_FALSE);
+    this->host->onProgressStep = nullptr;
+    EXPECT_TRUE(FAILED(hr)) << std::hex << hr;
+    EXPECT_NE(std::string::npos, this->TakeErrorText().find("stopped answering"));
+    LONG roots = 0;
+    this->Roots()->get_Count(&roots);
+    EXPECT_EQ(0, roots) << "no part of the map stands for the map";
+    app = nullptr;
+}
+
 REGISTER_TYPED_TEST_SUITE_P(MmFiles, SaveAsWritesAMapThatOpensBackAsOneRootTopic, ExportLeavesTheMapInMindManager,
                             ExportOfTheSelectionOnly, AMapThatCannotBeOpenedIsReported,
                             AMindManagerThatWentAwayIsDroppedAndStartedAgain,
-                            SendToSaveAsReportsAFailedSaveAndKeepsTheSourceMap);
+                            SendToSaveAsReportsAFailedSaveAndKeepsTheSourceMap, AMindManagerKilledAmidTheImportFailsIt);
 
 } // namespace bn::test
