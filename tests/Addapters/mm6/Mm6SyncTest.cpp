@@ -3,6 +3,7 @@
 #include "Mm6Version.h"
 
 #include "Addapters/mmcommon/MmSyncSuite.h"
+#include "standins/mindmanager/MmapFile.h"
 
 #include <fstream>
 
@@ -101,13 +102,82 @@ TEST_F(Mm6Attachments, SendToTakesTheAttachmentsAsFiles)
     copied->FileSize(&size);
     EXPECT_EQ(10, size);
 
-    // A refresh in send-to mode writes the roots back into the map in place.
+    // A refresh in send-to mode writes the roots back into the map in place, with their attachments.
     Root(0)->put_Name(CComBSTR(u"A edited"));
     ASSERT_EQ(S_OK, adapter->Refresh(VARIANT_TRUE));
     ASSERT_EQ(2, SubCount(Central(map)));
     EXPECT_EQ("B", TextOf(Sub(Central(map), 1)));
     EXPECT_EQ("A edited", TextOf(Sub(Central(map), 2)));
     EXPECT_EQ(1, SubCount(Sub(Central(map), 2)));
+    CComPtr<IMmAttachments> written;
+    ASSERT_EQ(S_OK, Sub(Central(map), 2)->get_Attachments(&written));
+    written->get_Count(&count);
+    EXPECT_EQ(1, count) << "the sent topic's attachment goes back with it";
+}
+
+// A task in step that holds file attachments of its own (they came with a pasted topic): a rename in
+// the program leaves the attachments added to its topic in MindManager.
+TEST_F(Mm6Attachments, ARenameLeavesTheAttachmentsAddedInMindManager)
+{
+    CComPtr<IMm6Document> map = AddMap(u"Map");
+    ASSERT_EQ(S_OK, ConnectInStep());
+    const CComPtr<ITask> task = AddTask(IdOf(Root(0)), u"Pasted");
+    CComPtr<IAttachments> files;
+    task->get_Attachments(&files);
+    CComPtr<IAttachment> own;
+    ASSERT_EQ(S_OK, files->Add(&own));
+    unsigned char bytes[] = "own";
+    own->AttachMemBuffer(bytes, 3);
+    own->put_FileName(CComBSTR(u"own.txt"));
+    ASSERT_EQ(S_OK, adapter->TaskNew(IdOf(task)));
+    CComPtr<IMmAttachments> attachments;
+    ASSERT_EQ(S_OK, Sub(Central(map), 1)->get_Attachments(&attachments));
+    LONG count = 0;
+    attachments->get_Count(&count);
+    ASSERT_EQ(1, count) << "the new topic takes the task's files";
+
+    const std::string file = PathOf("added.txt");
+    writeText(file, "added in MindManager");
+    CComPtr<IMmAttachment> added;
+    ASSERT_EQ(S_OK, attachments->Add(CComBSTR(file), &added));
+    ASSERT_EQ(S_OK, Rename(task, u"Renamed"));
+    EXPECT_EQ("Renamed", TextOf(Sub(Central(map), 1)));
+    attachments->get_Count(&count);
+    EXPECT_EQ(2, count);
+}
+
+// Save As into a new map while in step, with no map of MindManager's the current one: the new map's
+// topics carry the attachments of the topics their tasks are tied to, and the tasks stay tied to them.
+TEST_F(Mm6Attachments, SaveAsIntoANewMapInStepWritesTheAttachments)
+{
+    CComPtr<IMm6Document> map = AddMap(u"Map");
+    CComPtr<IMm6Topic> a = AddSub(Central(map), u"A");
+    const std::string file = PathOf("plan.txt");
+    writeText(file, "the plan");
+    CComPtr<IMmAttachments> attachments;
+    ASSERT_EQ(S_OK, a->get_Attachments(&attachments));
+    CComPtr<IMmAttachment> attached;
+    ASSERT_EQ(S_OK, attachments->Add(CComBSTR(file), &attached));
+    ASSERT_EQ(S_OK, ConnectInStep());
+    // Another map comes and goes: none is the current one then.
+    AddMap(u"Other")->Close();
+    VARIANT_BOOL opened = VARIANT_TRUE;
+    adapter->get_DocIsOpened(&opened);
+    ASSERT_EQ(VARIANT_FALSE, opened);
+
+    const std::string path = PathOf("saved.mmap");
+    ASSERT_EQ(S_OK, adapter->FileSaveAs(CComBSTR(path))) << TakeErrorText();
+    mm::MapDocument saved;
+    std::string error;
+    ASSERT_TRUE(mm::readMmap(path, saved, error)) << error;
+    ASSERT_EQ(1u, saved.central().children().size());
+    const mm::MapTopic& savedA = *saved.central().children()[0];
+    EXPECT_EQ(u"A", savedA.text);
+    ASSERT_EQ(1u, savedA.attachments.size());
+    EXPECT_EQ(u"plan.txt", savedA.attachments[0].name);
+
+    ASSERT_EQ(S_OK, Rename(Child(Root(0), 0), u"A renamed"));
+    EXPECT_EQ("A renamed", TextOf(Sub(Central(map), 1))) << "still in step with the user's map";
 }
 
 } // namespace
