@@ -189,18 +189,22 @@ TYPED_TEST_P(MmSync, TheProgramsEditsReachTheMapsWithoutAnEcho)
 TYPED_TEST_P(MmSync, MovesWithinAMapAndToTheRootLevel)
 {
     auto map = this->AddMap(u"Map");
-    AddSub(Central(map), u"A");
+    auto a = AddSub(Central(map), u"A");
     auto b = AddSub(Central(map), u"B");
-    AddSub(b, u"B1");
-    AddSub(Central(map), u"C");
+    Relate(b.p, AddSub(b, u"B1").p, u"");
+    Relate(a.p, AddSub(Central(map), u"C").p, u"");
     ASSERT_EQ(S_OK, this->ConnectInStep());
     const CComPtr<ITask> root = this->Root(0);
     const CComPtr<ITask> c = Child(root, 2);
     ASSERT_EQ(S_OK, this->host->Tree()->MoveTask(IdOf(c), IdOf(root), 0));
     ASSERT_EQ(S_OK, this->adapter->TaskMove(IdOf(c)));
     EXPECT_EQ((std::vector<std::string>{"C", "A", "B"}), SubTexts(Central(map)));
+    // Down again: below the siblings it passes.
+    ASSERT_EQ(S_OK, this->host->Tree()->MoveTask(IdOf(c), IdOf(root), 2));
+    ASSERT_EQ(S_OK, this->adapter->TaskMove(IdOf(c)));
+    EXPECT_EQ((std::vector<std::string>{"A", "B", "C"}), SubTexts(Central(map)));
 
-    const CComPtr<ITask> taskB = Child(root, 2);
+    const CComPtr<ITask> taskB = Child(root, 1);
     const CComPtr<ITask> taskB1 = Child(taskB, 0);
     ASSERT_EQ(S_OK, this->host->Tree()->MoveTask(IdOf(taskB), 0, -1));
     ASSERT_EQ(S_OK, this->adapter->TaskMove(IdOf(taskB)));
@@ -208,6 +212,8 @@ TYPED_TEST_P(MmSync, MovesWithinAMapAndToTheRootLevel)
     EXPECT_EQ("B", TextOf(Central(this->MapAt(2))));
     EXPECT_EQ(std::vector<std::string>{"B1"}, SubTexts(Central(this->MapAt(2))));
     EXPECT_EQ(2, SubCount(Central(map)));
+    EXPECT_EQ(std::vector<std::string>{"A->C:"}, RelationshipsOf(this->StateOf(map)));
+    EXPECT_EQ(std::vector<std::string>{"B->B1:"}, RelationshipsOf(this->StateOf(this->MapAt(2))));
     ASSERT_EQ(1, ChildCount(taskB)) << "the moved task keeps its subtask";
     ASSERT_EQ(S_OK, this->Rename(taskB1, u"B1 renamed")) << "the moved subtask is tied to its new topic";
     EXPECT_EQ("B1 renamed", TextOf(Sub(Central(this->MapAt(2)), 1)));
@@ -224,7 +230,7 @@ TYPED_TEST_P(MmSync, MovesBetweenMaps)
 {
     auto first = this->AddMap(u"First");
     auto a = AddSub(Central(first), u"A");
-    AddSub(a, u"A1");
+    Relate(a.p, AddSub(a, u"A1").p, u"has");
     auto second = this->AddMap(u"Second");
     AddSub(Central(second), u"B");
     AddSub(Central(second), u"C");
@@ -244,6 +250,8 @@ TYPED_TEST_P(MmSync, MovesBetweenMaps)
     ASSERT_EQ(1, SubCount(Sub(Central(second), 2)));
     EXPECT_EQ(3, ChildCount(secondRoot)) << "the cut and the paste did not come back";
     EXPECT_EQ(0, ChildCount(firstRoot));
+    EXPECT_EQ(std::vector<std::string>{"A->A1:has"}, RelationshipsOf(this->StateOf(second)))
+        << "the link within the moved branch went with it";
 
     // The moved tasks are tied to the pasted topics.
     ASSERT_EQ(S_OK, this->Rename(taskA1, u"A1 edited"));
