@@ -279,6 +279,10 @@ template <class Traits> HRESULT BNTaskPropertiesT<Traits>::SaveToBrennic(ITask* 
     using bn::com::CComBSTR;
     using bn::com::CComPtr;
     if (!task) return E_POINTER;
+    // What MindManager brings is in step already: the task's modify mask keeps only the changes the
+    // program has not reported yet, so nothing reports this write back to MindManager.
+    UINT unreported = 0;
+    if (FAILED(task->get_ModifyMask(&unreported))) unreported = 0;
     task->SaveChanges(ChangeTopic);
     if constexpr (Traits::attachments) {
         if (attachmentsAsFiles)
@@ -320,6 +324,7 @@ template <class Traits> HRESULT BNTaskPropertiesT<Traits>::SaveToBrennic(ITask* 
     if (index != -1 && SUCCEEDED(task->get_Index(&current)) && current != index) task->put_Index(index);
     CComPtr<ITaskAttributes> named;
     if (!keepAttributes && SUCCEEDED(task->get_Attributes(&named)) && named) SaveTaskAttributes(named, attributes);
+    task->put_ModifyMask(unreported);
     return S_OK;
 }
 

@@ -7,8 +7,7 @@
 #pragma once
 #include "Addapters/mmcommon/MmStandInTest.h"
 
-#include "Addapters/mmcommon/CMmEventSink.h"
-#include "Addapters/mmcommon/MmConnection.h"
+#include "Addapters/mmcommon/MmEventWatch.h"
 
 namespace bn::test
 {
@@ -597,21 +596,15 @@ TYPED_TEST_P(MmSync, ATopicThatCannotBeWrittenFailsTheExport)
     ASSERT_EQ(S_OK, this->ConnectInStep());
     for (const char16_t* name : {u"One", u"Two", u"Three", u"Four"})
         this->AddTask(IdOf(this->Root(0)), name);
-    CComPtr<IMmEventManager> manager;
-    ASSERT_EQ(S_OK, this->app->get_EventManager(&manager));
-    CComPtr<IMmEventSource> source;
-    ASSERT_EQ(S_OK, manager->CreateEventSource(mmEventFlagTopicAdded, -1, -1, 0, &source));
     int added = 0;
-    CComPtr<CMmEventSink<Events>> sink;
-    ASSERT_EQ(S_OK, bn::com::createObject(&sink, [&](LONG flag, SHORT phase, IDispatch*, VARIANT*) {
+    MmEventWatch<Events> watch;
+    watch.Start(this->app.p, mmEventFlagTopicAdded, [&](LONG flag, SHORT phase, IDispatch*, VARIANT*) {
         if (flag != mmEventFlagTopicAdded || phase != mmEventPhaseAfter || ++added != 2) return;
         CComPtr<typename TypeParam::Document> exported;
         if (SUCCEEDED(this->app->get_ActiveDocument(&exported)) && exported) exported->Close();
-    }));
-    DWORD cookie = 0;
-    ASSERT_EQ(S_OK, AdviseMmEvents(source, BN_UUIDOF(Events), static_cast<Events*>(sink), &cookie));
+    });
     const HRESULT hr = this->adapter->FileExport(VARIANT_FALSE);
-    UnadviseMmEvents(source, BN_UUIDOF(Events), cookie);
+    watch.Stop();
     EXPECT_TRUE(FAILED(hr));
     EXPECT_NE(std::string::npos, this->TakeErrorText().find("could not be written")) << "the user is told";
     EXPECT_EQ(1, this->MapCount()) << "the export's map is gone, the user's stays";

@@ -5,6 +5,7 @@
 
 #include "Addapters/mm5/Mm5Traits.h"
 #include "Addapters/mm6/Mm6Traits.h"
+#include "Addapters/mmcommon/MmEventWatch.h"
 #include "Addapters/mmcommon/MmTestReads.h"
 #include "Brennic/core/IApplicationDialogs.h"
 #include "Brennic/treeview/CTreeExtendedWnd.h"
@@ -172,6 +173,32 @@ TYPED_TEST(MmWindow, ACaptionSetThroughTheAutomationReachesTheMap)
         QCoreApplication::processEvents();
     }
     EXPECT_EQ((std::vector<std::string>{"A set", "B set"}), SubTexts(Central(map)));
+}
+
+// An edit made in MindManager to the topic in the window's hands reaches the window and goes no
+// further: once the program is idle again MindManager has seen no write of the topic but its own.
+TYPED_TEST(MmWindow, AnEditInMindManagerIsNotWrittenBackToIt)
+{
+    using Events = typename TypeParam::Events;
+    auto map = this->AddMap(u"Map");
+    auto a = AddSub(Central(map), u"A");
+    AddSub(Central(map), u"B");
+    this->ConnectProgram(false);
+    ASSERT_NE(this->RowNamed("A"), nullptr);
+    this->Click(this->RowNamed("A"));
+    QTest::qWait(20);
+
+    int writes = 0;
+    MmEventWatch<Events> watch;
+    watch.Start(this->mmApp.p, mmEventFlagTopicModified, [&](LONG flag, SHORT phase, IDispatch*, VARIANT*) {
+        if (flag == mmEventFlagTopicModified && phase == mmEventPhaseAfter) ++writes;
+    });
+    ASSERT_EQ(S_OK, a->put_Text(CComBSTR(u"A in MindManager")));
+    QTest::qWait(50);
+    watch.Stop();
+
+    EXPECT_NE(this->RowNamed("A in MindManager"), nullptr) << "the window shows the edit";
+    EXPECT_EQ(1, writes) << "MindManager's own edit, and no write back";
 }
 
 } // namespace
