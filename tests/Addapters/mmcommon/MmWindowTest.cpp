@@ -7,12 +7,20 @@
 #include "Addapters/mm6/Mm6Traits.h"
 #include "Addapters/mmcommon/MmEventWatch.h"
 #include "Addapters/mmcommon/MmTestReads.h"
+#include "Brennic/app/CommandIds.h"
 #include "Brennic/core/IApplicationDialogs.h"
+#include "Brennic/panes/CTaskInfo.h"
 #include "Brennic/treeview/CTreeExtendedWnd.h"
 #include "common/RegistrySwitch.h"
+#include "platform/ui/CommandRegistry.h"
+#include "platform/ui/DockBar.h"
 #include "standins/mindmanager/MmModel.h"
 #include "platform/com/ComVariant.h"
 
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 
 namespace bn::test
@@ -173,6 +181,66 @@ TYPED_TEST(MmWindow, ACaptionSetThroughTheAutomationReachesTheMap)
         QCoreApplication::processEvents();
     }
     EXPECT_EQ((std::vector<std::string>{"A set", "B set"}), SubTexts(Central(map)));
+}
+
+// A menu item, the properties pane and a double click in the tree's priority column, each on the
+// current topic: MindManager has the change at once, and the map's relationship stays.
+TYPED_TEST(MmWindow, EditsByMenuPaneAndMouseReachTheMapAtOnce)
+{
+    auto map = this->AddMap(u"Map");
+    auto a = AddSub(Central(map), u"A");
+    auto b = AddSub(Central(map), u"B");
+    Relate(a.p, b.p, u"");
+    this->ConnectProgram(false);
+    CMainFrame* frame = this->theApp.GetMainFrame();
+    auto mmTask = [](auto& topic) {
+        CComPtr<IMmTask> info;
+        EXPECT_EQ(S_OK, topic->get_Task(&info));
+        return info;
+    };
+
+    this->Click(this->RowNamed("A"));
+    this->TreeWindow()->setFocus();
+    QAction* check = frame->Commands().action(cmd::Check);
+    ASSERT_NE(check, nullptr);
+    for (QAction* top : frame->menuBar()->actions())
+        if (top->menu() && top->menu()->actions().contains(check)) emit top->menu()->aboutToShow();
+    ASSERT_TRUE(check->isEnabled()) << "the Topics menu offers it";
+    check->trigger();
+    QCoreApplication::processEvents();
+    LONG percent = 0;
+    mmTask(a)->get_Complete(&percent);
+    EXPECT_EQ(100, percent) << "the menu's mark as done";
+
+    // The properties pane, shown from the View menu.
+    frame->Bar(cmd::TaskInfoBar)->hide();
+    ASSERT_TRUE(frame->Router().execute(cmd::TaskInfoBar));
+    auto* pane = static_cast<CTaskInfo*>(frame->Bar(cmd::TaskInfoBar)->buildPane());
+    ASSERT_NE(pane, nullptr);
+    QComboBox* priority = pane->PriorityCombo();
+    ASSERT_EQ(0, priority->currentIndex());
+    priority->setFocus();
+    QTest::keyClick(priority, Qt::Key_Down);
+    QTest::keyClick(priority, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    LONG mmPriority = 0;
+    mmTask(a)->get_Priority(&mmPriority);
+    EXPECT_EQ(2, mmPriority) << "the pane's priority";
+
+    CTask* rowB = this->RowNamed("B");
+    this->Click(rowB);
+    const tagRECT& r = rowB->GetLayout().rowRect;
+    const TreeColumn& cell = this->tree->TreeColumns()[CTreeExtendedCtrl::ColumnPriority];
+    QWidget* viewport = static_cast<QAbstractScrollArea*>(this->TreeWindow())->viewport();
+    QTest::mouseDClick(viewport, Qt::LeftButton, {},
+                       QPoint(int((cell.left + cell.right) / 2), int((r.top + r.bottom) / 2 - this->tree->ScrollY())));
+    QCoreApplication::processEvents();
+    mmPriority = 0;
+    mmTask(b)->get_Priority(&mmPriority);
+    EXPECT_EQ(1, mmPriority) << "a double click in the priority column";
+
+    EXPECT_EQ((std::vector<std::string>{"A", "B"}), SubTexts(Central(map)));
+    EXPECT_EQ(std::vector<std::string>{"A->B:"}, RelationshipsOf(*this->model->maps().front()));
 }
 
 // An edit made in MindManager to the topic in the window's hands reaches the window and goes no
