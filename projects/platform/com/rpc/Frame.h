@@ -39,7 +39,7 @@ enum class ObjRefKind : uint8_t {
 };
 
 constexpr uint32_t kHelloMagic = 0x50524E42; // "BNRP"
-constexpr uint16_t kWireVersion = 1;
+constexpr uint16_t kWireVersion = 2; // 2: a failed call's reply carries the error object
 // Large enough for an attachment's content (at most 200 MiB) with its call around it.
 constexpr uint32_t kMaxFrameSize = (256u << 20) + (1u << 20);
 constexpr uint32_t kNullLength = 0xFFFFFFFFu; // a BSTR or byte block that is a null pointer

@@ -144,7 +144,7 @@ HRESULT RemoteObject::callMethod(const IID& via, const InterfaceInfo& itf, uint1
         Reader reply;
         hr = c.transact(w, callId, log, reply);
         HRESULT result = E_FAIL;
-        if (SUCCEEDED(hr) && !reply.get(result)) hr = RPC_E_INVALID_DATA;
+        if (SUCCEEDED(hr) && (!reply.get(result) || !takeErrorInfo(reply, result))) hr = RPC_E_INVALID_DATA;
         if (SUCCEEDED(hr)) hr = marshaller.readOut(reply, m, args);
         if (hr == RPC_E_INVALID_DATA) c.protocolError();
         if (SUCCEEDED(hr)) hr = result;

@@ -3,6 +3,7 @@
 #include "platform/com/rpc/Connection.h"
 #include "platform/com/rpc/DispatchCalls.h"
 #include "platform/com/rpc/Marshal.h"
+#include "platform/com/ComPtr.h"
 
 namespace bn::com::rpc {
 
@@ -24,6 +25,7 @@ Writer errorReply(uint32_t callId, HRESULT hr)
     Writer w(FrameType::Reply);
     w.put(callId);
     w.put(hr);
+    putErrorInfo(w, hr, nullptr);
     w.put<uint8_t>(0); // no [out] values
     return w;
 }
@@ -135,7 +137,10 @@ void Connection::serveCall(Reader& frame)
     // or this process disconnects meanwhile.
     IUnknown* target = nullptr;
     if (SUCCEEDED(hr)) target = exportedFace(objectId, iid, hr);
+    // The error object the call raises, if any, travels with its reply; none is left from before.
+    com::CComPtr<IErrorInfo> raised;
     if (target) {
+        SetErrorInfo(0, nullptr);
         bool faulted = false;
         try {
             hr = method->call(target, args.data());
@@ -143,6 +148,7 @@ void Connection::serveCall(Reader& frame)
             faulted = true;
         }
         target->Release();
+        if (FAILED(hr) && !faulted) GetErrorInfo(0, &raised);
         if (faulted) {
             Marshaller::freeSlots(*method, slots);
             Writer error = errorReply(callId, RPC_E_SERVERFAULT);
@@ -154,6 +160,7 @@ void Connection::serveCall(Reader& frame)
     Writer reply(FrameType::Reply);
     reply.put(callId);
     reply.put(hr);
+    putErrorInfo(reply, hr, raised);
     reply.put<uint8_t>(1);
     ExportLog log;
     const HRESULT written = isOpen() ? marshaller.writeOut(reply, *method, slots, log) : S_OK;
