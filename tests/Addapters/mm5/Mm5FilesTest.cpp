@@ -10,6 +10,7 @@
 #include "platform/com/Guid.h"
 #include "platform/registry/Key.h"
 #include "standins/mindmanager/MmapFile.h"
+#include "standins/mindmanager/TopicXml.h"
 #include "typelib/MindManager.h"
 
 #include <chrono>
@@ -99,9 +100,7 @@ TEST_F(Mm5Files, SaveAsWritesInkAndAttributesAndOpensBack)
     EXPECT_EQ(u"Owner", Group(savedTask, u"NameOfAttribute1"));
     EXPECT_EQ(u"Bo", Group(savedTask, u"ValueOfAttribute1"));
     EXPECT_EQ(savedTask.guid, Group(savedTask, u"GuidCopy"));
-    std::string extra;
-    for (const std::string& element : savedTask.extraElements)
-        extra += element;
+    const std::string extra = mm::unmodelledElements(savedTask);
     EXPECT_EQ("<ap:InkGroup><ap:InkData Dirty=\"0000000000000001\"><cor:Base64 xsi:nil=\"false\">CAPTIONINK"
               "</cor:Base64></ap:InkData></ap:InkGroup><ap:OneInkSketch><ap:InkSketch Dirty=\"0000000000000001\" "
               "OId=\"ZGaADs0KHkWcH2hmMhG0sA==\" Gen=\"0000000000000000\"><ap:InkData Dirty=\"0000000000000001\">"

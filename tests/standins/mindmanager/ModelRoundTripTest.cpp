@@ -43,8 +43,8 @@ template <int N> void roundTrip(Where where)
     ASSERT_EQ(central->AddSubTopic(CComBSTR(u"Topic \u00e9 <&>"), &topic), S_OK);
     ASSERT_EQ(central->AddSubTopic(CComBSTR(u"Other"), &other), S_OK);
 
-    const std::string caption = "<ap:Topic xmlns:ap=\"urn:brennic:standins:map:application\" "
-                                "xmlns:cor=\"urn:brennic:standins:map:core\" "
+    const std::string caption = "<ap:Topic xmlns:ap=\"http://schemas.mindjet.com/MindManager/Application/2003\" "
+                                "xmlns:cor=\"http://schemas.mindjet.com/MindManager/Core/2003\" "
                                 "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
                                 "<ap:Text PlainText=\"Inked\"/>" + kInk + "</ap:Topic>";
     ASSERT_EQ(topic->put_Xml(CComBSTR(bn::com::utf8ToUtf16(caption))), S_OK);

@@ -8,7 +8,9 @@
 #include "platform/richtext/RtfWriter.h"
 #include "platform/ui/ColorButton.h"
 #include "platform/ui/Prompts.h"
+#include "standins/mindmanager/MapNotes.h"
 #include "standins/mindmanager/MmModel.h"
+#include "standins/mindmanager/TopicXml.h"
 #include "standins/mindmanager/program/QtText.h"
 #include "typelib/MindManager.h"
 
@@ -173,7 +175,7 @@ QWidget* TopicPropertiesPanel::buildTopic()
     form->addRow(QString(), collapsed_);
     form->addRow(tr("Colours:"), colours);
     form->addRow(tr("Id:"), guidLabel_);
-    form->addRow(tr("Ink:"), extras_);
+    form->addRow(tr("Other parts:"), extras_);
     return group(tr("Topic"), form);
 }
 
@@ -361,7 +363,7 @@ void TopicPropertiesPanel::commitNotes()
     const QByteArray rtf = notes_->document()->isEmpty() ? QByteArray() : richtext::writeRtf(*notes_->document());
     const std::u16string text = utext(QString::fromLatin1(rtf));
     apply([text](MapTopic& t) {
-        t.notesRtf = text;
+        setNotesRtf(t, text);
         return S_OK;
     });
 }
@@ -568,7 +570,8 @@ void TopicPropertiesPanel::refresh()
     if (!text_->hasFocus()) text_->setText(qtext(s.text));
     collapsed_->setChecked(s.collapsed);
     guidLabel_->setText(qtext(s.guid));
-    extras_->setText(s.extraElements.empty() ? tr("None") : tr("%n element(s), kept as they are", "", int(s.extraElements.size())));
+    const size_t kept = unmodelledCount(s);
+    extras_->setText(kept == 0 ? tr("None") : tr("%n element(s), kept as they are", "", int(kept)));
     fill_->setColor(toColorref(s.fill));
     textColor_->setColor(toColorref(s.textColor));
 
@@ -594,7 +597,7 @@ void TopicPropertiesPanel::refresh()
 
     // Notes being typed stay as they are: reading them back would move the cursor under the user.
     if (!(notes_->hasFocus() && notesShownFor_ == s.guid)) {
-        const QString notes = qtext(s.notesRtf);
+        const QString notes = qtext(notesRtfOf(s));
         if (richtext::isRtf(notes)) {
             QTextDocument document;
             richtext::readRtf(richtext::rtfBytes(notes), document);

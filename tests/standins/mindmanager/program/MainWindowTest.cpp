@@ -8,6 +8,7 @@
 #include "standins/mindmanager/MmCommandTable.h"
 #include "platform/ui/Prompts.h"
 #include "standins/mindmanager/MmModel.h"
+#include "standins/mindmanager/MapXml.h"
 #include "standins/mindmanager/MmapFile.h"
 #include "standins/mindmanager/program/MapSummaryDialog.h"
 #include "standins/mindmanager/program/MapTreeView.h"
@@ -254,14 +255,14 @@ TEST_F(MainWindow, AMapMadeInTheWindowIsSavedAsMmapAndReopensUnchanged)
     ASSERT_TRUE(window->saveMap(*map, true));
     EXPECT_EQ(map->path, folder + "/errands.mmap");
     EXPECT_FALSE(map->modified);
-    AttachmentEntries before, after;
-    const std::string xml = documentXml(map->doc, before);
+    const auto entryOf = [](const MapAttachment& attachment) { return attachment.entry; };
+    const std::string xml = documentXml(map->doc, entryOf);
 
     window->openFiles({QString::fromStdString(map->path)}); // a second copy of the same file
     auto reopened = program.model().activeMap();
     ASSERT_NE(reopened, map);
     EXPECT_EQ(window->tabs()->count(), 2);
-    EXPECT_EQ(documentXml(reopened->doc, after), xml);
+    EXPECT_EQ(documentXml(reopened->doc, entryOf), xml) << "as it was saved";
     ASSERT_EQ(reopened->doc.relationships.size(), 1u);
     EXPECT_EQ(reopened->doc.find(a)->attachments[0].bytes, saved.attachments[0].bytes);
 
