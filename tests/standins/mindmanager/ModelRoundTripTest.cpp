@@ -148,7 +148,7 @@ template <int N> void roundTrip(Where where)
     CComPtr<IMmRelationships> relationshipsBack;
     ASSERT_EQ(back->get_Relationships(-1, &relationshipsBack), S_OK);
     CComPtr<IMmRelationship> relationshipBack;
-    ASSERT_EQ(relationshipsBack->get_Item(0, &relationshipBack), S_OK);
+    ASSERT_EQ(relationshipsBack->get_Item(1, &relationshipBack), S_OK);
     CComPtr<IMmTopics> labels;
     ASSERT_EQ(relationshipBack->get_Labels(&labels), S_OK);
     CComPtr<IDispatch> label;
