@@ -725,9 +725,11 @@ void TopicWriter::write(std::string& out, const MapTopic& topic, bool standalone
             }
         }
         if (piece) return piece->leading + (changed ? text : piece->text);
-        // A topic made here has its text element, as MindManager writes it, even without text; one
-        // read without it stays without it until it gets a text.
-        if (!changed && (part != Part::Text || topic.form)) return std::nullopt;
+        // A topic made here has its text element, as MindManager writes it, even without text (one
+        // read without it stays without it until it gets a text); a hyperlink is there even when
+        // it has no address yet.
+        const bool always = part == Part::Hyperlink || (part == Part::Text && !topic.form);
+        if (!changed && !always) return std::nullopt;
         return text;
     };
 

@@ -397,6 +397,19 @@ TEST(MmapFile, MapsTheStandInSavedBeforeStillOpen)
     EXPECT_EQ(back.relationships.size(), 1u);
 }
 
+// A hyperlink without an address yet is still a hyperlink, and keeps its arguments.
+TEST(MmapFile, AHyperlinkWithoutAnAddressKeepsItsArguments)
+{
+    const std::string path = bn::test::makeTempDir("link") + "/link.mmap";
+    MapDocument map;
+    map.central().hyperlink = {true, u"", u"-x", true};
+    std::string error;
+    ASSERT_TRUE(writeMmap(path, map, error)) << error;
+    MapDocument back;
+    ASSERT_TRUE(readMmap(path, back, error)) << error;
+    EXPECT_EQ(back.central().hyperlink, map.central().hyperlink);
+}
+
 TEST(MmapFile, DamagedGuidsAreMadeUniqueAndDeepMapsAtTheLimitOpen)
 {
     const std::string dir = bn::test::makeTempDir("guids");
