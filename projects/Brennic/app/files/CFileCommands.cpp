@@ -209,6 +209,7 @@ HRESULT CFileCommands::SaveCopyWithAdapter(std::u16string_view path)
 bool CFileCommands::PromptSaveChanges()
 {
     if (m_pTree) m_pTree->EndEditCaption();
+    SaveCurrentTask(); // an edit still in a pane counts as a change
     VARIANT_BOOL modified = VARIANT_FALSE;
     m_app.IsModified(&modified);
     CComPtr<IBNAdapter> adapter(m_app.GetConnectedAdapter());
