@@ -262,19 +262,19 @@ TEST_F(ExcelExportTest, WorkbooksNeverReplaceAFileAndTakeTheMapsName)
     EXPECT_TRUE(fs::exists(documents / "Book1.xlsx"));
 }
 
-TEST_F(ExcelExportTest, AWorkbookNothingCanShowIsReportedWithWhereItWasSaved)
+TEST_F(ExcelExportTest, AWorkbookNothingCanShowIsFinishedAndSaysWhereItIs)
 {
     Build(R"({"properties": {"name": "Plan"}, "tasks": [{"name": "A"}]})");
     LeaveNoViewer();
     CBNExcelExport excel;
     ASSERT_TRUE(excel.InitExcel());
-    EXPECT_FALSE(excel.ExportToExcel(host, 1, 1, 1, 0));
+    EXPECT_TRUE(excel.ExportToExcel(host, 1, 1, 1, 0)) << "the workbook is complete";
     const std::u16string why = TakeErrorDescription();
     excel.Done();
     const std::string saved = (documents / "Plan.xlsx").string();
     EXPECT_TRUE(fs::exists(saved));
     EXPECT_EQ(bn::com::utf16ToUtf8(why),
-              "The workbook was saved as \"" + saved + "\", but no program on this computer can show .xlsx files.");
+              "The workbook is saved as \"" + saved + "\".\n\nNo program on this computer can show .xlsx files.");
 }
 
 TEST_F(ExcelExportTest, StartsTheFirstVersionThatIsRegistered)

@@ -151,6 +151,9 @@ class CFileCommands final : public bn::ui::CommandTarget, public IFileCommands, 
     size_t SelectedCount() const;
     LONG CountTasks() const;
     void Message(std::u16string_view key, int icon, std::u16string_view detail = {});
+    // After an office export: a failure with its reason, or, for a finished export that says
+    // something (a file nothing can show), where the file is.
+    void ReportExport(bool exported, std::u16string_view detail);
     // Says that `path` is not opened and why (see common/OpenRefusal.h).
     void RefuseOpen(std::u16string_view path, std::u16string_view reason);
     QString Tr(std::u16string_view key) const;
