@@ -90,6 +90,7 @@ class CFileCommands final : public bn::ui::CommandTarget, public IFileCommands, 
     // IFileCommands
     bool PromptSaveChanges() override;
     bool OpenDocument(std::u16string_view path) override;
+    HRESULT OpenDocumentForCaller(std::u16string_view path) override;
     // Inserts the file's topics below the current topic (the root list without one), keeping the
     // document's name, path, adapter and summary.
     void InsertDocument(std::u16string_view path);
@@ -163,4 +164,6 @@ class CFileCommands final : public bn::ui::CommandTarget, public IFileCommands, 
     CTreeExtendedCtrl* m_pTree;
     IFileCommandsHost& m_host;
     FileCommandParts m_parts;
+    // While a caller other than the user opens a document: where a refusal goes instead of a box.
+    std::u16string* m_pRefusal = nullptr;
 };
