@@ -308,6 +308,7 @@ TEST_F(ExcelExportTest, LibreOfficeReadsTheWorkbook)
     Build(kMap);
     Export(1, 1, 1, 0);
     const std::string csv = ConvertWithSoffice(SavedDocuments(".xlsx").front(), "csv");
+    EXPECT_EQ(csv.rfind("\u2116,", 0), 0u) << "the numero sign itself heads the first column: " << csv;
     EXPECT_NE(csv.find("Topic name"), std::string::npos) << csv;
     EXPECT_NE(csv.find("Design"), std::string::npos) << csv;
     EXPECT_NE(csv.find("=SUM(A1)"), std::string::npos) << "read as text, not as a formula: " << csv;
