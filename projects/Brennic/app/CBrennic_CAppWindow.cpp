@@ -30,7 +30,6 @@
 #include <QApplication>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QProcess>
 #include <QScreen>
 #include <QWidget>
 
@@ -191,6 +190,9 @@ void CBrennic_CApp::UpdateMainTitle()
 
 void CBrennic_CApp::ShowStartScreen(bool forAutomation, bool quickStart)
 {
+    // A window opened for an automation client answers the client's call at once: a modal screen
+    // would hold the call until someone closes it, forever with nobody at the screen.
+    if (forAutomation) return;
     // Read with a read-only open: a user who may not write the machine's settings still sees the
     // administrator's choice.
     const std::optional<std::u16string> value = ReadRegistrySwitch(kBrennicSettingsKey, u"DontShowStartScreen");
@@ -199,13 +201,7 @@ void CBrennic_CApp::ShowStartScreen(bool forAutomation, bool quickStart)
     if (screen.exec() != QDialog::Accepted) return;
     switch (screen.m_nChoice) {
     case 1:
-        if (forAutomation) {
-            // The client's window is not the place for the quick-start map: a program of its own.
-            const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-            QProcess::startDetached(QString::fromStdString(self.string()), {QStringLiteral("QStart")});
-        } else {
-            OnQuickStart();
-        }
+        OnQuickStart();
         break;
     case 2:
         OnHelpManual();

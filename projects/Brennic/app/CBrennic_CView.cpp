@@ -232,6 +232,9 @@ void CBrennic_CView::OnNumbering()
 
 bool CBrennic_CView::onCommand(unsigned id)
 {
+    // What the panes hold for the shown topic goes into it before any command acts on the map (a
+    // tool button or a key takes no focus from the pane that was edited).
+    if (m_treeWindow) m_treeWindow->SaveCurrentTask();
     // The tree control first.
     if (m_treeCommands && m_treeCommands->onCommand(id)) return true;
     switch (id) {

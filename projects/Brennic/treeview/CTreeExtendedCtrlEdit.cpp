@@ -205,16 +205,23 @@ void CTreeExtendedCtrl::ApplyTabletModeToCurrent()
 
 void CTreeExtendedCtrl::SaveCurrentTask()
 {
-    CTask* task = m_pCurrentTask;
-    if (!task) return;
-    bn::com::CComPtr<CTask> keep(task);
     ITaskInfoDispatcher& panes = Panes();
+    // The panes' edits belong to the topic they show, which need not be the current one (Select
+    // all makes the first row current and leaves the panes as they are).
+    CTask* task = panes.ShownTask();
+    if (!task) task = m_pCurrentTask;
+    // A topic that left the map (deleted) takes no edits: its undo step would restore it.
+    if (!task || !task->InternalGetTaskTree()) return;
+    bn::com::CComPtr<CTask> keep(task);
+    const PaneCommit commit;
+    panes.ReportTypedValues();
     std::u16string notesInk;
     // The note's ink is replaced only by an edit of that ink in the pane: showing a topic, or an
     // edit of the drawing alone, leaves it as stored.
     const bool inkEdited = panes.GetNotesTabletData(&notesInk);
-    CTaskNote* note = task->InternalGetNote();
-    if (note->Drawing().IsModified()) {
+    // Nothing is made for a topic without a note or a drawing (it has no drawing edit to write).
+    CTaskNote* note = task->InternalNoteIfAny();
+    if (note && note->HasModifiedDrawing()) {
         note->Drawing().SetModifiedFlag(false);
         task->SaveChanges(ChangeTopic);
         if (inkEdited) note->put_TabletDataNotes(bn::com::CComBSTR(notesInk));

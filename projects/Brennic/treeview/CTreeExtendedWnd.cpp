@@ -457,6 +457,13 @@ void CTreeExtendedWnd::wheelEvent(QWheelEvent* event)
 
 void CTreeExtendedWnd::keyPressEvent(QKeyEvent* event)
 {
+    // Keys held with Alt are the menus' and the structure commands' (Alt+Shift+arrows). One whose
+    // command is disabled (Shift down on the last topic of its list) does nothing: it is no plain
+    // arrow that moves or extends the selection.
+    if (event->modifiers() & Qt::AltModifier) {
+        event->accept();
+        return;
+    }
     WithModifiers(event->modifiers(), [&](UINT) {
         if (const UINT key = VirtualKey(event->key())) m_ctrl.OnKeyDown(key);
         // The character of the key, when it is one a caption can start with.

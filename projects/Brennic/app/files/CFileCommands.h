@@ -90,6 +90,7 @@ class CFileCommands final : public bn::ui::CommandTarget, public IFileCommands, 
     // IFileCommands
     bool PromptSaveChanges() override;
     bool OpenDocument(std::u16string_view path) override;
+    HRESULT OpenDocumentForCaller(std::u16string_view path) override;
     // Inserts the file's topics below the current topic (the root list without one), keeping the
     // document's name, path, adapter and summary.
     void InsertDocument(std::u16string_view path);
@@ -151,6 +152,9 @@ class CFileCommands final : public bn::ui::CommandTarget, public IFileCommands, 
     size_t SelectedCount() const;
     LONG CountTasks() const;
     void Message(std::u16string_view key, int icon, std::u16string_view detail = {});
+    // After an office export: a failure with its reason, or, for a finished export that says
+    // something (a file nothing can show), where the file is.
+    void ReportExport(bool exported, std::u16string_view detail);
     // Says that `path` is not opened and why (see common/OpenRefusal.h).
     void RefuseOpen(std::u16string_view path, std::u16string_view reason);
     QString Tr(std::u16string_view key) const;
@@ -160,4 +164,6 @@ class CFileCommands final : public bn::ui::CommandTarget, public IFileCommands, 
     CTreeExtendedCtrl* m_pTree;
     IFileCommandsHost& m_host;
     FileCommandParts m_parts;
+    // While a caller other than the user opens a document: where a refusal goes instead of a box.
+    std::u16string* m_pRefusal = nullptr;
 };
