@@ -11,6 +11,7 @@
 #include <fstream>
 #include <malloc.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -56,6 +57,17 @@ Measure best(int runs, const std::function<void()>& step)
     Measure result = measure(step);
     for (int i = 1; i < runs; ++i)
         result.ms = std::min(result.ms, measure(step, false).ms);
+    return result;
+}
+
+Measure median(int runs, const std::function<void()>& step)
+{
+    Measure result = measure(step);
+    std::vector<double> times{result.ms};
+    for (int i = 1; i < runs; ++i)
+        times.push_back(measure(step, false).ms);
+    std::sort(times.begin(), times.end());
+    result.ms = times.size() % 2 ? times[times.size() / 2] : (times[times.size() / 2 - 1] + times[times.size() / 2]) / 2;
     return result;
 }
 

@@ -21,6 +21,8 @@ Measure measure(const std::function<void()>& step, bool fromTrimmedHeap = true);
 // `runs` runs of a step: the first from a trimmed heap gives the memory figures, the fastest run the
 // time, as a running program meets the step with its heap already grown.
 Measure best(int runs, const std::function<void()>& step);
+// The same with the median time of the runs.
+Measure median(int runs, const std::function<void()>& step);
 
 [[noreturn]] void die(const std::string& what);
 void check(HRESULT hr, const char* what);
