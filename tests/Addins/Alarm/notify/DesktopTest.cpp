@@ -11,11 +11,12 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <fstream>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -125,6 +126,31 @@ class OnXvfb : public NotifyTest
         XCloseDisplay(x);
         return names;
     }
+    // Where the window manager's frame of `window` begins on the screen (left, top), from the
+    // window's own place and the frame's extents it announces; nothing before it has a frame.
+    std::optional<std::pair<int, int>> FrameTopLeft(const std::string& window) const
+    {
+        Display* x = XOpenDisplay(display.c_str());
+        if (!x) return std::nullopt;
+        const Window id = std::stoul(window);
+        int left = 0, top = 0;
+        Window child = None;
+        XTranslateCoordinates(x, id, DefaultRootWindow(x), 0, 0, &left, &top, &child);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::optional<std::pair<int, int>> frame;
+        if (XGetWindowProperty(x, id, XInternAtom(x, "_NET_FRAME_EXTENTS", False), 0, 4, False, XA_CARDINAL, &type, &format,
+                               &count, &after, &data) == Success &&
+            data && count == 4) {
+            const auto* extents = reinterpret_cast<const long*>(data); // left, right, top, bottom
+            if (extents[2] > 0) frame = std::make_pair(left - int(extents[0]), top - int(extents[2]));
+        }
+        if (data) XFree(data);
+        XCloseDisplay(x);
+        return frame;
+    }
     bool WindowManagerRuns() const
     {
         Display* x = XOpenDisplay(display.c_str());
@@ -225,16 +251,11 @@ TEST_F(OnXvfb, UnderAWindowManagerBoxesOpenAboveThePopupsAndTheTitleBarIsOnTheSc
     bn::test::waitForExit(tray);
     std::string window;
     ASSERT_TRUE(WaitFor([&] { return !(window = ShownWindow(caption)).empty(); })) << "the window does not show";
-    // Where its contents are: the window manager's frame and title bar are above and left of them.
-    std::string geometry;
-    int x = -1, y = -1;
-    EXPECT_TRUE(WaitFor([&] {
-        geometry = Run({"getwindowgeometry", window});
-        const size_t at = geometry.find("Position: ");
-        return at != std::string::npos && std::sscanf(geometry.c_str() + at, "Position: %d,%d", &x, &y) == 2 && y > 0;
-    })) << geometry;
-    EXPECT_GE(x, 0) << geometry;
-    EXPECT_LT(y, 100) << geometry;
+    // The window manager's frame, title bar and all, begins on the screen.
+    std::optional<std::pair<int, int>> frame;
+    ASSERT_TRUE(WaitFor([&] { return (frame = FrameTopLeft(window)).has_value(); })) << "the window has no frame";
+    EXPECT_GE(frame->first, 0);
+    EXPECT_GE(frame->second, 0) << "the title bar is above the screen";
     ::kill(notifier, SIGTERM);
 }
 
