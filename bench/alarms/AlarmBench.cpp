@@ -1,8 +1,8 @@
 // bench_alarms [RUNS]: the notifier's reload of its watched maps (the list and every map read for its
 // marked topics, as its reader does it away from the window) against opening the same maps with
 // CDocumentFile alone, at two sizes: 50 maps of 1,000 topics and 20 maps of 30,000 topics, one topic
-// in 20 marked for alarms. Each step runs RUNS times (7 by default, at least 5); times are medians,
-// memory from the first run from a trimmed heap.
+// in 20 marked for alarms. Each step runs RUNS times (7 by default, at least 5), the two taking turns;
+// times are medians, memory from the first run from a trimmed heap.
 // Goals: the reload within 1.2 times the opening alone at both sizes; at the larger size its peak
 // memory above the idle process at most 3 times the largest Document.xml (at the smaller, the topics
 // the reload hands back, 2,500 of them, outweigh a map of 0.6 MB: the figure is shown, not judged).
@@ -116,16 +116,34 @@ void Run(const fs::path& dir, const Size& size, int runs)
             die("the maps were not read as written");
     }
 
-    const Measure open = median(runs, [&] {
+    const auto openAlone = [&] {
         for (const std::u16string& path : paths) {
             CDocumentFile file;
             if (!file.Open(path)) die("cannot open a map");
         }
-    });
-    const Measure reload = median(runs, [&] {
+    };
+    const auto reloadAll = [&] {
         CAlarmConfig read(CAlarmConfig::Form::Notifier, CAlarmConfig::Start::Empty);
         read.ReadWatchedMaps(list, today);
-    });
+    };
+    // What the reload does besides opening the maps and reading their topics: the list file, and
+    // whether each listed file is there.
+    const auto listAlone = [&] {
+        for (const std::u16string& path : AlarmFileList::Load(list).paths)
+            if (!fs::exists(bn::com::utf16ToUtf8(path))) die("a listed map is missing");
+    };
+    // The steps take turns, so that what else the machine does weighs on them alike.
+    Measure open = measure(openAlone);
+    Measure reload = measure(reloadAll);
+    std::vector<double> openTimes{open.ms}, reloadTimes{reload.ms}, listTimes{measure(listAlone).ms};
+    for (int i = 1; i < runs; ++i) {
+        openTimes.push_back(measure(openAlone, false).ms);
+        reloadTimes.push_back(measure(reloadAll, false).ms);
+        listTimes.push_back(measure(listAlone, false).ms);
+    }
+    open.ms = medianMs(openTimes);
+    reload.ms = medianMs(reloadTimes);
+    const double listMs = medianMs(listTimes);
 
     const double ratio = reload.ms / open.ms;
     const double memory = double(reload.growthKb) * 1024 / double(largest);
@@ -133,6 +151,10 @@ void Run(const fs::path& dir, const Size& size, int runs)
                 size.maps, size.topics, topics, double(largest) / (1 << 20), runs);
     std::printf("  open alone (floor): %8.1f ms   peak +%ld KB\n", open.ms, open.growthKb);
     std::printf("  full reload:        %8.1f ms   peak +%ld KB\n", reload.ms, reload.growthKb);
+    // Where the reload's time beyond the floor goes.
+    std::printf("    of which the list file and the files' checks: %.1f ms; reading the marked topics out of the\n"
+                "    opened maps (%d topics, %d entries made): %.1f ms\n",
+                listMs, size.maps * size.topics, topics, reload.ms - open.ms - listMs);
     std::printf("  reload / open: %.2f (goal <= 1.20) %s\n", ratio, ratio <= 1.2 ? "met" : "MISSED");
     if (size.topics >= 10000)
         std::printf("  reload peak / largest Document.xml: %.2f (goal <= 3.00) %s\n", memory, memory <= 3 ? "met" : "MISSED");

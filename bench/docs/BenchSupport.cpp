@@ -60,15 +60,12 @@ Measure best(int runs, const std::function<void()>& step)
     return result;
 }
 
-Measure median(int runs, const std::function<void()>& step)
+double medianMs(std::vector<double> times)
 {
-    Measure result = measure(step);
-    std::vector<double> times{result.ms};
-    for (int i = 1; i < runs; ++i)
-        times.push_back(measure(step, false).ms);
+    if (times.empty()) return 0;
     std::sort(times.begin(), times.end());
-    result.ms = times.size() % 2 ? times[times.size() / 2] : (times[times.size() / 2 - 1] + times[times.size() / 2]) / 2;
-    return result;
+    const size_t half = times.size() / 2;
+    return times.size() % 2 ? times[half] : (times[half - 1] + times[half]) / 2;
 }
 
 [[noreturn]] void die(const std::string& what)
