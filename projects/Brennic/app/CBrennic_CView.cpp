@@ -148,7 +148,7 @@ QString CBrennic_CView::TitleText() const
     bn::com::CComBSTR name;
     if (SUCCEEDED(m_pApplication->get_Properties(&properties)) && properties && SUCCEEDED(properties->get_Name(&name)))
         text = name.view();
-    if (text.empty()) text = m_pApplication->GetDocName();
+    if (text.empty()) text = m_pApplication->GetDocTitle();
     for (char16_t& c : text)
         if (c == u'\n' || c == u'\r') c = u' ';
     return QString::fromStdU16String(text);

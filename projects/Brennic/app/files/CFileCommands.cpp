@@ -219,8 +219,11 @@ bool CFileCommands::PromptSaveChanges()
         ForgetRows();
         return true;
     }
-    switch (bn::ui::messageBoxes().show(m_host.MainWindow(), Tr(u"sSaveChanges"), Tr(u"sBrennicPro"),
-                                        MessageIcon::Question, MessageButtons::YesNoCancel)) {
+    // The prompt names the map, as the title does: a user closing one of several windows knows which.
+    const QString prompt =
+        Tr(u"sSaveChanges").replace(QStringLiteral("%1"), QString::fromStdU16String(m_app.GetDocTitle()));
+    switch (bn::ui::messageBoxes().show(m_host.MainWindow(), prompt, Tr(u"sBrennicPro"), MessageIcon::Question,
+                                        MessageButtons::YesNoCancel)) {
     case MessageAnswer::Yes: {
         // The map stays as it is, modified, unless it was really written.
         if (!OnFileSave()) return false;
