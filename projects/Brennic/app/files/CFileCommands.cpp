@@ -94,11 +94,14 @@ std::u16string CFileCommands::BuildSaveFilter() const
     return ::BuildSaveFilter(m_app.GetAdapters(), m_host.GetHostConnectionMode());
 }
 
-std::optional<std::u16string> CFileCommands::AskOpenPath(const std::u16string& filter, std::u16string_view captionKey)
+std::optional<std::u16string> CFileCommands::AskOpenPath(const std::u16string& filter, std::u16string_view captionKey,
+                                                         const std::u16string& folder)
 {
     bn::ui::FileDialogRequest request;
     request.caption = DialogCaption(captionKey);
-    request.folder = g_pParams ? QString::fromStdU16String(g_pParams->DocumentLocation) : QString();
+    request.folder = !folder.empty() ? QString::fromStdU16String(folder)
+                     : g_pParams     ? QString::fromStdU16String(g_pParams->DocumentLocation)
+                                     : QString();
     request.filters = FilterNames(ParseFilter(filter));
     if (!bn::ui::fileDialogs().getOpenFileName(m_host.MainWindow(), request) || request.fileName.isEmpty())
         return std::nullopt;
