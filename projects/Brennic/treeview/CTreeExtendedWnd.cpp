@@ -34,6 +34,10 @@ class CTreeExtendedWnd::CaptionEdit final : public QPlainTextEdit
         setTabChangesFocus(true);
         document()->setDocumentMargin(1);
         hide();
+        // A line added by Ctrl+Enter or by wrapping shows at once: the box takes its new height.
+        connect(this, &QPlainTextEdit::textChanged, this, [this] {
+            if (isVisible()) m_owner.m_ctrl.PositionEditors();
+        });
     }
 
   protected:
