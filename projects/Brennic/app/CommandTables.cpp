@@ -42,6 +42,7 @@ const std::vector<CommandInfo>& MainCommands()
         {cmd::Numbering, "miNumerate", "sNumerate", ""},
         {cmd::TabletPC, "miTabletPCMode", "sTabletPC", ""},
         {cmd::NextPane, "", "", "", "F6"},
+        {cmd::PreviousPane, "", "", "", "Shift+F6"},
         {cmd::BottomNotes, "miBottomNotes", "", ""},
         {cmd::RightNotes, "miRightNotes", "", ""},
         {cmd::RestoreDefaults, "miRestoreDefaults", "", ""},

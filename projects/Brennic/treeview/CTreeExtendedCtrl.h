@@ -208,6 +208,9 @@ class CTreeExtendedCtrl final : public ITreeControl,
     void OnMouseMove(UINT flags, TreePoint point);
     void OnLButtonUp(UINT flags, TreePoint point);
     void OnRButtonDown(UINT flags, TreePoint point);
+    // The menu key or Shift+F10: the current topic's menu at its caption, or the spelling menu of
+    // the caption's first misspelt word.
+    void OnContextMenuKey();
     bool HitColumnEdge(TreePoint point);
     bool SelectAt(UINT flags, TreePoint point);
     void ToggleNotesPane(LONG xc);
@@ -222,7 +225,11 @@ class CTreeExtendedCtrl final : public ITreeControl,
     // Keyboard and caption editing.
     void OnKeyDown(UINT key);
     void OnChar(std::u16string_view text);
+    // Tab (forward) or Shift+Tab in the tree: on to the next pane or back to the one before.
+    void OnTabKey(bool forward);
     void BeginEditCaption();
+    // Opens the text edit box on the current topic, whatever the tablet mode says.
+    void BeginEditText();
     void EndEditCaption();
     // A key pressed in the caption edit box; true when the box must not see it.
     bool OnCaptionEditKey(UINT key);

@@ -71,6 +71,13 @@ void CTreeExtendedCtrl::BeginEditCaption()
         ink->SetFocus();
         return;
     }
+    BeginEditText();
+}
+
+void CTreeExtendedCtrl::BeginEditText()
+{
+    CTask* task = m_pCurrentTask;
+    if (!task || !m_pWindow) return;
     m_pWindow->ShowCaptionEdit(true);
     m_pWindow->SetCaptionEditText(TaskName(task).view());
     PositionEditors();

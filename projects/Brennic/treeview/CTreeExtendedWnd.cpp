@@ -9,6 +9,7 @@
 #include "platform/win/Handles.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -461,6 +462,13 @@ void CTreeExtendedWnd::wheelEvent(QWheelEvent* event)
 
 void CTreeExtendedWnd::keyPressEvent(QKeyEvent* event)
 {
+    // The keyboard's way to the menu a right click opens.
+    if (event->key() == Qt::Key_Menu ||
+        (event->key() == Qt::Key_F10 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier)) {
+        m_ctrl.OnContextMenuKey();
+        event->accept();
+        return;
+    }
     WithModifiers(event->modifiers(), [&](UINT) {
         if (const UINT key = VirtualKey(event->key())) m_ctrl.OnKeyDown(key);
         // The character of the key, when it is one a caption can start with.
@@ -468,6 +476,29 @@ void CTreeExtendedWnd::keyPressEvent(QKeyEvent* event)
         if (!text.isEmpty() && text.at(0).isPrint() && !(event->modifiers() & Qt::ControlModifier))
             m_ctrl.OnChar(text.toStdU16String());
     });
+    event->accept();
+}
+
+bool CTreeExtendedWnd::event(QEvent* event)
+{
+    // Tab and Shift+Tab go from the tree to the panes, as F6 and Shift+F6 do, not to whatever widget
+    // follows in the window's Tab order.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            m_ctrl.OnTabKey(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void CTreeExtendedWnd::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The mouse's menus come with the right button's press; a menu asked for by the keyboard (the
+    // platform may turn the menu key into this event) opens at the current topic.
+    if (event->reason() == QContextMenuEvent::Keyboard) m_ctrl.OnContextMenuKey();
     event->accept();
 }
 
