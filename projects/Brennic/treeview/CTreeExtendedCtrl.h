@@ -319,6 +319,14 @@ class CTreeExtendedCtrl final : public ITreeControl,
     void OnInkChanged() override;
     // The pad's ink was recognised and accepted: the caption becomes that text and the pad closes.
     void OnTextRecognized() override;
+    // Esc or Enter in the pad ends the editing as a click elsewhere would.
+    void OnInkEditEnd() override;
+    // Typing into a pad that holds no ink yet makes the caption text, starting with what was typed.
+    bool OnInkTyped(std::u16string_view text) override;
+    // A topic whose ink caption was left without ink (the pad closed with nothing written, or
+    // everything erased) shows text again: its own, or else what a new topic of its level is
+    // called. No topic is left without a caption.
+    void GiveEmptyCaptionText(CTask* task);
     // Recognises the current topic's ink caption and, unless the user cancels, makes it text.
     void ConvertInkToText();
     // The same for every ink caption of the map, parents before children; a cancel ends it.

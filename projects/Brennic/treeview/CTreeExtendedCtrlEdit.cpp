@@ -144,6 +144,8 @@ void CTreeExtendedCtrl::EndEditCaption()
             // The pad's changes are in the topic already; what is left closes the session's step.
             StoreCaptionInk(task, ink->GetTabletData());
             RenderTaskInk(task);
+            ink->Show(false);
+            GiveEmptyCaptionText(task);
             Host().NotifyTaskUpdated();
             RefreshTree();
         } else {

@@ -521,11 +521,12 @@ void CTreeExtendedWnd::OnEditFocusLost()
 
 void CTreeExtendedWnd::OnFocusChanged(QWidget* old, QWidget* now)
 {
-    // The ink pad is a window of its own: it lost the focus when the focus went to another window of
-    // the program that is not a pop-up (a menu of the pad, or of the input method).
+    // The ink pad lost the focus when the focus went elsewhere in the program, but not to a pop-up
+    // (a menu of the pad, or of the input method) or to a dialog in front of everything (the pad's
+    // recognition dialog).
     if (!m_ink || !m_ink->IsVisible() || !old || !now) return;
     if (now->window()->windowType() == Qt::Popup || m_ink->HasFocus()) return;
-    if (old->window() == now->window()) return;
+    if (const QWidget* modal = QApplication::activeModalWidget(); modal && now->window() == modal) return;
     QTimer::singleShot(0, this, [this] {
         if (m_ink && m_ink->IsVisible() && !m_ink->HasFocus()) m_ctrl.OnEditorFocusLost();
     });
