@@ -77,7 +77,11 @@ class CBrennic_CApp final : public IApplicationHost, public bn::ui::CommandTarge
     HRESULT CreateMainWindow(CApplication* app, bool forAutomation) override;
     LONG GetHostConnectionMode() override { return HostConnectionMode; }
     void SetHostConnectionMode(LONG mode) override { HostConnectionMode = mode; }
-    void SetModeText(const std::u16string& text) override { m_strModeText = text; }
+    void SetModeText(const std::u16string& text) override
+    {
+        m_strModeText = text;
+        UpdateMainTitle();
+    }
     void PostQuitMessage(int exitCode) override;
 
     // CommandTarget: exit, about, help links, quick start, recent files.

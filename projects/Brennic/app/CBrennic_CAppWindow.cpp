@@ -134,6 +134,7 @@ HRESULT CBrennic_CApp::CreateMainWindow(CApplication* app, bool forAutomation)
     m_pApplication->SetDocument(view->GetTreeCtrl());
     m_pApplication->SetMainWnd(m_pMainFrame);
     m_pMainFrame->SetApplication(m_pApplication);
+    m_pMainFrame->SetTitleSource([this] { return MainTitle(); });
     view->SetApplication(m_pApplication);
     auto* panes = new CFramePanes(*m_pMainFrame, m_pApplication); // a child of the frame
     // The template bar and the picture library; a template goes in through the view's file commands.
@@ -179,7 +180,7 @@ QString CBrennic_CApp::MainTitle() const
     QString title =
         Tr(u"sBrennicPro") + QStringLiteral(" (") + QString::fromStdU16String(m_strModeText) + QStringLiteral(") ");
     if (m_pApplication && !m_pApplication->GetDocName().empty())
-        title += QStringLiteral(" - ") + QString::fromStdU16String(m_pApplication->GetDocName());
+        title += QStringLiteral(" - ") + QString::fromStdU16String(m_pApplication->GetDocTitle());
     return title;
 }
 

@@ -100,11 +100,14 @@ std::u16string CFileCommands::BuildSaveFilter() const
     return ::BuildSaveFilter(m_app.GetAdapters(), m_host.GetHostConnectionMode());
 }
 
-std::optional<std::u16string> CFileCommands::AskOpenPath(const std::u16string& filter, std::u16string_view captionKey)
+std::optional<std::u16string> CFileCommands::AskOpenPath(const std::u16string& filter, std::u16string_view captionKey,
+                                                         const std::u16string& folder)
 {
     bn::ui::FileDialogRequest request;
     request.caption = DialogCaption(captionKey);
-    request.folder = g_pParams ? QString::fromStdU16String(g_pParams->DocumentLocation) : QString();
+    request.folder = !folder.empty() ? QString::fromStdU16String(folder)
+                     : g_pParams     ? QString::fromStdU16String(g_pParams->DocumentLocation)
+                                     : QString();
     request.filters = FilterNames(ParseFilter(filter));
     if (!bn::ui::fileDialogs().getOpenFileName(m_host.MainWindow(), request) || request.fileName.isEmpty())
         return std::nullopt;
@@ -226,8 +229,11 @@ bool CFileCommands::PromptSaveChanges()
         ForgetRows();
         return true;
     }
-    switch (bn::ui::messageBoxes().show(m_host.MainWindow(), Tr(u"sSaveChanges"), Tr(u"sBrennicPro"),
-                                        MessageIcon::Question, MessageButtons::YesNoCancel)) {
+    // The prompt names the map, as the title does: a user closing one of several windows knows which.
+    const QString prompt =
+        Tr(u"sSaveChanges").replace(QStringLiteral("%1"), QString::fromStdU16String(m_app.GetDocTitle()));
+    switch (bn::ui::messageBoxes().show(m_host.MainWindow(), prompt, Tr(u"sBrennicPro"), MessageIcon::Question,
+                                        MessageButtons::YesNoCancel)) {
     case MessageAnswer::Yes: {
         // The map stays as it is, modified, unless it was really written.
         if (!OnFileSave()) return false;

@@ -67,6 +67,9 @@ struct FileCommandParts {
     std::function<std::optional<std::u16string>(QWidget* parent)> chooseTemplatePath;
     // A template was written: the template bar lists it.
     std::function<void(std::u16string_view path)> templateSaved;
+    // The folder the template file dialogs open in (the one selected in the template bar); empty:
+    // the documents' folder.
+    std::function<std::u16string()> templateFolder;
     std::function<std::unique_ptr<IWordExport>()> wordExport;
     std::function<std::unique_ptr<IExcelExport>()> excelExport;
     // Runs one of the export option dialogs modally; true for OK. Empty: QDialog::exec.
@@ -145,7 +148,11 @@ class CFileCommands final : public bn::ui::CommandTarget, public IFileCommands, 
     // Shows the save dialog with the save filter; the chosen full path, with the extension of the
     // chosen type when the name had none; nothing when cancelled.
     std::optional<std::u16string> AskSavePath(const std::u16string& defaultName);
-    std::optional<std::u16string> AskOpenPath(const std::u16string& filter, std::u16string_view captionKey);
+    // Where the template file dialogs open; empty: the documents' folder.
+    std::u16string TemplateFolder() const;
+    // The open dialog, in `folder` (empty: the documents' folder of the settings).
+    std::optional<std::u16string> AskOpenPath(const std::u16string& filter, std::u16string_view captionKey,
+                                              const std::u16string& folder = {});
     bool RunDialog(QDialog& dialog);
     void SaveCurrentTask();
     void ShowCurrentTaskAgain();
