@@ -56,14 +56,21 @@ class OnXvfb : public NotifyTest
         xvfb = OnPath("Xvfb");
         xdotool = OnPath("xdotool");
         if (xvfb.empty() || xdotool.empty()) GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/bootstrap installs them)";
-        for (int n = 150; n < 200 && display.empty(); ++n)
-            if (!std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) display = ":" + std::to_string(n);
-        ASSERT_FALSE(display.empty());
-        server = bn::test::startProcess(xvfb, {display, "-screen", "0", "1280x900x24", "-nolisten", "tcp"});
+        // The server picks a free display itself and writes its number once it accepts clients: a
+        // number chosen here by looking for lock files could be taken by a test running beside
+        // this one, which would then share (and end) the other's server.
+        const std::string numberFile = dir + "/display";
+        server = bn::test::startProcess("/bin/sh", {"-c", "exec \"$0\" -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>\"$1\"",
+                                                    xvfb, numberFile});
         ASSERT_GT(server, 0);
+        ASSERT_TRUE(WaitFor([&] {
+            const std::string number = bn::test::readFile(numberFile);
+            if (number.empty() || number.back() != '\n') return false;
+            display = ":" + number.substr(0, number.size() - 1);
+            return true;
+        })) << "Xvfb does not start";
         displayEnv.emplace("DISPLAY", display.c_str());
-        // Ready once it answers, not when its socket appears.
-        ASSERT_TRUE(WaitFor([this] { return !Run({"getdisplaygeometry"}).empty(); })) << "Xvfb does not start";
+        ASSERT_FALSE(Run({"getdisplaygeometry"}).empty()) << "Xvfb does not answer on " << display;
         platformEnv.emplace("QT_QPA_PLATFORM", nullptr);
         countFile = dir + "/icons";
     }
