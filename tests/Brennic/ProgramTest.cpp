@@ -6,6 +6,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/rpc/LocalServer.h"
+#include "support/ClientFiles.h"
 #include "support/FakePlugins.h"
 #include "support/Processes.h"
 #include "support/TempEnv.h"
@@ -192,6 +193,27 @@ TEST_F(ProgramTest, ServesTheApplicationObjectToAClientAndEndsWhenItLetsGo)
     const std::optional<int> status = waitForExit(server);
     ASSERT_TRUE(status) << "the server did not end";
     EXPECT_TRUE(exitedWith(status, 0)) << *status;
+}
+
+// A client's descriptors stay the client's: the server holds neither a pipe the client left
+// inheritable nor the client's output files, so the pipe ends when the client closes it.
+TEST_F(ProgramTest, AServerHoldsNoDescriptorOfItsClient)
+{
+    ASSERT_EQ(0, runProcess(Program(), {"-RegServer"}).status);
+    ClientFiles client;
+    CComPtr<IBNApplication> application;
+    const HRESULT created = CoCreateInstance(CLSID_BNApplication, nullptr, CLSCTX_LOCAL_SERVER, IID_IBNApplication,
+                                             reinterpret_cast<void**>(&application.p));
+    client.restoreStreams();
+    ASSERT_EQ(S_OK, created);
+    const pid_t server = bn::com::rpc::serverProcessId(application);
+    ASSERT_GT(server, 0);
+    EXPECT_EQ(client.heldBy(server), "");
+    EXPECT_EQ(ClientFiles::target(server, 0), "/dev/null");
+    EXPECT_EQ(ClientFiles::target(server, 1), "/dev/null");
+    EXPECT_TRUE(client.pipeEndsWhenClosed()) << "the server holds the client's pipe";
+    application = nullptr;
+    EXPECT_TRUE(exitedWith(waitForExit(server), 0));
 }
 
 // A client's calls are answered at once, as a client that waits for nobody needs them: the window
