@@ -1,8 +1,6 @@
 #include "platform/com/rpc/Marshal.h"
 
 #include "platform/com/Bstr.h"
-#include "platform/com/ComBstr.h"
-#include "platform/com/ErrorInfo.h"
 
 namespace bn::com::rpc {
 
@@ -456,63 +454,6 @@ void Marshaller::freeSlots(const MethodInfo& m, std::vector<ArgSlot>& slots)
 {
     for (size_t i = 0; i < slots.size() && i < m.paramCount; ++i)
         freeValue(m.params[i], isInParam(m.params[i]) && !isOutParam(m.params[i]), slots[i]);
-}
-
-namespace {
-
-constexpr uint32_t kMaxErrorText = 64 * 1024; // UTF-16 units of a source or a description
-
-void putText(Writer& w, BSTR text)
-{
-    const uint32_t length = std::min<uint32_t>(text ? SysStringLen(text) : 0, kMaxErrorText);
-    w.put(length);
-    w.putBytes(text, length * sizeof(char16_t));
-}
-
-bool getText(Reader& r, std::u16string& text)
-{
-    uint32_t length = 0;
-    const uint8_t* data = nullptr;
-    if (!r.get(length) || length > kMaxErrorText || !r.getBytes(length * sizeof(char16_t), data)) return false;
-    text.resize(length);
-    std::memcpy(text.data(), data, length * sizeof(char16_t));
-    return true;
-}
-
-} // namespace
-
-void putErrorInfo(Writer& w, HRESULT hr, IErrorInfo* info)
-{
-    if (SUCCEEDED(hr)) return;
-    if (!info) {
-        w.put<uint8_t>(0);
-        return;
-    }
-    GUID iid = GUID_NULL;
-    com::CComBSTR source, description;
-    info->GetGUID(&iid);
-    info->GetSource(&source);
-    info->GetDescription(&description);
-    w.put<uint8_t>(1);
-    w.putGuid(iid);
-    putText(w, source);
-    putText(w, description);
-}
-
-bool takeErrorInfo(Reader& r, HRESULT hr)
-{
-    if (SUCCEEDED(hr)) return true;
-    uint8_t present = 0;
-    if (!r.get(present) || present > 1) return false;
-    if (!present) {
-        SetErrorInfo(0, nullptr);
-        return true;
-    }
-    GUID iid{};
-    std::u16string source, description;
-    if (!r.getGuid(iid) || !getText(r, source) || !getText(r, description)) return false;
-    com::setErrorInfo(source, description, iid);
-    return true;
 }
 
 HRESULT Marshaller::readOut(Reader& r, const MethodInfo& m, ArgValue* args)

@@ -30,14 +30,6 @@ struct ArgSlot {
 
 bool isInParam(const ParamInfo& p);
 bool isOutParam(const ParamInfo& p);
-
-// A failed call's reply carries its error object (the interface, source and description that
-// explain the failure), so that a client in another process learns why as one in the same
-// process does; a call that did not fail carries nothing.
-void putErrorInfo(Writer& w, HRESULT hr, IErrorInfo* info);
-// Reads it from the reply of a call that returned `hr` and raises it on this thread; a failure
-// without one clears the thread's error object, which would otherwise tell an older reason.
-bool takeErrorInfo(Reader& r, HRESULT hr);
 const IID& paramIid(const ParamInfo& p);
 
 // Arrays nest (a VARIANT of an array holds arrays) at most this deep, so a frame cannot recurse the
