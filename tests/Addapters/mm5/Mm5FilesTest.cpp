@@ -4,6 +4,7 @@
 // a send-to document.
 #include "Addapters/mm6/Mm6StandIn.h"
 #include "support/Processes.h"
+#include "standins/mindmanager/MapFixtures.h"
 
 #include "Addapters/mmcommon/MmObjects.h"
 #include "Brennic/core/CTask.h"
@@ -204,6 +205,24 @@ TEST_F(Mm5Files, SendToSaveAsReportsAFailedSaveAndKeepsTheSourceMap)
     ASSERT_TRUE(mm::readMmap(sent, saved, error)) << error;
     EXPECT_EQ(u"Picked", saved.central().text);
     link->DisconnectFromHostApp();
+}
+
+// A map MindManager wrote opens with what its Document.xml holds; one that is no map is refused
+// with the stand-in's reason.
+TEST_F(Mm5Files, AMapInMindManagersOwnFormOpensWholeAndABrokenOneSaysWhy)
+{
+    const std::string path = PathOf("rich.mmap");
+    ASSERT_TRUE(mm::testing::writeZip(path, mm::testing::richArchive()));
+    ASSERT_EQ(S_OK, adapter->FileOpen(0, CComBSTR(path), nullptr)) << TakeErrorText();
+    LONG roots = 0;
+    Roots()->get_Count(&roots);
+    ASSERT_EQ(1, roots);
+    ExpectRichMapTasks(Root(0), false);
+    Clear();
+
+    writeText(PathOf("broken.mmap"), "no zip");
+    EXPECT_TRUE(FAILED(adapter->FileOpen(0, CComBSTR(PathOf("broken.mmap")), nullptr)));
+    EXPECT_NE(std::string::npos, TakeErrorText().find("is not a map: it is no zip archive")) << "not a bare error code";
 }
 
 } // namespace
