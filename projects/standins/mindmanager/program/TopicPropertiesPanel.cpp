@@ -14,8 +14,10 @@
 #include "standins/mindmanager/program/QtText.h"
 #include "typelib/MindManager.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
@@ -29,6 +31,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTextDocument>
@@ -106,10 +109,26 @@ TopicPropertiesPanel::TopicPropertiesPanel(MmModel& model, QWidget* parent) : QS
         column->addWidget(part);
     column->addStretch(1);
     setWidget(body_);
+    // The wheel scrolls the panel: it changes a value only in the box the user clicked or tabbed into.
+    for (QWidget* box : body_->findChildren<QWidget*>()) {
+        if (!qobject_cast<QAbstractSpinBox*>(box) && !qobject_cast<QComboBox*>(box)) continue;
+        box->setFocusPolicy(Qt::StrongFocus);
+        box->installEventFilter(this);
+    }
     notesTimer_.setSingleShot(true);
     notesTimer_.setInterval(700);
     connect(&notesTimer_, &QTimer::timeout, this, &TopicPropertiesPanel::commitNotes);
     showTopic(nullptr, {});
+}
+
+bool TopicPropertiesPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    // The scroll area watches its own scroll bars too: only the boxes are held back.
+    auto* box = qobject_cast<QWidget*>(watched);
+    const bool isBox = qobject_cast<QAbstractSpinBox*>(watched) || qobject_cast<QComboBox*>(watched);
+    if (event->type() != QEvent::Wheel || !isBox || box->hasFocus()) return QScrollArea::eventFilter(watched, event);
+    QCoreApplication::sendEvent(verticalScrollBar(), event);
+    return true;
 }
 
 MapTopic* TopicPropertiesPanel::topic() const { return map_ ? map_->topic(guid_) : nullptr; }
