@@ -162,7 +162,7 @@ void CollectRelationships(Topic* topic, const TaskOfGuid& taskOfGuid, Relationsh
     if (FAILED(topic->get_Relationships(-1, &relationships)) || !relationships ||
         FAILED(relationships->get_Count(&count)))
         return;
-    for (LONG i = 0; i < count; ++i) {
+    for (LONG i = 1; i <= count; ++i) { // counted from 1, as every collection of MindManager's
         CComPtr<IMmRelationship> relationship;
         if (FAILED(relationships->get_Item(i, &relationship)) || !relationship) continue;
         CComPtr<IDispatch> one, two;

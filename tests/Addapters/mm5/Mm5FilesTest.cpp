@@ -4,12 +4,14 @@
 // a send-to document.
 #include "Addapters/mm6/Mm6StandIn.h"
 #include "support/Processes.h"
+#include "standins/mindmanager/MapFixtures.h"
 
 #include "Addapters/mmcommon/MmObjects.h"
 #include "Brennic/core/CTask.h"
 #include "platform/com/Guid.h"
 #include "platform/registry/Key.h"
 #include "standins/mindmanager/MmapFile.h"
+#include "standins/mindmanager/TopicXml.h"
 #include "typelib/MindManager.h"
 
 #include <chrono>
@@ -99,9 +101,7 @@ TEST_F(Mm5Files, SaveAsWritesInkAndAttributesAndOpensBack)
     EXPECT_EQ(u"Owner", Group(savedTask, u"NameOfAttribute1"));
     EXPECT_EQ(u"Bo", Group(savedTask, u"ValueOfAttribute1"));
     EXPECT_EQ(savedTask.guid, Group(savedTask, u"GuidCopy"));
-    std::string extra;
-    for (const std::string& element : savedTask.extraElements)
-        extra += element;
+    const std::string extra = mm::unmodelledElements(savedTask);
     EXPECT_EQ("<ap:InkGroup><ap:InkData Dirty=\"0000000000000001\"><cor:Base64 xsi:nil=\"false\">CAPTIONINK"
               "</cor:Base64></ap:InkData></ap:InkGroup><ap:OneInkSketch><ap:InkSketch Dirty=\"0000000000000001\" "
               "OId=\"ZGaADs0KHkWcH2hmMhG0sA==\" Gen=\"0000000000000000\"><ap:InkData Dirty=\"0000000000000001\">"
@@ -205,6 +205,24 @@ TEST_F(Mm5Files, SendToSaveAsReportsAFailedSaveAndKeepsTheSourceMap)
     ASSERT_TRUE(mm::readMmap(sent, saved, error)) << error;
     EXPECT_EQ(u"Picked", saved.central().text);
     link->DisconnectFromHostApp();
+}
+
+// A map MindManager wrote opens with what its Document.xml holds; one that is no map is refused
+// with the stand-in's reason.
+TEST_F(Mm5Files, AMapInMindManagersOwnFormOpensWholeAndABrokenOneSaysWhy)
+{
+    const std::string path = PathOf("rich.mmap");
+    ASSERT_TRUE(mm::testing::writeZip(path, mm::testing::richArchive()));
+    ASSERT_EQ(S_OK, adapter->FileOpen(0, CComBSTR(path), nullptr)) << TakeErrorText();
+    LONG roots = 0;
+    Roots()->get_Count(&roots);
+    ASSERT_EQ(1, roots);
+    ExpectRichMapTasks(Root(0), false);
+    Clear();
+
+    writeText(PathOf("broken.mmap"), "no zip");
+    EXPECT_TRUE(FAILED(adapter->FileOpen(0, CComBSTR(PathOf("broken.mmap")), nullptr)));
+    EXPECT_NE(std::string::npos, TakeErrorText().find("is not a map: it is no zip archive")) << "not a bare error code";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // brings the map back as one root topic with its attachments, and export leaves a map behind.
 #include "Mm6StandIn.h"
 #include "support/Processes.h"
+#include "standins/mindmanager/MapFixtures.h"
 
 #include "Brennic/core/CTask.h"
 
@@ -202,10 +203,22 @@ TEST_F(Mm6Files, ExportOfTheSelectionOnly)
     EXPECT_TRUE(top[1]->children().empty());
 }
 
-TEST_F(Mm6Files, AMapThatCannotBeOpenedIsReported)
+// A map MindManager wrote opens with what its Document.xml holds; one that is no map is refused
+// with the stand-in's reason, and nothing is opened.
+TEST_F(Mm6Files, AMapInMindManagersOwnFormOpensWholeAndABrokenOneSaysWhy)
 {
+    const std::string path = PathOf("rich.mmap");
+    ASSERT_TRUE(mm::testing::writeZip(path, mm::testing::richArchive()));
+    ASSERT_EQ(S_OK, adapter->FileOpen(0, CComBSTR(path), nullptr)) << TakeErrorText();
+    LONG opened = 0;
+    Roots()->get_Count(&opened);
+    ASSERT_EQ(1, opened);
+    ExpectRichMapTasks(Root(0));
+    Clear();
+
     writeText(PathOf("broken.mmap"), "no zip");
     EXPECT_TRUE(FAILED(adapter->FileOpen(0, CComBSTR(PathOf("broken.mmap")), nullptr)));
+    EXPECT_NE(std::string::npos, TakeErrorText().find("is not a map: it is no zip archive")) << "not a bare error code";
     LONG roots = 0;
     Roots()->get_Count(&roots);
     EXPECT_EQ(0, roots);

@@ -182,6 +182,93 @@ TEST_F(Mm6Sync, MovesWithinAMapAndToTheRootLevel)
     EXPECT_EQ(2, MapCount());
 }
 
+// A topic moved to the root level travels through its XML into a map of its own: there it has all it
+// had (task data, notes, link, attachment, its subtopic), and its task keeps its own properties.
+TEST_F(Mm6Sync, ATopicMovedToTheRootLevelKeepsAllItHasOnBothSides)
+{
+    CComPtr<IMm6Document> map = AddMap(u"Map");
+    AddSub(Central(map), u"A");
+    CComPtr<IMm6Topic> b = AddSub(Central(map), u"B");
+    AddSub(b, u"B1");
+    CComPtr<IMmTask> info;
+    ASSERT_EQ(S_OK, b->get_Task(&info));
+    info->put_Priority(3);
+    info->put_Complete(40);
+    info->put_Resources(CComBSTR(u"Ann"));
+    info->put_Categories(CComBSTR(u"Work"));
+    CComPtr<IMmNotes> notes;
+    ASSERT_EQ(S_OK, b->get_Notes(&notes));
+    ASSERT_EQ(S_OK, notes->put_Rtf(CComBSTR(u"{\\rtf1 moved note}")));
+    CComPtr<IMmHyperlink> link;
+    ASSERT_EQ(S_OK, b->AddHyperlink(CComBSTR(u"https://example.org/b"), &link));
+    const std::string file = PathOf("b.txt");
+    std::ofstream(file) << "b's bytes";
+    CComPtr<IMmAttachments> attachments;
+    ASSERT_EQ(S_OK, b->get_Attachments(&attachments));
+    CComPtr<IMmAttachment> attachment;
+    ASSERT_EQ(S_OK, attachments->Add(CComBSTR(file), &attachment));
+    ASSERT_EQ(S_OK, ConnectInStep());
+
+    const CComPtr<ITask> task = Child(Root(0), 1);
+    ASSERT_EQ("B", NameOf(task));
+    ASSERT_EQ(S_OK, host->Tree()->MoveTask(IdOf(task), 0, -1));
+    ASSERT_EQ(S_OK, adapter->TaskMove(IdOf(task)));
+    ASSERT_EQ(2, MapCount());
+    CComPtr<IDispatch> second;
+    documents->get_Item(2, &second);
+    const CComPtr<IMm6Topic> moved = Central(Document(second));
+    EXPECT_EQ("B", TextOf(moved));
+    EXPECT_EQ(1, SubCount(Central(map)));
+    ASSERT_EQ(1, SubCount(moved));
+    EXPECT_EQ("B1", TextOf(Sub(moved, 1)));
+    CComPtr<IMmTask> movedInfo;
+    ASSERT_EQ(S_OK, moved->get_Task(&movedInfo));
+    LONG priority = 0, complete = 0;
+    movedInfo->get_Priority(&priority);
+    movedInfo->get_Complete(&complete);
+    EXPECT_EQ(3, priority);
+    EXPECT_EQ(40, complete);
+    CComBSTR resources, categories;
+    movedInfo->get_Resources(&resources);
+    movedInfo->get_Categories(&categories);
+    EXPECT_EQ("Ann", resources.toUtf8());
+    EXPECT_EQ("Work", categories.toUtf8());
+    CComPtr<IMmNotes> movedNotes;
+    ASSERT_EQ(S_OK, moved->get_Notes(&movedNotes));
+    CComBSTR text;
+    movedNotes->get_Text(&text);
+    EXPECT_EQ("moved note", text.toUtf8());
+    CComPtr<IMmHyperlink> movedLink;
+    ASSERT_EQ(S_OK, moved->get_Hyperlink(&movedLink));
+    CComBSTR address;
+    if (movedLink) movedLink->get_Address(&address);
+    EXPECT_EQ("https://example.org/b", address.toUtf8());
+    CComPtr<IMmAttachments> movedAttachments;
+    ASSERT_EQ(S_OK, moved->get_Attachments(&movedAttachments));
+    LONG count = 0;
+    movedAttachments->get_Count(&count);
+    EXPECT_EQ(1, count);
+
+    EXPECT_EQ("B", NameOf(task));
+    EXPECT_EQ(1, ChildCount(task));
+    BNPriority taskPriority{};
+    task->get_Priority(&taskPriority);
+    EXPECT_EQ(3, static_cast<int>(taskPriority));
+    LONG percent = 0;
+    task->get_PercentComplete(&percent);
+    EXPECT_EQ(40, percent);
+    CComBSTR taskResources, taskLink, linkName, linkArgs;
+    task->get_Resources(&taskResources);
+    EXPECT_EQ("Ann", taskResources.toUtf8());
+    task->GetHyperlink(&taskLink, &linkName, &linkArgs);
+    EXPECT_EQ("https://example.org/b", taskLink.toUtf8());
+    CComPtr<ITaskNote> note;
+    task->get_Note(&note);
+    CComBSTR rtf;
+    if (note) note->get_Notes(&rtf);
+    EXPECT_NE(std::string::npos, rtf.toUtf8().find("moved note")) << rtf.toUtf8();
+}
+
 // Into another map: a topic is cut there and pasted below its new parent, a central topic is copied
 // and its map closed; either way the task's whole subtree is tied to the pasted topics and lands where
 // the program put it.

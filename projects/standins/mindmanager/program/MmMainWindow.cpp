@@ -454,8 +454,11 @@ void MmMainWindow::openFiles(const QStringList& paths)
 {
     for (const QString& path : paths) {
         std::string error;
-        if (!model_.openMap(QFileInfo(path).absoluteFilePath().toStdString(), false, error))
+        const auto map = model_.openMap(QFileInfo(path).absoluteFilePath().toStdString(), false, error);
+        if (!map)
             showError(QString::fromStdString(error));
+        else if (!map->doc.incomplete.empty())
+            statusBar()->showMessage(QString::fromStdString(MmModel::readOnlyReason(*map)));
     }
     if (model_.maps().empty() && !program_.embedded()) model_.addMap(true);
 }

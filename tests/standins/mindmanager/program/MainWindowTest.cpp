@@ -8,6 +8,7 @@
 #include "standins/mindmanager/MmCommandTable.h"
 #include "platform/ui/Prompts.h"
 #include "standins/mindmanager/MmModel.h"
+#include "standins/mindmanager/MapXml.h"
 #include "standins/mindmanager/MmapFile.h"
 #include "standins/mindmanager/program/MapSummaryDialog.h"
 #include "standins/mindmanager/program/MapTreeView.h"
@@ -19,7 +20,11 @@
 #include "support/ScriptedMessages.h"
 #include "support/TempEnv.h"
 
+#include <QApplication>
 #include <QDateEdit>
+#include <QFontComboBox>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -189,6 +194,42 @@ TEST_F(MainWindow, ThePanelShowsTheCurrentTopicAndSetsItsProperties)
     EXPECT_EQ(tree()->itemOf(guid)->text(0), QStringLiteral("From a client"));
 }
 
+// Turning the wheel over the panel scrolls it: a font or date box the pointer passes over is left as
+// it was (it changed the topic's font and marked the map modified); a box the user is in takes it.
+TEST_F(MainWindow, TheWheelOverThePanelScrollsItAndChangesNoBoxItPasses)
+{
+    program.model().addMap(true);
+    window->insertTopic(true);
+    tree()->setCurrentGuid(topicAt(0).guid);
+    TopicPropertiesPanel* panel = window->properties();
+    window->resize(800, 300);
+    window->show();
+    QApplication::setActiveWindow(window);
+    tree()->map()->modified = false;
+    const MapFont font = topicAt(0).font;
+    const auto turn = [](QWidget* box) {
+        const QPointF at(box->width() / 2.0, box->height() / 2.0);
+        QWheelEvent wheel(at, box->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(box, &wheel);
+    };
+    auto* fontName = panel->findChild<QFontComboBox*>();
+    auto* start = panel->findChild<QDateEdit*>(QStringLiteral("StartDate"));
+    ASSERT_TRUE(fontName && start);
+    const int scrolled = panel->verticalScrollBar()->value();
+    turn(fontName);
+    turn(start);
+    EXPECT_EQ(topicAt(0).font, font);
+    EXPECT_EQ(topicAt(0).task.start, 0);
+    EXPECT_FALSE(tree()->map()->modified);
+    EXPECT_GT(panel->verticalScrollBar()->value(), scrolled);
+
+    fontName->setFocus();
+    ASSERT_TRUE(fontName->hasFocus());
+    turn(fontName);
+    EXPECT_NE(topicAt(0).font.name, font.name) << "the box the user is in";
+}
+
 TEST_F(MainWindow, ClosingAsksToSaveModifiedMapsAndCancelKeepsTheWindow)
 {
     program.model().addMap(true);
@@ -254,14 +295,14 @@ TEST_F(MainWindow, AMapMadeInTheWindowIsSavedAsMmapAndReopensUnchanged)
     ASSERT_TRUE(window->saveMap(*map, true));
     EXPECT_EQ(map->path, folder + "/errands.mmap");
     EXPECT_FALSE(map->modified);
-    AttachmentEntries before, after;
-    const std::string xml = documentXml(map->doc, before);
+    const auto entryOf = [](const MapAttachment& attachment) { return attachment.entry; };
+    const std::string xml = documentXml(map->doc, entryOf);
 
     window->openFiles({QString::fromStdString(map->path)}); // a second copy of the same file
     auto reopened = program.model().activeMap();
     ASSERT_NE(reopened, map);
     EXPECT_EQ(window->tabs()->count(), 2);
-    EXPECT_EQ(documentXml(reopened->doc, after), xml);
+    EXPECT_EQ(documentXml(reopened->doc, entryOf), xml) << "as it was saved";
     ASSERT_EQ(reopened->doc.relationships.size(), 1u);
     EXPECT_EQ(reopened->doc.find(a)->attachments[0].bytes, saved.attachments[0].bytes);
 
