@@ -1,12 +1,14 @@
 // bench_alarms [RUNS]: writes 20 maps of 30,000 topics, 1,500 of them marked for alarms, lists them
 // as watched, and measures the notifier's full reload (the settings, the list and every map read for
 // its marked topics) against opening the same maps with CDocumentFile alone. Each step runs RUNS
-// times (3 by default): memory from the first run, from a trimmed heap; time from the fastest.
+// times (5 by default, at least 5): memory from the first run, from a trimmed heap; time from the
+// median run.
 // Goals: the reload within 1.2 times the opening alone; its peak memory above the idle process at
 // most 3 times the largest Document.xml.
 #include "Addapters/xml/CDocumentFile.h"
 #include "Addins/Alarm/common/AlarmFileList.h"
 #include "Addins/Alarm/common/CAlarmConfig.h"
+#include "BenchMedian.h"
 #include "BenchSupport.h"
 #include "platform/com/Bstr.h"
 
@@ -84,7 +86,7 @@ void WriteMap(const fs::path& path, const std::string& document)
 
 int main(int argc, char** argv)
 {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int runs = argc > 1 ? std::max(bench::kMinRuns, std::atoi(argv[1])) : bench::kMinRuns;
     const fs::path dir = fs::temp_directory_path() / ("bench_alarms-" + std::to_string(getpid()));
     fs::create_directories(dir / "registry");
     setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
@@ -106,13 +108,13 @@ int main(int argc, char** argv)
         die("the maps were not read as written");
     config = CAlarmConfig(CAlarmConfig::Form::AddIn); // nothing held while measuring
 
-    const Measure open = best(runs, [&] {
+    const Measure open = median(runs, [&] {
         for (const std::u16string& path : paths) {
             CDocumentFile file;
             if (!file.Open(path)) die("cannot open a map");
         }
     });
-    const Measure reload = best(runs, [&] {
+    const Measure reload = median(runs, [&] {
         CAlarmConfig reloaded(CAlarmConfig::Form::Notifier);
     });
 
