@@ -82,8 +82,14 @@ fs::path prepareAdapter(const char* name)
     const fs::path dir(tmpl);
     setenv("BN_REGISTRY_DIR", (dir / "registry").c_str(), 1);
     // The machine's keys too: the adapter's registration writes there, and programs started on the
-    // way read their add-ins from there.
+    // way read their add-ins from there. Their settings, logs and locks stay in the folder as well.
     setenv("BN_MACHINE_REGISTRY_DIR", (dir / "machine").c_str(), 1);
+    for (const char* name : {"config", "data", "state", "runtime"}) fs::create_directories(dir / name);
+    fs::permissions(dir / "runtime", fs::perms::owner_all);
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
     const fs::path component = fs::read_symlink("/proc/self/exe").parent_path() / "BNXmlAdapter.so";
     void* module = dlopen(component.c_str(), RTLD_NOW);
     if (!module) die(dlerror());

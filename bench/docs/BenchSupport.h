@@ -25,7 +25,8 @@ Measure median(int runs, const std::function<void()>& step);
 [[noreturn]] void die(const std::string& what);
 void check(HRESULT hr, const char* what);
 
-// A temporary folder holding a registry of its own (the user's and the machine's keys), with BNXmlAdapter.so (beside this program)
+// A temporary folder holding a registry of its own (the user's and the machine's keys) and the XDG
+// settings, data, state and runtime folders, with BNXmlAdapter.so (beside this program)
 // registered as bnregsvr would; COM is initialised. `name` prefixes the folder.
 std::filesystem::path prepareAdapter(const char* name);
 // A new headless host and a new adapter connected to it.

@@ -6,13 +6,17 @@
 #include "platform/com/Activation.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/Guid.h"
+#include "platform/com/rpc/LocalServer.h"
 #include "platform/registry/Key.h"
 #include "typelib/MindManager.h"
 
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -62,9 +66,30 @@ LONG exportedTopics(IMm6Application* app)
     return topics;
 }
 
+// Milliseconds of processor time a process has used so far (user and system), -1 when unknown.
+double cpuMs(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t end = text.rfind(')'); // the command may hold blanks
+    if (end == std::string::npos) return -1;
+    std::istringstream fields(text.substr(end + 2));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) user = std::stoull(field);
+        if (i == 15) system = std::stoull(field);
+    }
+    return double(user + system) * 1000 / double(sysconf(_SC_CLK_TCK));
+}
+
+struct Run {
+    double ms = 0, cpu = 0;
+};
+
 // One export into a stand-in of its own, shown or not: the adapter is tied to it in step (nothing
 // to import), the map is built in the program, then exported.
-double exportOnce(int topics, bool visible)
+Run exportOnce(int topics, bool visible)
 {
     CComPtr<IMm6Application> app;
     check(CoCreateInstance(CLSID_Mm6Application, nullptr, CLSCTX_LOCAL_SERVER, IID_IMm6Application,
@@ -78,17 +103,20 @@ double exportOnce(int topics, bool visible)
     adapter->Connect(host);
     check(adapter->ConnectToHostApp(app, CComBSTR(u"MindManager.Application.6"), VARIANT_FALSE), "connecting");
     buildTasks(host, topics);
+    const pid_t server = bn::com::rpc::serverProcessId(app);
+    const double cpuBefore = cpuMs(server);
     const double ms = bench::TimeMs([&] {
         check(adapter->FileExport(VARIANT_FALSE), "the export");
         std::this_thread::sleep_for(kSettle);
         VARIANT_BOOL shown = VARIANT_FALSE;
         app->get_Visible(&shown);
     });
+    const double cpu = cpuMs(server) - cpuBefore;
     if (exportedTopics(app) != topics + 1) die("the export did not make every topic");
     adapter->DisconnectFromHostApp();
     adapter->Disconnect();
     app->Quit();
-    return ms - std::chrono::duration<double, std::milli>(kSettle).count();
+    return {ms - std::chrono::duration<double, std::milli>(kSettle).count(), cpu};
 }
 
 } // namespace
@@ -106,12 +134,19 @@ ExportFigures TimeExports(int topics, int runs)
                                           u"\\LocalServer32") != ERROR_SUCCESS ||
         key.setString(u"", bn::com::utf8ToUtf16(standIn.string())) != ERROR_SUCCESS)
         die("cannot register the stand-in");
-    std::vector<double> hidden, visible;
+    std::vector<double> hiddenCpu, visibleCpu, ratios;
     for (int run = 0; run < runs; ++run) {
-        hidden.push_back(exportOnce(topics, false));
-        visible.push_back(exportOnce(topics, true));
+        const Run hidden = exportOnce(topics, false), visible = exportOnce(topics, true);
+        figures.hidden.push_back(hidden.ms);
+        figures.visible.push_back(visible.ms);
+        ratios.push_back(visible.ms / hidden.ms);
+        hiddenCpu.push_back(hidden.cpu);
+        visibleCpu.push_back(visible.cpu);
     }
-    figures.hiddenMs = bench::Median(hidden);
-    figures.visibleMs = bench::Median(visible);
+    figures.hiddenMs = bench::Median(figures.hidden);
+    figures.visibleMs = bench::Median(figures.visible);
+    figures.ratio = bench::Median(ratios);
+    figures.hiddenCpuMs = bench::Median(hiddenCpu);
+    figures.visibleCpuMs = bench::Median(visibleCpu);
     return figures;
 }

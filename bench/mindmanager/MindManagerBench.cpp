@@ -5,10 +5,12 @@
 // topics. Last, a map of EXPORT_TOPICS captions (1,000 by default) exported through the MindManager 6
 // adapter into the stand-in program bnmindmanager, its window shown and hidden in turn (on the
 // display of the environment, else offscreen). Each step runs RUNS times (5 by default, at least 5),
-// Find and the event in 2 x RUNS rounds of five; the median run counts.
+// Find and the event in 2 x RUNS rounds of five; the median run counts (for the export, the median of
+// the runs' ratios, each run a hidden and a shown export in turn).
 // Goals: .mmap save and open each within 1.5 times the .bnp's; Find and one event at 30,000 topics
 // within 1.5 times their cost at 300; the export into the shown stand-in within 1.5 times the export
-// into the hidden one.
+// into the hidden one. The stand-in's processor time during the exports is printed beside them: it
+// does not depend on the load of other programs as the elapsed time does.
 #include "BenchMedian.h"
 #include "BenchSupport.h"
 #include "ExportBench.h"
@@ -276,7 +278,14 @@ int main(int argc, char** argv)
     print("one event at 30,000 topics", large.eventUs, "us", small.eventUs, 1.5);
     if (exports.skipped.empty()) {
         std::printf("  export of %d topics, hidden (floor)  %9.1f ms\n", exportTopics, exports.hiddenMs);
-        print("export into the shown stand-in", exports.visibleMs, "ms", exports.hiddenMs, 1.5);
+        std::printf("  %-36s %9.2f ms   %5.2fx floor, the median of the runs' ratios (goal <= 1.5x: %s)\n",
+                    "export into the shown stand-in", exports.visibleMs, exports.ratio,
+                    bench::Verdict(exports.ratio <= 1.5));
+        std::printf("    every run, hidden / shown:");
+        for (size_t i = 0; i < exports.hidden.size(); ++i)
+            std::printf(" %.0f/%.0f", exports.hidden[i], exports.visible[i]);
+        std::printf(" ms\n    the stand-in's processor time meanwhile, hidden / shown: %.0f / %.0f ms\n",
+                    exports.hiddenCpuMs, exports.visibleCpuMs);
     } else {
         std::printf("  export into the stand-in: not measured, %s\n", exports.skipped.c_str());
     }
