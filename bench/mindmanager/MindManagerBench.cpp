@@ -5,8 +5,8 @@
 // topics. Last, a map of EXPORT_TOPICS captions (1,000 by default) exported through the MindManager 6
 // adapter into the stand-in program bnmindmanager, its window shown and hidden in turn (on the
 // display of the environment, else offscreen). Each step runs RUNS times (5 by default, at least 5),
-// Find and the event in 2 x RUNS rounds of five; the median run counts (for the export, the median of
-// the runs' ratios, each run a hidden and a shown export in turn).
+// Find and the event in 2 x RUNS rounds of five, the export 2 x RUNS times in each mode; the median run
+// counts (for the export, the median of the runs' ratios, each run a hidden and a shown export in turn).
 // Goals: .mmap save and open each within 1.5 times the .bnp's; Find and one event at 30,000 topics
 // within 1.5 times their cost at 300; the export into the shown stand-in within 1.5 times the export
 // into the hidden one. The stand-in's processor time during the exports is printed beside them: it
@@ -264,7 +264,7 @@ int main(int argc, char** argv)
 
     // The stand-in program shows on the environment's display; without one it paints offscreen.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const ExportFigures exports = TimeExports(exportTopics, runs);
+    const ExportFigures exports = TimeExports(exportTopics, 2 * runs);
 
     std::printf("bench_mindmanager: %d topics, fan-out %d, a note and three attributes each; .bnp %.1f MB, .mmap %.1f MB\n",
                 kTopics, kFanOut, fs::file_size(bnp) / 1048576.0, fs::file_size(mmap) / 1048576.0);
