@@ -1,11 +1,18 @@
-// The tree's ink pad for handwritten captions: an ink control in caption mode, as a tool window
-// above the tree, behind the interface the tree control asks for. The program installs the
-// factory once it has a host that knows the tree's current topic.
+// The tree's ink pad for handwritten captions: an ink control in caption mode, laid over the tree
+// inside the tree's own window (no window of its own: no title, no buttons of the window manager),
+// behind the interface the tree control asks for. Esc and Enter end the editing, and a character
+// typed before anything was written goes to the tree, which makes the caption text. The program
+// installs the factory once it has a host that knows the tree's current topic.
 #pragma once
 #include "Brennic/notes/CInkControl.h"
 #include "Brennic/treeview/ICaptionInkEditor.h"
 
+#include <QPointer>
+
+#include <memory>
+
 class IInkControlHost;
+class QKeyEvent;
 
 class CCaptionInkEditor final : public ICaptionInkEditor, private CInkControl::InkEvents
 {
@@ -34,11 +41,17 @@ class CCaptionInkEditor final : public ICaptionInkEditor, private CInkControl::I
     bool HasFocus() override;
     void SetFocus() override;
 
+    // A key pressed in the pad; true when it went to the tree instead.
+    bool OnKey(const QKeyEvent& event);
+
   private:
     void OnInkChanged() override;
     void OnTextRecognized() override;
 
-    CInkControl* m_pControl;
+    QPointer<QWidget> m_owner;
+    // The pad is a child of the owner's window, which may go first and take it along.
+    QPointer<CInkControl> m_pControl;
+    std::unique_ptr<QObject> m_keys;
     ICaptionInkEvents* m_pEvents = nullptr;
 };
 
