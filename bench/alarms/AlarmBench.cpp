@@ -10,6 +10,7 @@
 #include "Addins/Alarm/common/AlarmClock.h"
 #include "Addins/Alarm/common/AlarmFileList.h"
 #include "Addins/Alarm/common/CAlarmConfig.h"
+#include "BenchMedian.h"
 #include "BenchSupport.h"
 #include "platform/com/Bstr.h"
 
@@ -141,9 +142,9 @@ void Run(const fs::path& dir, const Size& size, int runs)
         reloadTimes.push_back(measure(reloadAll, false).ms);
         listTimes.push_back(measure(listAlone, false).ms);
     }
-    open.ms = medianMs(openTimes);
-    reload.ms = medianMs(reloadTimes);
-    const double listMs = medianMs(listTimes);
+    open.ms = bench::Median(openTimes);
+    reload.ms = bench::Median(reloadTimes);
+    const double listMs = bench::Median(listTimes);
 
     const double ratio = reload.ms / open.ms;
     const double memory = double(reload.growthKb) * 1024 / double(largest);
@@ -166,7 +167,7 @@ void Run(const fs::path& dir, const Size& size, int runs)
 
 int main(int argc, char** argv)
 {
-    const int runs = argc > 1 ? std::max(5, std::atoi(argv[1])) : 7;
+    const int runs = argc > 1 ? std::max(bench::kMinRuns, std::atoi(argv[1])) : 7;
     const fs::path dir = fs::temp_directory_path() / ("bench_alarms-" + std::to_string(getpid()));
     fs::create_directories(dir / "registry");
     setenv("XDG_CONFIG_HOME", dir.c_str(), 1);

@@ -1,4 +1,4 @@
-// bench_window [RUNS] [TOPICS]: starts <program folder>/Brennic RUNS times (5 by default) in a
+// bench_window [RUNS] [TOPICS]: starts <program folder>/Brennic RUNS times (5 by default, at least 5) in a
 // registry and settings folder of its own (the start screen switched off through its setting) and
 // prints for each run the time from the process start to the first paint of the main window once
 // the start is over, and the program's peak memory by then. The window paints on the display of the
@@ -8,8 +8,10 @@
 // given a map of that many topics on the command line (three levels, a caption and a short note
 // each, built with bndoc through the native adapter), and the time is set against a floor measured
 // in the same run: inflating the map's Document.xml and parsing it with pugixml. Goals: within 3x
-// the floor and under 140 MB.
+// the floor and under 140 MB. Times are judged on the median run (the floor's too), memory on the
+// highest peak.
 #include "BenchMap.h"
+#include "BenchMedian.h"
 
 #include "platform/zip/ZipReader.h"
 
@@ -34,10 +36,10 @@ namespace fs = std::filesystem;
 namespace
 {
 
-// The floor: Document.xml of the map inflated and parsed, the fastest of `runs`.
+// The floor: Document.xml of the map inflated and parsed, the median of `runs`.
 double parseFloorMs(const fs::path& map, int runs)
 {
-    double best = 0;
+    std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
         const auto start = std::chrono::steady_clock::now();
         bn::zip::ZipReader zip;
@@ -48,17 +50,16 @@ double parseFloorMs(const fs::path& map, int runs)
             !parsed.load_buffer_inplace(bytes.data() + 2, bytes.size() - 2,
                                         pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf16_le))
             return -1;
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        best = run == 0 ? ms : std::min(best, ms);
+        times.push_back(bench::MsSince(start));
     }
-    return best;
+    return bench::Median(times);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int runs = argc > 1 ? std::max(bench::kMinRuns, std::atoi(argv[1])) : bench::kMinRuns;
     const int topics = argc > 2 ? std::max(0, std::atoi(argv[2])) : 0;
     const fs::path folder = fs::canonical("/proc/self/exe").parent_path();
     const fs::path program = folder / "Brennic";
@@ -75,7 +76,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot build the map of %d topics\n", topics);
             return 1;
         }
-        floorMs = parseFloorMs(map, 3);
+        floorMs = parseFloorMs(map, runs);
         if (floorMs <= 0) {
             std::fprintf(stderr, "cannot parse the map's Document.xml\n");
             return 1;
@@ -114,18 +115,18 @@ int main(int argc, char** argv)
         peaks.push_back(peakKb);
         std::printf("%3d  %17.1f  %16.1f\n", run + 1, ms, peakKb / 1024.0);
     }
-    const double best = *std::min_element(times.begin(), times.end());
+    const double median = bench::Median(times);
     const double peakMb = *std::max_element(peaks.begin(), peaks.end()) / 1024.0;
-    std::printf("best %.1f ms, worst %.1f ms; peak memory %.1f to %.1f MB\n", best,
-                *std::max_element(times.begin(), times.end()), *std::min_element(peaks.begin(), peaks.end()) / 1024.0,
-                peakMb);
+    std::printf("median %.1f ms (best %.1f ms, worst %.1f ms); peak memory %.1f to %.1f MB\n", median,
+                *std::min_element(times.begin(), times.end()), *std::max_element(times.begin(), times.end()),
+                *std::min_element(peaks.begin(), peaks.end()) / 1024.0, peakMb);
     if (topics > 0) {
-        const double ratio = best / floorMs;
+        const double ratio = median / floorMs;
         std::printf("map of %d topics: floor (inflate + parse) %.1f ms; to the map shown %.2fx the floor "
                     "(goal 3x: %s); peak %.1f MB (goal 140 MB: %s)\n",
                     topics, floorMs, ratio, ratio <= 3 ? "met" : "MISSED", peakMb, peakMb < 140 ? "met" : "MISSED");
     } else {
-        std::printf("without a map: goal under 1000 ms (%s) and 100 MB (%s)\n", best < 1000 ? "met" : "MISSED",
+        std::printf("without a map: goal under 1000 ms (%s) and 100 MB (%s)\n", median < 1000 ? "met" : "MISSED",
                     peakMb < 100 ? "met" : "MISSED");
     }
     fs::remove_all(root);

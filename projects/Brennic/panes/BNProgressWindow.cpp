@@ -127,6 +127,11 @@ void BNProgressWindow::PaintNow(bool always)
     if (!always && !PaintDue()) return;
     m_sincePaint.start();
     repaint();
+    // The operation holds the thread for as long as it runs: the program's other windows are painted
+    // here too, when they were uncovered or changed. Keys, clicks, timers and sockets wait for the
+    // end, so nothing else acts on the map while an adapter builds or reads it.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                                    QEventLoop::X11ExcludeTimers);
 }
 
 std::unique_ptr<IProgressWindow> CreateBNProgressWindow()

@@ -1,7 +1,7 @@
 // The small modeless window that shows how far a long operation has come, such as an adapter
 // building the topics of a document it opens: a line "Processing 12/234" over a bar. It runs on the
-// user-interface thread while that thread is busy with the operation, so it paints itself as it
-// changes instead of waiting for the event loop.
+// user-interface thread while that thread is busy with the operation, so it paints itself, and lets
+// the program's other windows paint, as it changes instead of waiting for the event loop.
 #pragma once
 #include "Brennic/core/IApplicationDialogs.h"
 #include "platform/ui/Dialog.h"

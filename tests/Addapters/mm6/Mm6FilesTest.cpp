@@ -162,6 +162,23 @@ TEST_F(Mm6Files, SaveAsWritesAMapThatOpensBackAsOneRootTopic)
     EXPECT_EQ(VARIANT_TRUE, modified) << "the map is the program's now, MindManager's copy is gone";
 }
 
+// bndoc finds the adapter as the program does; its standard output is the document alone, whatever
+// the adapter's diagnostic log says meanwhile.
+TEST_F(Mm6Files, BndocDumpsAMapAsTheAdapterOpensIt)
+{
+    const CComPtr<ITask> root = AddTask(0, u"Dumped");
+    AddTask(IdOf(AddTask(IdOf(root), u"Child")), u"Grandchild");
+    const std::string path = PathOf("dumped.mmap");
+    ASSERT_EQ(S_OK, adapter->FileSaveAs(CComBSTR(path))) << TakeErrorText();
+
+    const ProcessRun dump = runProgram("bndoc", {"dump", path});
+    ASSERT_EQ(0, dump.status) << dump.err;
+    Clear();
+    ASSERT_EQ(S_OK, Open(path)) << TakeErrorText();
+    EXPECT_EQ(Dump(), dump.out);
+    EXPECT_NE(std::string::npos, dump.out.find("\"Grandchild\""));
+}
+
 TEST_F(Mm6Files, ExportLeavesTheMapInMindManager)
 {
     const CComPtr<ITask> root = AddTask(0, u"Exported");

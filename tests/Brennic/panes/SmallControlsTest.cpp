@@ -6,6 +6,7 @@
 #include "Brennic/panes/LinkOpener.h"
 #include "PanesFixture.h"
 
+#include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QGuiApplication>
 #include <QImage>
@@ -14,6 +15,8 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
+#include <QThread>
+#include <QTimer>
 
 namespace bn::test
 {
@@ -249,6 +252,44 @@ TEST_F(PanesTest, ShownProgressFollowsPaintsAndEndsOnTheLastStep)
     window.Start(10);
     window.Step();
     EXPECT_EQ(QString("Processing 1/10"), window.LineText()) << "the step reached, painted or not";
+}
+
+// A window of the program that counts its paints.
+class PaintCounter final : public QWidget
+{
+  public:
+    int paints = 0;
+
+  protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+TEST_F(PanesTest, ProgressStepsLetTheOtherWindowsPaintButNothingElseRun)
+{
+    PaintCounter main;
+    main.resize(200, 100);
+    main.show();
+    QCoreApplication::processEvents();
+    BNProgressWindow window;
+    window.show();
+    window.Start(1000);
+    bool timerRan = false;
+    QTimer::singleShot(1, [&] { timerRan = true; }); // a real timer: at 0 it is a posted call
+
+    // The operation changes what the main window shows and goes on stepping without an event loop.
+    const int before = main.paints;
+    main.update();
+    QElapsedTimer busy;
+    busy.start();
+    for (int i = 0; i < 1000 && main.paints == before; ++i) {
+        QThread::msleep(1);
+        window.Step();
+    }
+    EXPECT_GT(main.paints, before) << "the main window is painted while the steps run";
+    EXPECT_FALSE(timerRan) << "timers wait for the operation's end";
+    QThread::msleep(2);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(timerRan);
 }
 
 // A program's dialogs that give the automation object the real progress window.

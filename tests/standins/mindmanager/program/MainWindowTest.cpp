@@ -10,6 +10,7 @@
 #include "standins/mindmanager/MmModel.h"
 #include "standins/mindmanager/MapXml.h"
 #include "standins/mindmanager/MmapFile.h"
+#include "standins/mindmanager/program/BurstRepaint.h"
 #include "standins/mindmanager/program/MapSummaryDialog.h"
 #include "standins/mindmanager/program/MapTreeView.h"
 #include "standins/mindmanager/program/MmMainWindow.h"
@@ -22,6 +23,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QFontComboBox>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -333,6 +335,86 @@ TEST_F(MainWindow, ASelectedTopicIsHighlightedBehindItsTextOnly)
     EXPECT_NE(behindText, base) << "the text is highlighted";
     for (int x : {row.left() / 2, row.left() - 2, row.right() - 4})
         EXPECT_EQ(image.pixelColor(x, row.top() + 1), base) << "x " << x << " of a row from " << row.left() << " at " << y;
+}
+
+namespace {
+
+// Counts the paints a widget gets.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// The tree's rows below `item` against the model's topics below `topic`: texts, GUIDs, order and
+// expansion. Empty when they agree, else the first difference.
+std::string Difference(const QTreeWidgetItem* item, const MapTopic& topic)
+{
+    const std::string where = " at " + QString::fromStdU16String(topic.text).toStdString();
+    if (MapTreeView::guidOf(item) != topic.guid) return "another topic" + where;
+    if (item->text(0).toStdU16String() != topic.text) return "the text " + item->text(0).toStdString() + where;
+    if (item->childCount() != int(topic.children().size()))
+        return std::to_string(item->childCount()) + " rows for " + std::to_string(topic.children().size()) +
+               " subtopics" + where;
+    if (!topic.children().empty() && item->isExpanded() == topic.collapsed) return "the expansion" + where;
+    for (int i = 0; i < item->childCount(); ++i)
+        if (std::string d = Difference(item->child(i), *topic.children()[size_t(i)]); !d.empty()) return d;
+    return {};
+}
+
+} // namespace
+
+// A client changes the map call by call, the window's event loop running between the calls: the
+// window is painted once the burst is over (and now and then during a long one), not after every
+// call, and its tree then shows the model as it is.
+TEST_F(MainWindow, AfterABurstOfChangesTheTreeShowsTheModel)
+{
+    auto map = program.model().addMap(true);
+    window->resize(900, 600);
+    ASSERT_TRUE(window->isVisible());
+    QCoreApplication::processEvents();
+    PaintCounter counter(tree()->viewport());
+    QElapsedTimer burst;
+    burst.start();
+    MmModel& model = program.model();
+    std::vector<std::u16string> guids{map->doc.central().guid};
+    for (int i = 0; i < 300; ++i) {
+        std::u16string guid;
+        // Ten subtopics a parent, as an export makes them.
+        ASSERT_EQ(S_OK, model.insertTopic(*map, guids[size_t(i) / 10], -1, u"Topic " + QString::number(i).toStdU16String(),
+                                          &guid));
+        guids.push_back(guid);
+        QCoreApplication::processEvents(); // the next call of the client
+    }
+    for (int i = 1; i < 300; i += 7) {
+        ASSERT_EQ(S_OK, model.renameTopic(*map, guids[size_t(i)], u"Renamed " + QString::number(i).toStdU16String()));
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(S_OK, model.moveTopic(*map, guids[250], guids[3], 0));
+    ASSERT_EQ(S_OK, model.deleteTopic(*map, guids[12]));
+    ASSERT_EQ(S_OK, model.changeTopic(*map, guids[2], [](MapTopic& t) {
+        t.collapsed = true;
+        return S_OK;
+    }));
+    QCoreApplication::processEvents();
+    const qint64 burstMs = burst.elapsed();
+    // Two paints are at least a period apart while the changes go on.
+    EXPECT_LE(counter.paints, 1 + int(burstMs / BurstRepaint::kLeastPeriodMs))
+        << "painted " << counter.paints << " times during a burst of " << burstMs << " ms";
+
+    for (QElapsedTimer wait; wait.start(), window->repaintHeld() && wait.elapsed() < 5000;)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(window->repaintHeld());
+    EXPECT_GE(counter.paints, 1) << "the burst was painted";
+    ASSERT_EQ(tree()->topLevelItemCount(), 1);
+    EXPECT_EQ(Difference(tree()->topLevelItem(0), map->doc.central()), "");
 }
 
 TEST_F(MainWindow, TheSummaryDialogSetsWhatTheUserChangedAndClientsReadIt)
