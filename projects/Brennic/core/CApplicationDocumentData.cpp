@@ -10,6 +10,7 @@
 #include "Brennic/core/ITaskInfoDispatcher.h"
 #include "Brennic/core/ITreeControl.h"
 #include "Brennic/core/LanguageTranslator.h"
+#include "Brennic/core/StartupTrace.h"
 #include "platform/com/Bstr.h"
 
 #include <malloc.h>
@@ -99,7 +100,9 @@ HRESULT CApplication::ProgressNextTask()
 HRESULT CApplication::ShowProgress(LONG nCount)
 {
     if (!m_progressWnd->HasWindow()) m_progressWnd->Create();
+    TraceStart("  progress window made");
     m_progressWnd->Show();
+    TraceStart("  progress window shown");
     m_progressWnd->Start(nCount);
     return S_OK;
 }

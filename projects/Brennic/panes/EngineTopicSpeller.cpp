@@ -1,5 +1,6 @@
 #include "Brennic/panes/EngineTopicSpeller.h"
 
+#include "Brennic/core/StartupTrace.h"
 #include "platform/spell/SpellEngine.h"
 
 void EngineTopicSpeller::Open(const QString& dictionaryName)
@@ -10,6 +11,7 @@ void EngineTopicSpeller::Open(const QString& dictionaryName)
     // word, and the next ask tries again.
     if (engine.isOpen() && engine.dictionaryName() == dictionaryName) return;
     engine.open(dictionaryName);
+    TraceStart("  dictionary", dictionaryName.toStdU16String());
 }
 
 QStringList EngineTopicSpeller::Suggest(const QString& word)

@@ -10,6 +10,7 @@
 #include "Brennic/core/CTask.h"
 #include "Brennic/core/CTaskTree.h"
 #include "Brennic/core/Globals.h"
+#include "Brennic/core/StartupTrace.h"
 #include "Brennic/treeview/CTreeExtendedCtrl.h"
 #include "common/OpenRefusal.h"
 #include "platform/com/ComBstr.h"
@@ -147,7 +148,9 @@ HRESULT CFileCommands::OpenWithAdapter(std::u16string_view path, bool insert)
     }
     CComPtr<IBNAdapter> adapter(match->adapter);
     m_app.DisableRedraw();
+    TraceStart("  adapter found");
     const HRESULT hr = adapter->FileOpen(match->index, CComBSTR(path), list);
+    TraceStart("  adapter read the map");
     const std::u16string detail = TakeErrorDescription();
     if (ITreeControl* tree = m_app.GetTreeCtrl())
         if (CTaskTree* tasks = tree->GetTaskTree()) tasks->ClearUndo();
@@ -163,6 +166,7 @@ HRESULT CFileCommands::OpenWithAdapter(std::u16string_view path, bool insert)
         m_app.DeleteContents();
     }
     m_app.EnableRedraw();
+    TraceStart("  tree rebuilt");
     // The parser's memory of a large document is free now: it goes back to the system.
     malloc_trim(0);
     if (FAILED(hr)) RefuseOpen(path, OpenFailureReason(detail, hr));
