@@ -23,6 +23,7 @@
 #include "platform/com/rpc/LocalServer.h"
 #include "platform/com/rpc/qt/QtEventLoop.h"
 #include "platform/registry/Registrar.h"
+#include "platform/spell/SpellEngine.h"
 #include "platform/ui/Dialog.h"
 
 #include <QApplication>
@@ -156,6 +157,9 @@ bool CBrennic_CApp::InitInstance(int& argc, char** argv, int& status)
     translator->LoadLanguage(g_pParams->Language);
     g_pParams->LoadLevelNames(*translator);
     m_recentFiles.Load();
+    // The tree checks the captions it paints first: their dictionary is read meanwhile.
+    if (!m_bAutomation && g_pParams->EnableSpellChecking)
+        bn::spell::SpellEngine::instance().openInBackground(QString::fromStdU16String(g_pParams->Dictionary));
     TraceStart("settings, language, recent files");
 
     m_strModeText = Translate(u"sStandAlone");
