@@ -7,13 +7,9 @@
 
 #include <QApplication>
 
-CCaptionInkEditor::CCaptionInkEditor(QWidget* owner, IInkControlHost* host) : m_pControl(new CInkControl(host, owner))
+CCaptionInkEditor::CCaptionInkEditor(QWidget* owner, IInkControlHost* host) : m_owner(owner), m_host(host)
 {
-    // A tool window with a sizing frame, owned by the tree: above it and hidden with it.
-    m_pControl->setWindowFlags(Qt::Tool);
-    m_pControl->Create();
-    m_pControl->SetInkEvents(this);
-    m_pControl->hide();
+    CInkControl::StartInkPlatform();
 }
 
 CCaptionInkEditor::~CCaptionInkEditor()
@@ -21,24 +17,37 @@ CCaptionInkEditor::~CCaptionInkEditor()
     delete m_pControl;
 }
 
+CInkControl& CCaptionInkEditor::Control() const
+{
+    if (!m_pControl) {
+        m_pControl = new CInkControl(m_host, m_owner);
+        // A tool window with a sizing frame, owned by the tree: above it and hidden with it.
+        m_pControl->setWindowFlags(Qt::Tool);
+        m_pControl->Create(false);
+        m_pControl->SetInkEvents(const_cast<CCaptionInkEditor*>(this));
+        m_pControl->hide();
+    }
+    return *m_pControl;
+}
+
 void CCaptionInkEditor::SetTabletData(std::u16string_view tabletData)
 {
-    m_pControl->SetTabletData(std::u16string(tabletData));
+    Control().SetTabletData(std::u16string(tabletData));
 }
 
 std::u16string CCaptionInkEditor::GetTabletData()
 {
-    return m_pControl->GetTabletData();
+    return Control().GetTabletData();
 }
 
 void CCaptionInkEditor::SetPenColor(COLORREF colour)
 {
-    m_pControl->SetPenColor(colour);
+    Control().SetPenColor(colour);
 }
 
 COLORREF CCaptionInkEditor::GetFirstStrokeColor()
 {
-    return m_pControl->GetFirstStrokeColor();
+    return Control().GetFirstStrokeColor();
 }
 
 std::unique_ptr<IInkBitmap> CCaptionInkEditor::RenderToBitmap(CTask* task, RenderMode mode, COLORREF,
@@ -49,55 +58,55 @@ std::unique_ptr<IInkBitmap> CCaptionInkEditor::RenderToBitmap(CTask* task, Rende
     const auto* drawing = notes && note ? dynamic_cast<const CDrawDoc*>(&note->Drawing()) : nullptr;
     const bool objects = drawing && drawing->GetObjectCount() > 0;
     if (height) *height = 0;
-    if (m_pControl->Overlay().ink().empty() && !objects) return nullptr;
-    auto bitmap = m_pControl->RenderToBitmap(task, notes, fillColour, alpha);
+    if (Control().Overlay().ink().empty() && !objects) return nullptr;
+    auto bitmap = Control().RenderToBitmap(task, notes, fillColour, alpha);
     if (height) *height = bitmap->Height();
     return bitmap;
 }
 
 void CCaptionInkEditor::PrepareForTask()
 {
-    m_pControl->PrepareForTask();
+    Control().PrepareForTask();
 }
 
 int CCaptionInkEditor::RecognizeText(std::u16string* text)
 {
     std::u16string value = text ? *text : std::u16string();
-    const int result = m_pControl->RecognizeText(value);
+    const int result = Control().RecognizeText(value);
     if (text && result == 1) *text = value;
     return result;
 }
 
 std::u16string CCaptionInkEditor::GetRecognizedText()
 {
-    return m_pControl->GetRecognizedText();
+    return Control().GetRecognizedText();
 }
 
 void CCaptionInkEditor::Place(const tagRECT& r)
 {
-    m_pControl->setGeometry(r.left, r.top, std::max(r.right - r.left, 1), std::max(r.bottom - r.top, 1));
+    Control().setGeometry(r.left, r.top, std::max(r.right - r.left, 1), std::max(r.bottom - r.top, 1));
 }
 
 void CCaptionInkEditor::Show(bool show)
 {
-    m_pControl->setVisible(show);
+    Control().setVisible(show);
 }
 
 bool CCaptionInkEditor::IsVisible()
 {
-    return m_pControl->isVisible();
+    return m_pControl && m_pControl->isVisible();
 }
 
 bool CCaptionInkEditor::HasFocus()
 {
     const QWidget* focus = QApplication::focusWidget();
-    return focus && (focus == m_pControl || m_pControl->isAncestorOf(focus));
+    return m_pControl && focus && (focus == m_pControl || m_pControl->isAncestorOf(focus));
 }
 
 void CCaptionInkEditor::SetFocus()
 {
-    m_pControl->activateWindow();
-    m_pControl->setFocus(Qt::OtherFocusReason);
+    Control().activateWindow();
+    Control().setFocus(Qt::OtherFocusReason);
 }
 
 void CCaptionInkEditor::OnInkChanged()

@@ -1,6 +1,9 @@
 // The tree's ink pad for handwritten captions: an ink control in caption mode, as a tool window
 // above the tree, behind the interface the tree control asks for. The program installs the
 // factory once it has a host that knows the tree's current topic.
+//
+// The pad starts the ink platform when it is made, with the tree; its control (a window with a tool
+// bar) is made when the pad is first used, which most starts of the program never do.
 #pragma once
 #include "Brennic/notes/CInkControl.h"
 #include "Brennic/treeview/ICaptionInkEditor.h"
@@ -13,7 +16,7 @@ class CCaptionInkEditor final : public ICaptionInkEditor, private CInkControl::I
     CCaptionInkEditor(QWidget* owner, IInkControlHost* host);
     ~CCaptionInkEditor() override;
 
-    CInkControl& Control() const { return *m_pControl; }
+    CInkControl& Control() const;
 
     // ICaptionInkEditor
     void SetEvents(ICaptionInkEvents* events) override { m_pEvents = events; }
@@ -38,7 +41,9 @@ class CCaptionInkEditor final : public ICaptionInkEditor, private CInkControl::I
     void OnInkChanged() override;
     void OnTextRecognized() override;
 
-    CInkControl* m_pControl;
+    QWidget* m_owner;
+    IInkControlHost* m_host;
+    mutable CInkControl* m_pControl = nullptr;
     ICaptionInkEvents* m_pEvents = nullptr;
 };
 
