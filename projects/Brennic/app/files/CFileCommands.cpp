@@ -10,6 +10,7 @@
 #include "Brennic/core/CTask.h"
 #include "Brennic/core/CTaskTree.h"
 #include "Brennic/core/Globals.h"
+#include "Brennic/core/HeapTrim.h"
 #include "Brennic/core/StartupTrace.h"
 #include "Brennic/treeview/CTreeExtendedCtrl.h"
 #include "common/OpenRefusal.h"
@@ -20,7 +21,6 @@
 #include <QFile>
 
 #include <filesystem>
-#include <malloc.h>
 
 using bn::com::CComBSTR;
 using bn::com::CComPtr;
@@ -168,7 +168,7 @@ HRESULT CFileCommands::OpenWithAdapter(std::u16string_view path, bool insert)
     m_app.EnableRedraw();
     TraceStart("  tree rebuilt");
     // The parser's memory of a large document is free now: it goes back to the system.
-    malloc_trim(0);
+    TrimHeapSoon();
     if (FAILED(hr)) RefuseOpen(path, OpenFailureReason(detail, hr));
     return hr;
 }
