@@ -11,6 +11,7 @@
 #include <fstream>
 #include <malloc.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -57,6 +58,14 @@ Measure best(int runs, const std::function<void()>& step)
     for (int i = 1; i < runs; ++i)
         result.ms = std::min(result.ms, measure(step, false).ms);
     return result;
+}
+
+double medianMs(std::vector<double> times)
+{
+    if (times.empty()) return 0;
+    std::sort(times.begin(), times.end());
+    const size_t half = times.size() / 2;
+    return times.size() % 2 ? times[half] : (times[half - 1] + times[half]) / 2;
 }
 
 [[noreturn]] void die(const std::string& what)

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct Measure {
     double ms = 0;
@@ -21,6 +22,8 @@ Measure measure(const std::function<void()>& step, bool fromTrimmedHeap = true);
 // `runs` runs of a step: the first from a trimmed heap gives the memory figures, the fastest run the
 // time, as a running program meets the step with its heap already grown.
 Measure best(int runs, const std::function<void()>& step);
+// The median of times in milliseconds (0 for none).
+double medianMs(std::vector<double> times);
 
 [[noreturn]] void die(const std::string& what);
 void check(HRESULT hr, const char* what);

@@ -31,7 +31,6 @@
 #include <QApplication>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QProcess>
 #include <QScreen>
 #include <QWidget>
 
@@ -142,6 +141,7 @@ HRESULT CBrennic_CApp::CreateMainWindow(CApplication* app, bool forAutomation)
     m_pApplication->SetDocument(view->GetTreeCtrl());
     m_pApplication->SetMainWnd(m_pMainFrame);
     m_pMainFrame->SetApplication(m_pApplication);
+    m_pMainFrame->SetTitleSource([this] { return MainTitle(); });
     view->SetApplication(m_pApplication);
     auto* panes = new CFramePanes(*m_pMainFrame, m_pApplication); // a child of the frame
     // The template bar and the picture library; a template goes in through the view's file commands.
@@ -192,7 +192,7 @@ QString CBrennic_CApp::MainTitle() const
     QString title =
         Tr(u"sBrennicPro") + QStringLiteral(" (") + QString::fromStdU16String(m_strModeText) + QStringLiteral(") ");
     if (m_pApplication && !m_pApplication->GetDocName().empty())
-        title += QStringLiteral(" - ") + QString::fromStdU16String(m_pApplication->GetDocName());
+        title += QStringLiteral(" - ") + QString::fromStdU16String(m_pApplication->GetDocTitle());
     return title;
 }
 
@@ -203,6 +203,9 @@ void CBrennic_CApp::UpdateMainTitle()
 
 void CBrennic_CApp::ShowStartScreen(bool forAutomation, bool quickStart)
 {
+    // A window opened for an automation client answers the client's call at once: a modal screen
+    // would hold the call until someone closes it, forever with nobody at the screen.
+    if (forAutomation) return;
     // Read with a read-only open: a user who may not write the machine's settings still sees the
     // administrator's choice.
     const std::optional<std::u16string> value = ReadRegistrySwitch(kBrennicSettingsKey, u"DontShowStartScreen");
@@ -211,13 +214,7 @@ void CBrennic_CApp::ShowStartScreen(bool forAutomation, bool quickStart)
     if (screen.exec() != QDialog::Accepted) return;
     switch (screen.m_nChoice) {
     case 1:
-        if (forAutomation) {
-            // The client's window is not the place for the quick-start map: a program of its own.
-            const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-            QProcess::startDetached(QString::fromStdString(self.string()), {QStringLiteral("QStart")});
-        } else {
-            OnQuickStart();
-        }
+        OnQuickStart();
         break;
     case 2:
         OnHelpManual();

@@ -86,8 +86,9 @@ HRESULT CApplication::FileOpen(BSTR bsFileName)
 {
     IFileCommands* files = m_pFrameWnd ? m_pFrameWnd->GetFileCommands() : nullptr;
     if (!files) return E_UNEXPECTED;
-    // The caller learns whether the map is open: what it does next (showing a topic) needs it.
-    return files->OpenDocument(bn::com::bstrView(bsFileName)) ? S_OK : E_FAIL;
+    // The caller learns whether the map is open, and why not: what it does next (showing a topic)
+    // needs it. A call never waits for a message box.
+    return files->OpenDocumentForCaller(bn::com::bstrView(bsFileName));
 }
 
 HRESULT CApplication::ProgressNextTask()

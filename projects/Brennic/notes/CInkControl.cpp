@@ -213,6 +213,14 @@ void CInkControl::paintEvent(QPaintEvent*)
         if (m_pDrawEditor) m_pDrawEditor->Paint(painter);
     }
     m_pOverlay->paint(painter);
+    if (!m_bNotesMode) {
+        // The caption pad lies over the tree without a window's frame: its writing area is framed
+        // in the highlight colour, so that it is seen where the row ends and the pad begins.
+        painter.setClipping(false);
+        painter.setPen(palette().color(QPalette::Highlight));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(area.adjusted(0, -1, -1, -1));
+    }
 }
 
 void CInkControl::mousePressEvent(QMouseEvent* event)

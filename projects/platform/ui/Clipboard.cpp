@@ -8,6 +8,8 @@
 #include <QMimeData>
 #include <QString>
 
+#include <map>
+
 namespace bn::ui {
 namespace {
 
@@ -19,17 +21,26 @@ QString formatName(std::u16string_view format)
 class SystemClipboard final : public Clipboard
 {
   public:
-    bool Open() override { return QGuiApplication::clipboard() != nullptr; }
-    void Close() override {}
+    bool Open() override
+    {
+        m_formats.clear();
+        return QGuiApplication::clipboard() != nullptr;
+    }
+    void Close() override { m_formats.clear(); }
     bool Empty() override
     {
+        m_formats.clear();
         QGuiApplication::clipboard()->clear();
         return true;
     }
+    // Blocks put under several formats within one opening are offered together, as one content.
     bool SetData(std::u16string_view format, const std::vector<std::uint8_t>& data) override
     {
+        m_formats.insert_or_assign(formatName(format),
+                                   QByteArray(reinterpret_cast<const char*>(data.data()), qsizetype(data.size())));
         auto* mime = new QMimeData; // the clipboard owns it from here
-        mime->setData(formatName(format), QByteArray(reinterpret_cast<const char*>(data.data()), qsizetype(data.size())));
+        for (const auto& [name, bytes] : m_formats)
+            mime->setData(name, bytes);
         QGuiApplication::clipboard()->setMimeData(mime);
         return true;
     }
@@ -58,6 +69,7 @@ class SystemClipboard final : public Clipboard
     }
 
   private:
+    std::map<QString, QByteArray> m_formats; // what this opening has put on the clipboard
     std::uint64_t m_generation = 0;
     QHash<QString, bool> m_answers;
 };

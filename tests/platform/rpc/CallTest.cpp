@@ -4,6 +4,7 @@
 
 #include "platform/com/Bstr.h"
 #include "platform/com/ComBstr.h"
+#include "platform/com/ErrorInfo.h"
 #include "platform/com/rpc/LocalServer.h"
 #include "platform/com/rpc/qt/QtEventLoop.h"
 
@@ -78,6 +79,28 @@ TEST_F(CallTest, AnExceptionInsideTheServerAnswersAServerFault)
     LONG pid = 0;
     EXPECT_EQ(server->ProcessId(&pid), S_OK);
     EXPECT_GT(pid, 0);
+}
+
+// A member that fails says why: its error object becomes the caller's, as in one process; a
+// failure without one leaves the caller none (not the reason of an earlier call).
+TEST_F(CallTest, AFailedCallBringsItsReasonAlong)
+{
+    CComPtr<IRpcEcho> echo;
+    ASSERT_EQ(server->QueryInterface(IID_IRpcEcho, reinterpret_cast<void**>(&echo)), S_OK);
+    LONG value = 0;
+    EXPECT_EQ(echo->Fail(CComBSTR(u"the map is damaged"), &value), E_ACCESSDENIED);
+    CComPtr<IErrorInfo> error;
+    ASSERT_EQ(GetErrorInfo(0, &error), S_OK);
+    CComBSTR source, description;
+    error->GetSource(&source);
+    error->GetDescription(&description);
+    EXPECT_EQ(source.view(), u"CRpcServer");
+    EXPECT_EQ(description.view(), u"the map is damaged");
+
+    error = nullptr;
+    bn::com::setErrorInfo(u"stale", u"an earlier reason");
+    EXPECT_EQ(echo->Fail(CComBSTR(u""), &value), E_ACCESSDENIED);
+    EXPECT_NE(GetErrorInfo(0, &error), S_OK);
 }
 
 TEST_F(CallTest, NestedCallbacksComplete)

@@ -3,6 +3,7 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComVariant.h"
+#include "platform/com/ErrorInfo.h"
 #include "platform/com/rpc/LocalServer.h"
 
 #include <QTimer>
@@ -298,6 +299,13 @@ HRESULT CRpcServer::CountArray(SAFEARRAY* values, LONG* count)
         return E_INVALIDARG;
     *count = values ? upper - lower + 1 : -1;
     return S_OK;
+}
+
+HRESULT CRpcServer::Fail(BSTR reason, LONG* value)
+{
+    *value = 0;
+    if (SysStringLen(reason) != 0) bn::com::setErrorInfo(u"CRpcServer", bn::com::bstrView(reason));
+    return E_ACCESSDENIED;
 }
 
 HRESULT CRpcServer::Events(IUnknown** source)

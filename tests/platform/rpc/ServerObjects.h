@@ -67,6 +67,7 @@ public:
     HRESULT OutIsNull(BSTR* text, VARIANT_BOOL* isNull) override;
     HRESULT EchoArray(SAFEARRAY** values, SAFEARRAY** result) override;
     HRESULT CountArray(SAFEARRAY* values, LONG* count) override;
+    HRESULT Fail(BSTR reason, LONG* value) override;
 
 private:
     ~CRpcServer() = default;

@@ -1,5 +1,7 @@
 #include "platform/com/rpc/RemoteObject.h"
 
+#include "platform/com/Bstr.h"
+#include "platform/com/ErrorInfo.h"
 #include "platform/com/rpc/DispatchCalls.h"
 #include "platform/com/rpc/DispatchProxy.h"
 #include "platform/com/rpc/Marshal.h"
@@ -125,6 +127,31 @@ HRESULT RemoteObject::QueryInterface(REFIID riid, void** ppv)
     return hr;
 }
 
+namespace
+{
+
+// The reason a failed member gave, as this thread's error object (none when it gave none).
+HRESULT TakeErrorInfo(Reader& reply)
+{
+    uint8_t given = 0;
+    if (!reply.get(given) || given > 1) return RPC_E_INVALID_DATA;
+    if (!given) {
+        SetErrorInfo(0, nullptr);
+        return S_OK;
+    }
+    BSTR source = nullptr, description = nullptr;
+    HRESULT hr = Marshaller::readBstr(reply, source);
+    if (SUCCEEDED(hr)) hr = Marshaller::readBstr(reply, description);
+    if (SUCCEEDED(hr))
+        setErrorInfo(std::u16string_view(source ? source : u"", SysStringLen(source)),
+                     std::u16string_view(description ? description : u"", SysStringLen(description)));
+    SysFreeString(source);
+    SysFreeString(description);
+    return hr;
+}
+
+} // namespace
+
 HRESULT RemoteObject::callMethod(const IID& via, const InterfaceInfo& itf, uint16_t method, ArgValue* args)
 {
     if (method >= itf.methodCount) return E_INVALIDARG;
@@ -145,6 +172,7 @@ HRESULT RemoteObject::callMethod(const IID& via, const InterfaceInfo& itf, uint1
         hr = c.transact(w, callId, log, reply);
         HRESULT result = E_FAIL;
         if (SUCCEEDED(hr) && !reply.get(result)) hr = RPC_E_INVALID_DATA;
+        if (SUCCEEDED(hr) && FAILED(result)) hr = TakeErrorInfo(reply);
         if (SUCCEEDED(hr)) hr = marshaller.readOut(reply, m, args);
         if (hr == RPC_E_INVALID_DATA) c.protocolError();
         if (SUCCEEDED(hr)) hr = result;

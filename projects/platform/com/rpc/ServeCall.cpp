@@ -1,4 +1,5 @@
 // The serving half of Connection: the client's Hello, and calls to exported objects.
+#include "platform/com/Bstr.h"
 #include "platform/com/rpc/ClassObjects.h"
 #include "platform/com/rpc/Connection.h"
 #include "platform/com/rpc/DispatchCalls.h"
@@ -24,8 +25,28 @@ Writer errorReply(uint32_t callId, HRESULT hr)
     Writer w(FrameType::Reply);
     w.put(callId);
     w.put(hr);
+    w.put<uint8_t>(0); // no error object
     w.put<uint8_t>(0); // no [out] values
     return w;
+}
+
+// Why the member failed: the error object it raised, taken from this thread.
+void putErrorInfo(Writer& w)
+{
+    IErrorInfo* error = nullptr;
+    if (GetErrorInfo(0, &error) != S_OK || !error) {
+        w.put<uint8_t>(0);
+        return;
+    }
+    BSTR source = nullptr, description = nullptr;
+    error->GetSource(&source);
+    error->GetDescription(&description);
+    error->Release();
+    w.put<uint8_t>(1);
+    Marshaller::writeBstr(w, source);
+    Marshaller::writeBstr(w, description);
+    SysFreeString(source);
+    SysFreeString(description);
 }
 
 } // namespace
@@ -137,6 +158,7 @@ void Connection::serveCall(Reader& frame)
     if (SUCCEEDED(hr)) target = exportedFace(objectId, iid, hr);
     if (target) {
         bool faulted = false;
+        SetErrorInfo(0, nullptr); // only what this member raises goes back with its failure
         try {
             hr = method->call(target, args.data());
         } catch (...) { // exceptions never cross an interface: the caller learns that the server failed
@@ -154,6 +176,7 @@ void Connection::serveCall(Reader& frame)
     Writer reply(FrameType::Reply);
     reply.put(callId);
     reply.put(hr);
+    if (FAILED(hr)) putErrorInfo(reply);
     reply.put<uint8_t>(1);
     ExportLog log;
     const HRESULT written = isOpen() ? marshaller.writeOut(reply, *method, slots, log) : S_OK;
