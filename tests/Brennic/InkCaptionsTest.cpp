@@ -61,7 +61,18 @@ TEST_F(InkCaptionsTest, ACaptionWrittenInTheTreesPadReachesTheTopic)
     auto* pad = dynamic_cast<CCaptionInkEditor*>(tree->TreeWindow()->CaptionInk());
     ASSERT_NE(pad, nullptr) << "the program installs its ink pads before the tree is made";
     EXPECT_TRUE(g_pParams->InkAvailable);
+    // The pad's window is made when the pad is first used.
+    const auto captionControls = [] {
+        int count = 0;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* control = dynamic_cast<CInkControl*>(widget); control && !control->IsNotesMode()) ++count;
+        return count;
+    };
+    const int before = captionControls();
+    g_pParams->CaptionInkColor = 0x123456; // as the formatting bar's text colour sets it
     EXPECT_FALSE(pad->Control().IsNotesMode());
+    EXPECT_EQ(captionControls(), before + 1);
+    EXPECT_EQ(g_pParams->CaptionInkColor, COLORREF(0x123456)) << "a pad made late leaves the settings as they are";
 
     bn::com::CComPtr<ITask> added;
     ASSERT_EQ(S_OK, tree->GetTaskTree()->AddTask(0, -1, bn::com::CComBSTR(u""), &added));

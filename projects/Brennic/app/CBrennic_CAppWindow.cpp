@@ -16,6 +16,7 @@
 #include "Brennic/core/Globals.h"
 #include "Brennic/core/IFileCommands.h"
 #include "Brennic/core/LanguageTranslator.h"
+#include "Brennic/core/StartupTrace.h"
 #include "common/RegistrySwitch.h"
 #include "Brennic/notes/CCaptionInkEditor.h"
 #include "Brennic/panes/CAboutDialog.h"
@@ -97,15 +98,20 @@ HRESULT CBrennic_CApp::CreateMainWindow(CApplication* app, bool forAutomation)
     // 1. The splash picture.
     auto splash = std::make_unique<Splash>(forAutomation);
     splash->show();
+    TraceStart("  splash shown");
     splash->repaint();
+    TraceStart("  splash painted");
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    TraceStart("splash");
 
     // 2.-5. The frame, placed after an earlier program's frame.
     m_pApplication = app;
     m_windowForAutomation = forAutomation;
     InstallWindowDialogs();
     const std::optional<QRect> earlier = FrameCascade::EarlierFrame();
+    TraceStart("  earlier frame");
     m_pMainFrame = new CMainFrame();
+    TraceStart("  frame object");
     m_pMainFrame->SetApplicationTarget(this);
     m_pMainFrame->SetRecentFiles(&m_recentFiles);
     // The tree control makes its ink pad with its window: the pads' maker must be in place first.
@@ -115,6 +121,7 @@ HRESULT CBrennic_CApp::CreateMainWindow(CApplication* app, bool forAutomation)
         DestroyMainWindow();
         return E_FAIL;
     }
+    TraceStart("frame");
     new FrameCascade(m_pMainFrame);
     if (earlier)
         if (const std::optional<QRect> placed = FrameCascade::Cascade(*earlier)) m_pMainFrame->PlaceFrame(*placed);
@@ -141,15 +148,20 @@ HRESULT CBrennic_CApp::CreateMainWindow(CApplication* app, bool forAutomation)
     new CMainFrameLibrary(*m_pMainFrame, *panes, [this](const QString& path) {
         if (m_viewCommands) m_viewCommands->Files().InsertDocument(path.toStdU16String());
     });
+    TraceStart("automation object, panes");
     m_pApplication->RegisterTaskClipboardFormat();
     m_pApplication->LoadAdapters();
+    TraceStart("adapters");
     m_pApplication->LoadAddIns();
+    TraceStart("add-ins");
     // 8.-9.
     UpdateMainTitle();
     m_pMainFrame->ActivateFrame();
+    TraceStart("frame shown");
     splash.reset();
     // 10.
     ShowStartScreen(forAutomation, m_rawCommandLine == u"QStart");
+    TraceStart("start screen");
     if (m_pMainFrame) m_pMainFrame->FocusTree(); // whatever the start screen's dialogs did with it
     return S_OK;
 }

@@ -28,13 +28,23 @@ class PadKeys final : public QObject
 } // namespace
 
 CCaptionInkEditor::CCaptionInkEditor(QWidget* owner, IInkControlHost* host)
-    : m_owner(owner), m_pControl(new CInkControl(host, owner)), m_keys(std::make_unique<PadKeys>(*this))
+    : m_owner(owner), m_host(host), m_keys(std::make_unique<PadKeys>(*this))
 {
-    m_pControl->setObjectName(QStringLiteral("CaptionInkPad"));
-    m_pControl->Create();
-    m_pControl->SetInkEvents(this);
-    m_pControl->hide();
-    m_pControl->installEventFilter(m_keys.get());
+    CInkControl::StartInkPlatform();
+}
+
+CInkControl& CCaptionInkEditor::Control() const
+{
+    if (!m_bMade) {
+        m_bMade = true;
+        m_pControl = new CInkControl(m_host, m_owner);
+        m_pControl->setObjectName(QStringLiteral("CaptionInkPad"));
+        m_pControl->Create(false);
+        m_pControl->SetInkEvents(const_cast<CCaptionInkEditor*>(this));
+        m_pControl->hide();
+        m_pControl->installEventFilter(m_keys.get());
+    }
+    return *m_pControl;
 }
 
 CCaptionInkEditor::~CCaptionInkEditor()
@@ -58,22 +68,22 @@ bool CCaptionInkEditor::OnKey(const QKeyEvent& event)
 
 void CCaptionInkEditor::SetTabletData(std::u16string_view tabletData)
 {
-    m_pControl->SetTabletData(std::u16string(tabletData));
+    Control().SetTabletData(std::u16string(tabletData));
 }
 
 std::u16string CCaptionInkEditor::GetTabletData()
 {
-    return m_pControl->GetTabletData();
+    return Control().GetTabletData();
 }
 
 void CCaptionInkEditor::SetPenColor(COLORREF colour)
 {
-    m_pControl->SetPenColor(colour);
+    Control().SetPenColor(colour);
 }
 
 COLORREF CCaptionInkEditor::GetFirstStrokeColor()
 {
-    return m_pControl->GetFirstStrokeColor();
+    return Control().GetFirstStrokeColor();
 }
 
 std::unique_ptr<IInkBitmap> CCaptionInkEditor::RenderToBitmap(CTask* task, RenderMode mode, COLORREF,
@@ -84,33 +94,34 @@ std::unique_ptr<IInkBitmap> CCaptionInkEditor::RenderToBitmap(CTask* task, Rende
     const auto* drawing = notes && note ? dynamic_cast<const CDrawDoc*>(&note->Drawing()) : nullptr;
     const bool objects = drawing && drawing->GetObjectCount() > 0;
     if (height) *height = 0;
-    if (m_pControl->Overlay().ink().empty() && !objects) return nullptr;
-    auto bitmap = m_pControl->RenderToBitmap(task, notes, fillColour, alpha);
+    if (Control().Overlay().ink().empty() && !objects) return nullptr;
+    auto bitmap = Control().RenderToBitmap(task, notes, fillColour, alpha);
     if (height) *height = bitmap->Height();
     return bitmap;
 }
 
 void CCaptionInkEditor::PrepareForTask()
 {
-    m_pControl->PrepareForTask();
+    Control().PrepareForTask();
 }
 
 int CCaptionInkEditor::RecognizeText(std::u16string* text)
 {
     std::u16string value = text ? *text : std::u16string();
-    const int result = m_pControl->RecognizeText(value);
+    const int result = Control().RecognizeText(value);
     if (text && result == 1) *text = value;
     return result;
 }
 
 std::u16string CCaptionInkEditor::GetRecognizedText()
 {
-    return m_pControl->GetRecognizedText();
+    return Control().GetRecognizedText();
 }
 
 void CCaptionInkEditor::Place(const tagRECT& r)
 {
-    if (!m_pControl) return;
+    if (Made() && !m_pControl) return;
+    Control();
     // Over the tree, within its window: a child of that window, above the panes and bars, moved in
     // where the row's place would push it out.
     QWidget* window = m_owner ? m_owner->window() : nullptr;
@@ -129,7 +140,9 @@ void CCaptionInkEditor::Place(const tagRECT& r)
 
 void CCaptionInkEditor::Show(bool show)
 {
-    if (!m_pControl) return;
+    // Hiding a pad never made needs no pad.
+    if (!m_pControl && (Made() || !show)) return;
+    Control();
     // The keyboard goes back to the tree when the pad that had it closes.
     const bool hadFocus = !show && HasFocus();
     m_pControl->setVisible(show);
@@ -150,7 +163,8 @@ bool CCaptionInkEditor::HasFocus()
 
 void CCaptionInkEditor::SetFocus()
 {
-    if (!m_pControl) return;
+    if (Made() && !m_pControl) return;
+    Control();
     m_pControl->window()->activateWindow();
     m_pControl->setFocus(Qt::OtherFocusReason);
 }

@@ -68,16 +68,21 @@ void CInkControl::SetRecognizerFactory(RecognizerFactory factory)
     m_bRecognizerTried = false;
 }
 
-void CInkControl::Create()
+void CInkControl::StartInkPlatform()
 {
-    if (m_bCreated) return;
-    m_bCreated = true;
     // The ink layer is part of the program, so ink is always available; whether the program
     // offers it (tablet mode) stays the user's setting.
     if (g_pParams) {
         g_pParams->InkAvailable = true;
         g_pParams->CaptionInkColor = 0;
     }
+}
+
+void CInkControl::Create(bool startsPlatform)
+{
+    if (m_bCreated) return;
+    m_bCreated = true;
+    if (startsPlatform) StartInkPlatform();
     m_pOverlay->defaultAttributes().color = 0;
     if (m_bNotesMode) {
         // The drawing of the shown note, and files dropped on it from other programs.

@@ -45,4 +45,7 @@ class BNProgressWindow : public bn::ui::Dialog
 
 // The progress window of the automation object (IDocumentData::ShowProgress, ProgressNextTask and
 // HideProgress): the window is made by Create, centred on the desktop, and goes with the holder.
+// Showing it lets the windows handle their events (so that it maps and paints), except while another
+// window has never been on screen: then the events wait until the operation has run for a tenth of a
+// second, so that the main window of a start that opens a small map paints once, with the map.
 std::unique_ptr<IProgressWindow> CreateBNProgressWindow();

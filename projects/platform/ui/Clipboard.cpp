@@ -1,7 +1,10 @@
 #include "platform/ui/Clipboard.h"
 
+#include "platform/ui/ClipboardGeneration.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHash>
 #include <QMimeData>
 #include <QString>
 
@@ -43,8 +46,18 @@ class SystemClipboard final : public Clipboard
     }
     bool HasData(std::u16string_view format) override
     {
+        // Asked by update handlers on every idle pass: one answer a format for each clipboard content.
+        const std::uint64_t generation = clipboardGeneration();
+        if (generation != m_generation) {
+            m_generation = generation;
+            m_answers.clear();
+        }
+        const QString name = formatName(format);
+        if (const auto known = m_answers.constFind(name); known != m_answers.constEnd()) return *known;
         const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-        return mime && mime->hasFormat(formatName(format));
+        const bool has = mime && mime->hasFormat(name);
+        m_answers.insert(name, has);
+        return has;
     }
     std::optional<std::vector<std::uint8_t>> GetData(std::u16string_view format) override
     {
@@ -57,6 +70,8 @@ class SystemClipboard final : public Clipboard
 
   private:
     std::map<QString, QByteArray> m_formats; // what this opening has put on the clipboard
+    std::uint64_t m_generation = 0;
+    QHash<QString, bool> m_answers;
 };
 
 SystemClipboard systemClipboard;

@@ -336,5 +336,43 @@ TEST_F(PanesTest, TheAutomationObjectDrivesTheProgressWindow)
     EXPECT_EQ(nullptr, TheProgressWindow()) << "it goes with the automation object";
 }
 
+// The main window of a start that opens a small map paints once, with the map: while a window has
+// not been on screen yet, showing the progress lets no events through until the operation has run
+// for a tenth of a second.
+TEST_F(PanesTest, ProgressLetsEventsThroughOnceNoWindowAwaitsItsFirstPaint)
+{
+    ProgressDialogs dialogs;
+    ScopedModelHook<IApplicationDialogs> hook(&dialogs);
+    bn::com::CComPtr<CApplication> app;
+    ASSERT_EQ(S_OK, bn::com::createObject(&app));
+    bool passed = false;
+    auto postMarker = [&passed] {
+        passed = false;
+        QMetaObject::invokeMethod(
+            qApp, [&passed] { passed = true; }, Qt::QueuedConnection);
+    };
+
+    QWidget mainWindow;
+    mainWindow.resize(200, 100);
+    mainWindow.show(); // not on screen until the events come
+    postMarker();
+    ASSERT_EQ(S_OK, app->ShowProgress(0));
+    ASSERT_EQ(S_OK, app->ShowProgress(3));
+    ASSERT_EQ(S_OK, app->ProgressNextTask());
+    EXPECT_FALSE(passed) << "a short operation: the events wait";
+    EXPECT_FALSE(mainWindow.testAttribute(Qt::WA_Mapped));
+    QThread::msleep(110);
+    ASSERT_EQ(S_OK, app->ProgressNextTask());
+    EXPECT_TRUE(passed) << "the operation outlasted the wait";
+    EXPECT_TRUE(mainWindow.testAttribute(Qt::WA_Mapped));
+    ASSERT_EQ(S_OK, app->HideProgress());
+
+    // Every window has been on screen: showing the progress lets the events through at once.
+    postMarker();
+    ASSERT_EQ(S_OK, app->ShowProgress(5));
+    EXPECT_TRUE(passed);
+    ASSERT_EQ(S_OK, app->HideProgress());
+}
+
 } // namespace
 } // namespace bn::test

@@ -315,6 +315,22 @@ TEST_F(ControlTest, CopiedPicturesPasteIntoAnotherNote)
     EXPECT_EQ(control.toPlainText(), QStringLiteral("yx") + QChar(0xFFFC));
 }
 
+// Paste is enabled while the clipboard holds something the control takes, whatever changed it last.
+TEST_F(ControlTest, PasteFollowsTheClipboard)
+{
+    QApplication::clipboard()->clear();
+    EXPECT_FALSE(control.isCommandEnabled(EditorCommand::Paste));
+    QApplication::clipboard()->setText(QStringLiteral("words"));
+    EXPECT_TRUE(control.isCommandEnabled(EditorCommand::Paste)) << "a change within the same pass";
+    QImage picture(2, 2, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QApplication::clipboard()->setImage(picture);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(control.isCommandEnabled(EditorCommand::Paste));
+    QApplication::clipboard()->clear();
+    EXPECT_FALSE(control.isCommandEnabled(EditorCommand::Paste));
+}
+
 // A word processor's table whose rows have different cells: each cell shows at its own place.
 // A note whose table merges cells alike in every row, after an empty paragraph with space after it:
 // an edit elsewhere saves the table with all its columns and the paragraph with its space.

@@ -10,6 +10,8 @@
 #include "Brennic/core/CTask.h"
 #include "Brennic/core/CTaskTree.h"
 #include "Brennic/core/Globals.h"
+#include "Brennic/core/HeapTrim.h"
+#include "Brennic/core/StartupTrace.h"
 #include "Brennic/treeview/CTreeExtendedCtrl.h"
 #include "common/OpenRefusal.h"
 #include "platform/com/ComBstr.h"
@@ -21,7 +23,6 @@
 #include <QScopedValueRollback>
 
 #include <filesystem>
-#include <malloc.h>
 
 using bn::com::CComBSTR;
 using bn::com::CComPtr;
@@ -156,7 +157,9 @@ HRESULT CFileCommands::OpenWithAdapter(std::u16string_view path, bool insert)
     }
     CComPtr<IBNAdapter> adapter(match->adapter);
     m_app.DisableRedraw();
+    TraceStart("  adapter found");
     const HRESULT hr = adapter->FileOpen(match->index, CComBSTR(path), list);
+    TraceStart("  adapter read the map");
     const std::u16string detail = TakeErrorDescription();
     if (ITreeControl* tree = m_app.GetTreeCtrl())
         if (CTaskTree* tasks = tree->GetTaskTree()) tasks->ClearUndo();
@@ -172,8 +175,9 @@ HRESULT CFileCommands::OpenWithAdapter(std::u16string_view path, bool insert)
         m_app.DeleteContents();
     }
     m_app.EnableRedraw();
+    TraceStart("  tree rebuilt");
     // The parser's memory of a large document is free now: it goes back to the system.
-    malloc_trim(0);
+    TrimHeapSoon();
     if (FAILED(hr)) RefuseOpen(path, OpenFailureReason(detail, hr));
     return hr;
 }
