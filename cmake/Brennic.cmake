@@ -77,6 +77,12 @@ function(bn_add_component name)
   endif()
 endfunction()
 
+# A developer program built into the program folder (so that it finds the dictionaries, adapters
+# and data there) that no user gets: `cmake --install` leaves it out of the installed folder.
+function(bn_developer_program target)
+  set_property(GLOBAL APPEND PROPERTY BN_DEVELOPER_PROGRAMS ${target})
+endfunction()
+
 # A test program of one area: GoogleTest with our main, which points HOME, the XDG folders and the
 # registry store at a fresh temporary folder per process.
 function(bn_add_test name)

@@ -1,12 +1,14 @@
 // bench_attachments [ATTACHMENTS] [BYTES] [RUNS]: builds a map with ATTACHMENTS topics (10,000 by
 // default), each holding one attachment of about BYTES bytes (2,000 by default), saves it through the
 // registered BNXmlAdapter.so as .bnp and opens it again. Opening reads every attachment entry of the
-// archive; the goal is an open in about the time the map takes to build.
+// archive; the goal is an open in about the time the map takes to build. Save and open run RUNS times
+// (5 by default, at least 5); their times are the median run.
 //
 // bench_attachments --boundary: the largest attachment a document holds, 200 MiB, saved and read
 // back, and one byte more refused by the save; and a map whose XML is blank beyond what a reader
 // believes of so small a file, which is not saved (it could not be opened again). Needs about 1 GB
 // of memory for a few seconds, which is why it is a benchmark and not a test.
+#include "BenchMedian.h"
 #include "BenchSupport.h"
 
 #include "Addapters/xml/CDocumentFile.h"
@@ -86,16 +88,17 @@ int scale(int count, size_t bytes, int runs)
                 check(attach(addTopic(host, name), name, content.data() + i % 64, bytes), "attaching");
             }
         });
-        save = best(runs, [&] { check(adapter->FileSaveAs(CComBSTR(bnp)), "saving"); });
+        save = median(runs, [&] { check(adapter->FileSaveAs(CComBSTR(bnp)), "saving"); });
         adapter->Disconnect();
     }
     Measure open;
+    std::vector<double> openTimes;
     for (int run = 0; run < runs; ++run) {
         CComPtr<HeadlessDocumentData> host;
         CComPtr<IBNAdapter> adapter;
         connectAdapter(host, adapter);
         const Measure m = measure([&] { check(adapter->FileOpen(0, CComBSTR(bnp), nullptr), "opening"); }, run == 0);
-        if (run == 0 || m.ms < open.ms) open.ms = m.ms;
+        openTimes.push_back(m.ms);
         if (run == 0) open.peakKb = m.peakKb, open.growthKb = m.growthKb;
         const std::vector<long long> sizes = attachmentSizes(host);
         if (sizes.size() != size_t(count)) die("the map read back has " + std::to_string(sizes.size()) + " topics");
@@ -103,8 +106,9 @@ int scale(int count, size_t bytes, int runs)
             if (size != (long long)bytes) die("an attachment was read back with " + std::to_string(size) + " bytes");
         adapter->Disconnect();
     }
+    open.ms = bench::Median(openTimes);
     // The archive alone: Document.xml parsed and every attachment entry inflated, without the model.
-    const Measure archive = best(runs, [&] {
+    const Measure archive = median(runs, [&] {
         CDocumentFile file;
         if (!file.Open(bn::com::utf8ToUtf16(bnp))) die("cannot read the archive");
         bn::zip::Bytes content;
@@ -191,7 +195,7 @@ int main(int argc, char** argv)
     if (argc == 2 && std::strcmp(argv[1], "--boundary") == 0) return boundary();
     const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
     const long long bytes = argc > 2 ? std::atoll(argv[2]) : 2000;
-    const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
-    if (count <= 0 || bytes <= 0 || runs <= 0) die("usage: bench_attachments [ATTACHMENTS] [BYTES] [RUNS] | --boundary");
+    const int runs = argc > 3 ? std::max(bench::kMinRuns, std::atoi(argv[3])) : bench::kMinRuns;
+    if (count <= 0 || bytes <= 0) die("usage: bench_attachments [ATTACHMENTS] [BYTES] [RUNS] | --boundary");
     return scale(count, size_t(bytes), runs);
 }

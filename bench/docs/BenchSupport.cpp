@@ -1,5 +1,7 @@
 #include "BenchSupport.h"
 
+#include "BenchMedian.h"
+
 #include "platform/com/Activation.h"
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <malloc.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -51,11 +54,13 @@ Measure measure(const std::function<void()>& step, bool fromTrimmedHeap)
     return m;
 }
 
-Measure best(int runs, const std::function<void()>& step)
+Measure median(int runs, const std::function<void()>& step)
 {
     Measure result = measure(step);
+    std::vector<double> times{result.ms};
     for (int i = 1; i < runs; ++i)
-        result.ms = std::min(result.ms, measure(step, false).ms);
+        times.push_back(measure(step, false).ms);
+    result.ms = bench::Median(times);
     return result;
 }
 
@@ -76,6 +81,15 @@ fs::path prepareAdapter(const char* name)
     if (!mkdtemp(tmpl.data())) die("cannot create a temporary folder");
     const fs::path dir(tmpl);
     setenv("BN_REGISTRY_DIR", (dir / "registry").c_str(), 1);
+    // The machine's keys too: the adapter's registration writes there, and programs started on the
+    // way read their add-ins from there. Their settings, logs and locks stay in the folder as well.
+    setenv("BN_MACHINE_REGISTRY_DIR", (dir / "machine").c_str(), 1);
+    for (const char* name : {"config", "data", "state", "runtime"}) fs::create_directories(dir / name);
+    fs::permissions(dir / "runtime", fs::perms::owner_all);
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
     const fs::path component = fs::read_symlink("/proc/self/exe").parent_path() / "BNXmlAdapter.so";
     void* module = dlopen(component.c_str(), RTLD_NOW);
     if (!module) die(dlerror());

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct Measure {
     double ms = 0;
@@ -18,14 +19,15 @@ struct Measure {
 // One run of a step. `fromTrimmedHeap`: memory freed by earlier steps first goes back to the system,
 // so the peak and growth show what this step needs by itself.
 Measure measure(const std::function<void()>& step, bool fromTrimmedHeap = true);
-// `runs` runs of a step: the first from a trimmed heap gives the memory figures, the fastest run the
-// time, as a running program meets the step with its heap already grown.
-Measure best(int runs, const std::function<void()>& step);
+// `runs` runs of a step: the first from a trimmed heap gives the memory figures, the median run the
+// time (the later runs meet the step with the heap already grown, as a running program does).
+Measure median(int runs, const std::function<void()>& step);
 
 [[noreturn]] void die(const std::string& what);
 void check(HRESULT hr, const char* what);
 
-// A temporary folder holding a registry of its own, with BNXmlAdapter.so (beside this program)
+// A temporary folder holding a registry of its own (the user's and the machine's keys) and the XDG
+// settings, data, state and runtime folders, with BNXmlAdapter.so (beside this program)
 // registered as bnregsvr would; COM is initialised. `name` prefixes the folder.
 std::filesystem::path prepareAdapter(const char* name);
 // A new headless host and a new adapter connected to it.

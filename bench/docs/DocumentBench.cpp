@@ -3,9 +3,10 @@
 // time and peak memory of each step next to floors measured in the same run on the same Document.xml:
 //   open floor: inflate the entry and parse it with pugixml, nothing else;
 //   save floor: deflate the same bytes at level 8 and write them to a file, nothing else.
-// Each step runs RUNS times (3 by default): memory is taken from the first run, which starts from a
-// trimmed heap, and time from the fastest. The goal: open + save of the .bnp within 1.3x of the
-// two floors together.
+// Each step runs RUNS times (5 by default, at least 5): memory is taken from the first run, which
+// starts from a trimmed heap, and time is the median run. The goal: open + save of the .bnp within
+// 1.3x of the two floors together.
+#include "BenchMedian.h"
 #include "BenchSupport.h"
 #include "bndoc/HeadlessDocumentData.h"
 
@@ -131,8 +132,8 @@ void print(const char* step, const Measure& m, const Measure* floor = nullptr, d
 int main(int argc, char** argv)
 {
     const int topics = argc > 1 ? std::atoi(argv[1]) : 30000;
-    const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
-    if (topics <= 0 || runs <= 0) die("usage: bench_docs [TOPICS] [RUNS]");
+    const int runs = argc > 2 ? std::max(bench::kMinRuns, std::atoi(argv[2])) : bench::kMinRuns;
+    if (topics <= 0) die("usage: bench_docs [TOPICS] [RUNS]");
     const fs::path dir = prepareAdapter("bench_docs");
 
     const std::string bnp = (dir / "map.bnp").string(), bn = (dir / "map.bn").string();
@@ -142,8 +143,8 @@ int main(int argc, char** argv)
         CComPtr<IBNAdapter> adapter;
         connectAdapter(host, adapter);
         build = measure([&] { buildMap(host, topics); });
-        saveBnp = best(runs, [&] { check(adapter->FileSaveAs(CComBSTR(bnp)), "saving .bnp"); });
-        saveBn = best(runs, [&] { check(adapter->FileSaveAs(CComBSTR(bn)), "saving .bn"); });
+        saveBnp = median(runs, [&] { check(adapter->FileSaveAs(CComBSTR(bnp)), "saving .bnp"); });
+        saveBn = median(runs, [&] { check(adapter->FileSaveAs(CComBSTR(bn)), "saving .bn"); });
         adapter->Disconnect();
     }
     auto openOnce = [&](const std::string& path, bool fromTrimmedHeap) {
@@ -159,8 +160,10 @@ int main(int argc, char** argv)
     };
     auto open = [&](const std::string& path) {
         Measure result = openOnce(path, true);
+        std::vector<double> times{result.ms};
         for (int i = 1; i < runs; ++i)
-            result.ms = std::min(result.ms, openOnce(path, false).ms);
+            times.push_back(openOnce(path, false).ms);
+        result.ms = bench::Median(times);
         return result;
     };
     openBnp = open(bnp);
@@ -169,7 +172,7 @@ int main(int argc, char** argv)
     // The floors, on the Document.xml just written.
     size_t documentBytes = 0;
     pugi::xml_document parsed;
-    const Measure openFloor = best(runs, [&] {
+    const Measure openFloor = median(runs, [&] {
         bn::zip::ZipReader zip;
         std::vector<char> bytes;
         if (zip.open(bnp) != bn::zip::Error::None ||
@@ -190,7 +193,7 @@ int main(int argc, char** argv)
     }
     const std::string floorFile = (dir / "floor.deflated").string();
     size_t deflated = 0;
-    const Measure saveFloor = best(runs, [&] { deflated = deflateToFile(entry, floorFile); });
+    const Measure saveFloor = median(runs, [&] { deflated = deflateToFile(entry, floorFile); });
     std::vector<char>().swap(entry);
 
     Measure openSave = openBnp, openSaveFloor = openFloor;

@@ -1,12 +1,19 @@
-// bench_mindmanager [RUNS]: one map of 30,000 topics (fan-out 10, each with a note and three
-// attributes) made twice, in the native model and in the map editor stand-in's model; saved and
+// bench_mindmanager [RUNS] [EXPORT_TOPICS]: one map of 30,000 topics (fan-out 10, each with a note and
+// three attributes) made twice, in the native model and in the map editor stand-in's model; saved and
 // opened again as .bnp through the registered BNXmlAdapter.so (the floor) and as .mmap by the stand-in.
 // Then Find by GUID and one event (a text put with a sink listening) in maps of 30,000 and of 300
-// topics. Each step runs RUNS times (3 by default), Find and the event in 2 x RUNS rounds of five; the
-// fastest run counts.
+// topics. Last, a map of EXPORT_TOPICS captions (1,000 by default) exported through the MindManager 6
+// adapter into the stand-in program bnmindmanager, its window shown and hidden in turn (on the
+// display of the environment, else offscreen). Each step runs RUNS times (5 by default, at least 5),
+// Find and the event in 2 x RUNS rounds of five, the export 2 x RUNS times in each mode; the median run
+// counts (for the export, the median of the runs' ratios, each run a hidden and a shown export in turn).
 // Goals: .mmap save and open each within 1.5 times the .bnp's; Find and one event at 30,000 topics
-// within 1.5 times their cost at 300.
+// within 1.5 times their cost at 300; the export into the shown stand-in within 1.5 times the export
+// into the hidden one. The stand-in's processor time during the exports is printed beside them: it
+// does not depend on the load of other programs as the elapsed time does.
+#include "BenchMedian.h"
 #include "BenchSupport.h"
+#include "ExportBench.h"
 
 #include "platform/com/ComBstr.h"
 #include "platform/com/ConnectionPoint.h"
@@ -20,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <vector>
 
 namespace fs = std::filesystem;
 using bn::com::CComBSTR;
@@ -159,7 +167,7 @@ PerCall perCall(int topics, int runs)
         const std::u16string& guid = guids[size_t(i) * 7919 % guids.size()];
         std::copy(guid.begin(), guid.end(), keys[size_t(i)].m_str);
     }
-    const Measure find = best(runs, [&] {
+    const Measure find = median(runs, [&] {
         for (const CComBSTR& key : keys) {
             CComPtr<IDispatch> found;
             if (finder->Find(key, &found) != S_OK) die("Find missed a topic");
@@ -175,7 +183,7 @@ PerCall perCall(int topics, int runs)
     }
     const CComBSTR text(u"renamed");
     const long before = sink->events;
-    const Measure event = best(runs, [&] {
+    const Measure event = median(runs, [&] {
         for (int i = 0; i < kCalls; ++i) topicsToSet[size_t(i % 100)]->put_Text(text);
     });
     if (sink->events - before != long(kCalls) * runs * 2) die("the sink missed events");
@@ -196,7 +204,8 @@ void print(const char* step, double value, const char* unit, double floor, doubl
 
 int main(int argc, char** argv)
 {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int runs = argc > 1 ? std::max(bench::kMinRuns, std::atoi(argv[1])) : bench::kMinRuns;
+    const int exportTopics = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1000;
     const fs::path dir = prepareAdapter("bench_mindmanager");
     const std::string bnp = (dir / "map.bnp").string(), mmap = (dir / "map.mmap").string();
 
@@ -206,10 +215,10 @@ int main(int argc, char** argv)
         CComPtr<IBNAdapter> adapter;
         connectAdapter(host, adapter);
         buildNative(host, kTopics);
-        saveBnp = best(runs, [&] { check(adapter->FileSaveAs(CComBSTR(bn::com::utf8ToUtf16(bnp))), "saving .bnp"); });
+        saveBnp = median(runs, [&] { check(adapter->FileSaveAs(CComBSTR(bn::com::utf8ToUtf16(bnp))), "saving .bnp"); });
         adapter->Disconnect();
     }
-    openBnp = best(runs, [&] {
+    openBnp = median(runs, [&] {
         CComPtr<HeadlessDocumentData> host;
         CComPtr<IBNAdapter> adapter;
         connectAdapter(host, adapter);
@@ -226,11 +235,11 @@ int main(int argc, char** argv)
         auto model = MmModel::create(6, &host);
         auto map = model->addMap(true);
         buildStandIn(*model, *map, kTopics);
-        saveMmap = best(runs, [&] {
+        saveMmap = median(runs, [&] {
             std::string error;
             if (FAILED(model->saveMapAs(*map, mmap, error))) die(error);
         });
-        openMmap = best(runs, [&] {
+        openMmap = median(runs, [&] {
             std::string error;
             auto opened = model->openMap(mmap, true, error);
             if (!opened) die(error);
@@ -242,12 +251,20 @@ int main(int argc, char** argv)
 
     // Small and large map in turn, 2 x RUNS rounds of five runs each: load from other programs that comes
     // and goes then weighs on both sides alike.
-    PerCall small{1e9, 1e9}, large{1e9, 1e9};
+    std::vector<double> smallFind, smallEvent, largeFind, largeEvent;
     for (int round = 0; round < 2 * runs; ++round) {
         const PerCall s = perCall(kSmall, 5), l = perCall(kTopics, 5);
-        small = {std::min(small.findUs, s.findUs), std::min(small.eventUs, s.eventUs)};
-        large = {std::min(large.findUs, l.findUs), std::min(large.eventUs, l.eventUs)};
+        smallFind.push_back(s.findUs);
+        smallEvent.push_back(s.eventUs);
+        largeFind.push_back(l.findUs);
+        largeEvent.push_back(l.eventUs);
     }
+    const PerCall small{bench::Median(smallFind), bench::Median(smallEvent)};
+    const PerCall large{bench::Median(largeFind), bench::Median(largeEvent)};
+
+    // The stand-in program shows on the environment's display; without one it paints offscreen.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const ExportFigures exports = TimeExports(exportTopics, 2 * runs);
 
     std::printf("bench_mindmanager: %d topics, fan-out %d, a note and three attributes each; .bnp %.1f MB, .mmap %.1f MB\n",
                 kTopics, kFanOut, fs::file_size(bnp) / 1048576.0, fs::file_size(mmap) / 1048576.0);
@@ -259,6 +276,19 @@ int main(int argc, char** argv)
     print("Find at 30,000 topics", large.findUs, "us", small.findUs, 1.5);
     std::printf("  one event at %d topics (floor)      %9.2f us\n", kSmall, small.eventUs);
     print("one event at 30,000 topics", large.eventUs, "us", small.eventUs, 1.5);
+    if (exports.skipped.empty()) {
+        std::printf("  export of %d topics, hidden (floor)  %9.1f ms\n", exportTopics, exports.hiddenMs);
+        std::printf("  %-36s %9.2f ms   %5.2fx floor, the median of the runs' ratios (goal <= 1.5x: %s)\n",
+                    "export into the shown stand-in", exports.visibleMs, exports.ratio,
+                    bench::Verdict(exports.ratio <= 1.5));
+        std::printf("    every run, hidden / shown:");
+        for (size_t i = 0; i < exports.hidden.size(); ++i)
+            std::printf(" %.0f/%.0f", exports.hidden[i], exports.visible[i]);
+        std::printf(" ms\n    the stand-in's processor time meanwhile, hidden / shown: %.0f / %.0f ms\n",
+                    exports.hiddenCpuMs, exports.visibleCpuMs);
+    } else {
+        std::printf("  export into the stand-in: not measured, %s\n", exports.skipped.c_str());
+    }
     finish(dir);
     return 0;
 }

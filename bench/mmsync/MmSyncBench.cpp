@@ -1,17 +1,30 @@
-// bench_mmsync [SERVER] (and bench_mmsync5, the same for version 5, built from this source with
-// BN_MM_VERSION 5): the MindManager 6 (or 5) adapter against a MindManager stand-in in its own process
-// (SERVER, by default bnmindmanager beside this program or else the object model's test server
-// mm_model_test_server in the build's tests folder). For maps of 300, 3,000 and 30,000 topics it
-// times the import when the program connects in step and a refresh towards MindManager, each against
-// the goal of at most 100 bare cross-process calls per topic (the floor, measured in the same run),
-// how the cost per topic grows from 3,000 to 30,000 topics (goal: at most 1.5 times), and one caption
-// edit of a leaf topic (TaskUpdate) at 30,000 against 300 topics (goal: at most twice). The figures go
-// to the standard error: the adapter's diagnostic log also writes to the standard output.
+// bench_mmsync [--runs N] [--server PATH] [TOPICS...] (and bench_mmsync5, the same for version 5,
+// built from this source with BN_MM_VERSION 5): the MindManager 6 (or 5) adapter in step with a
+// MindManager stand-in in its own process (PATH, by default bnmindmanager beside this program or else
+// the object model's test server mm_model_test_server in the build's tests folder).
+//
+// For each size (1,000 and 10,000 topics unless sizes are given; 30,000 takes long while a topic
+// costs a hundred round trips) a map of captions only, ten subtopics a parent, is made in the stand-in
+// and saved as .mmap. Then, RUNS times in turn (5 by default, at least 5):
+//   the floor: the stand-in opens the map from its .mmap file, and the program builds the same tree
+//     through its topic model, one ITaskList::Add a topic;
+//   Connect's import (ConnectToHostApp), one caption edit each way (TaskUpdate of a leaf; a leaf's
+//     Text set in the stand-in, which the adapter takes in through its event), a refresh from
+//     MindManager (Refresh(FALSE)) and towards it (Refresh(TRUE)), and Send to (ConnectToHostApp
+//     with the central topic selected).
+// Every figure is the median of the runs; the whole-map steps are printed as a ratio to the floor's
+// median. Goals: at 10,000 topics and above the import, both refreshes and Send to within 10 times the
+// floor; a caption edit each way at the largest size at most twice its cost at the smallest; the
+// adapter's diagnostic log at most 5 % of each of those steps (its records counted during the step,
+// each timed alone in the same run). Whatever the log writes beside its file is kept off the terminal
+// while a step runs.
 #if BN_MM_VERSION == 5
 #include "Addapters/mm5/MindManagerAdapter.h"
 #else
 #include "Addapters/mm6/MindManagerAdapter.h"
 #endif
+#include "Addapters/mmcommon/WriteLog.h"
+#include "BenchMedian.h"
 #include "bndoc/HeadlessDocumentData.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ComBstr.h"
@@ -19,13 +32,19 @@
 #include "platform/registry/Key.h"
 #include "typelib/MindManager.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <type_traits>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -41,10 +60,18 @@ using IMmMap = std::conditional_t<kVersion5, IMm5Document, IMm6Document>;
 using IMmTopic = std::conditional_t<kVersion5, IMm5Topic, IMm6Topic>;
 const CLSID& kAppClass = kVersion5 ? CLSID_Mm5Application : CLSID_Mm6Application;
 const char16_t* const kHostId = kVersion5 ? u"MindManager.Application.5" : u"MindManager.Application.6";
+constexpr int kFanOut = 10;
+constexpr int kEdits = 21;        // caption edits each way a run
+constexpr double kWholeMapGoal = 10; // times the floor, from kGoalSize topics on
+constexpr int kGoalSize = 10000;
+constexpr double kLogGoal = 0.05; // of a whole-map step
+
+int g_errors = 2; // standard error, also while a step's output is captured
 
 [[noreturn]] void die(const std::string& what)
 {
-    std::fprintf(stderr, "bench_mmsync: %s\n", what.c_str());
+    const std::string line = "bench_mmsync: " + what + "\n";
+    if (::write(g_errors, line.data(), line.size()) < 0) std::exit(2);
     std::exit(1);
 }
 
@@ -53,18 +80,23 @@ void check(HRESULT hr, const char* what)
     if (FAILED(hr)) die(std::string(what) + " failed");
 }
 
-double msSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
+std::u16string number(int n) { return bn::com::utf8ToUtf16(std::to_string(n)); }
 
-fs::path serverPath(int argc, char** argv)
+fs::path serverPath(const std::string& given)
 {
-    if (argc > 1) return argv[1];
+    if (!given.empty()) return given;
     const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
     for (const fs::path& p : {bin / "bnmindmanager", bin.parent_path() / "tests" / "mm_model_test_server"})
         if (fs::exists(p)) return p;
-    die("no MindManager stand-in found; name it on the command line");
+    die("no MindManager stand-in found; name it with --server");
+}
+
+template <class T>
+CComPtr<T> as(IUnknown* unknown)
+{
+    CComPtr<T> out;
+    if (unknown) unknown->QueryInterface(BN_UUIDOF(T), reinterpret_cast<void**>(&out));
+    return out;
 }
 
 CComPtr<IMmApp> startMindManager()
@@ -76,150 +108,364 @@ CComPtr<IMmApp> startMindManager()
     return app;
 }
 
-// A map of `count` topics below the central topic, ten to a parent, breadth first.
-CComPtr<IMmMap> buildMap(IMmApp* app, int count)
+CComPtr<IMmDocuments> documentsOf(IMmApp* app)
 {
     CComPtr<IMmDocuments> documents;
     check(app->get_Documents(VARIANT_FALSE, &documents), "Documents");
-    CComPtr<IDispatch> added;
-    check(documents->Add(VARIANT_TRUE, &added), "adding a map");
-    CComPtr<IMmMap> map;
-    check(added->QueryInterface(BN_UUIDOF(IMmMap), reinterpret_cast<void**>(&map)), "the map");
-    CComPtr<IMmTopic> central;
-    check(map->get_CentralTopic(&central), "the central topic");
-    std::vector<CComPtr<IMmTopic>> parents{central};
-    for (int made = 0, next = 0; made < count; ++next) {
-        for (int i = 0; i < 10 && made < count; ++i, ++made) {
-            CComPtr<IMmTopic> topic;
-            check(parents[size_t(next)]->AddSubTopic(CComBSTR(u"Topic " + bn::com::utf8ToUtf16(std::to_string(made))),
-                                                     &topic),
-                  "adding a topic");
-            parents.push_back(topic);
-        }
-    }
+    return documents;
+}
+
+// The map the runs work on: the only one open between the steps.
+CComPtr<IMmMap> workingMap(IMmApp* app)
+{
+    CComPtr<IDispatch> item;
+    check(documentsOf(app)->get_Item(1, &item), "the open map");
+    CComPtr<IMmMap> map = as<IMmMap>(item);
+    if (!map) die("the open map is no map");
     return map;
 }
 
-// Milliseconds of one bare cross-process call, the fastest of several rounds.
-double bareCallMs(IMmApp* app)
+CComPtr<IMmTopic> centralOf(IMmMap* map)
 {
-    double best = 1e9;
-    for (int round = 0; round < 5; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < 2000; ++i) {
-            VARIANT_BOOL visible = VARIANT_FALSE;
-            app->get_Visible(&visible);
-        }
-        best = std::min(best, msSince(start) / 2000);
-    }
-    return best;
+    CComPtr<IMmTopic> central;
+    check(map->get_CentralTopic(&central), "the central topic");
+    return central;
 }
 
-struct Figures {
-    int topics = 0;
-    double importMs = 0, refreshMs = 0, updateMs = 0;
+// The last topic of the last subtopic ..., a leaf at the bottom of the map.
+CComPtr<IMmTopic> lastLeaf(IMmMap* map)
+{
+    CComPtr<IMmTopic> topic = centralOf(map);
+    for (;;) {
+        CComPtr<IMmTopics> subtopics;
+        LONG count = 0;
+        if (FAILED(topic->get_SubTopics(&subtopics)) || !subtopics || FAILED(subtopics->get_Count(&count)) ||
+            count == 0)
+            return topic;
+        CComPtr<IDispatch> item;
+        check(subtopics->get_Item(count, &item), "a subtopic");
+        topic = as<IMmTopic>(item);
+    }
+}
+
+// A map of `count` topics below the central topic, ten to a parent, breadth first, saved as `path`.
+void buildMap(IMmApp* app, int count, const fs::path& path)
+{
+    CComPtr<IDispatch> added;
+    check(documentsOf(app)->Add(VARIANT_TRUE, &added), "adding a map");
+    CComPtr<IMmMap> map = as<IMmMap>(added);
+    std::deque<CComPtr<IMmTopic>> parents{centralOf(map)};
+    for (int made = 0; made < count;) {
+        const CComPtr<IMmTopic> parent = parents.front();
+        parents.pop_front();
+        for (int i = 0; i < kFanOut && made < count; ++i, ++made) {
+            CComPtr<IMmTopic> topic;
+            check(parent->AddSubTopic(CComBSTR(u"Topic " + number(made)), &topic), "adding a topic");
+            parents.push_back(topic);
+        }
+    }
+    check(map->SaveAs(CComBSTR(bn::com::utf8ToUtf16(path.string())), 0), "saving the map");
+}
+
+// The program's side of the floor: the same tree built through the topic model.
+void buildTasks(HeadlessDocumentData* host, int count)
+{
+    CComPtr<ITaskList> roots;
+    host->Tree()->get_RootTasks(&roots);
+    CComPtr<ITask> root;
+    check(roots->Add(-1, CComBSTR(u"Central Topic"), &root), "adding the root task");
+    std::deque<CComPtr<ITask>> parents{root};
+    for (int made = 0; made < count;) {
+        const CComPtr<ITask> parent = parents.front();
+        parents.pop_front();
+        CComPtr<ITaskList> list;
+        parent->get_Subtasks(&list);
+        for (int i = 0; i < kFanOut && made < count; ++i, ++made) {
+            CComPtr<ITask> task;
+            check(list->Add(-1, CComBSTR(u"Topic " + number(made)), &task), "adding a task");
+            parents.push_back(task);
+        }
+    }
+}
+
+LONG taskCount(HeadlessDocumentData* host)
+{
+    LONG count = 0;
+    host->Tree()->get_CountTasks(&count);
+    return count;
+}
+
+// The task at the bottom of the tree, as lastLeaf finds the topic.
+CComPtr<ITask> lastTask(HeadlessDocumentData* host)
+{
+    CComPtr<ITaskList> list;
+    host->Tree()->get_RootTasks(&list);
+    CComPtr<ITask> task;
+    for (;;) {
+        LONG n = 0;
+        list->get_Count(&n);
+        if (n == 0) return task;
+        task = nullptr;
+        list->get_Tasks(n - 1, &task);
+        list = nullptr;
+        task->get_Subtasks(&list);
+    }
+}
+
+std::u16string taskName(ITask* task)
+{
+    CComBSTR name;
+    task->get_Name(&name);
+    return std::u16string(name.view());
+}
+
+// What the adapter's diagnostic log writes beside its file goes to a file of ours while a step runs,
+// standard output and standard error alike, so that its records can be counted and the terminal
+// does not slow the step down.
+class Capture
+{
+  public:
+    explicit Capture(const fs::path& file) : m_file(file) {}
+
+    void begin()
+    {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const int fd = ::open(m_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0) die("cannot write " + m_file.string());
+        m_out = ::dup(1);
+        m_err = ::dup(2);
+        g_errors = m_err;
+        ::dup2(fd, 1);
+        ::dup2(fd, 2);
+        ::close(fd);
+    }
+    // The log records written since begin().
+    long end()
+    {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::dup2(m_out, 1);
+        ::dup2(m_err, 2);
+        g_errors = 2;
+        ::close(m_out);
+        ::close(m_err);
+        std::ifstream in(m_file);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string all = text.str();
+        long records = 0;
+        for (size_t at = all.find(" - th(0x"); at != std::string::npos; at = all.find(" - th(0x", at + 1)) ++records;
+        return records;
+    }
+
+  private:
+    fs::path m_file;
+    int m_out = -1, m_err = -1;
 };
 
-Figures run(int topics)
+// The whole-map steps, in the order they are printed.
+enum Step { Import, RefreshFrom, RefreshTo, SendTo, kSteps };
+const char* const kStepNames[kSteps] = {"Connect's import", "refresh from MindManager", "refresh towards MindManager",
+                                        "Send to"};
+
+struct Figures {
+    std::vector<double> floor, steps[kSteps], editTo, editFrom;
+    long records[kSteps] = {}; // diagnostic log records written by the step (first run)
+};
+
+CComPtr<MindManagerAdapter> connectedAdapter(CComPtr<HeadlessDocumentData>& host)
 {
-    CComPtr<IMmApp> app = startMindManager();
-    buildMap(app, topics);
-    CComPtr<HeadlessDocumentData> host;
     check(bn::com::createObject(&host), "the host");
     CComPtr<MindManagerAdapter> adapter;
     check(bn::com::createObject(&adapter), "the adapter");
     adapter->Connect(host);
+    return adapter;
+}
+
+void runOnce(IMmApp* app, int topics, const fs::path& floorMap, Capture& capture, Figures& f, bool first)
+{
+    // A whole-map step, timed with the log's records counted.
+    auto step = [&](Step which, const std::function<void()>& call) {
+        capture.begin();
+        f.steps[which].push_back(bench::TimeMs(call));
+        const long records = capture.end();
+        if (first) f.records[which] = records;
+    };
+    // The floor: the map from its file in the stand-in, and the same tree built in the program.
+    {
+        CComPtr<IDispatch> opened;
+        CComPtr<HeadlessDocumentData> host;
+        check(bn::com::createObject(&host), "the host");
+        const double open = bench::TimeMs([&] {
+            check(documentsOf(app)->Open(CComBSTR(bn::com::utf8ToUtf16(floorMap.string())), CComBSTR(u""),
+                                         VARIANT_FALSE, &opened),
+                  "opening the .mmap");
+        });
+        const double build = bench::TimeMs([&] { buildTasks(host, topics); });
+        if (taskCount(host) != topics + 1) die("the floor built " + std::to_string(taskCount(host)) + " tasks");
+        f.floor.push_back(open + build);
+        check(as<IMmMap>(opened)->Close(), "closing the opened map");
+    }
+
+    // In step: the import, a caption edit each way, a refresh each way.
+    {
+        CComPtr<HeadlessDocumentData> host;
+        CComPtr<MindManagerAdapter> adapter = connectedAdapter(host);
+        step(Import, [&] { check(adapter->ConnectToHostApp(app, CComBSTR(kHostId), VARIANT_FALSE), "the import"); });
+        if (taskCount(host) != topics + 1) die("the import made " + std::to_string(taskCount(host)) + " tasks");
+
+        const CComPtr<ITask> leaf = lastTask(host);
+        const CComPtr<IMmTopic> leafTopic = lastLeaf(workingMap(app));
+        LONG leafId = 0;
+        leaf->get_ID(&leafId);
+        std::vector<double> to, from;
+        capture.begin();
+        for (int i = 0; i < kEdits; ++i) {
+            leaf->put_Name(CComBSTR(u"To MindManager " + number(i)));
+            leaf->put_ModifyMask(BNUpdateCaption); // read by the version 6 adapter only
+            to.push_back(bench::TimeMs([&] { check(adapter->TaskUpdate(leafId), "TaskUpdate"); }));
+            const std::u16string text = u"From MindManager " + number(i);
+            from.push_back(bench::TimeMs([&] { check(leafTopic->put_Text(CComBSTR(text)), "setting a caption"); }));
+            if (taskName(leaf) != text) die("a caption set in the stand-in did not reach the program during the call");
+        }
+        capture.end();
+        f.editTo.push_back(bench::Median(to));
+        f.editFrom.push_back(bench::Median(from));
+
+        step(RefreshFrom, [&] { check(adapter->Refresh(VARIANT_FALSE), "the refresh from MindManager"); });
+        if (taskCount(host) != topics + 1)
+            die("the refresh from MindManager made " + std::to_string(taskCount(host)) + " tasks");
+        step(RefreshTo, [&] { check(adapter->Refresh(VARIANT_TRUE), "the refresh towards MindManager"); });
+        adapter->DisconnectFromHostApp();
+        adapter->Disconnect();
+    }
+
+    // Send to: the central topic selected, the selection brought over.
+    {
+        const CComPtr<IMmMap> map = workingMap(app);
+        map->Activate();
+        CComPtr<IMmSelection> selection;
+        check(map->get_Selection(&selection), "the selection");
+        selection->RemoveAll();
+        check(selection->Add(centralOf(map)), "selecting the central topic");
+        CComPtr<HeadlessDocumentData> host;
+        CComPtr<MindManagerAdapter> adapter = connectedAdapter(host);
+        step(SendTo, [&] { check(adapter->ConnectToHostApp(app, CComBSTR(kHostId), VARIANT_TRUE), "Send to"); });
+        if (taskCount(host) != topics + 1) die("Send to made " + std::to_string(taskCount(host)) + " tasks");
+        adapter->DisconnectFromHostApp();
+        adapter->Disconnect();
+    }
+}
+
+// Microseconds of one diagnostic log record written alone, the median of `runs` rounds.
+double logRecordUs(Capture& capture, int runs)
+{
+    constexpr int kRecords = 2000;
+    capture.begin();
+    const double ms = bench::MedianMs(runs, [] {
+        for (int i = 0; i < kRecords; ++i) WriteLog(u"Update topic caption");
+    });
+    capture.end();
+    return ms * 1000 / kRecords;
+}
+
+struct SizeResult {
+    int topics = 0;
+    double floor = 0, steps[kSteps] = {}, editTo = 0, editFrom = 0;
+};
+
+SizeResult runSize(int topics, int runs, const fs::path& dir, Capture& capture)
+{
+    const fs::path saved = dir / ("map-" + std::to_string(topics) + ".mmap");
+    const fs::path floorMap = dir / ("floor-" + std::to_string(topics) + ".mmap");
+    CComPtr<IMmApp> app = startMindManager();
+    buildMap(app, topics, saved);
+    fs::copy_file(saved, floorMap, fs::copy_options::overwrite_existing);
     Figures f;
-    f.topics = topics;
-    auto start = std::chrono::steady_clock::now();
-    check(adapter->ConnectToHostApp(app, CComBSTR(kHostId), VARIANT_FALSE), "the import");
-    f.importMs = msSince(start);
-    LONG count = 0;
-    host->Tree()->get_CountTasks(&count);
-    if (count != topics + 1) die("the import made " + std::to_string(count) + " tasks");
-
-    // The last topic made is a leaf: the caption edit of one topic.
-    CComPtr<ITaskList> roots;
-    host->Tree()->get_RootTasks(&roots);
-    CComPtr<ITask> leaf;
-    for (CComPtr<ITask> task =
-             [&] {
-                 CComPtr<ITask> t;
-                 roots->get_Tasks(0, &t);
-                 return t;
-             }();
-         task;) {
-        leaf = task;
-        CComPtr<ITaskList> subtasks;
-        LONG n = 0;
-        task->get_Subtasks(&subtasks);
-        subtasks->get_Count(&n);
-        task = nullptr;
-        if (n > 0) subtasks->get_Tasks(n - 1, &task);
-    }
-    LONG leafId = 0;
-    leaf->get_ID(&leafId);
-    double best = 1e9;
-    for (int i = 0; i < 20; ++i) {
-        leaf->put_Name(CComBSTR(u"Edited " + bn::com::utf8ToUtf16(std::to_string(i))));
-        leaf->put_ModifyMask(BNUpdateCaption); // read by the version 6 adapter only
-        start = std::chrono::steady_clock::now();
-        check(adapter->TaskUpdate(leafId), "TaskUpdate");
-        best = std::min(best, msSince(start));
-    }
-    f.updateMs = best;
-
-    start = std::chrono::steady_clock::now();
-    check(adapter->Refresh(VARIANT_TRUE), "the refresh");
-    f.refreshMs = msSince(start);
-    adapter->DisconnectFromHostApp();
-    adapter->Disconnect();
+    for (int run = 0; run < runs; ++run) runOnce(app, topics, floorMap, capture, f, run == 0);
     app->Quit();
-    return f;
+    const double recordUs = logRecordUs(capture, runs);
+
+    SizeResult r;
+    r.topics = topics;
+    r.floor = bench::Median(f.floor);
+    r.editTo = bench::Median(f.editTo);
+    r.editFrom = bench::Median(f.editFrom);
+    const bool judged = topics >= kGoalSize;
+    std::printf("%d topics (median of %d runs):\n", topics, runs);
+    std::printf("  %-28s %10.1f ms\n", "floor: open .mmap + build", r.floor);
+    for (int s = 0; s < kSteps; ++s) {
+        r.steps[s] = bench::Median(f.steps[s]);
+        const double ratio = r.steps[s] / r.floor;
+        std::printf("  %-28s %10.1f ms  %7.2fx floor", kStepNames[s], r.steps[s], ratio);
+        if (judged) std::printf(" (goal <= %.0fx: %s)", kWholeMapGoal, bench::Verdict(ratio <= kWholeMapGoal));
+        const double logShare = f.records[s] * recordUs / 1000 / r.steps[s];
+        std::printf("; log %ld records, %.2f %% (goal <= %.0f %%: %s)\n", f.records[s], logShare * 100,
+                    kLogGoal * 100, bench::Verdict(logShare <= kLogGoal));
+    }
+    std::printf("  %-28s %10.3f ms to MindManager, %.3f ms from MindManager\n", "one caption edit", r.editTo,
+                r.editFrom);
+    std::printf("  one log record alone: %.2f us\n", recordUs);
+    std::fflush(stdout);
+    return r;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const fs::path server = serverPath(argc, argv);
-    std::string dir = (fs::temp_directory_path() / "bench_mmsync-XXXXXX").string();
-    if (!mkdtemp(dir.data())) die("cannot create a temporary folder");
-    setenv("BN_REGISTRY_DIR", (fs::path(dir) / "registry").c_str(), 1);
-    setenv("BN_MACHINE_REGISTRY_DIR", (fs::path(dir) / "machine").c_str(), 1);
+    int runs = bench::kMinRuns;
+    std::string server;
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--runs" && i + 1 < argc)
+            runs = std::max(bench::kMinRuns, std::atoi(argv[++i]));
+        else if (arg == "--server" && i + 1 < argc)
+            server = argv[++i];
+        else if (std::atoi(arg.c_str()) > 0)
+            sizes.push_back(std::atoi(arg.c_str()));
+        else
+            die("usage: bench_mmsync [--runs N] [--server PATH] [TOPICS...]");
+    }
+    if (sizes.empty()) sizes = {1000, 10000};
+    const fs::path stand = serverPath(server);
+
+    std::string tmpl = (fs::temp_directory_path() / "bench_mmsync-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) die("cannot create a temporary folder");
+    const fs::path dir(tmpl);
+    // Registry, settings, the diagnostic log and its lock: the benchmark's own, also for the stand-in.
+    for (const char* sub : {"registry", "machine", "config", "state", "runtime"}) fs::create_directories(dir / sub);
+    fs::permissions(dir / "runtime", fs::perms::owner_all);
+    setenv("BN_REGISTRY_DIR", (dir / "registry").c_str(), 1);
+    setenv("BN_MACHINE_REGISTRY_DIR", (dir / "machine").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
     CoInitialize(nullptr);
     {
         bn::reg::Key key;
         if (key.create(HKEY_CURRENT_USER, u"Software\\Classes\\CLSID\\" + bn::com::guidToString(kAppClass) +
                                               u"\\LocalServer32") != ERROR_SUCCESS ||
-            key.setString(u"", bn::com::utf8ToUtf16(server.string())) != ERROR_SUCCESS)
+            key.setString(u"", bn::com::utf8ToUtf16(stand.string())) != ERROR_SUCCESS)
             die("cannot register the stand-in");
     }
-    double floorMs = 0;
-    {
-        CComPtr<IMmApp> app = startMindManager();
-        floorMs = bareCallMs(app);
-        app->Quit();
+    std::printf("bench_mmsync%s: the MindManager %d adapter in step with %s; maps of captions only, %d subtopics a "
+                "parent\n",
+                kVersion5 ? "5" : "", kVersion5 ? 5 : 6, stand.c_str(), kFanOut);
+    std::fflush(stdout);
+    Capture capture(dir / "captured.txt");
+    std::vector<SizeResult> results;
+    for (int topics : sizes) results.push_back(runSize(topics, runs, dir, capture));
+    if (results.size() > 1) {
+        const SizeResult &small = results.front(), &large = results.back();
+        const double to = large.editTo / small.editTo, from = large.editFrom / small.editFrom;
+        std::printf("one caption edit, %d -> %d topics: to MindManager %.2fx, from MindManager %.2fx (goal <= 2x: "
+                    "%s)\n",
+                    small.topics, large.topics, to, from, bench::Verdict(to <= 2 && from <= 2));
     }
-    std::fprintf(stderr,
-                 "stand-in: %s\nfloor: one bare cross-process call %.4f ms, goal per topic %.3f ms (100 calls)\n",
-                 server.c_str(), floorMs, floorMs * 100);
-    std::vector<Figures> all;
-    for (int topics : {300, 3000, 30000}) {
-        const Figures f = run(topics);
-        all.push_back(f);
-        std::fprintf(stderr,
-                     "%6d topics: import %9.1f ms (%.3f ms/topic, %.2f of goal), refresh %9.1f ms (%.3f ms/topic, "
-                     "%.2f of goal), caption edit %.3f ms\n",
-                     f.topics, f.importMs, f.importMs / topics, f.importMs / topics / (floorMs * 100), f.refreshMs,
-                     f.refreshMs / topics, f.refreshMs / topics / (floorMs * 100), f.updateMs);
-        std::fflush(stderr);
-    }
-    const Figures &small = all[0], &mid = all[1], &large = all[2];
-    std::fprintf(stderr, "growth 3,000 -> 30,000 per topic: import %.2f, refresh %.2f (goal at most 1.5)\n",
-                 (large.importMs / large.topics) / (mid.importMs / mid.topics),
-                 (large.refreshMs / large.topics) / (mid.refreshMs / mid.topics));
-    std::fprintf(stderr, "caption edit 300 -> 30,000: %.2f (goal at most 2)\n", large.updateMs / small.updateMs);
     CoUninitialize();
     std::error_code ec;
     fs::remove_all(dir, ec);

@@ -1,7 +1,8 @@
 // The topic model at the size of a large map: 30,000 topics built through ITaskTree, each given a
 // note, an attribute and a font, walked through ITaskList and ITask, then deleted, with an event
 // sink attached as the view attaches one. Prints the time per topic and the live heap the built map
-// holds (goal: under 25 MB).
+// holds (goal: under 25 MB), each the median of five cycles.
+#include "BenchMedian.h"
 #include "Brennic/core/CTask.h"
 #include "Brennic/core/CTaskTree.h"
 #include "platform/com/ComBstr.h"
@@ -148,9 +149,9 @@ bool Cycle(Timings& t, long& events)
 
 int main()
 {
-    // The first cycle also pays for the process's first use of the memory; the best of five is shown.
-    constexpr int kCycles = 5;
-    Timings best{};
+    // The first cycle also pays for the process's first use of the memory; the median of five is shown.
+    constexpr int kCycles = bench::kMinRuns;
+    std::vector<double> build, walk, remove, live;
     long events = 0;
     for (int i = 0; i < kCycles; ++i) {
         Timings t{};
@@ -158,17 +159,18 @@ int main()
             std::fprintf(stderr, "the tree did not hold the %d topics built\n", kTopics);
             return 1;
         }
-        if (i == 0 || t.build < best.build) best.build = t.build;
-        if (i == 0 || t.walk < best.walk) best.walk = t.walk;
-        if (i == 0 || t.remove < best.remove) best.remove = t.remove;
-        if (i == 0 || t.liveBytes < best.liveBytes) best.liveBytes = t.liveBytes;
+        build.push_back(NsPerTopic(t.build));
+        walk.push_back(NsPerTopic(t.walk));
+        remove.push_back(NsPerTopic(t.remove));
+        live.push_back(double(t.liveBytes));
     }
-    std::printf("%d topics, %ld events per cycle, best of %d cycles\n", kTopics, events, kCycles);
-    std::printf("build:  %8.1f ns per topic\n", NsPerTopic(best.build));
-    std::printf("walk:   %8.1f ns per topic\n", NsPerTopic(best.walk));
-    std::printf("delete: %8.1f ns per topic\n", NsPerTopic(best.remove));
-    const double liveMb = best.liveBytes / 1048576.0;
+    const double liveBytes = bench::Median(live);
+    std::printf("%d topics, %ld events per cycle, median of %d cycles\n", kTopics, events, kCycles);
+    std::printf("build:  %8.1f ns per topic\n", bench::Median(build));
+    std::printf("walk:   %8.1f ns per topic\n", bench::Median(walk));
+    std::printf("delete: %8.1f ns per topic\n", bench::Median(remove));
+    const double liveMb = liveBytes / 1048576.0;
     std::printf("live heap of the built map: %.1f MB, %.0f bytes per topic (goal under 25 MB: %s)\n", liveMb,
-                double(best.liveBytes) / kTopics, liveMb < 25 ? "met" : "MISSED");
+                liveBytes / kTopics, bench::Verdict(liveMb < 25));
     return 0;
 }

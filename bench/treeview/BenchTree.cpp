@@ -5,8 +5,9 @@
 // captions that end in the topic's number, so that as in a real map the engine meets new words.
 //
 // Goals: a rebuild under 100 ms, a paint under 10 ms at any size, and spell checking adding no more
-// than a paint's worth to a rebuild. Runs on the offscreen platform unless a display is chosen; the
-// client area is 1280 by 1000 pixels.
+// than a paint's worth to a rebuild and its paint; every time is the median of several runs. Runs on
+// the offscreen platform unless a display is chosen; the client area is 1280 by 1000 pixels.
+#include "BenchMedian.h"
 #include "treedemo/SampleMap.h"
 
 #include "Brennic/core/CParams.h"
@@ -32,21 +33,6 @@
 
 namespace
 {
-
-using Clock = std::chrono::steady_clock;
-
-// The median time of `runs` calls, in milliseconds.
-double MedianMs(int runs, const std::function<void()>& call)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = Clock::now();
-        call();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 std::string PeakMemory()
 {
@@ -78,7 +64,11 @@ void NumberCaptions(CTaskList* list, LONG& number)
     }
 }
 
-void Run(LONG topics, bool spelling)
+struct Figures {
+    double rebuild = 0, rebuildPaint = 0, paintTop = 0, paintEnd = 0;
+};
+
+Figures Run(LONG topics, bool spelling)
 {
     CParams params;
     params.EnableSpellChecking = spelling ? 1 : 0;
@@ -91,28 +81,28 @@ void Run(LONG topics, bool spelling)
     LONG number = 0;
     NumberCaptions(tree.GetTaskTree()->GetRootList(), number);
     tree.SetRedrawDisabled(false);
-    const double first = MedianMs(1, [&] { tree.RefreshTree(); }); // also gives every topic its level's style
+    const double first = bench::MedianMs(1, [&] { tree.RefreshTree(); }); // also gives every topic its level's style
 
     QImage image(1280, 1000, QImage::Format_RGB32);
     auto paint = [&] {
         QPainter painter(&image);
         TreePainter::Paint(painter, image.size(), tree);
     };
-    const double rebuild = MedianMs(9, [&] { tree.RefreshTree(); });
+    const double rebuild = bench::MedianMs(9, [&] { tree.RefreshTree(); });
     // What a command that rebuilds the rows costs until they show again (the rows on screen are
     // spell-checked when painted).
-    const double rebuildPaint = MedianMs(9, [&] {
+    const double rebuildPaint = bench::MedianMs(9, [&] {
         tree.RefreshTree();
         paint();
     });
-    const double paintTop = MedianMs(51, paint);
-    const double scroll = MedianMs(9, [&] {
+    const double paintTop = bench::MedianMs(51, paint);
+    const double scroll = bench::MedianMs(9, [&] {
         tree.OnVScroll(ScrollCode::ThumbPosition, 0);
         tree.OnVScroll(ScrollCode::ThumbTrack, tree.VScrollMax());
         paint();
     });
-    const double paintEnd = MedianMs(51, paint);
-    const double expand = MedianMs(5, [&] {
+    const double paintEnd = bench::MedianMs(51, paint);
+    const double expand = bench::MedianMs(5, [&] {
         SetCollapsed(tree.GetTaskTree()->GetRootList(), true);
         tree.RefreshTree();
         tree.ExpandAll();
@@ -121,6 +111,7 @@ void Run(LONG topics, bool spelling)
                 "paint top %6.2f ms  paint end %6.2f ms  scroll to end %6.2f ms  collapse+expand all %7.2f ms\n",
                 long(topics), spelling ? "on" : "off", first, rebuild, rebuildPaint, paintTop, paintEnd, scroll,
                 expand);
+    return {rebuild, rebuildPaint, paintTop, paintEnd};
 }
 
 } // namespace
@@ -129,9 +120,16 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
-    for (LONG topics : {1000L, 10000L, 30000L})
-        for (bool spelling : {false, true})
-            Run(topics, spelling);
+    for (LONG topics : {1000L, 10000L, 30000L}) {
+        const Figures off = Run(topics, false), on = Run(topics, true);
+        const double rebuild = std::max(off.rebuild, on.rebuild);
+        const double paint = std::max({off.paintTop, off.paintEnd, on.paintTop, on.paintEnd});
+        const double spelling = on.rebuildPaint - off.rebuildPaint;
+        std::printf("%6ld topics: rebuild %.2f ms (goal < 100 ms: %s), paint %.2f ms (goal < 10 ms: %s), spelling "
+                    "adds %.2f ms to a rebuild and paint (goal <= one paint, %.2f ms: %s)\n",
+                    long(topics), rebuild, bench::Verdict(rebuild < 100), paint, bench::Verdict(paint < 10), spelling,
+                    off.paintTop, bench::Verdict(spelling <= off.paintTop));
+    }
     std::printf("peak memory%s\n", PeakMemory().c_str());
     return 0;
 }

@@ -80,12 +80,28 @@ fs::path MakePrivateEnvironment(const char* name)
     return root;
 }
 
-fs::path BuildBenchMap(const fs::path& programFolder, const fs::path& root, int topics, MapShape shape)
+fs::path BuildBenchMap(const fs::path& programFolder, const fs::path& root, int topics, MapShape shape,
+                       const std::string& name)
 {
-    const fs::path json = root / "map.json", map = root / "map.bnp";
+    const fs::path json = root / (name + ".json"), map = root / (name + ".bnp");
     WriteMapJson(json, topics, shape);
     if (RunTool({(programFolder / "bnregsvr").string(), (programFolder / "BNXmlAdapter.so").string()}) != 0 ||
         RunTool({(programFolder / "bndoc").string(), "build", json.string(), map.string()}) != 0)
         return {};
     return map;
+}
+
+bool RegisterAsInstalled(const fs::path& programFolder)
+{
+    if (RunTool({(programFolder / "Brennic").string(), "-RegServer"}) != 0) return false;
+    for (const char* component :
+         {"BNXmlAdapter", "BNQDXAdapter", "BNMM6Adapter", "BNMMAdapter", "Belltower", "BNMm5AddIn", "BNMm6AddIn"}) {
+        const fs::path module = programFolder / (std::string(component) + ".so");
+        if (fs::exists(module) && RunTool({(programFolder / "bnregsvr").string(), module.string()}) != 0) return false;
+    }
+    for (const char* server : {"bnexcel", "bnword", "bnmindmanager"}) {
+        const fs::path program = programFolder / server;
+        if (fs::exists(program) && RunTool({program.string(), "-RegServer"}) != 0) return false;
+    }
+    return true;
 }

@@ -16,7 +16,11 @@ std::filesystem::path MakePrivateEnvironment(const char* name);
 // Tree: 30 top-level topics, 10 below each, the rest below those; Flat: every topic at the top.
 enum class MapShape { Tree, Flat };
 
-// <root>/map.bnp with `topics` topics. BNXmlAdapter.so of `programFolder` is registered on the
+// <root>/<name>.bnp with `topics` topics. BNXmlAdapter.so of `programFolder` is registered on the
 // way. Empty when it cannot be built.
 std::filesystem::path BuildBenchMap(const std::filesystem::path& programFolder, const std::filesystem::path& root,
-                                    int topics, MapShape shape = MapShape::Tree);
+                                    int topics, MapShape shape = MapShape::Tree, const std::string& name = "map");
+
+// Registers what an installation registers: the program's automation server, every document adapter
+// and add-in of `programFolder`, and the office and map-editor stand-ins. False when one of them fails.
+bool RegisterAsInstalled(const std::filesystem::path& programFolder);

@@ -1,9 +1,11 @@
 // bench_edits [TOPICS] [RUNS] [flat]: the program's own window (offscreen unless a display is chosen)
 // with a map of TOPICS topics (30,000 by default; three levels, or with "flat" every topic at the
 // top; a caption and a short note each), driven as a user would: open the map, select all (Ctrl+A),
-// delete (Delete), undo (Ctrl+Z), each up to the window painted again, RUNS times (1 by default).
-// Goal: deleting every topic and undoing it each take no longer than opening the map.
+// delete (Delete), undo (Ctrl+Z), each up to the window painted again, RUNS times (5 by default, at
+// least 5). Goal, on the median runs: deleting every topic and undoing it each take no longer than
+// opening the map.
 #include "BenchMap.h"
+#include "BenchMedian.h"
 
 #include "Brennic/app/CBrennic_CApp.h"
 #include "Brennic/app/CBrennic_CView.h"
@@ -26,6 +28,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -34,7 +37,7 @@ namespace
 
 CBrennic_CApp* g_app = nullptr;
 fs::path g_map;
-int g_runs = 1;
+int g_runs = bench::kMinRuns;
 int g_status = 1;
 
 // The next open asks whether to save the map the last run changed: No, as nobody is there to answer.
@@ -77,7 +80,7 @@ void Drive()
         return;
     }
     bn::ui::CommandRouter& commands = frame->Router();
-    double open = 0, worstDelete = 0, worstUndo = 0;
+    std::vector<double> opens, deletes, undos;
     bool ok = true;
     std::printf("run  open (ms)  select all (ms)  delete (ms)  undo (ms)\n");
     for (int run = 0; run < g_runs; ++run) {
@@ -92,12 +95,14 @@ void Drive()
                     o, s, d, u, long(topics), long(left), long(back));
         std::fflush(stdout);
         ok = ok && left == 0 && back == topics && topics > 0;
-        open = run == 0 ? o : std::min(open, o);
-        worstDelete = std::max(worstDelete, d);
-        worstUndo = std::max(worstUndo, u);
+        opens.push_back(o);
+        deletes.push_back(d);
+        undos.push_back(u);
     }
-    std::printf("delete all %.2fx the open (goal 1: %s), undo %.2fx the open (goal 1: %s)%s\n", worstDelete / open,
-                worstDelete <= open ? "met" : "MISSED", worstUndo / open, worstUndo <= open ? "met" : "MISSED",
+    const double open = bench::Median(opens), remove = bench::Median(deletes), undo = bench::Median(undos);
+    std::printf("medians: open %.1f ms, delete all %.1f ms, undo %.1f ms\n", open, remove, undo);
+    std::printf("delete all %.2fx the open (goal 1: %s), undo %.2fx the open (goal 1: %s)%s\n", remove / open,
+                bench::Verdict(remove <= open), undo / open, bench::Verdict(undo <= open),
                 ok ? "" : "; the topics did not all go and come back: FAULT");
     g_status = ok ? 0 : 1;
     QCoreApplication::exit(0);
@@ -114,7 +119,7 @@ void ScheduleDrive()
 int main(int argc, char** argv)
 {
     const int topics = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30000;
-    g_runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
+    g_runs = argc > 2 ? std::max(bench::kMinRuns, std::atoi(argv[2])) : bench::kMinRuns;
     const fs::path folder = fs::canonical("/proc/self/exe").parent_path();
     const fs::path root = MakePrivateEnvironment("bench_edits");
     if (root.empty()) return 1;

@@ -1,15 +1,27 @@
-// bench_window [RUNS] [TOPICS]: starts <program folder>/Brennic RUNS times (5 by default) in a
-// registry and settings folder of its own (the start screen switched off through its setting) and
-// prints for each run the time from the process start to the first paint of the main window once
-// the start is over, and the program's peak memory by then. The window paints on the display of the
-// environment, or offscreen when there is none.
+// bench_window [RUNS] [TOPICS]: the start of the Brennic program as a user sees it, from the command
+// to the first paint of the main window with its map, against floors measured in the same run.
+// bench_window trace [TOPICS]: one start of the program with each map (after one not counted), with
+// the time of each step of the start from the command on (BN_TRACE_START), and what the dynamic
+// loader reports of its own work.
 //
-// Without TOPICS the program starts with an empty map; goal: under 1 s and 100 MB. With TOPICS it is
-// given a map of that many topics on the command line (three levels, a caption and a short note
-// each, built with bndoc through the native adapter), and the time is set against a floor measured
-// in the same run: inflating the map's Document.xml and parsing it with pugixml. Goals: within 3x
-// the floor and under 140 MB.
+// The program runs in a registry and settings folder of its own, registered as an installation
+// registers it (the program, every document adapter and add-in beside it, the office stand-ins), with
+// the start screen switched off through its setting; it paints on the display of the environment, or
+// offscreen when there is none. Every run is a new process: the time runs from its spawn to its
+// report of the first paint once its start is over (BN_REPORT_FIRST_PAINT), with its peak memory by
+// then. Each round (RUNS of them, 9 by default, at least 5, after one round not counted) times, in
+// turn:
+//   - the bare window: bench_bare_window, a Qt main window with a tree view, shown and painted;
+//   - the program with a map of one topic;
+//   - the floor of the large map: its Document.xml inflated and parsed with pugixml, in this process;
+//   - the program with a map of TOPICS topics (30,000 by default; three levels, a caption and a short
+//     note each).
+// The goals are ratios, each taken within a round and judged on their median over the rounds, so
+// that a machine shared with others (whose load comes and goes) weighs on both sides alike:
+//   - the map of one topic within 1.5 times the bare window;
+//   - the large map within 2 times the bare window plus the parse, with a peak memory under 140 MB.
 #include "BenchMap.h"
+#include "BenchMedian.h"
 
 #include "platform/zip/ZipReader.h"
 
@@ -22,8 +34,10 @@
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -34,100 +48,202 @@ namespace fs = std::filesystem;
 namespace
 {
 
-// The floor: Document.xml of the map inflated and parsed, the fastest of `runs`.
-double parseFloorMs(const fs::path& map, int runs)
+constexpr double kOneTopicGoal = 1.5; // times the bare window
+constexpr double kLargeMapGoal = 2.0; // times the bare window plus the parse
+constexpr double kLargeMapMemoryGoalMb = 140;
+
+struct Start {
+    double ms = -1;
+    double peakMb = -1;
+    double cpuMs = -1; // processor time of all its threads by then
+};
+
+double ThreadCpuMs()
 {
-    double best = 0;
-    for (int run = 0; run < runs; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        bn::zip::ZipReader zip;
-        std::vector<char> bytes;
-        pugi::xml_document parsed;
-        if (zip.open(map.string()) != bn::zip::Error::None ||
-            zip.extract("Document.xml", uint64_t(1) << 30, bytes) != bn::zip::Error::None || bytes.size() < 2 ||
-            !parsed.load_buffer_inplace(bytes.data() + 2, bytes.size() - 2,
-                                        pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf16_le))
-            return -1;
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        best = run == 0 ? ms : std::min(best, ms);
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// Document.xml of the map inflated and parsed: the time it took, in ms, and the processor time in
+// `cpuMs`; negative when it cannot be.
+double ParseMs(const fs::path& map, double& cpuMs)
+{
+    const double cpuStart = ThreadCpuMs();
+    const auto start = std::chrono::steady_clock::now();
+    bn::zip::ZipReader zip;
+    std::vector<char> bytes;
+    pugi::xml_document parsed;
+    if (zip.open(map.string()) != bn::zip::Error::None ||
+        zip.extract("Document.xml", uint64_t(1) << 30, bytes) != bn::zip::Error::None || bytes.size() < 2 ||
+        !parsed.load_buffer_inplace(bytes.data() + 2, bytes.size() - 2,
+                                    pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf16_le))
+        return -1;
+    cpuMs = ThreadCpuMs() - cpuStart;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Starts the command and waits for it; the time from the spawn to its report of the first paint.
+Start TimeStart(const std::vector<std::string>& command, const fs::path& report)
+{
+    fs::remove(report);
+    std::vector<char*> args;
+    for (const std::string& a : command)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const auto spawned = std::chrono::system_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return {};
+    int status = 0;
+    waitpid(pid, &status, 0);
+    long long paintedNs = 0, cpuUs = 0;
+    long peakKb = 0;
+    if (!(std::ifstream(report) >> paintedNs >> peakKb >> cpuUs)) return {};
+    const long long spawnedNs =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(spawned.time_since_epoch()).count();
+    return {(paintedNs - spawnedNs) / 1e6, peakKb / 1024.0, cpuUs / 1e3};
+}
+
+const char* Verdict(bool met)
+{
+    return met ? "met" : "MISSED";
+}
+
+// One start with the steps of its trace, in ms from the spawn.
+void PrintTrace(const char* title, const std::vector<std::string>& command, const fs::path& report,
+                const fs::path& root)
+{
+    const fs::path trace = root / "trace", loader = root / "loader";
+    for (int pass = 0; pass < 2; ++pass) {
+        fs::remove(trace);
+        for (const fs::directory_entry& entry : fs::directory_iterator(root))
+            if (entry.path().filename().string().rfind("loader", 0) == 0) fs::remove(entry.path());
+        setenv("BN_TRACE_START", trace.c_str(), 1);
+        setenv("LD_DEBUG", "statistics", 1);
+        setenv("LD_DEBUG_OUTPUT", loader.c_str(), 1);
+        const auto spawned = std::chrono::system_clock::now();
+        const Start start = TimeStart(command, report);
+        unsetenv("BN_TRACE_START");
+        unsetenv("LD_DEBUG");
+        unsetenv("LD_DEBUG_OUTPUT");
+        if (pass == 0) continue; // the caches warm up
+        std::printf("%s: first paint %.1f ms, peak memory %.1f MB\n", title, start.ms, start.peakMb);
+        const double spawnedNs =
+            double(std::chrono::duration_cast<std::chrono::nanoseconds>(spawned.time_since_epoch()).count());
+        std::ifstream lines(trace);
+        double last = 0, lastCpu = 0;
+        std::printf("  %8s  %8s  %8s  step\n", "at ms", "took ms", "cpu ms");
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream fields(line);
+            double ns = 0, cpu = 0;
+            if (!(fields >> ns >> cpu)) continue;
+            std::string step;
+            std::getline(fields >> std::ws, step);
+            const double at = (ns - spawnedNs) / 1e6;
+            std::printf("  %8.1f  %8.1f  %8.1f  %s\n", at, at - last, cpu - lastCpu, step.c_str());
+            last = at;
+            lastCpu = cpu;
+        }
+        // The dynamic loader's own account (one file per process it ran in, by process id).
+        for (const fs::directory_entry& entry : fs::directory_iterator(root)) {
+            if (entry.path().filename().string().rfind("loader", 0) != 0) continue;
+            std::ifstream text(entry.path());
+            for (std::string line; std::getline(text, line);)
+                if (line.find("total startup time") != std::string::npos ||
+                    line.find("time needed for relocation") != std::string::npos ||
+                    line.find("number of relocations") != std::string::npos ||
+                    line.find("load time") != std::string::npos)
+                    std::printf("  loader: %s\n", line.c_str() + line.find_first_not_of(" \t0123456789:"));
+        }
     }
-    return best;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const int topics = argc > 2 ? std::max(0, std::atoi(argv[2])) : 0;
+    const bool trace = argc > 1 && std::string(argv[1]) == "trace";
+    const int runs = argc > 1 && !trace ? std::max(bench::kMinRuns, std::atoi(argv[1])) : 9;
+    const int topics = argc > 2 ? std::max(2, std::atoi(argv[2])) : 30000;
     const fs::path folder = fs::canonical("/proc/self/exe").parent_path();
     const fs::path program = folder / "Brennic";
+    const fs::path bare = folder / "bench_bare_window";
     const fs::path root = MakePrivateEnvironment("bench_window");
     if (root.empty()) return 1;
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-
-    std::vector<std::string> command = {program.string()};
-    double floorMs = 0;
-    if (topics > 0) {
-        const fs::path map = BuildBenchMap(folder, root, topics);
-        if (map.empty()) {
-            std::fprintf(stderr, "cannot build the map of %d topics\n", topics);
-            return 1;
-        }
-        floorMs = parseFloorMs(map, 3);
-        if (floorMs <= 0) {
-            std::fprintf(stderr, "cannot parse the map's Document.xml\n");
-            return 1;
-        }
-        command.push_back(map.string());
+    if (!RegisterAsInstalled(folder)) {
+        std::fprintf(stderr, "cannot register the program and its components\n");
+        return 1;
     }
-
+    const fs::path oneTopic = BuildBenchMap(folder, root, 1, MapShape::Tree, "one-topic");
+    const fs::path large = BuildBenchMap(folder, root, topics, MapShape::Tree, "large");
+    if (oneTopic.empty() || large.empty()) {
+        std::fprintf(stderr, "cannot build the maps\n");
+        return 1;
+    }
     const fs::path report = root / "first-paint";
     setenv("BN_REPORT_FIRST_PAINT", report.c_str(), 1);
-    std::vector<double> times;
-    std::vector<long> peaks;
-    std::printf("run  first paint (ms)  peak memory (MB)\n");
-    for (int run = 0; run < runs; ++run) {
-        fs::remove(report);
-        std::vector<char*> args;
-        for (const std::string& a : command)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        const auto start = std::chrono::system_clock::now();
-        pid_t pid = 0;
-        if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, args.data(), environ) != 0) {
-            std::fprintf(stderr, "cannot start %s\n", program.c_str());
+    if (trace) {
+        PrintTrace("bare window", {bare.string()}, report, root);
+        PrintTrace("map of one topic", {program.string(), oneTopic.string()}, report, root);
+        PrintTrace(("map of " + std::to_string(topics) + " topics").c_str(), {program.string(), large.string()}, report,
+                   root);
+        fs::remove_all(root);
+        return 0;
+    }
+
+    std::vector<double> bareMs, oneMs, parseMs, largeMs, oneRatio, largeRatio, onePeak, largePeak, oneCpuRatio,
+        largeCpuRatio;
+    std::printf("Times in ms from the spawn to the first paint; memory is the peak by then, in MB. The goals\n"
+                "are on the times; the ratios of processor time (all threads, to the first paint) are shown\n"
+                "as well, being less sensitive to the load of a shared machine.\n");
+    std::printf("round  bare window  one topic (MB)  parse  %d topics (MB)  one/bare  large/(bare+parse)   "
+                "processor time: bare  one  large  one/bare  large/(bare+parse)\n",
+                topics);
+    for (int round = 0; round <= runs; ++round) {
+        const Start b = TimeStart({bare.string()}, report);
+        const Start o = TimeStart({program.string(), oneTopic.string()}, report);
+        double pCpu = 0;
+        const double p = ParseMs(large, pCpu);
+        const Start l = TimeStart({program.string(), large.string()}, report);
+        if (b.ms < 0 || o.ms < 0 || l.ms < 0 || p < 0) {
+            std::fprintf(stderr, "round %d: a start did not report its first paint\n", round);
             return 1;
         }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        long long paintedNs = 0;
-        long peakKb = 0;
-        if (!(std::ifstream(report) >> paintedNs >> peakKb)) {
-            std::fprintf(stderr, "run %d: no painted window (status %d)\n", run + 1, status);
-            return 1;
-        }
-        const double ms =
-            (paintedNs - std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count()) / 1e6;
-        times.push_back(ms);
-        peaks.push_back(peakKb);
-        std::printf("%3d  %17.1f  %16.1f\n", run + 1, ms, peakKb / 1024.0);
+        const double r1 = o.ms / b.ms, r2 = l.ms / (b.ms + p);
+        const double c1 = o.cpuMs / b.cpuMs, c2 = l.cpuMs / (b.cpuMs + pCpu);
+        std::printf(
+            "%5s  %11.1f  %6.1f (%5.1f)  %5.1f  %7.1f (%5.1f)  %8.2f  %18.2f   %21.1f  %3.0f  %5.0f  %8.2f  %18.2f\n",
+            round == 0 ? "warm" : std::to_string(round).c_str(), b.ms, o.ms, o.peakMb, p, l.ms, l.peakMb, r1, r2,
+            b.cpuMs, o.cpuMs, l.cpuMs, c1, c2);
+        if (round == 0) continue; // the caches warm up
+        bareMs.push_back(b.ms);
+        oneMs.push_back(o.ms);
+        parseMs.push_back(p);
+        largeMs.push_back(l.ms);
+        oneRatio.push_back(r1);
+        largeRatio.push_back(r2);
+        onePeak.push_back(o.peakMb);
+        largePeak.push_back(l.peakMb);
+        oneCpuRatio.push_back(c1);
+        largeCpuRatio.push_back(c2);
     }
-    const double best = *std::min_element(times.begin(), times.end());
-    const double peakMb = *std::max_element(peaks.begin(), peaks.end()) / 1024.0;
-    std::printf("best %.1f ms, worst %.1f ms; peak memory %.1f to %.1f MB\n", best,
-                *std::max_element(times.begin(), times.end()), *std::min_element(peaks.begin(), peaks.end()) / 1024.0,
-                peakMb);
-    if (topics > 0) {
-        const double ratio = best / floorMs;
-        std::printf("map of %d topics: floor (inflate + parse) %.1f ms; to the map shown %.2fx the floor "
-                    "(goal 3x: %s); peak %.1f MB (goal 140 MB: %s)\n",
-                    topics, floorMs, ratio, ratio <= 3 ? "met" : "MISSED", peakMb, peakMb < 140 ? "met" : "MISSED");
-    } else {
-        std::printf("without a map: goal under 1000 ms (%s) and 100 MB (%s)\n", best < 1000 ? "met" : "MISSED",
-                    peakMb < 100 ? "met" : "MISSED");
-    }
+    std::printf("median %9.1f  %6.1f (%5.1f)  %5.1f  %7.1f (%5.1f)  %8.2f  %18.2f\n", bench::Median(bareMs), bench::Median(oneMs),
+                bench::Median(onePeak), bench::Median(parseMs), bench::Median(largeMs), bench::Median(largePeak), bench::Median(oneRatio),
+                bench::Median(largeRatio));
+    std::printf("processor time, median ratios: one topic %.2fx the bare window, %d topics %.2fx the bare window + "
+                "parse\n",
+                bench::Median(oneCpuRatio), topics, bench::Median(largeCpuRatio));
+    const double oneGoal = bench::Median(oneRatio), largeGoal = bench::Median(largeRatio), peak = bench::Median(largePeak);
+    std::printf("map of one topic: %.2fx the bare window (goal %.1fx: %s)\n", oneGoal, kOneTopicGoal,
+                Verdict(oneGoal <= kOneTopicGoal));
+    std::printf("map of %d topics: %.2fx the bare window + parse (goal %.1fx: %s); peak memory %.1f MB, "
+                "%.1f to %.1f over the rounds (goal under %.0f MB: %s)\n",
+                topics, largeGoal, kLargeMapGoal, Verdict(largeGoal <= kLargeMapGoal), peak,
+                *std::min_element(largePeak.begin(), largePeak.end()),
+                *std::max_element(largePeak.begin(), largePeak.end()), kLargeMapMemoryGoalMb,
+                Verdict(peak < kLargeMapMemoryGoalMb));
     fs::remove_all(root);
     return 0;
 }

@@ -1,6 +1,7 @@
 // What the two office exports share: starting the office application by its ProgID as a local
 // server and showing it, the map's name, and the numbers topics get in an export ("1", "1.2", "1.2.3").
 #pragma once
+#include "common/DocumentSavedNotShown.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComPtr.h"
@@ -25,13 +26,17 @@ inline bn::com::CComPtr<IDispatch> StartLocalServer(const char16_t* progId)
 
 // Makes the application visible through its plain IDispatch: a failing call made that way brings
 // the application's reason along as the calling thread's error object (a call through the early
-// bound interface brings only the failure code).
+// bound interface brings only the failure code). S_OK leaves no error object behind (a failure the
+// export passed over earlier says nothing about the result); S_FALSE: the document is complete but
+// was not shown, and the error object says where it is (kDocumentSavedNotShown).
 inline HRESULT ShowApplication(IUnknown* application, DISPID visible)
 {
     bn::com::CComPtr<IDispatch> late;
     if (!application) return E_POINTER;
     HRESULT hr = application->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&late.p));
     if (SUCCEEDED(hr)) hr = bn::com::putProperty(late, visible, bn::com::CComVariant(true));
+    if (hr == kDocumentSavedNotShown) return S_FALSE;
+    if (hr == S_OK) SetErrorInfo(0, nullptr);
     return hr;
 }
 

@@ -127,6 +127,23 @@ TEST_F(BrowseAndSave, EveryTopicIsWrittenAsItWasRead)
     ExpectSameTopics(expected, Dump(dir + "/saved.bnp"));
 }
 
+TEST_F(BrowseAndSave, AMapOpenedByItsPathIsNamedByItsFileInTheTitleTheHeaderAndTheClosePrompt)
+{
+    Open(dir + "/map.bnp"); // as the command line and the recent files open it
+    EXPECT_TRUE(theApp.GetMainFrame()->windowTitle().endsWith(QStringLiteral(" - map.bnp")))
+        << theApp.GetMainFrame()->windowTitle().toStdString();
+    EXPECT_EQ(theApp.GetMainFrame()->GetView()->TitleText(), QStringLiteral("map.bnp"));
+    // A change, as a user's edit reaches the map's adapter.
+    bn::com::CComPtr<ITask> added;
+    ASSERT_EQ(S_OK, tree->GetTaskTree()->AddTask(0, -1, bn::com::CComBSTR(u"More"), &added));
+    theApp.m_pApplication->FireTaskNew(static_cast<CTask*>(added.p)->InternalGetID());
+    ASSERT_TRUE(Modified());
+    messages.answer = bn::ui::MessageAnswer::Cancel;
+    messages.shown.clear();
+    EXPECT_FALSE(files->PromptSaveChanges());
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"Brennic Pro: Do you want to save the changes to \"map.bnp\"?"});
+}
+
 TEST_F(BrowseAndSave, TopicsWithoutAFontOfTheirOwnFollowTheLevelsAfterASave)
 {
     Open(dir + "/map.bnp");

@@ -13,6 +13,7 @@
 #include "Brennic/treeview/TreeTaskText.h"
 #include "WindowFixture.h"
 
+#include <QApplication>
 #include <QTest>
 
 namespace bn::test
@@ -60,7 +61,18 @@ TEST_F(InkCaptionsTest, ACaptionWrittenInTheTreesPadReachesTheTopic)
     auto* pad = dynamic_cast<CCaptionInkEditor*>(tree->TreeWindow()->CaptionInk());
     ASSERT_NE(pad, nullptr) << "the program installs its ink pads before the tree is made";
     EXPECT_TRUE(g_pParams->InkAvailable);
+    // The pad's window is made when the pad is first used.
+    const auto captionControls = [] {
+        int count = 0;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* control = dynamic_cast<CInkControl*>(widget); control && !control->IsNotesMode()) ++count;
+        return count;
+    };
+    const int before = captionControls();
+    g_pParams->CaptionInkColor = 0x123456; // as the formatting bar's text colour sets it
     EXPECT_FALSE(pad->Control().IsNotesMode());
+    EXPECT_EQ(captionControls(), before + 1);
+    EXPECT_EQ(g_pParams->CaptionInkColor, COLORREF(0x123456)) << "a pad made late leaves the settings as they are";
 
     bn::com::CComPtr<ITask> added;
     ASSERT_EQ(S_OK, tree->GetTaskTree()->AddTask(0, -1, bn::com::CComBSTR(u""), &added));
@@ -86,6 +98,61 @@ TEST_F(InkCaptionsTest, ACaptionWrittenInTheTreesPadReachesTheTopic)
     EXPECT_FALSE(pad->IsVisible());
     EXPECT_FALSE(g_bEditingCaption);
     EXPECT_FALSE(TaskTabletData(task).view().empty());
+}
+
+TEST_F(InkCaptionsTest, InsertOpensThePadInTheWindowAndNoWayOutLeavesATopicWithoutCaption)
+{
+    CMainFrame* frame = theApp.GetMainFrame();
+    auto* pad = dynamic_cast<CCaptionInkEditor*>(tree->TreeWindow()->CaptionInk());
+    ASSERT_NE(pad, nullptr);
+    bn::com::CComPtr<ITask> added;
+    ASSERT_EQ(S_OK, tree->GetTaskTree()->AddTask(0, -1, bn::com::CComBSTR(u"Plan"), &added));
+    auto* plan = static_cast<CTask*>(static_cast<ITask*>(added));
+    tree->RefreshTree();
+    tree->SelectTask(plan, false);
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    tree->Window()->setFocus();
+    const auto insert = [&]() -> CTask* {
+        QTest::keyClick(tree->Window(), Qt::Key_Insert);
+        QCoreApplication::processEvents(); // a key's command is posted, as a menu's is
+        CTask* task = tree->GetCurrentTask();
+        EXPECT_NE(task, plan) << "Insert adds a subtopic";
+        EXPECT_TRUE(pad->IsVisible());
+        EXPECT_TRUE(pad->HasFocus());
+        return task;
+    };
+    const auto captioned = [](CTask* task) { return !IsInkCaption(task) && !TaskName(task).view().empty(); };
+
+    // The pad is part of the main window, with no window (title, buttons) of its own.
+    CTask* first = insert();
+    EXPECT_FALSE(pad->Control().isWindow());
+    EXPECT_EQ(pad->Control().window(), frame);
+    EXPECT_TRUE(IsInkCaption(first));
+    // Esc closes it; nothing was written, so the topic takes its level's caption.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(pad->IsVisible());
+    EXPECT_FALSE(g_bEditingCaption);
+    EXPECT_TRUE(captioned(first));
+    EXPECT_EQ(QApplication::focusWidget(), tree->Window()) << "the keyboard is back in the tree";
+
+    // Keys typed before anything is written make a text caption of them.
+    tree->SelectTask(plan, false);
+    CTask* second = insert();
+    for (const char c : {'C', 'a', 'l', 'l'}) // each to where the keyboard is by then
+        QTest::keyClick(QApplication::focusWidget(), c);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(pad->IsVisible());
+    EXPECT_EQ(TaskName(second).view(), u"Call");
+    EXPECT_FALSE(IsInkCaption(second));
+
+    // Turning the mode off while the pad is open closes it, again with a caption.
+    tree->SelectTask(plan, false);
+    CTask* third = insert();
+    frame->Router().execute(cmd::TabletPC);
+    EXPECT_EQ(g_pParams->TabletMode, 0);
+    EXPECT_FALSE(pad->IsVisible());
+    EXPECT_TRUE(captioned(third));
 }
 
 TEST_F(InkCaptionsTest, TheNotesPaneHasItsInkTabWhileTabletModeIsOn)

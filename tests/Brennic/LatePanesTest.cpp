@@ -62,18 +62,6 @@ class LatePanes : public WindowTest
     {
         return frame->Bar(bar)->isVisible() && !frame->Bar(bar)->visibleRegion().isEmpty();
     }
-    // Brings the bar's tab to the front of its group, as a click on it does.
-    bool ChooseTab(unsigned bar)
-    {
-        const QString title = frame->Bar(bar)->windowTitle();
-        for (QTabBar* tabs : frame->findChildren<QTabBar*>())
-            for (int i = 0; i < tabs->count(); ++i)
-                if (tabs->isVisible() && tabs->tabText(i) == title) {
-                    tabs->setCurrentIndex(i);
-                    return true;
-                }
-        return false;
-    }
     CTreeExtendedCtrl& Tree() const { return *frame->GetView()->GetTreeExtendedCtrl(); }
     // A topic with resources and a note, made current in the tree.
     CTask* CurrentTopic()

@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -122,12 +123,27 @@ TEST_F(WindowTest, EveryMenuItemHasItsOwnMnemonicAndAltLetterOpensTheMenu)
         }
     }
     EXPECT_EQ(Texts(f.menuBar()->actions()), (QStringList{"File", "Edit", "Topics", "Tools", "View", "Help"}));
+    // The print items of File have the keys people know: V for the preview, L for the selected topics.
+    const QStringList fileItems = Texts(TopMenu(0)->actions());
+    const auto keyOf = [this, &fileItems](const char* text) {
+        const qsizetype at = fileItems.indexOf(QString::fromLatin1(text));
+        return at < 0 ? QKeySequence() : QKeySequence::mnemonic(TopMenu(0)->actions()[at]->text());
+    };
+    EXPECT_EQ(keyOf("Print preview..."), QKeySequence(Qt::ALT | Qt::Key_V));
+    EXPECT_EQ(keyOf("Print preview of the selected topics"), QKeySequence(Qt::ALT | Qt::Key_L));
+    // Tool buttons have no Alt+letter of their own: those are the menu bar's.
+    for (QToolButton* button : f.findChildren<QToolButton*>())
+        EXPECT_TRUE(QKeySequence::mnemonic(button->text()).isEmpty()) << button->text().toStdString();
     f.activateWindow();
     QApplication::setActiveWindow(&f);
     QTest::keyClick(&f, Qt::Key_F, Qt::AltModifier);
     QMenu* file = TopMenu(0);
     EXPECT_TRUE(QTest::qWaitFor([file] { return file->isVisible(); }, 2000)) << "Alt+F opens the File menu";
     file->close();
+    QTest::keyClick(&f, Qt::Key_V, Qt::AltModifier);
+    QMenu* view = TopMenu(4);
+    EXPECT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }, 2000)) << "Alt+V opens the View menu";
+    view->close();
 }
 
 class RawKeys : public WindowTest

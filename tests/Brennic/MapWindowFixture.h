@@ -18,6 +18,7 @@
 #include "support/TempEnv.h"
 
 #include <QAbstractScrollArea>
+#include <QWindow>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -70,6 +71,15 @@ class MapWindowTest : public WindowTest
         const tagRECT& r = task->GetLayout().rowRect;
         QTest::mouseClick(area->viewport(), Qt::LeftButton, {},
                           QPoint(int(r.left + r.right) / 2, int((r.top + r.bottom) / 2 - tree->ScrollY())));
+    }
+    // A key pressed on the keyboard: through the window, so that the commands' shortcuts come
+    // first and the focus widget gets what they leave. QTest leaves the modifiers it held in the
+    // application's keyboard state; a last key without them lets them go.
+    void KeyToWindow(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QWindow* window = theApp.GetMainFrame()->windowHandle();
+        QTest::keyClick(window, key, modifiers);
+        if (modifiers != Qt::NoModifier) QTest::keyRelease(window, Qt::Key_Shift, Qt::NoModifier);
     }
     bool Modified()
     {

@@ -4,7 +4,9 @@
 #include "common/RegistrySwitch.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/Bstr.h"
 #include "platform/com/rpc/LocalServer.h"
+#include "support/ClientFiles.h"
 #include "support/FakePlugins.h"
 #include "support/Processes.h"
 #include "support/TempEnv.h"
@@ -193,12 +195,88 @@ TEST_F(ProgramTest, ServesTheApplicationObjectToAClientAndEndsWhenItLetsGo)
     EXPECT_TRUE(exitedWith(status, 0)) << *status;
 }
 
-// A client that dies while its Open waits in the start screen: the screen goes with it, the call
-// returns and the server runs down instead of staying behind with its lock.
-TEST_F(ProgramTest, AServerWhoseClientDiesDuringTheStartScreenRunsDown)
+// A client's descriptors stay the client's: the server holds neither a pipe the client left
+// inheritable nor the client's output files, so the pipe ends when the client closes it.
+TEST_F(ProgramTest, AServerHoldsNoDescriptorOfItsClient)
+{
+    ASSERT_EQ(0, runProcess(Program(), {"-RegServer"}).status);
+    ClientFiles client;
+    CComPtr<IBNApplication> application;
+    const HRESULT created = CoCreateInstance(CLSID_BNApplication, nullptr, CLSCTX_LOCAL_SERVER, IID_IBNApplication,
+                                             reinterpret_cast<void**>(&application.p));
+    client.restoreStreams();
+    ASSERT_EQ(S_OK, created);
+    const pid_t server = bn::com::rpc::serverProcessId(application);
+    ASSERT_GT(server, 0);
+    EXPECT_EQ(client.heldBy(server), "");
+    EXPECT_EQ(ClientFiles::target(server, 0), "/dev/null");
+    EXPECT_EQ(ClientFiles::target(server, 1), "/dev/null");
+    EXPECT_TRUE(client.pipeEndsWhenClosed()) << "the server holds the client's pipe";
+    application = nullptr;
+    EXPECT_TRUE(exitedWith(waitForExit(server), 0));
+}
+
+// A client's calls are answered at once, as a client that waits for nobody needs them: the window
+// opened for it shows no start screen (which is on), and a map it cannot open is a failure with the
+// reason, with no message box to wait for. The calls run in a child process, so that a call that
+// waits for a window fails the test rather than holding it.
+TEST_F(ProgramTest, AClientIsAnsweredAtOnceAndAFailedOpenSaysWhy)
 {
     ASSERT_EQ(0, runProcess(Program(), {"-RegServer"}).status);
     createDiscoveryKeys(); // the start screen stays on
+    const ProcessRun registered = runProcess(binDir() + "/bnregsvr", {binDir() + "/BNXmlAdapter.so"});
+    ASSERT_EQ(registered.status, 0) << registered.err;
+    const std::string damaged = makeTempDir("clientopen") + "/damaged.bnp";
+    std::ofstream(damaged) << "PK\x03\x04 no zip archive";
+    int channel[2];
+    ASSERT_EQ(0, ::pipe(channel));
+    const pid_t client = ::fork();
+    ASSERT_GE(client, 0);
+    if (client == 0) {
+        ::close(channel[0]);
+        std::string report;
+        CComPtr<IBNApplication> application;
+        if (FAILED(CoCreateInstance(CLSID_BNApplication, nullptr, CLSCTX_LOCAL_SERVER, IID_IBNApplication,
+                                    reinterpret_cast<void**>(&application.p))))
+            ::_exit(1);
+        report += "Open " + std::to_string(application->Open()) + "\n";
+        CComPtr<IDocumentData> data;
+        if (FAILED(application.QueryInterface(&data.p))) ::_exit(1);
+        const HRESULT opened = data->FileOpen(bn::com::CComBSTR(bn::com::utf8ToUtf16(damaged)));
+        CComPtr<IErrorInfo> error;
+        bn::com::CComBSTR why;
+        if (GetErrorInfo(0, &error) == S_OK && error) error->GetDescription(&why);
+        report += std::string("FileOpen ") + (FAILED(opened) ? "failed" : "succeeded") + "\n" + why.toUtf8() + "\n";
+        data = nullptr;
+        application->Quit();
+        const bool written = ::write(channel[1], report.data(), report.size()) == ssize_t(report.size());
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(channel[1]);
+    std::string report;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline && ::waitpid(client, nullptr, WNOHANG) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const bool ended = ::waitpid(client, nullptr, WNOHANG) != 0;
+    ::kill(client, SIGKILL);
+    ::waitpid(client, nullptr, 0);
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, size_t(n));
+    ::close(channel[0]);
+    ASSERT_TRUE(ended) << "a call waited for a window: " << report;
+    EXPECT_EQ(report.substr(0, report.find('\n')), "Open 0") << report;
+    EXPECT_NE(report.find("FileOpen failed\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("damaged.bnp"), std::string::npos) << "the reason names the map: " << report;
+}
+
+// A client that dies while its call waits in a dialog (the choice of one map or several when a host
+// connects in step): the dialog goes with it, the call returns and the server runs down instead of
+// staying behind with its lock.
+TEST_F(ProgramTest, AServerWhoseClientDiesDuringADialogRunsDown)
+{
+    ASSERT_EQ(0, runProcess(Program(), {"-RegServer"}).status);
+    SwitchStartScreenOff();
     int channel[2];
     ASSERT_EQ(0, ::pipe(channel));
     const pid_t client = ::fork();
@@ -211,7 +289,9 @@ TEST_F(ProgramTest, AServerWhoseClientDiesDuringTheStartScreenRunsDown)
             ::_exit(1);
         const pid_t server = bn::com::rpc::serverProcessId(application);
         if (::write(channel[1], &server, sizeof server) != ssize_t(sizeof server)) ::_exit(1);
-        application->Open(); // waits in the start screen
+        VARIANT none;
+        VariantInit(&none);
+        application->Connect(nullptr, bn::com::CComBSTR(u"MindManager.Application.6"), 0, none); // waits in the dialog
         ::_exit(2);
     }
     ::close(channel[1]);
@@ -220,7 +300,7 @@ TEST_F(ProgramTest, AServerWhoseClientDiesDuringTheStartScreenRunsDown)
     ::close(channel[0]);
     ASSERT_EQ(ssize_t(sizeof server), got);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ASSERT_EQ(0, ::waitpid(client, nullptr, WNOHANG)) << "the client's Open returned without a start screen";
+    ASSERT_EQ(0, ::waitpid(client, nullptr, WNOHANG)) << "the client's Connect returned without its dialog";
     ::kill(client, SIGKILL);
     ::waitpid(client, nullptr, 0);
     const std::optional<int> status = waitForExit(server);

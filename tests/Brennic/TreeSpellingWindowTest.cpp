@@ -95,5 +95,35 @@ TEST_F(TreeSpellingWindow, ARightClickOnAMarkedWordOffersTheDictionarysSuggestio
     topic->close();
 }
 
+TEST_F(TreeSpellingWindow, ShiftF10AndTheMenuKeyOpenTheMenusOfTheCurrentTopic)
+{
+    bn::com::CComPtr<ITask> misspelt, plain;
+    ASSERT_EQ(S_OK, tree->GetTaskTree()->AddTask(0, -1, bn::com::CComBSTR(u"Plan the wekend"), &misspelt));
+    ASSERT_EQ(S_OK, tree->GetTaskTree()->AddTask(0, -1, bn::com::CComBSTR(u"Plan the week"), &plain));
+    tree->RefreshTree();
+    tree->SelectTask(static_cast<CTask*>(misspelt.p), false);
+    tree->Window()->setFocus();
+
+    // On a misspelt caption: the suggestions for its word, under the word.
+    QTest::keyClick(tree->Window(), Qt::Key_F10, Qt::ShiftModifier);
+    QMenu* spelling = frame->findChild<QMenu*>(QStringLiteral("spellingMenu"));
+    ASSERT_NE(spelling, nullptr);
+    QTRY_VERIFY(spelling->isVisible());
+    EXPECT_TRUE(spelling->actions().value(0)->text().contains(QStringLiteral("weekend"), Qt::CaseInsensitive));
+    EXPECT_EQ(tree->MisspelledWord(), u"wekend");
+    const QRect row = Viewport()->rect().translated(Viewport()->mapToGlobal(QPoint()));
+    EXPECT_TRUE(row.contains(spelling->geometry().topLeft())) << "over the tree, at the topic";
+    spelling->close();
+
+    // Elsewhere the topic menu; the menu key does the same as Shift+F10.
+    tree->SelectTask(static_cast<CTask*>(plain.p), false);
+    QTest::keyClick(tree->Window(), Qt::Key_Menu);
+    QMenu* topic = frame->findChild<QMenu*>(QStringLiteral("topicMenu"));
+    ASSERT_NE(topic, nullptr);
+    QTRY_VERIFY(topic->isVisible());
+    EXPECT_GT(bn::ui::findItemByText(topic->actions(), QStringLiteral("Mark as done")), 0);
+    topic->close();
+}
+
 } // namespace
 } // namespace bn::test

@@ -12,27 +12,32 @@
 #include "Brennic/core/ITreeControl.h"
 #include "Brennic/panes/CPrintPreviewDialog.h"
 #include "Brennic/panes/CPrintingOptionsDialog.h"
+#include "Brennic/treeview/CTreeExtendedCtrl.h"
 #include "Brennic/treeview/TreeFonts.h"
 #include "WindowFixture.h"
 #include "platform/com/ComBstr.h"
 #include "platform/ui/DockBar.h"
 #include "platform/ui/MenuTable.h"
+#include "platform/ui/ToolBarFocus.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
-#include <QRadioButton>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 
@@ -294,6 +299,52 @@ TEST_F(WindowTest, TheStartScreenEndsOnAClickOnALitItemOrEnterAndEscTakesNothing
     }
 }
 
+TEST_F(WindowTest, TheStartScreensItemsAreReachedByArrowsTabAndTheirAccessKeys)
+{
+    {
+        CStartupDialog screen;
+        screen.show();
+        screen.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+        EXPECT_EQ(screen.m_nChoice, 0) << "nothing lit before a key";
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            int lit;
+            bool checkBoxFocused;
+        } steps[] = {{Qt::Key_Down, {}, 1, false},
+                     {Qt::Key_Down, {}, 2, false},
+                     {Qt::Key_Up, {}, 1, false},
+                     {Qt::Key_End, {}, 3, false},
+                     {Qt::Key_Home, {}, 1, false},
+                     {Qt::Key_Tab, {}, 2, false},
+                     {Qt::Key_Tab, {}, 3, false},
+                     {Qt::Key_Tab, {}, 0, true},
+                     {Qt::Key_Tab, {}, 1, false},
+                     {Qt::Key_Backtab, Qt::ShiftModifier, 0, true},
+                     {Qt::Key_Backtab, Qt::ShiftModifier, 3, false},
+                     {Qt::Key_Left, {}, 2, false}};
+        for (const auto& step : steps) {
+            QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
+            EXPECT_EQ(screen.m_nChoice, step.lit) << QKeySequence(step.key).toString().toStdString();
+            EXPECT_EQ(screen.checkBox()->hasFocus(), step.checkBoxFocused);
+        }
+        QTest::keyClick(&screen, Qt::Key_Return); // the manual, lit by the keyboard
+        EXPECT_EQ(screen.result(), QDialog::Accepted);
+        EXPECT_EQ(screen.m_nChoice, 2);
+    }
+    // The items show their access keys, and a key takes its item at once.
+    EXPECT_EQ(CStartupDialog::ItemText(1), QStringLiteral("&Quick start"));
+    EXPECT_EQ(CStartupDialog::ItemText(2), QStringLiteral("&Manual"));
+    for (const auto [key, item] : {std::pair{Qt::Key_Q, 1}, std::pair{Qt::Key_M, 2}}) {
+        CStartupDialog screen;
+        screen.show();
+        QTest::keyClick(&screen, key, Qt::AltModifier);
+        EXPECT_EQ(screen.result(), QDialog::Accepted);
+        EXPECT_EQ(screen.m_nChoice, item);
+    }
+}
+
 class Urls : public testing::Test
 {
   protected:
@@ -539,6 +590,7 @@ TEST_F(WindowTest, F6GoesFromTheTreeToTheVisiblePanesAndBackAndTheStripTurnsGrey
     f.SetPane(cmd::NotesBar, notes);
     f.resize(900, 700);
     f.show();
+    ASSERT_TRUE(ChooseTab(cmd::TaskInfoBar)); // its tab in front of the template bar's
     QApplication::setActiveWindow(&f);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     QWidget* tree = f.GetView()->TreeArea();
@@ -560,6 +612,45 @@ TEST_F(WindowTest, F6GoesFromTheTreeToTheVisiblePanesAndBackAndTheStripTurnsGrey
     f.Bar(cmd::NotesBar)->hide();
     f.Router().execute(cmd::NextPane);
     EXPECT_TRUE(tree->hasFocus());
+}
+
+TEST_F(WindowTest, TabInTheTreeGoesToThePanesOnScreenWhereTheFocusShows)
+{
+    CMainFrame& f = MakeProgramFrame();
+    // A properties pane with a tool bar box before its first field: Tab skips the tool bar.
+    auto* properties = new QWidget;
+    auto* bar = new QToolBar(properties);
+    bar->addWidget(new QComboBox(bar));
+    bn::ui::keepOutOfTabChain(bar);
+    auto* field = new QLineEdit(properties);
+    auto* layout = new QVBoxLayout(properties);
+    layout->addWidget(bar);
+    layout->addWidget(field);
+    auto* notes = new QLineEdit;
+    f.SetPane(cmd::TaskInfoBar, properties);
+    f.SetPane(cmd::NotesBar, notes);
+    ASSERT_TRUE(ChooseTab(cmd::TaskInfoBar)); // its tab in front
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QWidget* tree = f.GetView()->GetTreeExtendedCtrl()->Window();
+    tree->setFocus();
+
+    QTest::keyClick(tree, Qt::Key_Tab);
+    EXPECT_TRUE(field->hasFocus()) << "the first field, not the tool bar's box";
+    EXPECT_FALSE(f.GetView()->HasViewFocus());
+    f.Router().execute(cmd::NextPane);
+    EXPECT_TRUE(notes->hasFocus());
+    f.Router().execute(cmd::PreviousPane);
+    EXPECT_TRUE(field->hasFocus());
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(notes->hasFocus()) << "Shift+Tab goes the other way round";
+
+    // A pane whose tab is behind another one's is not on screen: the keyboard does not go there.
+    ASSERT_TRUE(ChooseTab(cmd::TemplateBar));
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Tab);
+    EXPECT_TRUE(notes->hasFocus());
 }
 
 TEST_F(WindowTest, ADisplayChangeClampsANormalFrameIntoTheNewDesktop)

@@ -170,12 +170,12 @@ TEST_F(ViewTree, EveryKeyOfTheCommandTableRunsItsCommandFromTheTree)
         for (const QKeySequence& key : QKeySequence::listFromString(info.shortcut)) {
             if (key.isEmpty()) continue;
             keys.push_back({key, info.id});
-            if (info.id != cmd::NextPane) topics.takes.insert(info.id);
+            if (info.id != cmd::NextPane && info.id != cmd::PreviousPane) topics.takes.insert(info.id);
         }
     for (const auto& [text, id] :
          {std::pair{"Ins", cmd::AddSubTopic}, {"Alt+Shift+Up", cmd::ShiftUp}, {"Alt+Shift+Down", cmd::ShiftDown},
           {"Alt+Shift+Left", cmd::Outdent}, {"Alt+Shift+Right", cmd::Indent}, {"Ctrl+A", cmd::SelectAll},
-          {"F6", cmd::NextPane}, {"Num+*", cmd::ExpandAllTopics}, {"Num+-", cmd::CollapseTopic},
+          {"F6", cmd::NextPane}, {"Shift+F6", cmd::PreviousPane}, {"Num+*", cmd::ExpandAllTopics}, {"Num+-", cmd::CollapseTopic},
           {"Num++", cmd::ExpandAll}, {"Ctrl+Ins", cmd::Copy}, {"Shift+Del", cmd::Cut}, {"Shift+Ins", cmd::Paste},
           {"Ctrl+Z", cmd::Undo}, {"Ctrl+F", cmd::Find}, {"F3", cmd::FindNext}})
         EXPECT_NE(std::find(keys.begin(), keys.end(), std::pair{QKeySequence(QString::fromLatin1(text)), id}),
@@ -192,7 +192,7 @@ TEST_F(ViewTree, EveryKeyOfTheCommandTableRunsItsCommandFromTheTree)
         topics.ids.clear();
         QTest::keySequence(Tree().Window(), key);
         QCoreApplication::processEvents(); // a key's command is posted, as a menu's is
-        if (id == cmd::NextPane)
+        if (id == cmd::NextPane || id == cmd::PreviousPane)
             EXPECT_FALSE(Tree().Window()->hasFocus()) << "the focus went on to a pane";
         else
             EXPECT_EQ(topics.ids, std::vector<unsigned>{id});

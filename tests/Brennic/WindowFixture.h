@@ -7,6 +7,7 @@
 #include "Brennic/core/CParams.h"
 #include "Brennic/core/Globals.h"
 #include "Brennic/core/LanguageTranslator.h"
+#include "platform/ui/DockBar.h"
 #include "platform/ui/MenuMnemonics.h"
 #include "platform/ui/Prompts.h"
 #include "support/FakePlugins.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabBar>
 #include <QTimer>
 #include <memory>
 #include <string>
@@ -74,6 +76,18 @@ class WindowTest : public RegistryTest
         frame->resize(1000, 700);
         frame->show();
         return *frame;
+    }
+    // Brings the bar's tab to the front of its group, as a click on it does.
+    bool ChooseTab(unsigned bar)
+    {
+        const QString title = frame->Bar(bar)->windowTitle();
+        for (QTabBar* tabs : frame->findChildren<QTabBar*>())
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->isVisible() && tabs->tabText(i) == title) {
+                    tabs->setCurrentIndex(i);
+                    return true;
+                }
+        return false;
     }
     QMenu* TopMenu(int position) const
     {

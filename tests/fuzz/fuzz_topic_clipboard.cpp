@@ -1,4 +1,4 @@
-// fuzz-libs: bntreeview
+// fuzz-libs: bntopicclipboard
 // The topic clipboard block reader on any bytes, as a paste from another program would hand it over:
 // a block is refused or read whole, and a block that was read writes itself back byte for byte.
 #include "Brennic/treeview/TopicClipboardBlock.h"

@@ -96,8 +96,11 @@ std::string ConvertWithSoffice(const fs::path& file, const std::string& format)
 {
     const fs::path out = makeTempDir("converted");
     const std::string profile = "-env:UserInstallation=file://" + makeTempDir("soffice-profile");
+    // A sheet goes to CSV in UTF-8 (field separator ",", text quote '"', character set 76): the
+    // default is the system's character set, which turns every character outside it into "?".
+    const std::string filter = format == "csv" ? "csv:Text - txt - csv (StarCalc):44,34,76" : format;
     const ProcessRun run = runProcess(
-        SofficeProgram(), {profile, "--headless", "--convert-to", format, "--outdir", out.string(), file.string()},
+        SofficeProgram(), {profile, "--headless", "--convert-to", filter, "--outdir", out.string(), file.string()},
         std::chrono::minutes(3));
     if (run.status != 0) return {};
     return readFile((out / file.stem()).string() + "." + format);

@@ -28,8 +28,8 @@ std::vector<char> ReadPackagePart(const std::filesystem::path& package, const st
 // when all parse, else what the parser says of the first that does not.
 std::string StrictXmlErrors(const std::filesystem::path& package);
 
-// `file` converted by LibreOffice, without a display, to `format` ("csv", "txt"): the converted
-// file's text, or an empty text when the conversion failed.
+// `file` converted by LibreOffice, without a display, to `format` ("csv", in UTF-8, or "txt"): the
+// converted file's text, or an empty text when the conversion failed.
 std::string ConvertWithSoffice(const std::filesystem::path& file, const std::string& format);
 
 class OfficeExportTest : public ::testing::Test

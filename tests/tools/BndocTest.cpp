@@ -4,6 +4,8 @@
 #include "support/Processes.h"
 #include "support/TempEnv.h"
 #include "support/TempRegistry.h"
+#include "platform/com/Bstr.h"
+#include "platform/registry/Key.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -265,6 +267,27 @@ TEST_F(Bndoc, LoadsAdaptersAsTheProgramDoes)
     const std::vector<std::string> calls = fakeLog({"R."});
     EXPECT_EQ((std::vector<std::string>{"R.Connect", "R.~", "R.Connect", "R.~"}), calls);
 }
+
+#if BN_HAVE_MINDMANAGER
+// A map the MindManager stand-in cannot read, opened through the MindManager adapter: refused with
+// the stand-in's reason, not a bare error code.
+TEST_F(Bndoc, AMindManagerMapThatCannotBeReadIsRefusedWithTheStandInsReason)
+{
+    becomeSubreaper();
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ASSERT_EQ(0, runProgram("bnregsvr", {binDir() + "/BNMM6Adapter.so"}).status);
+    reg::Key server;
+    ASSERT_EQ(ERROR_SUCCESS, server.create(HKEY_CURRENT_USER, u"Software\\Classes\\CLSID\\"
+                                                              u"{71799DC4-5EBA-427A-ACD2-88E1BB6CF368}\\LocalServer32"));
+    ASSERT_EQ(ERROR_SUCCESS, server.setString(u"", bn::com::utf8ToUtf16(binDir() + "/bnmindmanager")));
+    writeText(dir + "/broken.mmap", "no zip");
+    const ProcessRun r = bndoc({"dump", dir + "/broken.mmap"});
+    EXPECT_EQ(1, r.status);
+    EXPECT_NE(std::string::npos, r.err.find("is not a map: it is no zip archive")) << r.err;
+    EXPECT_EQ(std::string::npos, r.err.find("0x80004005")) << r.err;
+    killAndReapChildren();
+}
+#endif
 
 } // namespace
 } // namespace bn::test

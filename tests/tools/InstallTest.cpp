@@ -22,12 +22,33 @@ class Install : public RegistryTest
 {
 };
 
+// Every file below `dir`, with its size, one a line.
+std::string TreeOf(const std::string& dir)
+{
+    std::string listing;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        listing += it->path().string();
+        if (it->is_regular_file()) listing += " " + std::to_string(it->file_size());
+        listing += "\n";
+    }
+    return listing;
+}
+
 TEST_F(Install, AnInstalledProgramFindsItsComponentsForEveryUser)
 {
     const std::string prefix = makeTempDir("install") + "/usr";
+    const std::string home = getenv("HOME");
+    const std::string homeBefore = TreeOf(home);
     const ProcessRun installed = install(prefix);
     ASSERT_EQ(0, installed.status) << installed.out << installed.err;
+    EXPECT_EQ(TreeOf(home), homeBefore) << "the registration writes nothing into the installing user's home";
     const std::string folder = prefix + "/lib/brennic";
+    // A user gets the programs, not the developers' demonstrations.
+    for (const std::string& name : filesIn(folder))
+        EXPECT_EQ(name.find("demo"), std::string::npos) << name;
+    EXPECT_FALSE(fs::exists(folder + "/.registration"));
     const std::string hive = folder + "/registry/HKEY_LOCAL_MACHINE.reg";
     struct stat st {};
     ASSERT_EQ(0, stat(hive.c_str(), &st));

@@ -140,17 +140,14 @@ template <class Topic> std::vector<CComPtr<Topic>> TopmostSelected(IMmSelection*
     return picked;
 }
 
-// Calls `f` with each of a topic's links. The collection counts from 0 here, as MindManager's does;
-// one that counts from 1, as its other collections do, is read whole as well.
+// Calls `f` with each of a topic's links.
 template <class F> void ForEachRelationship(IMmRelationships* relationships, F&& f)
 {
     LONG count = 0;
-    if (!relationships || FAILED(relationships->get_Count(&count)) || count <= 0) return;
-    LONG seen = 0;
-    for (LONG i = 0; i <= count && seen < count; ++i) {
+    if (!relationships || FAILED(relationships->get_Count(&count))) return;
+    for (LONG i = 1; i <= count; ++i) { // counted from 1, as every collection of MindManager's
         CComPtr<IMmRelationship> relationship;
         if (FAILED(relationships->get_Item(i, &relationship)) || !relationship) continue;
-        ++seen;
         f(relationship.p);
     }
 }

@@ -15,6 +15,7 @@
 #include "Brennic/core/IMainFrame.h"
 #include "Brennic/core/LanguageTranslator.h"
 #include "Brennic/core/ProgramGlobals.h"
+#include "Brennic/core/StartupTrace.h"
 #include "Brennic/notes/CDrawDoc.h"
 #include "platform/com/Activation.h"
 #include "platform/com/Bstr.h"
@@ -22,6 +23,7 @@
 #include "platform/com/rpc/LocalServer.h"
 #include "platform/com/rpc/qt/QtEventLoop.h"
 #include "platform/registry/Registrar.h"
+#include "platform/spell/SpellEngine.h"
 #include "platform/ui/Dialog.h"
 
 #include <QApplication>
@@ -98,7 +100,8 @@ int CBrennic_CApp::Run(int argc, char** argv)
 {
     int status = 0;
     if (!InitInstance(argc, argv, status)) return ExitInstance(status);
-    ArmFirstPaintReport();
+    ArmFirstPaintReport(m_pMainFrame ? m_pMainFrame->GetView() : nullptr);
+    TraceStart("event loop");
     return ExitInstance(QCoreApplication::exec());
 }
 
@@ -142,6 +145,7 @@ bool CBrennic_CApp::InitInstance(int& argc, char** argv, int& status)
         m_qtApp = std::make_unique<QCoreApplication>(argc, argv);
     // An automation client's object shows its progress and asks for the document mode before the
     // main window exists.
+    TraceStart("Qt application");
     if (qobject_cast<QApplication*>(m_qtApp.get())) InstallWindowDialogs();
     // Before any class object is registered or any local server created: channels need the loop.
     m_eventLoop = std::make_unique<bn::com::rpc::QtEventLoop>();
@@ -153,6 +157,10 @@ bool CBrennic_CApp::InitInstance(int& argc, char** argv, int& status)
     translator->LoadLanguage(g_pParams->Language);
     g_pParams->LoadLevelNames(*translator);
     m_recentFiles.Load();
+    // The tree checks the captions it paints first: their dictionary is read meanwhile.
+    if (!m_bAutomation && g_pParams->EnableSpellChecking)
+        bn::spell::SpellEngine::instance().openInBackground(QString::fromStdU16String(g_pParams->Dictionary));
+    TraceStart("settings, language, recent files");
 
     m_strModeText = Translate(u"sStandAlone");
     HostConnectionMode = HostStandAlone;
@@ -191,6 +199,7 @@ bool CBrennic_CApp::InitInstance(int& argc, char** argv, int& status)
         return false;
     }
     OpenCommandLineDocument(commandLine);
+    TraceStart("command line document");
     if (m_pMainFrame) m_pMainFrame->ActivateFrame();
     status = 0;
     return true;

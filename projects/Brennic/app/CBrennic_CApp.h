@@ -66,7 +66,8 @@ class CBrennic_CApp final : public IApplicationHost, public bn::ui::CommandTarge
     // The command line's document or the quick start, once the window is up; each further map
     // opens in a program of its own, as if it alone were on the command line.
     void OpenCommandLineDocument(const CommandLine& commandLine);
-    // Shows the start screen unless it was switched off or the command line is "QStart".
+    // Shows the start screen unless it was switched off, the command line is "QStart" or the window
+    // was opened for an automation client.
     void ShowStartScreen(bool forAutomation, bool quickStart);
 
     CMainFrame* GetMainFrame() const { return m_pMainFrame; }
@@ -76,7 +77,11 @@ class CBrennic_CApp final : public IApplicationHost, public bn::ui::CommandTarge
     HRESULT CreateMainWindow(CApplication* app, bool forAutomation) override;
     LONG GetHostConnectionMode() override { return HostConnectionMode; }
     void SetHostConnectionMode(LONG mode) override { HostConnectionMode = mode; }
-    void SetModeText(const std::u16string& text) override { m_strModeText = text; }
+    void SetModeText(const std::u16string& text) override
+    {
+        m_strModeText = text;
+        UpdateMainTitle();
+    }
     void PostQuitMessage(int exitCode) override;
 
     // CommandTarget: exit, about, help links, quick start, recent files.

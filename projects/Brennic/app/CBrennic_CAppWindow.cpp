@@ -16,6 +16,7 @@
 #include "Brennic/core/Globals.h"
 #include "Brennic/core/IFileCommands.h"
 #include "Brennic/core/LanguageTranslator.h"
+#include "Brennic/core/StartupTrace.h"
 #include "common/RegistrySwitch.h"
 #include "Brennic/notes/CCaptionInkEditor.h"
 #include "Brennic/panes/CAboutDialog.h"
@@ -30,7 +31,6 @@
 #include <QApplication>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QProcess>
 #include <QScreen>
 #include <QWidget>
 
@@ -98,15 +98,20 @@ HRESULT CBrennic_CApp::CreateMainWindow(CApplication* app, bool forAutomation)
     // 1. The splash picture.
     auto splash = std::make_unique<Splash>(forAutomation);
     splash->show();
+    TraceStart("  splash shown");
     splash->repaint();
+    TraceStart("  splash painted");
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    TraceStart("splash");
 
     // 2.-5. The frame, placed after an earlier program's frame.
     m_pApplication = app;
     m_windowForAutomation = forAutomation;
     InstallWindowDialogs();
     const std::optional<QRect> earlier = FrameCascade::EarlierFrame();
+    TraceStart("  earlier frame");
     m_pMainFrame = new CMainFrame();
+    TraceStart("  frame object");
     m_pMainFrame->SetApplicationTarget(this);
     m_pMainFrame->SetRecentFiles(&m_recentFiles);
     // The tree control makes its ink pad with its window: the pads' maker must be in place first.
@@ -116,6 +121,7 @@ HRESULT CBrennic_CApp::CreateMainWindow(CApplication* app, bool forAutomation)
         DestroyMainWindow();
         return E_FAIL;
     }
+    TraceStart("frame");
     new FrameCascade(m_pMainFrame);
     if (earlier)
         if (const std::optional<QRect> placed = FrameCascade::Cascade(*earlier)) m_pMainFrame->PlaceFrame(*placed);
@@ -135,21 +141,27 @@ HRESULT CBrennic_CApp::CreateMainWindow(CApplication* app, bool forAutomation)
     m_pApplication->SetDocument(view->GetTreeCtrl());
     m_pApplication->SetMainWnd(m_pMainFrame);
     m_pMainFrame->SetApplication(m_pApplication);
+    m_pMainFrame->SetTitleSource([this] { return MainTitle(); });
     view->SetApplication(m_pApplication);
     auto* panes = new CFramePanes(*m_pMainFrame, m_pApplication); // a child of the frame
     // The template bar and the picture library; a template goes in through the view's file commands.
     new CMainFrameLibrary(*m_pMainFrame, *panes, [this](const QString& path) {
         if (m_viewCommands) m_viewCommands->Files().InsertDocument(path.toStdU16String());
     });
+    TraceStart("automation object, panes");
     m_pApplication->RegisterTaskClipboardFormat();
     m_pApplication->LoadAdapters();
+    TraceStart("adapters");
     m_pApplication->LoadAddIns();
+    TraceStart("add-ins");
     // 8.-9.
     UpdateMainTitle();
     m_pMainFrame->ActivateFrame();
+    TraceStart("frame shown");
     splash.reset();
     // 10.
     ShowStartScreen(forAutomation, m_rawCommandLine == u"QStart");
+    TraceStart("start screen");
     if (m_pMainFrame) m_pMainFrame->FocusTree(); // whatever the start screen's dialogs did with it
     return S_OK;
 }
@@ -180,7 +192,7 @@ QString CBrennic_CApp::MainTitle() const
     QString title =
         Tr(u"sBrennicPro") + QStringLiteral(" (") + QString::fromStdU16String(m_strModeText) + QStringLiteral(") ");
     if (m_pApplication && !m_pApplication->GetDocName().empty())
-        title += QStringLiteral(" - ") + QString::fromStdU16String(m_pApplication->GetDocName());
+        title += QStringLiteral(" - ") + QString::fromStdU16String(m_pApplication->GetDocTitle());
     return title;
 }
 
@@ -191,6 +203,9 @@ void CBrennic_CApp::UpdateMainTitle()
 
 void CBrennic_CApp::ShowStartScreen(bool forAutomation, bool quickStart)
 {
+    // A window opened for an automation client answers the client's call at once: a modal screen
+    // would hold the call until someone closes it, forever with nobody at the screen.
+    if (forAutomation) return;
     // Read with a read-only open: a user who may not write the machine's settings still sees the
     // administrator's choice.
     const std::optional<std::u16string> value = ReadRegistrySwitch(kBrennicSettingsKey, u"DontShowStartScreen");
@@ -199,13 +214,7 @@ void CBrennic_CApp::ShowStartScreen(bool forAutomation, bool quickStart)
     if (screen.exec() != QDialog::Accepted) return;
     switch (screen.m_nChoice) {
     case 1:
-        if (forAutomation) {
-            // The client's window is not the place for the quick-start map: a program of its own.
-            const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-            QProcess::startDetached(QString::fromStdString(self.string()), {QStringLiteral("QStart")});
-        } else {
-            OnQuickStart();
-        }
+        OnQuickStart();
         break;
     case 2:
         OnHelpManual();

@@ -22,6 +22,9 @@
 #include <QApplication>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScrollArea>
+
+#include <array>
 
 namespace
 {
@@ -35,6 +38,31 @@ const QColor kUnfocusedText(0xB4, 0xB4, 0xB4);
 bool IsWithin(const QWidget* widget, const QWidget* container)
 {
     return widget && container && (widget == container || container->isAncestorOf(widget));
+}
+
+// Whether `pane` can be seen. A pane behind another tab of its group is "visible" to the toolkit,
+// but its bar is moved out of the window; a pane not laid out yet counts as the toolkit says.
+bool OnScreen(const QWidget* pane)
+{
+    if (!pane || !pane->isVisible()) return false;
+    const QWidget* window = pane->window();
+    const QRect place(pane->mapTo(window, QPoint()), pane->size());
+    return place.isEmpty() || place.intersects(window->rect());
+}
+
+// Where the keyboard goes in `pane`: the first control in the window's Tab order that lies in the
+// pane, can be seen and is reached by Tab (tool bars are not, nor the scroll area around a pane,
+// which shows no focus), so that it shows that it has the focus; the pane itself only when it has
+// no such control.
+QWidget* TabStop(QWidget* pane)
+{
+    const auto takes = [](const QWidget* w) {
+        return (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() &&
+               !qobject_cast<const QScrollArea*>(w);
+    };
+    for (QWidget* w = pane->nextInFocusChain(); w && w != pane; w = w->nextInFocusChain())
+        if (pane->isAncestorOf(w) && takes(w)) return w;
+    return takes(pane) ? pane : nullptr;
 }
 
 } // namespace
@@ -148,7 +176,7 @@ QString CBrennic_CView::TitleText() const
     bn::com::CComBSTR name;
     if (SUCCEEDED(m_pApplication->get_Properties(&properties)) && properties && SUCCEEDED(properties->get_Name(&name)))
         text = name.view();
-    if (text.empty()) text = m_pApplication->GetDocName();
+    if (text.empty()) text = m_pApplication->GetDocTitle();
     for (char16_t& c : text)
         if (c == u'\n' || c == u'\r') c = u' ';
     return QString::fromStdU16String(text);
@@ -195,29 +223,31 @@ void CBrennic_CView::LayoutTreeArea()
     if (m_treeArea) m_treeArea->setGeometry(0, TitleHeight, width(), std::max(0, height() - TitleHeight));
 }
 
-void CBrennic_CView::OnNextPane()
+void CBrennic_CView::OnNextPane(bool forward)
 {
     const QWidget* focus = QApplication::focusWidget();
-    const auto visible = [](const QPointer<QWidget>& pane) { return pane && pane->isVisible(); };
-    const auto focusInto = [](QWidget* pane) {
-        pane->activateWindow();
-        pane->setFocus(Qt::TabFocusReason);
-        if (!pane->hasFocus() && !pane->isAncestorOf(QApplication::focusWidget()))
-            if (QWidget* first = pane->nextInFocusChain(); first && pane->isAncestorOf(first))
-                first->setFocus(Qt::TabFocusReason);
-    };
-    if (HasViewFocus()) {
-        if (visible(m_propertiesPane))
-            focusInto(m_propertiesPane);
-        else if (visible(m_notesPane))
-            focusInto(m_notesPane);
-    } else if (IsWithin(focus, m_propertiesPane)) {
-        if (visible(m_notesPane))
-            focusInto(m_notesPane);
-        else
-            m_treeArea->setFocus(Qt::TabFocusReason);
-    } else if (IsWithin(focus, m_notesPane)) {
-        m_treeArea->setFocus(Qt::TabFocusReason);
+    // The round: tree, properties, notes (backwards the other way), each visible pane taking its turn.
+    const std::array<QWidget*, 3> round{m_treeArea.data(), m_propertiesPane.data(), m_notesPane.data()};
+    size_t at = 0;
+    if (IsWithin(focus, m_propertiesPane))
+        at = 1;
+    else if (IsWithin(focus, m_notesPane))
+        at = 2;
+    else if (!HasViewFocus())
+        return;
+    for (size_t step = 1; step < round.size(); ++step) {
+        const size_t next = forward ? (at + step) % round.size() : (at + round.size() - step) % round.size();
+        QWidget* pane = round[next];
+        if (!OnScreen(pane)) continue;
+        if (next == 0) {
+            pane->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            break;
+        }
+        if (QWidget* stop = TabStop(pane)) {
+            pane->activateWindow();
+            stop->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            break;
+        }
     }
     update();
 }
@@ -232,6 +262,9 @@ void CBrennic_CView::OnNumbering()
 
 bool CBrennic_CView::onCommand(unsigned id)
 {
+    // What the panes hold for the shown topic goes into it before any command acts on the map (a
+    // tool button or a key takes no focus from the pane that was edited).
+    if (m_treeWindow) m_treeWindow->SaveCurrentTask();
     // The tree control first.
     if (m_treeCommands && m_treeCommands->onCommand(id)) return true;
     switch (id) {
@@ -240,6 +273,9 @@ bool CBrennic_CView::onCommand(unsigned id)
         return true;
     case cmd::NextPane:
         OnNextPane();
+        return true;
+    case cmd::PreviousPane:
+        OnNextPane(false);
         return true;
     case cmd::PrintPreview:
         if (!CanPrint()) break;
@@ -280,6 +316,7 @@ bool CBrennic_CView::onUpdate(unsigned id, bn::ui::CommandState& state)
         state.enabled = g_pParams != nullptr;
         return true;
     case cmd::NextPane:
+    case cmd::PreviousPane:
         state.enabled = true;
         return true;
     case cmd::PrintPreview:

@@ -88,7 +88,9 @@ class CBrennic_CView : public QWidget, public bn::ui::CommandTarget, public IFor
     // The view, its tree control or the frame has the keyboard focus.
     bool HasViewFocus() const;
 
-    void OnNextPane();
+    // F6 (Shift+F6 with `forward` false): the keyboard goes round the tree, the properties pane and
+    // the notes pane, skipping hidden panes; Tab and Shift+Tab in the tree do the same.
+    void OnNextPane(bool forward = true);
     void OnNumbering();
     // Printing: the options, then the map's preview (32896); the selected topics' preview (32902);
     // the selected topics' notes without their text (381). They need the tree control's map.

@@ -12,6 +12,7 @@
 #include "platform/ui/CommandRegistry.h"
 #include "platform/ui/FontDialog.h"
 #include "platform/ui/MenuTable.h"
+#include "platform/ui/ToolBarFocus.h"
 
 #include <QComboBox>
 #include <QToolBar>
@@ -73,6 +74,7 @@ void CFormattingBar::Create()
                 [this, id](bn::ui::Colorref colour) { OnColorChangedFinally(colour, id); });
         (id == cmd::FillColor ? m_fillColor : m_textColor) = button;
     }
+    bn::ui::keepOutOfTabChain(m_bar);
     UpdateControls();
 }
 

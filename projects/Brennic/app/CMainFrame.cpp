@@ -9,10 +9,12 @@
 #include "Brennic/app/CommandIds.h"
 #include "Brennic/app/CommandTables.h"
 #include "Brennic/app/ProgramIcon.h"
+#include "Brennic/app/StartupReport.h"
 #include "Brennic/app/ViewTreeHost.h"
 #include "Brennic/core/Globals.h"
 #include "Brennic/core/LanguageFiles.h"
 #include "Brennic/core/LanguageTranslator.h"
+#include "Brennic/core/StartupTrace.h"
 #include "platform/ui/AutoHide.h"
 #include "platform/ui/DockBar.h"
 #include "platform/ui/MenuTable.h"
@@ -116,9 +118,11 @@ bool CMainFrame::OnCreate(bool withTreeControl)
     // Before the menus: the View menu takes the control's column menu.
     if (withTreeControl) m_view->CreateTreeControl(std::make_unique<ViewTreeHost>(*this));
 
+    TraceStart("  view and tree control");
     menuBar()->setObjectName(QStringLiteral("bar128"));
     LoadMenu(cmd::MenuBar);
 
+    TraceStart("  menus");
     LoadMainToolBar(128);
     CreateToolBar(cmd::AddInsBar, u"sAddinsBar", false);
     CreateToolBar(cmd::TreeToolBar, u"sTreeToolbar", true);
@@ -131,6 +135,7 @@ bool CMainFrame::OnCreate(bool withTreeControl)
     // The add-ins bar follows the export bar on the formatting row.
     addToolBar(Qt::TopToolBarArea, m_toolBars[cmd::AddInsBar]);
 
+    TraceStart("  tool bars");
     CreateStatusBar();
 
     CreateDockBar(cmd::TemplateBar, u"sTemplateBar", {250, 600}, {600, 250});
@@ -140,6 +145,7 @@ bool CMainFrame::OnCreate(bool withTreeControl)
     m_view->SetPanes(m_bars[cmd::TaskInfoBar], m_bars[cmd::NotesBar]);
     m_autoHide = new bn::ui::AutoHide(this);
 
+    TraceStart("  status bar, docking bars");
     if (!LoadBarState(u"")) {
         DockNotesPanes(DefaultLayout);
         m_savedGeometry.clear();
@@ -151,11 +157,13 @@ bool CMainFrame::OnCreate(bool withTreeControl)
     if (QScreen* screen = this->screen())
         connect(screen, &QScreen::availableGeometryChanged, this, &CMainFrame::OnDisplayChange);
 
+    TraceStart("  bar layout");
     if (m_translator) m_translator->TranslateChildControls(this);
     TranslateCommandTexts();
     UpdateAutosaveTimer();
     UpdateOnIdle();
     m_idleTimer.start(250);
+    TraceStart("  translation, command states");
     return true;
 }
 
@@ -282,7 +290,14 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
         // half read. The loop paints the view once more, and that paint counts.
         if (QThread::currentThread()->loopLevel() > 0) {
             m_view->removeEventFilter(this);
-            QMetaObject::invokeMethod(this, [this] { BuildPanes(); }, Qt::QueuedConnection);
+            ReportFirstPaint(); // the window as it shows first, before the panes made after it
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    BuildPanes();
+                    TraceStart("panes after the first paint");
+                },
+                Qt::QueuedConnection);
         } else if (!m_repaintInLoopDue) {
             m_repaintInLoopDue = true;
             RepaintInEventLoop();

@@ -72,6 +72,9 @@ class CMainFrame : public QMainWindow, public IMainFrame, public bn::ui::Command
     void SetApplication(CApplication* app) { m_pApplication = app; }
     // The recent files the File menu lists; not owned.
     void SetRecentFiles(const CRecentFileList* files) { m_recentFiles = files; }
+    // What the window's title says, asked again whenever the layout changes (a host application
+    // connects or goes, and with it the document the title names).
+    void SetTitleSource(std::function<QString()> source) { m_titleSource = std::move(source); }
 
     // The docking bars by id (1124, 130, 1123, 32770, and add-ins' bars), null for an unknown id.
     bn::ui::DockBar* Bar(unsigned id) const;
@@ -161,6 +164,7 @@ class CMainFrame : public QMainWindow, public IMainFrame, public bn::ui::Command
     LanguageTranslator* m_translator;
     CApplication* m_pApplication = nullptr;
     const CRecentFileList* m_recentFiles = nullptr;
+    std::function<QString()> m_titleSource;
     bn::ui::CommandRouter m_router;
     bn::ui::CommandRegistry* m_commands = nullptr;
     CBrennic_CView* m_view = nullptr;

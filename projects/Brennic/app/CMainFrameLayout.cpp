@@ -165,6 +165,8 @@ void CMainFrame::SetStandAloneLayout(bool standAlone)
     LoadMenu(standAlone ? 128 : 210);
     UpdateAutosaveTimer();
     UpdateOnIdle();
+    if (m_titleSource) setWindowTitle(m_titleSource());
+    if (m_view) m_view->update(); // the header names the document too
 }
 
 void CMainFrame::UpdateAutosaveTimer()

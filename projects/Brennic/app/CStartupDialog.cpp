@@ -11,6 +11,8 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 
 namespace
 {
@@ -19,6 +21,8 @@ constexpr int kWidth = 385, kHeight = 314;
 // Where the lit pictures of items 1, 2 and 3 go, and their heights.
 constexpr int kItemTop[] = {107, 154, 204};
 constexpr int kItemHeight[] = {47, 51, 56};
+// The line of the check box and its text at the bottom.
+constexpr QRect kCheckLine(150, 281, 230, 28);
 
 QString Tr(const char16_t* key)
 {
@@ -37,18 +41,55 @@ void drawItem(QPainter& p, int item, bool lit)
         p.drawRoundedRect(box.adjusted(0, 0, -1, -1), 4, 4);
     }
     static const unsigned icons[] = {cmd::QuickStart, cmd::Manual, cmd::New};
-    static const char16_t* keys[] = {u"miQuickstart", u"miManual", u"sStartEmpty"};
     CommandIcon(icons[item - 1]).paint(&p, QRect(box.left() + 12, box.center().y() - 12, 24, 24));
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(15);
     font.setBold(lit);
     p.setFont(font);
     p.setPen(QColor(30, 45, 80));
-    p.drawText(box.adjusted(50, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
-               bn::ui::withoutMnemonic(Tr(keys[item - 1])));
+    p.drawText(box.adjusted(50, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic,
+               CStartupDialog::ItemText(item));
+}
+
+// The access key of an item's text: the character after its marker, lower-cased; none without one.
+QChar AccessKey(const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&') continue;
+        if (text[i + 1] != u'&') return text[i + 1].toLower();
+        ++i;
+    }
+    return {};
 }
 
 } // namespace
+
+QString CStartupDialog::ItemText(int item)
+{
+    static const char16_t* keys[] = {u"miQuickstart", u"miManual", u"sStartEmpty"};
+    if (item < 1 || item > 3) return {};
+    // Each item takes the first word start (else letter) that the items before it left free.
+    QString used;
+    QString marked;
+    for (int i = 1; i <= item; ++i) {
+        const QString text = bn::ui::withoutMnemonic(Tr(keys[i - 1]));
+        qsizetype chosen = -1;
+        for (int pass = 0; pass < 2 && chosen < 0; ++pass)
+            for (qsizetype c = 0; c < text.size() && chosen < 0; ++c) {
+                const bool wordStart = c == 0 || !text[c - 1].isLetterOrNumber();
+                if (text[c].isLetterOrNumber() && !used.contains(text[c].toLower()) && (pass == 1 || wordStart))
+                    chosen = c;
+            }
+        const auto escaped = [](QString part) { return part.replace(QStringLiteral("&"), QStringLiteral("&&")); };
+        if (chosen < 0) {
+            marked = escaped(text);
+            continue;
+        }
+        used += text[chosen].toLower();
+        marked = escaped(text.left(chosen)) + u'&' + escaped(text.mid(chosen));
+    }
+    return marked;
+}
 
 QPixmap CStartupDialog::ScreenPicture(int item)
 {
@@ -101,6 +142,37 @@ CStartupDialog::CStartupDialog(QWidget* parent) : bn::ui::Dialog(parent)
     m_check = new QCheckBox(this);
     m_check->setObjectName(QStringLiteral("dontShowAgain"));
     m_check->setGeometry(356, 286, 18, 18);
+    connect(m_check, &QCheckBox::toggled, this, [this] { update(); });
+    setFocusPolicy(Qt::StrongFocus); // the items are the screen's own: it takes the keys for them
+}
+
+void CStartupDialog::showEvent(QShowEvent* event)
+{
+    bn::ui::Dialog::showEvent(event);
+    setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void CStartupDialog::Light(int item)
+{
+    if (m_check->hasFocus() || !hasFocus()) setFocus(Qt::TabFocusReason);
+    if (item == m_nChoice) return;
+    m_nChoice = item;
+    update();
+}
+
+bool CStartupDialog::focusNextPrevChild(bool next)
+{
+    // The places Tab goes round: items 1, 2 and 3, then the check box (4).
+    const int place = m_check->hasFocus() ? 4 : m_nChoice != 0 ? m_nChoice : next ? 4 : 1;
+    const int to = next ? place % 4 + 1 : (place + 2) % 4 + 1;
+    if (to == 4) {
+        m_nChoice = 0;
+        m_check->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        update();
+    } else {
+        Light(to);
+    }
+    return true;
 }
 
 int CStartupDialog::ItemAt(int x, int y)
@@ -117,6 +189,14 @@ void CStartupDialog::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.drawPixmap(0, 0, m_pictures[0]);
     if (m_nChoice >= 1 && m_nChoice <= 3) p.drawPixmap(0, kItemTop[m_nChoice - 1], m_pictures[m_nChoice]);
+    if (m_check->hasFocus()) {
+        // The check box reached by Tab: its line framed, as a focused check box with its text is.
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = QRect(kCheckLine.left(), kCheckLine.top(), kCheckLine.width(), kCheckLine.height());
+        focus.backgroundColor = Qt::white;
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+    }
 }
 
 void CStartupDialog::mouseMoveEvent(QMouseEvent* event)
@@ -136,11 +216,46 @@ void CStartupDialog::mousePressEvent(QMouseEvent* event)
 
 void CStartupDialog::keyPressEvent(QKeyEvent* event)
 {
-    // Enter confirms the screen, with whatever item is lit (none, when the mouse is elsewhere).
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    const int key = event->key();
+    // Enter confirms the screen, with whatever item is lit (none, when nothing is).
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         accept();
-    else
-        bn::ui::Dialog::keyPressEvent(event);
+        return;
+    }
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        Light(m_nChoice <= 1 ? (m_nChoice == 0 ? 3 : 1) : m_nChoice - 1);
+        return;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        Light(m_nChoice >= 3 ? 3 : m_nChoice + 1);
+        return;
+    case Qt::Key_Home:
+        Light(1);
+        return;
+    case Qt::Key_End:
+        Light(3);
+        return;
+    case Qt::Key_Space:
+        if (m_nChoice != 0 && !m_check->hasFocus()) {
+            accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    // An item's access key takes it; Alt may be held or not.
+    if (const QString text = event->text(); text.size() == 1 && !(event->modifiers() & Qt::ControlModifier)) {
+        for (int item = 1; item <= 3; ++item) {
+            if (AccessKey(ItemText(item)) != text[0].toLower()) continue;
+            m_nChoice = item;
+            accept();
+            return;
+        }
+    }
+    bn::ui::Dialog::keyPressEvent(event);
 }
 
 void CStartupDialog::accept()

@@ -5,6 +5,7 @@
 #include "Brennic/app/CommandIds.h"
 #include "Brennic/app/IViewTreeControl.h"
 #include "Brennic/core/CApplication.h"
+#include "Brennic/treeview/CTreeExtendedCtrl.h"
 #include "Brennic/treeview/TreeGlobals.h"
 
 CTask* CaptionInkHost::GetCurrentTask()
@@ -29,6 +30,7 @@ void CaptionInkHost::EndCaptionEditing()
     g_bEditingCaption = false;
     CBrennic_CView* view = m_frame.GetView();
     if (!view) return;
+    if (CTreeExtendedCtrl* tree = view->GetTreeExtendedCtrl()) tree->GiveEmptyCaptionText(tree->GetCurrentTask());
     view->RefreshTree();
     if (QWidget* tree = view->TreeArea()) tree->setFocus(Qt::OtherFocusReason);
 }

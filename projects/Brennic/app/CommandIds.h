@@ -18,7 +18,7 @@ inline constexpr unsigned Undo = 312, Cut = 57635, Copy = 57634, Paste = 57637, 
 inline constexpr unsigned CopyCompleted = 32908, CutCompleted = 32909, Find = 57636, FindNext = 32910;
 inline constexpr unsigned SelectAll = 33010, PasteToNotes = 32956;
 // View
-inline constexpr unsigned Numbering = 205, TabletPC = 226, NextPane = 57680;
+inline constexpr unsigned Numbering = 205, TabletPC = 226, NextPane = 57680, PreviousPane = 57681;
 inline constexpr unsigned BottomNotes = 32953, RightNotes = 32954, RestoreDefaults = 32955;
 inline constexpr unsigned FirstLanguage = 3411, LastLanguage = 3461;
 inline constexpr unsigned FirstColumn = 4000;

@@ -1,6 +1,8 @@
 #include "Brennic/app/StartupReport.h"
 
-#include <QApplication>
+#include "Brennic/core/StartupTrace.h"
+#include "platform/win/ProcessFigures.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QWidget>
@@ -8,18 +10,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <string>
 
 namespace
 {
-
-long PeakMemoryKb()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    return -1;
-}
 
 // Paints while the start runs (a progress window opening a large map lets the window paint) come
 // before the map is shown, and an exit asked for then would be lost, as no event loop runs yet.
@@ -33,12 +26,12 @@ const char* ReportFile()
 
 } // namespace
 
-void ArmFirstPaintReport()
+void ArmFirstPaintReport(QWidget* view)
 {
     if (g_armed || !ReportFile()) return;
     g_armed = true;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible()) window->update();
+    // What opening the map repaints anyway; a window not painted yet paints whole.
+    if (view) view->update();
 }
 
 void ReportFirstPaint()
@@ -47,10 +40,17 @@ void ReportFirstPaint()
     const char* file = ReportFile();
     if (reported || !g_armed || !file) return;
     reported = true;
-    const auto now =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
-    std::ofstream(file) << now << ' ' << PeakMemoryKb() << '\n';
+    // Queued behind the paint: the report comes once the whole window is painted and on screen.
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        QCoreApplication::instance(),
+        [file] {
+            const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+            TraceStart("first paint done");
+            std::ofstream(file) << now << ' ' << bn::win::peakMemoryKb() << ' ' << bn::win::processorMicroseconds()
+                                << '\n';
+            QCoreApplication::exit(0);
+        },
+        Qt::QueuedConnection);
 }

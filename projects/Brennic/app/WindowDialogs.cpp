@@ -7,6 +7,7 @@
 #include "Brennic/panes/CHyperlinkDialog.h"
 
 #include "platform/ui/Dialog.h"
+#include "platform/ui/DialogFrames.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -37,6 +38,7 @@ bool HasWidgets()
 void InstallWindowDialogs()
 {
     static WindowDialogs dialogs;
+    bn::ui::installDialogFrames();
     // Dialogs shown before the main window exists (a client's Connect asks for the document mode) are
     // translated too.
     bn::ui::Dialog::setTranslation([](QWidget* dialog) {

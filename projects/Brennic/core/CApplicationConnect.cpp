@@ -6,6 +6,7 @@
 #include "Brennic/core/IApplicationHost.h"
 #include "Brennic/core/ITreeControl.h"
 #include "Brennic/core/LanguageTranslator.h"
+#include "platform/com/ComBstr.h"
 
 using bn::com::CComPtr;
 using bn::com::CComQIPtr;
@@ -82,6 +83,10 @@ HRESULT CApplication::Connect(IUnknown* pHostApp, BSTR bsHostAppId, LONG hwndHos
         m_pConnectedAdapter = nullptr;
         SetStandAloneLayout(true);
     } else {
+        // The map's name for the title, asked once: the title is made while the window paints.
+        bn::com::CComBSTR file;
+        m_strHostMapName.clear();
+        if (SUCCEEDED(accepted->get_FileName(&file)) && file.Length() != 0) m_strHostMapName = file.view();
         SetStandAloneLayout(false);
     }
     return S_OK;

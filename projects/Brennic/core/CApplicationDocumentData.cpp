@@ -5,14 +5,14 @@
 #include "Brennic/core/CParams.h"
 #include "Brennic/core/CTaskTree.h"
 #include "Brennic/core/Globals.h"
+#include "Brennic/core/HeapTrim.h"
 #include "Brennic/core/IFileCommands.h"
 #include "Brennic/core/IMainFrame.h"
 #include "Brennic/core/ITaskInfoDispatcher.h"
 #include "Brennic/core/ITreeControl.h"
 #include "Brennic/core/LanguageTranslator.h"
+#include "Brennic/core/StartupTrace.h"
 #include "platform/com/Bstr.h"
-
-#include <malloc.h>
 
 HRESULT CApplication::get_TaskTree(ITaskTree** ppTaskTree)
 {
@@ -51,7 +51,7 @@ HRESULT CApplication::DeleteContents()
     tree->Reset();
     ModelHook<ITaskInfoDispatcher>::Get().SetTask(nullptr, 0);
     // A large map leaves tens of megabytes free in the heap; they go back to the system.
-    malloc_trim(0);
+    TrimHeapSoon();
     return S_OK;
 }
 
@@ -86,8 +86,9 @@ HRESULT CApplication::FileOpen(BSTR bsFileName)
 {
     IFileCommands* files = m_pFrameWnd ? m_pFrameWnd->GetFileCommands() : nullptr;
     if (!files) return E_UNEXPECTED;
-    // The caller learns whether the map is open: what it does next (showing a topic) needs it.
-    return files->OpenDocument(bn::com::bstrView(bsFileName)) ? S_OK : E_FAIL;
+    // The caller learns whether the map is open, and why not: what it does next (showing a topic)
+    // needs it. A call never waits for a message box.
+    return files->OpenDocumentForCaller(bn::com::bstrView(bsFileName));
 }
 
 HRESULT CApplication::ProgressNextTask()
@@ -99,7 +100,9 @@ HRESULT CApplication::ProgressNextTask()
 HRESULT CApplication::ShowProgress(LONG nCount)
 {
     if (!m_progressWnd->HasWindow()) m_progressWnd->Create();
+    TraceStart("  progress window made");
     m_progressWnd->Show();
+    TraceStart("  progress window shown");
     m_progressWnd->Start(nCount);
     return S_OK;
 }

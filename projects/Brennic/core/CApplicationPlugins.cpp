@@ -6,6 +6,7 @@
 #include "Brennic/core/IApplicationDialogs.h"
 #include "Brennic/core/LanguageTranslator.h"
 #include "Brennic/core/PluginLoader.h"
+#include "Brennic/core/StartupTrace.h"
 #include "platform/com/Activation.h"
 #include "platform/com/rpc/LocalServer.h"
 #include "platform/registry/Key.h"
@@ -57,6 +58,7 @@ HRESULT LoadPlugins(const char16_t* key, const char16_t* failedText, std::vector
             continue;
         }
         loaded.push_back(plugin);
+        TraceStart("  plug-in", progId);
     }
     return S_OK;
 }

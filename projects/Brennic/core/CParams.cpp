@@ -2,8 +2,9 @@
 
 #include "Brennic/core/IScreenInfo.h"
 #include "Brennic/core/LanguageTranslator.h"
-#include "common/RegistrySwitch.h"
+#include "common/KeepUnreadableFile.h"
 #include "common/ParamsFile.h"
+#include "common/RegistrySwitch.h"
 #include "common/TextToBool.h"
 #include "common/TextToULong.h"
 #include "platform/com/Bstr.h"
@@ -323,28 +324,12 @@ void CParams::Save()
 
 bool CParams::KeepUnreadableFile(const fs::path& file)
 {
-    std::error_code ec;
-    const std::uintmax_t size = fs::file_size(file, ec);
-    if (ec)
-        return !fs::exists(file, ec);  // gone meanwhile: nothing to keep
-    // An empty file holds nothing to keep, and must not push a kept copy of real settings out.
-    if (size == 0)
-        return true;
-    // Params.xml.bad is the newest copy, then .bad.1 up to the oldest; each breakage shifts them on.
-    auto kept = [&file](int age) {
-        fs::path path = file;
-        path += age == 0 ? std::string(".bad") : ".bad." + std::to_string(age);
-        return path;
-    };
-    fs::remove(kept(KeptUnreadableCopies - 1), ec);
-    for (int age = KeptUnreadableCopies - 2; age >= 0; --age)
-        if (fs::exists(kept(age), ec))
-            fs::rename(kept(age), kept(age + 1), ec);
-    fs::rename(file, kept(0), ec);
-    if (ec)
+    fs::path kept;
+    if (!::KeepUnreadableFile(file, KeptUnreadableCopies, &kept))
         return false;
-    std::cerr << "Brennic: the settings file " << file.string() << " could not be read; it was kept as "
-              << kept(0).string() << "\n";
+    if (!kept.empty())
+        std::cerr << "Brennic: the settings file " << file.string() << " could not be read; it was kept as "
+                  << kept.string() << "\n";
     return true;
 }
 

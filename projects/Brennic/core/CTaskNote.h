@@ -52,6 +52,8 @@ public:
     void SetTabletNotesBitmap(std::unique_ptr<IInkBitmap> bitmap);
     // The vector drawing, made on first use (std::bad_alloc when it cannot be had).
     INoteDrawing& Drawing() const;
+    // The drawing was made and reports a change since its changed mark was cleared.
+    bool HasModifiedDrawing() const { return m_pInk && m_pInk->drawing && m_pInk->drawing->IsModified(); }
     CTask* InternalGetOwner() const { return m_pOwner; }
     void InternalSetOwner(CTask* owner) { m_pOwner = owner; }
 

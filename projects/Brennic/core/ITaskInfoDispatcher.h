@@ -32,6 +32,12 @@ public:
     // Renders the note ink of `task`, as the notes pane holds it, through the pane's ink control with
     // the note's pen and fill colours and the topic's transparency; null without an ink control.
     virtual std::unique_ptr<IInkBitmap> RenderNotesInk(CTask* task) = 0;
+    // The topic whose values the panes hold, which their edits belong to; null when the panes do
+    // not say (the tree then takes its current topic).
+    virtual CTask* ShownTask() { return nullptr; }
+    // Values typed into the properties pane whose box still has the focus are handed on as edits,
+    // so that a commit writes them too.
+    virtual void ReportTypedValues() {}
 
     // Find in the panes (the tree's search): looks for `pattern` in the notes editor's text and
     // selects it there; selects `length` characters from `start` of the resources or the categories
@@ -45,6 +51,21 @@ public:
 
 protected:
     ~ITaskInfoDispatcher() = default;
+};
+
+// Open while the panes' edits are written into the shown topic (the tree's SaveCurrentTask): a
+// change the model reports for that topic meanwhile must not show it again, since the panes hold
+// what is being written and showing the model would put back what it held before.
+class PaneCommit {
+public:
+    PaneCommit() { ++s_depth; }
+    ~PaneCommit() { --s_depth; }
+    PaneCommit(const PaneCommit&) = delete;
+    PaneCommit& operator=(const PaneCommit&) = delete;
+    static bool Active() { return s_depth > 0; }
+
+private:
+    static inline int s_depth = 0;
 };
 
 template <> ITaskInfoDispatcher& ModelHook<ITaskInfoDispatcher>::Default();

@@ -68,16 +68,21 @@ void CInkControl::SetRecognizerFactory(RecognizerFactory factory)
     m_bRecognizerTried = false;
 }
 
-void CInkControl::Create()
+void CInkControl::StartInkPlatform()
 {
-    if (m_bCreated) return;
-    m_bCreated = true;
     // The ink layer is part of the program, so ink is always available; whether the program
     // offers it (tablet mode) stays the user's setting.
     if (g_pParams) {
         g_pParams->InkAvailable = true;
         g_pParams->CaptionInkColor = 0;
     }
+}
+
+void CInkControl::Create(bool startsPlatform)
+{
+    if (m_bCreated) return;
+    m_bCreated = true;
+    if (startsPlatform) StartInkPlatform();
     m_pOverlay->defaultAttributes().color = 0;
     if (m_bNotesMode) {
         // The drawing of the shown note, and files dropped on it from other programs.
@@ -208,6 +213,14 @@ void CInkControl::paintEvent(QPaintEvent*)
         if (m_pDrawEditor) m_pDrawEditor->Paint(painter);
     }
     m_pOverlay->paint(painter);
+    if (!m_bNotesMode) {
+        // The caption pad lies over the tree without a window's frame: its writing area is framed
+        // in the highlight colour, so that it is seen where the row ends and the pad begins.
+        painter.setClipping(false);
+        painter.setPen(palette().color(QPalette::Highlight));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(area.adjusted(0, -1, -1, -1));
+    }
 }
 
 void CInkControl::mousePressEvent(QMouseEvent* event)

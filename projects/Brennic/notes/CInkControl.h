@@ -106,10 +106,14 @@ class CInkControl : public QWidget,
     explicit CInkControl(IInkControlHost* host = nullptr, QWidget* parent = nullptr);
     ~CInkControl() override;
 
-    // Notes mode must be chosen before Create, which builds the tool bar of the mode.
+    // Notes mode must be chosen before Create, which builds the tool bar of the mode. Create starts
+    // the ink platform for the program (StartInkPlatform) unless `startsPlatform` is false: a control
+    // made late for one that started it already.
     void SetNotesMode();
     bool IsNotesMode() const { return m_bNotesMode; }
-    void Create();
+    void Create(bool startsPlatform = true);
+    // The settings learn that ink is available, with the captions' ink colour at its start value.
+    static void StartInkPlatform();
     void SetInkEvents(InkEvents* events) { m_pEvents = events; }
     void SetRecognizerFactory(RecognizerFactory factory);
 

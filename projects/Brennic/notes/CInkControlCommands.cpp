@@ -15,6 +15,7 @@
 #include "Brennic/notes/NotesText.h"
 #include "platform/ink/Overlay.h"
 #include "platform/ui/ColorButton.h"
+#include "platform/ui/ToolBarFocus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -174,6 +175,7 @@ void CInkControl::BuildToolBar()
             m_actions[id] = action;
         }
     }
+    bn::ui::keepOutOfTabChain(m_pToolBar);
     m_pToolBar->show();
     UpdateColorButtons();
 }

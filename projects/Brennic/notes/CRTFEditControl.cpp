@@ -16,6 +16,7 @@
 #include <QDragEnterEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -32,6 +33,14 @@ bool IsWordSeparator(QChar c)
     return separators.contains(c);
 }
 
+// The frame around the text: this many pixels while the text has the keyboard, one otherwise.
+constexpr int kFocusFrame = 2;
+
+QRect InsideFrame(const QRect& area)
+{
+    return area.adjusted(kFocusFrame, kFocusFrame, -kFocusFrame, -kFocusFrame);
+}
+
 } // namespace
 
 CRTFEditControl::CRTFEditControl(QWidget* parent) : QWidget(parent)
@@ -43,6 +52,7 @@ CRTFEditControl::CRTFEditControl(QWidget* parent) : QWidget(parent)
     m_control = new RichTextControl(m_textArea);
     m_control->setFrameShape(QFrame::NoFrame);
     m_control->viewport()->installEventFilter(this);
+    m_control->installEventFilter(this); // its focus shows in the frame around it
     m_control->viewport()->setAcceptDrops(true);
     m_cover = new CNonActiveWnd(m_textArea);
     m_cover->hide();
@@ -346,7 +356,7 @@ bool CRTFEditControl::FindText(const QString& text, bool matchCase, bool wholeWo
 void CRTFEditControl::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_control->setGeometry(m_textArea->rect());
+    m_control->setGeometry(InsideFrame(m_textArea->rect()));
     m_cover->setGeometry(m_textArea->rect());
 }
 
@@ -358,8 +368,29 @@ void CRTFEditControl::focusInEvent(QFocusEvent*)
 bool CRTFEditControl::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_textArea && event->type() == QEvent::Resize) {
-        m_control->setGeometry(m_textArea->rect());
+        m_control->setGeometry(InsideFrame(m_textArea->rect()));
         m_cover->setGeometry(m_textArea->rect());
+        return false;
+    }
+    if (watched == m_textArea && event->type() == QEvent::Paint) {
+        // A thin frame around the text, in the highlight colour and twice as thick while the text
+        // has the keyboard: the note shows where typing goes.
+        QPainter painter(m_textArea);
+        const bool focused = m_control->hasFocus();
+        const QRect area = m_textArea->rect();
+        painter.fillRect(area, m_control->palette().color(QPalette::Base));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(focused ? m_textArea->palette().color(QPalette::Highlight)
+                                 : m_textArea->palette().color(QPalette::Mid));
+        const int width = focused ? kFocusFrame : 1;
+        painter.drawRect(area.left(), area.top(), area.width(), width);
+        painter.drawRect(area.left(), area.bottom() - width + 1, area.width(), width);
+        painter.drawRect(area.left(), area.top(), width, area.height());
+        painter.drawRect(area.right() - width + 1, area.top(), width, area.height());
+        return true;
+    }
+    if (watched == m_control && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        m_textArea->update();
         return false;
     }
     if (watched != m_control->viewport()) return false;

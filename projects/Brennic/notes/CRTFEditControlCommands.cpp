@@ -10,6 +10,7 @@
 #include "platform/richtext/RichTextControl.h"
 #include "platform/ui/ColorButton.h"
 #include "platform/ui/FontDialog.h"
+#include "platform/ui/ToolBarFocus.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -162,8 +163,10 @@ void CRTFEditControl::CreateBars()
             addCommand(m_formatBar, id);
         }
     }
-    for (QToolBar* bar : {m_mainBar, m_formatBar})
+    for (QToolBar* bar : {m_mainBar, m_formatBar}) {
         for (QAction* action : bar->actions()) action->setCheckable(false);
+        bn::ui::keepOutOfTabChain(bar); // Tab goes to the text, not through the tool bars
+    }
     connect(m_fontList, &QComboBox::activated, this, [this] { ApplyFontLists(); });
     connect(m_sizeList, &QComboBox::activated, this, [this] { ApplyFontLists(); });
 }

@@ -2,7 +2,9 @@
 
 #include "Brennic/panes/PanesText.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
@@ -14,6 +16,17 @@ namespace
 {
 
 constexpr qint64 kRepaintMs = 15;
+// How long an operation may run before a window that has never painted (the main window while the
+// start opens a map) gets to paint empty: about what a user takes for at once.
+constexpr qint64 kFirstPaintWaitMs = 100;
+
+// True when a window other than `except` is shown and has not been on screen yet.
+bool WindowAwaitsFirstPaint(const QWidget* except)
+{
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (window != except && window->isVisible() && !window->testAttribute(Qt::WA_Mapped)) return true;
+    return false;
+}
 
 class ProgressWindowHolder final : public IProgressWindow
 {
@@ -40,12 +53,18 @@ class ProgressWindowHolder final : public IProgressWindow
         if (!m_window) return;
         m_window->show();
         m_window->raise();
-        // The caller goes on working without returning to the event loop: map and paint it now.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // The caller goes on working without returning to the event loop: the windows get their
+        // events now, so that this one maps and paints. But a window still waiting for its first
+        // paint would paint empty now and again a moment later with what the operation brings (the
+        // main window, while the start opens a map): then the events wait, and an operation that
+        // outlasts the wait passes them from its next step.
+        if (!m_waitingSince.isValid() && WindowAwaitsFirstPaint(m_window)) m_waitingSince.start();
+        if (!m_waitingSince.isValid() || WaitIsOver()) PassEvents();
     }
     void Hide() override
     {
         if (m_window) m_window->hide();
+        m_waitingSince.invalidate();
     }
     void Start(LONG count) override
     {
@@ -53,11 +72,22 @@ class ProgressWindowHolder final : public IProgressWindow
     }
     void Step() override
     {
-        if (m_window) m_window->Step();
+        if (!m_window) return;
+        if (m_waitingSince.isValid() && WaitIsOver()) PassEvents();
+        m_window->Step();
     }
 
   private:
+    bool WaitIsOver()
+    {
+        if (m_waitingSince.elapsed() < kFirstPaintWaitMs) return false;
+        m_waitingSince.invalidate();
+        return true;
+    }
+    static void PassEvents() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
     QPointer<BNProgressWindow> m_window;
+    QElapsedTimer m_waitingSince; // valid while the events wait for a window's first paint
 };
 
 } // namespace
@@ -127,6 +157,11 @@ void BNProgressWindow::PaintNow(bool always)
     if (!always && !PaintDue()) return;
     m_sincePaint.start();
     repaint();
+    // The operation holds the thread for as long as it runs: the program's other windows are painted
+    // here too, when they were uncovered or changed. Keys, clicks, timers and sockets wait for the
+    // end, so nothing else acts on the map while an adapter builds or reads it.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                                    QEventLoop::X11ExcludeTimers);
 }
 
 std::unique_ptr<IProgressWindow> CreateBNProgressWindow()

@@ -1,7 +1,7 @@
 // The small modeless window that shows how far a long operation has come, such as an adapter
 // building the topics of a document it opens: a line "Processing 12/234" over a bar. It runs on the
-// user-interface thread while that thread is busy with the operation, so it paints itself as it
-// changes instead of waiting for the event loop.
+// user-interface thread while that thread is busy with the operation, so it paints itself, and lets
+// the program's other windows paint, as it changes instead of waiting for the event loop.
 #pragma once
 #include "Brennic/core/IApplicationDialogs.h"
 #include "platform/ui/Dialog.h"
@@ -45,4 +45,7 @@ class BNProgressWindow : public bn::ui::Dialog
 
 // The progress window of the automation object (IDocumentData::ShowProgress, ProgressNextTask and
 // HideProgress): the window is made by Create, centred on the desktop, and goes with the holder.
+// Showing it lets the windows handle their events (so that it maps and paints), except while another
+// window has never been on screen: then the events wait until the operation has run for a tenth of a
+// second, so that the main window of a start that opens a small map paints once, with the map.
 std::unique_ptr<IProgressWindow> CreateBNProgressWindow();

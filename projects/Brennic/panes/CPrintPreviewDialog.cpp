@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolBar>
@@ -38,6 +39,7 @@ bn::richtext::PreviewTexts Texts()
     t.last = Translated("sPreviewLast");
     t.print = Translated("sPrint");
     t.close = Translated("diOK");
+    t.printedToFile = Translated("sPrintedToFile");
     return t;
 }
 
@@ -58,6 +60,25 @@ int LevelOf(ITask* task)
         ++level;
     }
     return level;
+}
+
+// Each level below the top one moves a topic's paragraphs, its note's with them, this far right
+// (a quarter of an inch), as the tree indents its rows.
+constexpr qreal kLevelIndent = 24;
+
+// Indents a topic's paragraphs, from block `first` up to the document's last one (the empty
+// paragraph the next topic starts in), by `level` steps, keeping what a note's own paragraphs are
+// indented by.
+void IndentFrom(QTextDocument& document, int first, int level)
+{
+    if (level <= 0) return;
+    const QTextBlock end = document.lastBlock();
+    for (QTextBlock block = document.findBlockByNumber(first); block.isValid() && block != end; block = block.next()) {
+        QTextCursor cursor(block);
+        QTextBlockFormat format = block.blockFormat();
+        format.setLeftMargin(format.leftMargin() + level * kLevelIndent);
+        cursor.setBlockFormat(format);
+    }
 }
 
 } // namespace
@@ -135,6 +156,8 @@ void CPrintPreviewDialog::PrintList(QTextDocument& document, ITaskList* list, in
 void CPrintPreviewDialog::PrintTask(QTextDocument& document, ITask* task, int level, const QString& number,
                                     QSize picture) const
 {
+    // The topic's paragraphs start in the document's last (empty) one.
+    const int first = document.lastBlock().blockNumber();
     QTextCharFormat format;
     bn::com::CComBSTR face;
     LONG height = 0, back = 0, fore = 0;
@@ -173,14 +196,7 @@ void CPrintPreviewDialog::PrintTask(QTextDocument& document, ITask* task, int le
     if (m_bPrintNotes) {
         bn::com::CComPtr<ITaskNote> note;
         if (SUCCEEDED(task->get_Note(&note)) && note) {
-            LONG inkNotes = 0;
-            note->get_TabletNotesBitmapHandle(&inkNotes);
-            if (inkNotes != 0) {
-                LONG bitmap = 0;
-                note->get_StretchedTabletNotesBitmapHandle(picture.width(), picture.height(), &bitmap);
-                bn::richtext::appendImage(document, ImageOfBitmapHandle(bitmap));
-                bn::richtext::appendText(document, QStringLiteral("\n"), format);
-            }
+            // The note's text follows its topic; the drawing that goes with it comes after.
             bn::com::CComBSTR rtf;
             note->get_Notes(&rtf);
             if (rtf.Length() > 15) {
@@ -189,7 +205,19 @@ void CPrintPreviewDialog::PrintTask(QTextDocument& document, ITask* task, int le
                 if (!bn::richtext::isRtf(text) || !bn::richtext::appendRtf(document, bn::richtext::rtfBytes(text)))
                     bn::richtext::appendText(document, text, QTextCharFormat());
             }
+            LONG inkNotes = 0;
+            note->get_TabletNotesBitmapHandle(&inkNotes);
+            if (inkNotes != 0) {
+                LONG bitmap = 0;
+                note->get_StretchedTabletNotesBitmapHandle(picture.width(), picture.height(), &bitmap);
+                // On a line of its own, below the text.
+                if (!document.lastBlock().text().isEmpty())
+                    bn::richtext::appendText(document, QStringLiteral("\n"), format);
+                bn::richtext::appendImage(document, ImageOfBitmapHandle(bitmap));
+                bn::richtext::appendText(document, QStringLiteral("\n"), format);
+            }
         }
         bn::richtext::appendText(document, QStringLiteral("\n"), format);
     }
+    IndentFrom(document, first, level);
 }

@@ -66,8 +66,9 @@ std::u16string CSSplitter::ProfileKey(bool vertical, unsigned id)
 
 void CSSplitter::SavePositions() const
 {
-    if (!m_rcLeft.isEmpty()) WriteProfile(ProfileKey(true, m_nId), u"VertSplitPos", m_rcLeft.right() + 1);
-    if (!m_rcBottom.isEmpty()) WriteProfile(ProfileKey(false, m_nId), u"HorizSplitPos", m_rcBottom.height());
+    // The kept positions: the same as the panes' once laid out, and not a squeezed layout's.
+    if (!m_rcLeft.isEmpty()) WriteProfile(ProfileKey(true, m_nId), u"VertSplitPos", m_nLeftWidth);
+    if (!m_rcBottom.isEmpty()) WriteProfile(ProfileKey(false, m_nId), u"HorizSplitPos", m_nBottomHeight);
 }
 
 bool CSSplitter::Create(unsigned style, QWidget* parent, QWidget* first, QWidget* second, unsigned id,
@@ -131,7 +132,9 @@ void CSSplitter::ApplyVertical()
     }
     const int x = ClampX(m_nLeftWidth + 2);
     LayoutVertical(x);
-    m_nLeftWidth = m_rcLeft.right() + 1;
+    // A width that cannot hold both panes (a splitter before its first real layout) says nothing
+    // about where the bar belongs: the kept position waits for a real one.
+    if (width() >= m_nMinLeft + m_nMinRight + BarWidth) m_nLeftWidth = m_rcLeft.right() + 1;
 }
 
 void CSSplitter::ApplyHorizontal()
@@ -143,7 +146,7 @@ void CSSplitter::ApplyHorizontal()
     }
     const int y = ClampY(height() - m_nBottomHeight - 2);
     LayoutHorizontal(y);
-    m_nBottomHeight = m_rcBottom.height();
+    if (height() >= m_nMinTop + m_nMinBottom + BarWidth) m_nBottomHeight = m_rcBottom.height();
 }
 
 void CSSplitter::SetVerticalPanes(QWidget* left, QWidget* right, int minLeft, int minRight)

@@ -19,7 +19,6 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionComboBox>
-#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -123,7 +122,12 @@ void CTaskInfo::CreateControls(const LanguageTranslator* translator)
         picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
         picker->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         picker->setDateTime(DateTimeOf(0));
+        // A typed date is reported when it is complete (Enter, leaving the box), not digit by
+        // digit: "2" on the way to "20" is no date the user chose.
+        picker->setKeyboardTracking(false);
     }
+    m_shownStart = m_start->dateTime();
+    m_shownDue = m_due->dateTime();
 
     m_percent = new QComboBox(m_form);
     name(m_percent, IdPercent);
@@ -245,14 +249,15 @@ DATE CTaskInfo::DateOf(const QDateTime& time)
     return bn::com::dateFromParts(parts).value_or(0);
 }
 
+// Each picker reports its own date only. The other date follows in the model where its rule says
+// so (a due date before the start moves a start that is set), and the dispatcher then shows both
+// as the model holds them: a picker never shows a date the topic does not have.
 void CTaskInfo::OnStartChanged()
 {
     if (m_filling) return;
     const QDateTime start = m_start->dateTime();
-    if (start > m_due->dateTime()) {
-        const QSignalBlocker block(m_due);
-        m_due->setDateTime(start);
-    }
+    if (start == m_shownStart) return;
+    m_shownStart = start;
     if (m_edits) m_edits->ChangeTaskStartDate(DateOf(start));
 }
 
@@ -260,10 +265,8 @@ void CTaskInfo::OnDueChanged()
 {
     if (m_filling) return;
     const QDateTime due = m_due->dateTime();
-    if (m_start->dateTime() > due) {
-        const QSignalBlocker block(m_start);
-        m_start->setDateTime(due);
-    }
+    if (due == m_shownDue) return;
+    m_shownDue = due;
     if (m_edits) m_edits->ChangeTaskEndDate(DateOf(due));
 }
 
@@ -295,12 +298,32 @@ void CTaskInfo::StepSpin(int delta)
 bool CTaskInfo::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut && m_edits && !m_filling) {
-        if (watched == m_resources)
-            m_edits->ChangeResources(ToU16(m_resources->toPlainText()));
-        else if (watched == m_categories)
-            m_edits->ChangeCategories(ToU16(m_categories->toPlainText()));
+        if (watched == m_resources) {
+            m_lastResources = ToU16(m_resources->toPlainText());
+            m_edits->ChangeResources(m_lastResources);
+        } else if (watched == m_categories) {
+            m_lastCategories = ToU16(m_categories->toPlainText());
+            m_edits->ChangeCategories(m_lastCategories);
+        }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void CTaskInfo::ReportTypedValues()
+{
+    if (m_filling || !m_edits) return;
+    for (QDateTimeEdit* picker : {m_start, m_due})
+        if (picker->hasFocus()) picker->interpretText();
+    OnStartChanged();
+    OnDueChanged();
+    if (const std::u16string text = ToU16(m_resources->toPlainText()); text != m_lastResources) {
+        m_lastResources = text;
+        m_edits->ChangeResources(text);
+    }
+    if (const std::u16string text = ToU16(m_categories->toPlainText()); text != m_lastCategories) {
+        m_lastCategories = text;
+        m_edits->ChangeCategories(text);
+    }
 }
 
 void CTaskInfo::contextMenuEvent(QContextMenuEvent* event)
@@ -311,13 +334,15 @@ void CTaskInfo::contextMenuEvent(QContextMenuEvent* event)
 void CTaskInfo::SetStartDate(DATE date)
 {
     const QScopedValueRollback filling(m_filling, true);
-    m_start->setDateTime(DateTimeOf(date));
+    m_shownStart = DateTimeOf(date);
+    m_start->setDateTime(m_shownStart);
 }
 
 void CTaskInfo::SetEndDate(DATE date)
 {
     const QScopedValueRollback filling(m_filling, true);
-    m_due->setDateTime(DateTimeOf(date));
+    m_shownDue = DateTimeOf(date);
+    m_due->setDateTime(m_shownDue);
 }
 
 void CTaskInfo::SetDurationUnit(LONG unit)

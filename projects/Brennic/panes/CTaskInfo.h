@@ -9,6 +9,7 @@
 #pragma once
 #include "Brennic/panes/ITaskInfoPane.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QPixmap>
 #include <QWidget>
@@ -64,6 +65,7 @@ class CTaskInfo : public QWidget, public ITaskInfoPane
     void SetPaneEnabled(bool enabled) override;
     void SelectInResources(LONG start, LONG length) override;
     void SelectInCategories(LONG start, LONG length) override;
+    void ReportTypedValues() override;
 
     QComboBox* PriorityCombo() const { return m_priority; }
     QComboBox* PercentCombo() const { return m_percent; }
@@ -106,6 +108,9 @@ class CTaskInfo : public QWidget, public ITaskInfoPane
     QPlainTextEdit* m_categories = nullptr;
     QToolButton* m_spinUp = nullptr;
     QToolButton* m_spinDown = nullptr;
+    // The dates last shown or reported: a picker reports only a date the user made different.
+    QDateTime m_shownStart;
+    QDateTime m_shownDue;
     std::u16string m_lastResources;
     std::u16string m_lastCategories;
     int m_spinPosition = 0;

@@ -27,6 +27,8 @@ class ITaskInfoPane
     // Focuses the edit and selects `length` characters from `start`.
     virtual void SelectInResources(LONG start, LONG length) = 0;
     virtual void SelectInCategories(LONG start, LONG length) = 0;
+    // Reports what the user typed into a box that has not reported it yet (it still has the focus).
+    virtual void ReportTypedValues() {}
 
   protected:
     ~ITaskInfoPane() = default;

@@ -49,6 +49,12 @@ TaskInfoDispatcher::~TaskInfoDispatcher() = default;
 
 void TaskInfoDispatcher::SetTask(CTask* task, int keepTab)
 {
+    if (PaneCommit::Active()) {
+        // The model reports what a commit writes: the panes hold it already.
+        if (task == m_pShown) return;
+    } else {
+        CommitShownTask();
+    }
     WaitCursor wait;
     m_pShown = task;
     CComPtr<CTask> keep(task); // showing a topic may run code that lets it go
@@ -182,6 +188,7 @@ void TaskInfoDispatcher::ShowInkNotes()
 void TaskInfoDispatcher::SaveTask()
 {
     if (!m_pShown || !m_pNotes) return;
+    const PaneCommit commit;
     CComPtr<CTask> task = m_pShown;
     CTaskNote* note = task->InternalGetNote();
     const QString rtf = m_pNotes->GetRtfText();
@@ -209,9 +216,27 @@ std::unique_ptr<IInkBitmap> TaskInfoDispatcher::RenderNotesInk(CTask* task)
     return notes ? notes->RenderNotesInk(task) : nullptr;
 }
 
+void TaskInfoDispatcher::CommitShownTask()
+{
+    if (m_pShown && m_pHost && !PaneCommit::Active()) m_pHost->SaveCurrentTask();
+}
+
+void TaskInfoDispatcher::ReportTypedValues()
+{
+    if (m_pShown && m_pTaskInfo) m_pTaskInfo->ReportTypedValues();
+}
+
+void TaskInfoDispatcher::ShowDates()
+{
+    if (!m_pShown || !m_pTaskInfo) return;
+    m_pTaskInfo->SetStartDate(m_pShown->InternalGetStartDate());
+    m_pTaskInfo->SetEndDate(m_pShown->InternalGetEndDate());
+}
+
 template <class Change> void TaskInfoDispatcher::ForSelected(Change change)
 {
     if (!m_pShown || !m_pHost) return;
+    CommitShownTask();
     for (const CComPtr<CTask>& task : m_pHost->GetSelectedTasks())
         if (task) change(static_cast<CTask*>(task));
 }
@@ -233,6 +258,7 @@ void TaskInfoDispatcher::ChangeTaskStartDate(DATE date)
         if (end != 0 && date > end) task->InternalSetEndDate(date);
         Updated(task);
     });
+    ShowDates();
 }
 
 void TaskInfoDispatcher::ChangeTaskEndDate(DATE date)
@@ -245,6 +271,7 @@ void TaskInfoDispatcher::ChangeTaskEndDate(DATE date)
         if (start != 0 && date != 0 && date < start) task->InternalSetStartDate(date);
         Updated(task);
     });
+    ShowDates();
 }
 
 void TaskInfoDispatcher::ChangeDuration(double value)

@@ -52,6 +52,8 @@ class TaskInfoDispatcher final : public ITaskInfoDispatcher, public INotesEditor
     void SaveTask() override;
     bool GetNotesTabletData(std::u16string* data) override;
     std::unique_ptr<IInkBitmap> RenderNotesInk(CTask* task) override;
+    CTask* ShownTask() override { return m_pShown; }
+    void ReportTypedValues() override;
 
     // ITaskInfoEdits: every selected topic (resources and categories: the shown topic only).
     void ChangeTaskStartDate(DATE date) override;
@@ -103,7 +105,13 @@ class TaskInfoDispatcher final : public ITaskInfoDispatcher, public INotesEditor
     // The pane for a request that needs it, made first when the window has not made it yet.
     ITaskInfoPane* NeededTaskInfo();
     ITopicNotesPane* NeededNotes();
-    // Calls `change` for every selected topic while a topic is shown.
+    // The edits the panes hold for the shown topic go into it (the tree's commit), before anything
+    // else acts on the topic or the panes show something else.
+    void CommitShownTask();
+    // The dates of the shown topic as the model now holds them.
+    void ShowDates();
+    // Calls `change` for every selected topic while a topic is shown, after the pending edits of the
+    // shown topic are committed.
     template <class Change> void ForSelected(Change change);
     // The update of a changed topic: modify mask BNUpdateTask, then TaskUpdate.
     void Updated(CTask* task);

@@ -6,6 +6,7 @@
 #pragma once
 #include "Brennic/app/ITopicFontCommands.h"
 #include "Brennic/treeview/TopicClipboardBlock.h"
+#include "Brennic/treeview/TopicClipboardDetails.h"
 #include "platform/com/ComPtr.h"
 #include "platform/ui/CommandTarget.h"
 #include "typelib/Brennic.h"
@@ -130,8 +131,10 @@ class CTopicCommands : public bn::ui::CommandTarget, public ITopicFontCommands
     // while the map keeps a single root for the host application).
     HRESULT PasteTopics(ITask* parent);
     // Rebuilds the topics of a block held in memory. The whole block is checked first: a damaged one
-    // creates nothing and answers E_FAIL.
-    HRESULT ReadClipboardTopics(const BYTE* data, size_t size, ITask* parent);
+    // creates nothing and answers E_FAIL. `details` are the bytes put beside the block (see
+    // TopicClipboardDetails.h); details that do not belong to this block are passed over.
+    HRESULT ReadClipboardTopics(const BYTE* data, size_t size, ITask* parent,
+                                std::span<const std::uint8_t> details = {});
 
     // Property commands with dialogs: font, transparency, lock, unlock and the per-level fonts.
     // Without dialogs they do nothing. Font and transparency change every selected topic that is
@@ -182,7 +185,7 @@ class CTopicCommands : public bn::ui::CommandTarget, public ITopicFontCommands
     template <class Build> HRESULT PutBlock(Build build);
     HRESULT CopyCompleted(TopicClipboardWriter& file, ITaskList* list);
     HRESULT CreateTopic(ITaskTree* tree, ITaskList* defaultList, const TopicClipboardRecord& record,
-                        bool withAttachments);
+                        const TopicClipboardDetails* details, bool withAttachments);
 
     CTreeExtendedCtrl& m_tree;
     CApplication* m_pApplication;
@@ -191,6 +194,8 @@ class CTopicCommands : public bn::ui::CommandTarget, public ITopicFontCommands
     SyncSourceChooser m_chooseSyncSource;
     // Ids already in the block being built, in the order written.
     std::vector<LONG> m_writtenIDs;
+    // The details of the records written so far, in the same order.
+    std::vector<TopicClipboardDetails> m_writtenDetails;
     // During a paste: the id a record had in the block -> the id of the topic made for it.
     std::map<LONG, LONG> m_idMap;
 

@@ -43,6 +43,67 @@ class OpenClipboard
     bool m_open;
 };
 
+// What the block does not carry of a topic; a getter that fails leaves its field as it starts.
+TopicClipboardDetails ReadDetails(ITask* task, ITaskNote* note)
+{
+    TopicClipboardDetails d;
+    CComBSTR resources, categories;
+    task->get_Resources(&resources);
+    task->get_Categories(&categories);
+    d.resources = TextOf(resources);
+    d.categories = TextOf(categories);
+    if (note) {
+        CComBSTR drawing;
+        note->get_NotesRtfColor(&d.notesRtfColor);
+        note->GetTabletInfoNotes(&d.notesPenWidth, &d.notesPenColor, &d.notesFillColor);
+        note->GetVectorGraphicsData(&drawing);
+        d.vectorGraphicsData = TextOf(drawing);
+    }
+    CComPtr<ITaskAttributes> attributes;
+    if (SUCCEEDED(task->get_Attributes(&attributes)) && attributes) {
+        CComBSTR name, value;
+        for (HRESULT hr = attributes->GetFirstAttribute(&name, &value); hr == S_OK;
+             hr = attributes->GetNextAttribute(&name, &value)) {
+            d.attributes.emplace_back(TextOf(name), TextOf(value));
+            name.Empty();
+            value.Empty();
+        }
+    }
+    CComBSTR password;
+    task->GetLockInfo(&d.locked, &d.notesLocked, &password);
+    d.lockPassword = TextOf(password); // as the model keeps it: hashed
+    task->get_IsExpanded(&d.expanded);
+    d.levelStyle = task->GetFont(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) == S_FALSE
+                       ? VARIANT_TRUE
+                       : VARIANT_FALSE;
+    return d;
+}
+
+// The details go in after the block's fields. Whether the topic is expanded and its lock wait
+// until the whole paste is made (FinishDetails): a subtopic pasted later shows itself, expanding
+// its parent, and a locked topic takes no further change.
+void ApplyDetails(ITask* task, ITaskNote* note, const TopicClipboardDetails& d)
+{
+    task->put_Resources(BstrOf(d.resources));
+    task->put_Categories(BstrOf(d.categories));
+    if (note) {
+        note->put_NotesRtfColor(d.notesRtfColor);
+        note->SetTabletInfoNotes(d.notesPenWidth, d.notesPenColor, d.notesFillColor);
+        note->SetVectorGraphicsData(BstrOf(d.vectorGraphicsData));
+    }
+    CComPtr<ITaskAttributes> attributes;
+    if (!d.attributes.empty() && SUCCEEDED(task->get_Attributes(&attributes)) && attributes)
+        for (const auto& [name, value] : d.attributes)
+            attributes->SetAttribute(CComBSTR(name), BstrOf(value));
+}
+
+void FinishDetails(ITask* task, const TopicClipboardDetails& d)
+{
+    task->put_IsExpanded(d.expanded);
+    if (d.locked || d.notesLocked || !d.lockPassword.empty())
+        task->SetLockInfo(d.locked, d.notesLocked, BstrOf(d.lockPassword));
+}
+
 } // namespace
 
 CTopicCommands::CTopicCommands(CTreeExtendedCtrl& tree, CApplication* app, CParams& params)
@@ -58,10 +119,14 @@ template <class Build> HRESULT CTopicCommands::PutBlock(Build build)
     if (!clipboard.Empty()) return E_FAIL;
     TopicClipboardWriter file;
     m_writtenIDs.clear();
+    m_writtenDetails.clear();
     try {
         if (const HRESULT hr = build(file); FAILED(hr)) return hr;
         file.WriteEndMarker();
-        return clipboard.SetData(kTaskClipboardFormat, file.Bytes()) ? S_OK : E_FAIL;
+        // The block as every program reads it, and beside it what only this program reads back.
+        if (!clipboard.SetData(kTaskClipboardFormat, file.Bytes())) return E_FAIL;
+        clipboard.SetData(kTaskClipboardDetailsFormat, WriteTopicClipboardDetails(m_writtenDetails, file.Bytes()));
+        return S_OK;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
@@ -191,6 +256,7 @@ HRESULT CTopicCommands::WriteClipboardTopic(TopicClipboardWriter& file, ITask* t
         }
     }
     file.WriteRecord(r, withAttachments);
+    m_writtenDetails.push_back(ReadDetails(task, note));
 
     if (!withSubtopics) return S_OK;
     CComPtr<ITaskList> subtasks;
@@ -213,17 +279,20 @@ HRESULT CTopicCommands::PasteTopics(ITask* parent)
     bn::ui::WaitCursor wait;
     OpenClipboard open;
     if (!open) return S_OK;
-    std::optional<std::vector<std::uint8_t>> block;
+    std::optional<std::vector<std::uint8_t>> block, details;
     try {
         block = bn::ui::clipboard().GetData(kTaskClipboardFormat);
+        if (block) details = bn::ui::clipboard().GetData(kTaskClipboardDetailsFormat);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
     if (!block) return E_FAIL;
-    return ReadClipboardTopics(block->data(), block->size(), parent);
+    return ReadClipboardTopics(block->data(), block->size(), parent,
+                               details ? std::span<const std::uint8_t>(*details) : std::span<const std::uint8_t>());
 }
 
-HRESULT CTopicCommands::ReadClipboardTopics(const BYTE* data, size_t size, ITask* parent)
+HRESULT CTopicCommands::ReadClipboardTopics(const BYTE* data, size_t size, ITask* parent,
+                                            std::span<const std::uint8_t> detailBytes)
 {
     if (!data && size != 0) return E_POINTER;
     std::optional<TopicClipboardBlock> block;
@@ -233,6 +302,13 @@ HRESULT CTopicCommands::ReadClipboardTopics(const BYTE* data, size_t size, ITask
         return E_OUTOFMEMORY;
     }
     if (!block) return E_FAIL;
+    std::optional<std::vector<TopicClipboardDetails>> details;
+    try {
+        if (!detailBytes.empty())
+            details = ReadTopicClipboardDetails(detailBytes, {data, size}, block->records.size());
+    } catch (const std::bad_alloc&) {
+        details.reset(); // the block's own fields are enough to paste from
+    }
 
     CTaskTree* tree = m_tree.GetTaskTree();
     if (!tree) return E_UNEXPECTED;
@@ -245,15 +321,23 @@ HRESULT CTopicCommands::ReadClipboardTopics(const BYTE* data, size_t size, ITask
     UndoGroup group(tree);
     // Attachments come along only while the tree shows the topics' own.
     const bool withAttachments = block->withAttachments && !m_tree.MMAttachmentMode();
-    for (const TopicClipboardRecord& record : block->records) {
-        if (const HRESULT created = CreateTopic(tree, defaultList, record, withAttachments); FAILED(created))
-            return created;
+    HRESULT result = S_OK;
+    for (size_t i = 0; i < block->records.size() && SUCCEEDED(result); ++i) {
+        const TopicClipboardDetails* extra = details ? &(*details)[i] : nullptr;
+        result = CreateTopic(tree, defaultList, block->records[i], extra, withAttachments);
     }
-    return S_OK;
+    // What waits for the whole paste, for the topics made (a paste that failed part-way keeps them).
+    for (size_t i = 0; details && i < block->records.size(); ++i) {
+        const auto made = m_idMap.find(block->records[i].id);
+        CComPtr<ITask> task;
+        if (made != m_idMap.end() && SUCCEEDED(tree->GetTask(made->second, &task)) && task)
+            FinishDetails(task, (*details)[i]);
+    }
+    return result;
 }
 
 HRESULT CTopicCommands::CreateTopic(ITaskTree* tree, ITaskList* defaultList, const TopicClipboardRecord& r,
-                                    bool withAttachments)
+                                    const TopicClipboardDetails* details, bool withAttachments)
 {
     CComPtr<ITaskList> list = defaultList;
     if (r.parentID != 0) {
@@ -297,9 +381,12 @@ HRESULT CTopicCommands::CreateTopic(ITaskTree* tree, ITaskList* defaultList, con
     if (r.isTabletTask == VARIANT_TRUE) task->put_TabletData(BstrOf(r.tabletData));
     if (note) note->put_TabletDataNotes(BstrOf(r.tabletDataNotes));
     task->put_PenWidth(r.penWidth);
-    task->SetFontConverted(BstrOf(r.fontName), r.fontHeight, r.backColor, r.foreColor, r.bold, r.italic, r.underline,
-                           r.alpha);
-    task->put_StrikeOut(r.strikeOut);
+    // A topic shown in its level's look gets no font of its own: it takes the look of its new level.
+    if (!details || !details->levelStyle) {
+        task->SetFontConverted(BstrOf(r.fontName), r.fontHeight, r.backColor, r.foreColor, r.bold, r.italic,
+                               r.underline, r.alpha);
+        task->put_StrikeOut(r.strikeOut);
+    }
     task->SetHyperlink(BstrOf(r.hyperlink), BstrOf(r.hyperlinkName), BstrOf(r.hyperlinkArgs));
 
     if (withAttachments && !r.attachments.empty()) {
@@ -315,6 +402,8 @@ HRESULT CTopicCommands::CreateTopic(ITaskTree* tree, ITaskList* defaultList, con
             }
         }
     }
+
+    if (details) ApplyDetails(task, note, *details);
 
     if (m_pApplication) m_pApplication->FireTaskNew(newID);
     return S_OK;

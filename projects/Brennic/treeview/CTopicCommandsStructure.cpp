@@ -30,6 +30,25 @@ std::u16string Translate(std::u16string_view key)
     return g_pTranslator ? g_pTranslator->TranslateString(key) : std::u16string(key);
 }
 
+// The topics that may become current once `task` is deleted, nearest first: the topic itself (a
+// lock may keep it), the siblings after it, those before it, and then the same around each of its
+// ancestors in turn.
+std::vector<CComPtr<CTask>> Successors(CTask* task)
+{
+    std::vector<CComPtr<CTask>> successors;
+    for (CTask* level = task; level; level = level->InternalGetParentTask()) {
+        successors.emplace_back(level);
+        CTaskList* list = level->InternalGetParentList();
+        const LONG index = level->InternalGetIndex();
+        if (!list || index < 0) continue;
+        for (LONG i = index + 1; i < list->Count(); ++i)
+            successors.emplace_back(list->At(i));
+        for (LONG i = index - 1; i >= 0; --i)
+            successors.emplace_back(list->At(i));
+    }
+    return successors;
+}
+
 } // namespace
 
 void CTopicCommands::AddTopic(bool asSubtopic)
@@ -116,6 +135,11 @@ void CTopicCommands::OnDeleteTopic()
     // Ids are read up front: a topic that went with an ancestor deleted before it is skipped.
     std::vector<LONG> ids;
     for (const CComPtr<CTask>& task : selected) ids.push_back(task->InternalGetID());
+    // The keyboard keeps a place in the map: a neighbour of the current topic takes its place.
+    CTask* current = m_tree.GetCurrentTask();
+    const std::vector<CComPtr<CTask>> successors = Successors(current            ? current
+                                                              : selected.empty() ? nullptr
+                                                                                 : selected.front().p);
     {
         RedrawPause pause(m_tree); // the rows are rebuilt once, below
         for (size_t i = 0; i < selected.size(); ++i) {
@@ -131,6 +155,13 @@ void CTopicCommands::OnDeleteTopic()
     m_tree.ClearCurrentTask();
     ModelHook<ITaskInfoDispatcher>::Get().SetTask(nullptr, 0);
     m_tree.RefreshTree();
+    for (const CComPtr<CTask>& task : successors) {
+        VARIANT_BOOL exists = VARIANT_FALSE;
+        tree->TaskIDExists(task->InternalGetID(), &exists);
+        if (exists != VARIANT_TRUE) continue;
+        m_tree.SelectTask(task, false);
+        break;
+    }
 }
 
 void CTopicCommands::ShiftCurrent(LONG by)

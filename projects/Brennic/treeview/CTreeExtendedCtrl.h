@@ -208,6 +208,9 @@ class CTreeExtendedCtrl final : public ITreeControl,
     void OnMouseMove(UINT flags, TreePoint point);
     void OnLButtonUp(UINT flags, TreePoint point);
     void OnRButtonDown(UINT flags, TreePoint point);
+    // The menu key or Shift+F10: the current topic's menu at its caption, or the spelling menu of
+    // the caption's first misspelt word.
+    void OnContextMenuKey();
     bool HitColumnEdge(TreePoint point);
     bool SelectAt(UINT flags, TreePoint point);
     void ToggleNotesPane(LONG xc);
@@ -222,7 +225,11 @@ class CTreeExtendedCtrl final : public ITreeControl,
     // Keyboard and caption editing.
     void OnKeyDown(UINT key);
     void OnChar(std::u16string_view text);
+    // Tab (forward) or Shift+Tab in the tree: on to the next pane or back to the one before.
+    void OnTabKey(bool forward);
     void BeginEditCaption();
+    // Opens the text edit box on the current topic, whatever the tablet mode says.
+    void BeginEditText();
     void EndEditCaption();
     // A key pressed in the caption edit box; true when the box must not see it.
     bool OnCaptionEditKey(UINT key);
@@ -312,6 +319,14 @@ class CTreeExtendedCtrl final : public ITreeControl,
     void OnInkChanged() override;
     // The pad's ink was recognised and accepted: the caption becomes that text and the pad closes.
     void OnTextRecognized() override;
+    // Esc or Enter in the pad ends the editing as a click elsewhere would.
+    void OnInkEditEnd() override;
+    // Typing into a pad that holds no ink yet makes the caption text, starting with what was typed.
+    bool OnInkTyped(std::u16string_view text) override;
+    // A topic whose ink caption was left without ink (the pad closed with nothing written, or
+    // everything erased) shows text again: its own, or else what a new topic of its level is
+    // called. No topic is left without a caption.
+    void GiveEmptyCaptionText(CTask* task);
     // Recognises the current topic's ink caption and, unless the user cancels, makes it text.
     void ConvertInkToText();
     // The same for every ink caption of the map, parents before children; a cancel ends it.

@@ -38,6 +38,8 @@ std::u16string WithoutCarriageReturns(std::u16string text)
 constexpr LONG kMinInkPadWidth = 330;
 // The text box is never narrower than this.
 constexpr LONG kMinEditWidth = 100;
+// The text box's margins above and below its lines (one pixel each).
+constexpr LONG kEditMargins = 2;
 // Ink data shorter than this holds no strokes.
 constexpr UINT kMaxEmptyTabletData = 15;
 
@@ -69,6 +71,13 @@ void CTreeExtendedCtrl::BeginEditCaption()
         ink->SetFocus();
         return;
     }
+    BeginEditText();
+}
+
+void CTreeExtendedCtrl::BeginEditText()
+{
+    CTask* task = m_pCurrentTask;
+    if (!task || !m_pWindow) return;
     m_pWindow->ShowCaptionEdit(true);
     m_pWindow->SetCaptionEditText(TaskName(task).view());
     PositionEditors();
@@ -111,9 +120,12 @@ void CTreeExtendedCtrl::PlaceTextEditor()
     rect.bottom -= m_scrollY;
     m_pWindow->SetCaptionEditFont(task->InternalGetFont(), task->InternalGetForeColor());
     m_pWindow->PlaceCaptionEdit(rect);
-    // One line more than the box holds, so that a new line has room before it is typed.
-    const LONG lines = std::max<LONG>(1, m_pWindow->CaptionEditLineCount()) + 1;
-    rect.bottom = std::min(rect.top + lines * layout.captionLineHeight, m_pWindow->ClientHeight());
+    // As many lines as the box holds, and never less than the row, so that the row below stays in
+    // sight; the box grows as soon as a line is added (the window places it again at every change).
+    const LONG lines = std::max<LONG>(1, m_pWindow->CaptionEditLineCount());
+    const LONG height =
+        std::max(lines * layout.captionLineHeight + kEditMargins, layout.rowRect.bottom - layout.rowRect.top);
+    rect.bottom = std::min(rect.top + height, m_pWindow->ClientHeight());
     m_pWindow->PlaceCaptionEdit(rect);
 }
 
@@ -132,6 +144,8 @@ void CTreeExtendedCtrl::EndEditCaption()
             // The pad's changes are in the topic already; what is left closes the session's step.
             StoreCaptionInk(task, ink->GetTabletData());
             RenderTaskInk(task);
+            ink->Show(false);
+            GiveEmptyCaptionText(task);
             Host().NotifyTaskUpdated();
             RefreshTree();
         } else {
@@ -205,16 +219,23 @@ void CTreeExtendedCtrl::ApplyTabletModeToCurrent()
 
 void CTreeExtendedCtrl::SaveCurrentTask()
 {
-    CTask* task = m_pCurrentTask;
-    if (!task) return;
-    bn::com::CComPtr<CTask> keep(task);
     ITaskInfoDispatcher& panes = Panes();
+    // The panes' edits belong to the topic they show, which need not be the current one (Select
+    // all makes the first row current and leaves the panes as they are).
+    CTask* task = panes.ShownTask();
+    if (!task) task = m_pCurrentTask;
+    // A topic that left the map (deleted) takes no edits: its undo step would restore it.
+    if (!task || !task->InternalGetTaskTree()) return;
+    bn::com::CComPtr<CTask> keep(task);
+    const PaneCommit commit;
+    panes.ReportTypedValues();
     std::u16string notesInk;
     // The note's ink is replaced only by an edit of that ink in the pane: showing a topic, or an
     // edit of the drawing alone, leaves it as stored.
     const bool inkEdited = panes.GetNotesTabletData(&notesInk);
-    CTaskNote* note = task->InternalGetNote();
-    if (note->Drawing().IsModified()) {
+    // Nothing is made for a topic without a note or a drawing (it has no drawing edit to write).
+    CTaskNote* note = task->InternalNoteIfAny();
+    if (note && note->HasModifiedDrawing()) {
         note->Drawing().SetModifiedFlag(false);
         task->SaveChanges(ChangeTopic);
         if (inkEdited) note->put_TabletDataNotes(bn::com::CComBSTR(notesInk));

@@ -7,6 +7,7 @@
 // the handwriting back.
 #include "Brennic/treeview/CTreeExtendedCtrl.h"
 
+#include "Brennic/core/CParams.h"
 #include "Brennic/core/CTaskList.h"
 #include "Brennic/core/CTaskTree.h"
 #include "Brennic/core/ITaskInfoDispatcher.h"
@@ -14,6 +15,8 @@
 #include "Brennic/treeview/ITreeWindow.h"
 #include "Brennic/treeview/TreeGlobals.h"
 #include "Brennic/treeview/TreeTaskText.h"
+
+#include <algorithm>
 
 using bn::com::CComBSTR;
 using bn::com::CComPtr;
@@ -89,6 +92,42 @@ void CTreeExtendedCtrl::OnTextRecognized()
     g_bEditingCaption = false;
     Host().NotifyTaskUpdated();
     RefreshTree();
+}
+
+void CTreeExtendedCtrl::OnInkEditEnd()
+{
+    if (IsEditorOpen()) EndEditCaption();
+}
+
+bool CTreeExtendedCtrl::OnInkTyped(std::u16string_view text)
+{
+    CTask* task = m_pCurrentTask;
+    ICaptionInkEditor* ink = CaptionInk();
+    if (!task || !ink || !ink->IsVisible() || !IsInkCaption(task)) return false;
+    // Once something is written the keys are the pad's: the handwriting is not thrown away.
+    if (!ink->GetTabletData().empty()) return false;
+    CComPtr<CTask> keep(task);
+    ink->Show(false);
+    g_bEditingCaption = false;
+    SetCaptionKind(VARIANT_FALSE);
+    BeginEditText();
+    if (m_pWindow && m_pWindow->IsCaptionEditVisible()) m_pWindow->TypeIntoCaptionEdit(text);
+    return true;
+}
+
+void CTreeExtendedCtrl::GiveEmptyCaptionText(CTask* task)
+{
+    if (!task || !IsInkCaption(task) || TaskTabletData(task).Length() != 0) return;
+    // The text it had, when it had one; else what a new topic of its level is called.
+    std::u16string text(TaskName(task).view());
+    if (text.empty()) {
+        LONG depth = 0;
+        for (CTask* t = task; t && depth < LONG(CParams::LevelALL) + 1; t = t->InternalGetParentTask())
+            ++depth;
+        text = m_params.FontLevels[size_t(std::clamp<LONG>(depth - 1, 0, CParams::LevelALL))].TopicName;
+        if (text.empty()) text = Tr(u"sNewTopic");
+    }
+    MakeTextCaption(task, text);
 }
 
 void CTreeExtendedCtrl::ConvertInkToText()

@@ -115,6 +115,11 @@ void CTreeExtendedCtrl::OnChar(std::u16string_view text)
     if (m_pWindow && m_pWindow->IsCaptionEditVisible()) m_pWindow->TypeIntoCaptionEdit(text);
 }
 
+void CTreeExtendedCtrl::OnTabKey(bool forward)
+{
+    Host().SendCommand(forward ? ITreeHost::NextPaneCommand : ITreeHost::PreviousPaneCommand);
+}
+
 void CTreeExtendedCtrl::SelectPageUp()
 {
     LONG i = RowOf(m_pCurrentTask);

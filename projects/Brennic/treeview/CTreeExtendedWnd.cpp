@@ -9,6 +9,7 @@
 #include "platform/win/Handles.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -34,6 +35,10 @@ class CTreeExtendedWnd::CaptionEdit final : public QPlainTextEdit
         setTabChangesFocus(true);
         document()->setDocumentMargin(1);
         hide();
+        // A line added by Ctrl+Enter or by wrapping shows at once: the box takes its new height.
+        connect(this, &QPlainTextEdit::textChanged, this, [this] {
+            if (isVisible()) m_owner.m_ctrl.PositionEditors();
+        });
     }
 
   protected:
@@ -457,6 +462,20 @@ void CTreeExtendedWnd::wheelEvent(QWheelEvent* event)
 
 void CTreeExtendedWnd::keyPressEvent(QKeyEvent* event)
 {
+    // The keyboard's way to the menu a right click opens.
+    if (event->key() == Qt::Key_Menu ||
+        (event->key() == Qt::Key_F10 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier)) {
+        m_ctrl.OnContextMenuKey();
+        event->accept();
+        return;
+    }
+    // Keys held with Alt are the menus' and the structure commands' (Alt+Shift+arrows). One whose
+    // command is disabled (Shift down on the last topic of its list) does nothing: it is no plain
+    // arrow that moves or extends the selection.
+    if (event->modifiers() & Qt::AltModifier) {
+        event->accept();
+        return;
+    }
     WithModifiers(event->modifiers(), [&](UINT) {
         if (const UINT key = VirtualKey(event->key())) m_ctrl.OnKeyDown(key);
         // The character of the key, when it is one a caption can start with.
@@ -464,6 +483,29 @@ void CTreeExtendedWnd::keyPressEvent(QKeyEvent* event)
         if (!text.isEmpty() && text.at(0).isPrint() && !(event->modifiers() & Qt::ControlModifier))
             m_ctrl.OnChar(text.toStdU16String());
     });
+    event->accept();
+}
+
+bool CTreeExtendedWnd::event(QEvent* event)
+{
+    // Tab and Shift+Tab go from the tree to the panes, as F6 and Shift+F6 do, not to whatever widget
+    // follows in the window's Tab order.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            m_ctrl.OnTabKey(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void CTreeExtendedWnd::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The mouse's menus come with the right button's press; a menu asked for by the keyboard (the
+    // platform may turn the menu key into this event) opens at the current topic.
+    if (event->reason() == QContextMenuEvent::Keyboard) m_ctrl.OnContextMenuKey();
     event->accept();
 }
 
@@ -486,11 +528,12 @@ void CTreeExtendedWnd::OnEditFocusLost()
 
 void CTreeExtendedWnd::OnFocusChanged(QWidget* old, QWidget* now)
 {
-    // The ink pad is a window of its own: it lost the focus when the focus went to another window of
-    // the program that is not a pop-up (a menu of the pad, or of the input method).
+    // The ink pad lost the focus when the focus went elsewhere in the program, but not to a pop-up
+    // (a menu of the pad, or of the input method) or to a dialog in front of everything (the pad's
+    // recognition dialog).
     if (!m_ink || !m_ink->IsVisible() || !old || !now) return;
     if (now->window()->windowType() == Qt::Popup || m_ink->HasFocus()) return;
-    if (old->window() == now->window()) return;
+    if (const QWidget* modal = QApplication::activeModalWidget(); modal && now->window() == modal) return;
     QTimer::singleShot(0, this, [this] {
         if (m_ink && m_ink->IsVisible() && !m_ink->HasFocus()) m_ctrl.OnEditorFocusLost();
     });

@@ -23,6 +23,15 @@ class ICaptionInkEvents
     virtual void OnInkChanged() = 0;
     // The user had the ink recognised as text (GetRecognizedText holds it).
     virtual void OnTextRecognized() = 0;
+    // Esc or Enter in the pad: the editing ends, the ink written so far kept.
+    virtual void OnInkEditEnd() {}
+    // A character typed in the pad; true when the owner took it (a caption with no ink yet becomes
+    // a text caption that starts with it).
+    virtual bool OnInkTyped(std::u16string_view text)
+    {
+        (void)text;
+        return false;
+    }
 
   protected:
     ~ICaptionInkEvents() = default;
@@ -57,7 +66,7 @@ class ICaptionInkEditor
     virtual int RecognizeText(std::u16string* text) = 0;
     virtual std::u16string GetRecognizedText() = 0;
 
-    // The pad as a window over the tree: placed in screen pixels, end-exclusive.
+    // The pad over the tree, inside the tree's window: placed in screen pixels, end-exclusive.
     virtual void Place(const tagRECT& screenRect) = 0;
     virtual void Show(bool show) = 0;
     virtual bool IsVisible() = 0;
@@ -68,7 +77,8 @@ class ICaptionInkEditor
 class ICaptionInkEditorFactory
 {
   public:
-    // A new pad owned by `owner` (a tool window above it, hidden); null when ink cannot be edited.
+    // A new pad owned by `owner` (laid over it within its window, hidden); null when ink cannot be
+    // edited.
     virtual std::unique_ptr<ICaptionInkEditor> CreateCaptionInkEditor(QWidget* owner) = 0;
 
   protected:

@@ -16,6 +16,9 @@ class ITreeHost
   public:
     // Command ids the tree sends to the main window.
     static constexpr UINT AddTopicCommand = 166;
+    // The keyboard to the next pane (Tab) or the one before (Shift+Tab), as F6 and Shift+F6 do.
+    static constexpr UINT NextPaneCommand = 57680;
+    static constexpr UINT PreviousPaneCommand = 57681;
 
     // The view's topic commands: report the current topic as changed, moved or being edited (each
     // silent while a caption edit is open), and show the current topic's font in the formatting bar.

@@ -13,74 +13,7 @@ constexpr LONG kMaxTaskID = 32767;
 constexpr double kMinDate = -657434.0;
 constexpr double kMaxDate = 2958466.0;
 
-// Reads the block front to back; every read checks the bytes that remain first.
-class BlockReader
-{
-  public:
-    explicit BlockReader(std::span<const std::uint8_t> data) : m_data(data) {}
-
-    size_t Remaining() const { return m_data.size() - m_pos; }
-
-    bool Int32(LONG& value)
-    {
-        std::uint32_t raw = 0;
-        if (!Raw(&raw, 4)) return false;
-        value = LONG(raw);
-        return true;
-    }
-    bool UInt32(std::uint32_t& value) { return Raw(&value, 4); }
-    bool Int16(VARIANT_BOOL& value)
-    {
-        std::uint16_t raw = 0;
-        if (!Raw(&raw, 2)) return false;
-        value = VARIANT_BOOL(raw);
-        return true;
-    }
-    bool UInt8(std::uint8_t& value) { return Raw(&value, 1); }
-    bool Double(double& value)
-    {
-        std::uint64_t raw = 0;
-        if (!Raw(&raw, 8)) return false;
-        value = std::bit_cast<double>(raw);
-        return std::isfinite(value);
-    }
-    bool Date(DATE& value) { return Double(value) && value >= kMinDate && value < kMaxDate; }
-    bool String(std::u16string& text)
-    {
-        std::uint32_t bytes = 0;
-        if (!UInt32(bytes) || bytes % 2 != 0 || bytes > Remaining()) return false;
-        text.resize(bytes / 2);
-        for (char16_t& unit : text) {
-            unit = char16_t(m_data[m_pos] | m_data[m_pos + 1] << 8);
-            m_pos += 2;
-        }
-        return true;
-    }
-    bool Bytes(std::vector<std::uint8_t>& out, std::uint32_t count)
-    {
-        if (count > Remaining()) return false;
-        out.assign(m_data.begin() + std::ptrdiff_t(m_pos), m_data.begin() + std::ptrdiff_t(m_pos + count));
-        m_pos += count;
-        return true;
-    }
-
-  private:
-    // Little-endian fields into a host integer of the same width.
-    template <class T> bool Raw(T* value, size_t width)
-    {
-        if (width > Remaining()) return false;
-        std::uint64_t v = 0;
-        for (size_t i = 0; i < width; ++i) v |= std::uint64_t(m_data[m_pos + i]) << (8 * i);
-        m_pos += width;
-        *value = T(v);
-        return true;
-    }
-
-    std::span<const std::uint8_t> m_data;
-    size_t m_pos = 0;
-};
-
-bool ReadAttachments(BlockReader& in, std::vector<TopicClipboardAttachment>& attachments)
+bool ReadAttachments(TopicClipboardReader& in, std::vector<TopicClipboardAttachment>& attachments)
 {
     LONG count = 0;
     if (!in.Int32(count) || count < 0) return false;
@@ -97,7 +30,7 @@ bool ReadAttachments(BlockReader& in, std::vector<TopicClipboardAttachment>& att
 }
 
 // Fields 2 to 26 (and the attachments) of a record whose id has been read.
-bool ReadRecord(BlockReader& in, TopicClipboardRecord& r, bool withAttachments)
+bool ReadRecord(TopicClipboardReader& in, TopicClipboardRecord& r, bool withAttachments)
 {
     if (!(in.String(r.name) && in.Int32(r.priority) && in.Date(r.startDate) && in.Date(r.endDate) &&
           in.Double(r.duration) && in.Int32(r.durationUnit) && in.Int32(r.percentComplete) && in.String(r.notes) &&
@@ -115,7 +48,7 @@ bool ReadRecord(BlockReader& in, TopicClipboardRecord& r, bool withAttachments)
 
 std::optional<std::vector<TopicClipboardRecord>> ReadBlock(std::span<const std::uint8_t> data, bool withAttachments)
 {
-    BlockReader in(data);
+    TopicClipboardReader in(data);
     std::vector<TopicClipboardRecord> records;
     std::unordered_set<LONG> ids;
     for (;;) {
@@ -136,6 +69,80 @@ std::optional<std::vector<TopicClipboardRecord>> ReadBlock(std::span<const std::
 
 } // namespace
 
+template <class T> bool TopicClipboardReader::Raw(T* value, size_t width)
+{
+    if (width > Remaining()) return false;
+    std::uint64_t v = 0;
+    for (size_t i = 0; i < width; ++i) v |= std::uint64_t(m_data[m_pos + i]) << (8 * i);
+    m_pos += width;
+    *value = T(v);
+    return true;
+}
+
+bool TopicClipboardReader::Int32(LONG& value)
+{
+    std::uint32_t raw = 0;
+    if (!Raw(&raw, 4)) return false;
+    value = LONG(raw);
+    return true;
+}
+
+bool TopicClipboardReader::UInt32(std::uint32_t& value)
+{
+    return Raw(&value, 4);
+}
+
+bool TopicClipboardReader::UInt64(std::uint64_t& value)
+{
+    return Raw(&value, 8);
+}
+
+bool TopicClipboardReader::Int16(VARIANT_BOOL& value)
+{
+    std::uint16_t raw = 0;
+    if (!Raw(&raw, 2)) return false;
+    value = VARIANT_BOOL(raw);
+    return true;
+}
+
+bool TopicClipboardReader::UInt8(std::uint8_t& value)
+{
+    return Raw(&value, 1);
+}
+
+bool TopicClipboardReader::Double(double& value)
+{
+    std::uint64_t raw = 0;
+    if (!Raw(&raw, 8)) return false;
+    value = std::bit_cast<double>(raw);
+    return std::isfinite(value);
+}
+
+bool TopicClipboardReader::Date(DATE& value)
+{
+    return Double(value) && value >= kMinDate && value < kMaxDate;
+}
+
+bool TopicClipboardReader::String(std::u16string& text)
+{
+    std::uint32_t bytes = 0;
+    if (!UInt32(bytes) || bytes % 2 != 0 || bytes > Remaining()) return false;
+    text.resize(bytes / 2);
+    for (char16_t& unit : text) {
+        unit = char16_t(m_data[m_pos] | m_data[m_pos + 1] << 8);
+        m_pos += 2;
+    }
+    return true;
+}
+
+bool TopicClipboardReader::Bytes(std::vector<std::uint8_t>& out, std::uint32_t count)
+{
+    if (count > Remaining()) return false;
+    out.assign(m_data.begin() + std::ptrdiff_t(m_pos), m_data.begin() + std::ptrdiff_t(m_pos + count));
+    m_pos += count;
+    return true;
+}
+
 void TopicClipboardWriter::WriteInt32(LONG value)
 {
     const auto raw = std::uint32_t(value);
@@ -147,6 +154,11 @@ void TopicClipboardWriter::WriteInt16(std::int16_t value)
     const auto raw = std::uint16_t(value);
     m_bytes.push_back(std::uint8_t(raw));
     m_bytes.push_back(std::uint8_t(raw >> 8));
+}
+
+void TopicClipboardWriter::WriteUInt64(std::uint64_t value)
+{
+    for (int i = 0; i < 8; ++i) m_bytes.push_back(std::uint8_t(value >> (8 * i)));
 }
 
 void TopicClipboardWriter::WriteUInt8(std::uint8_t value)

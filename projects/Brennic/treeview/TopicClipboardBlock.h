@@ -20,6 +20,7 @@ class TopicClipboardWriter
   public:
     void WriteInt32(LONG value);
     void WriteInt16(std::int16_t value);
+    void WriteUInt64(std::uint64_t value);
     void WriteUInt8(std::uint8_t value);
     void WriteDouble(double value);
     // Empty and null strings both go out as a count of 0.
@@ -34,6 +35,34 @@ class TopicClipboardWriter
 
   private:
     std::vector<std::uint8_t> m_bytes;
+};
+
+// Reads the fields of a block (or of the details beside it) front to back; every read checks the
+// bytes that remain first and fails, taking nothing, when they are too few.
+class TopicClipboardReader
+{
+  public:
+    explicit TopicClipboardReader(std::span<const std::uint8_t> data) : m_data(data) {}
+
+    size_t Remaining() const { return m_data.size() - m_pos; }
+    bool Int32(LONG& value);
+    bool UInt32(std::uint32_t& value);
+    bool UInt64(std::uint64_t& value);
+    bool Int16(VARIANT_BOOL& value);
+    bool UInt8(std::uint8_t& value);
+    // A finite double; a date also lies within the years 100 to 9999.
+    bool Double(double& value);
+    bool Date(DATE& value);
+    // A byte count that is even and no more than the bytes that remain, then the text.
+    bool String(std::u16string& text);
+    bool Bytes(std::vector<std::uint8_t>& out, std::uint32_t count);
+
+  private:
+    // Little-endian fields into a host integer of the same width.
+    template <class T> bool Raw(T* value, size_t width);
+
+    std::span<const std::uint8_t> m_data;
+    size_t m_pos = 0;
 };
 
 struct TopicClipboardBlock {

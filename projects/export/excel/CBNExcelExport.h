@@ -26,7 +26,8 @@ class BNEXCELEXPORT_API CBNExcelExport
     // show it. enumerate: a numbering column; notesAsComment: 1 notes as comments of the topic
     // cells, 0 notes in a column of their own; outline: rows grouped by level. Needs InitExcel.
     // False when the application failed a call and the workbook is not shown (the progress bar is
-    // hidden again either way).
+    // hidden again either way). True when the workbook is complete; when it could be saved but not
+    // shown, the thread's error object says where it is and that nothing shows it.
     bool ExportToExcel(IDocumentData* data, int enumerate, int notesAsComment, int outline, int onlySelected);
     // Lets go of the application, which stays open.
     void Done();

@@ -28,7 +28,9 @@ class BNWORDEXPORT_API CBNWordExport
     // `templatePath` when useTemplate is set) and makes the word processor show it. enumerate:
     // headings numbered "1.2.3"; tableOfContents: a table of contents and a page break before the
     // headings. Needs InitWord. False when the word processor failed a call (a template it cannot
-    // find, a file it cannot save) and the document is not shown.
+    // find, a file it cannot save) and the document is not shown. True when the document is
+    // complete; when it could be saved but not shown, the thread's error object says where it is
+    // and that nothing shows it.
     bool ExportToWord(IDocumentData* data, int enumerate, int tableOfContents, int useTemplate,
                       bn::com::CComBSTR templatePath, int onlySelected);
     // Lets go of the word processor, which stays open.

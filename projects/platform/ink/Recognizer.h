@@ -1,5 +1,9 @@
 // Handwriting recognition on Tesseract: the strokes are drawn black on white, thick enough to read,
 // and recognised as one line of text; the best string is the result.
+//
+// Tesseract and the libraries it brings (image formats, network, crypto: some forty) are loaded when
+// the first recogniser is made, not with the program: most starts never recognise anything, and
+// loading them costs a start tens of milliseconds and megabytes.
 #pragma once
 #include "platform/ink/Ink.h"
 
@@ -8,11 +12,6 @@
 
 #include <memory>
 #include <optional>
-
-namespace tesseract
-{
-class TessBaseAPI;
-}
 
 namespace bn::ink
 {
@@ -35,8 +34,12 @@ class Recognizer
     static QImage lineImage(const Ink& ink);
 
   private:
-    Recognizer();
-    std::unique_ptr<tesseract::TessBaseAPI> api_;
+    struct Api;
+    // Tesseract's entries, its library opened on the first call; null when it cannot be opened.
+    static const Api* entries();
+    explicit Recognizer(const Api& api);
+    const Api& api_;
+    void* handle_ = nullptr; // Tesseract's TessBaseAPI
 };
 
 } // namespace bn::ink

@@ -99,6 +99,12 @@ LONG HiveFile::save()
 {
     const std::string file = path();
     const std::string text = HiveText::format(root_, rootName_);
+    if (text.size() > kMaxHiveBytes && text.size() > size_t(identity_.size)) {
+        loaded_ = false; // the tree holds a change the file does not
+        std::fprintf(stderr, "registry: the change would make %s %zu bytes long, beyond the %zu a hive may hold; "
+                             "it is refused\n", file.c_str(), text.size(), kMaxHiveBytes);
+        return ERROR_REGISTRY_QUOTA_LIMIT;
+    }
     // The hives hold the user's settings: a new one is private to the user.
     if (const int rc = bn::win::SaveFile::write(file, text.data(), text.size(), 0600)) {
         loaded_ = false; // the tree holds a change the file does not

@@ -9,6 +9,11 @@
 
 namespace bn::reg {
 
+// Every write rewrites the whole hive file (atomically, under the folder lock), so its size is what
+// each write of every program costs. A write that would take a hive beyond this size is refused
+// with ERROR_REGISTRY_QUOTA_LIMIT; one that shrinks it, or keeps its size, always goes through.
+constexpr size_t kMaxHiveBytes = 4 * 1024 * 1024;
+
 class HiveFile {
 public:
     explicit HiveFile(std::string rootName);
@@ -23,7 +28,9 @@ public:
     LONG refresh(bool force);
     Node& root() { return root_; }
     // Writes the tree through the shared save routine (bn::win::SaveFile). The caller
-    // holds the folder lock and has refreshed with `force` under it.
+    // holds the folder lock and has refreshed with `force` under it. A tree whose text would grow
+    // beyond kMaxHiveBytes is not written: ERROR_REGISTRY_QUOTA_LIMIT, with a line on stderr, and
+    // the tree is read again from the file at the next refresh.
     LONG save();
 
 private:

@@ -171,11 +171,16 @@ void writeValue(std::string& out, std::u16string_view name, const Value& v)
 
 void writeKey(std::string& out, std::string& path, const Node& node)
 {
-    out += '[';
-    out += path;
-    out += "]\n";
-    for (const auto& [name, value] : node.values) writeValue(out, name, value);
-    out += '\n';
+    // A key without values is implied by the sections of its subkeys (a reader creates the keys
+    // on a section's path), so only keys with values and empty leaves get a section. A chain of
+    // deep keys then costs one long path, not one per level.
+    if (!node.values.empty() || node.subkeys.empty()) {
+        out += '[';
+        out += path;
+        out += "]\n";
+        for (const auto& [name, value] : node.values) writeValue(out, name, value);
+        out += '\n';
+    }
     for (const auto& [name, child] : node.subkeys) {
         const size_t keep = path.size();
         path += '\\';

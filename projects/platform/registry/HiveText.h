@@ -1,5 +1,7 @@
 // The text form of one hive: the `.reg` format, written and read as UTF-8 here (the original
-// platform writes UTF-16). Every key gets its own section so empty keys survive a round trip.
+// platform writes UTF-16). Every key with values and every key without subkeys gets its own
+// section, so empty keys survive a round trip; the keys between are implied by their subkeys'
+// sections, as a reader creates every key on a section's path.
 #pragma once
 #include "platform/registry/Node.h"
 

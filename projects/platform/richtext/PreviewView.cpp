@@ -5,6 +5,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
@@ -226,12 +228,19 @@ void PreviewDialog::printDocument()
         reportPrintFailure();
         return;
     }
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
+        reportPrintedToFile(QDir::toNativeSeparators(QFileInfo(printer->outputFileName()).absoluteFilePath()));
     done(0);
 }
 
 void PreviewDialog::reportPrintFailure()
 {
     QMessageBox::warning(this, windowTitle(), m_texts.printFailed);
+}
+
+void PreviewDialog::reportPrintedToFile(const QString& path)
+{
+    QMessageBox::information(this, windowTitle(), QString(m_texts.printedToFile).replace(QStringLiteral("%1"), path));
 }
 
 } // namespace bn::richtext

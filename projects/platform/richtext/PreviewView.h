@@ -68,6 +68,8 @@ struct PreviewTexts {
     QStringList zooms = {QStringLiteral("Fitted"), QStringLiteral("200%"), QStringLiteral("150%"),
                          QStringLiteral("100%"), QStringLiteral("75%"), QStringLiteral("50%"), QStringLiteral("25%")};
     QString printFailed = QStringLiteral("The document could not be printed.");
+    // %1: the file the pages went to.
+    QString printedToFile = QStringLiteral("The pages were written to %1.");
 };
 
 class PreviewDialog : public QDialog {
@@ -82,7 +84,7 @@ public:
     void firstPage();
     void lastPage();
     // Asks for a printer (a PDF file is one of the choices) and prints; closes the preview after a
-    // print and says so when printing failed.
+    // print, saying where a file went, and says so when printing failed.
     void printDocument();
     // The zoom list's entry i: fitted, 200, 150, 100, 75, 50, 25 per cent.
     static int zoomOfEntry(int index);
@@ -92,6 +94,8 @@ protected:
     virtual std::unique_ptr<QPrinter> choosePrinter();
     // Tells the user that printing failed.
     virtual void reportPrintFailure();
+    // Tells the user where the pages went when the printer was a file (a PDF).
+    virtual void reportPrintedToFile(const QString& path);
 
 private:
     PreviewTexts m_texts;

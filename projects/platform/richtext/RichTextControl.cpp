@@ -7,6 +7,7 @@
 #include "platform/richtext/RtfText.h"
 #include "platform/richtext/RtfWriter.h"
 #include "platform/richtext/Ruler.h"
+#include "platform/ui/ClipboardGeneration.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDateTime>
@@ -215,7 +216,8 @@ bool RichTextControl::isCommandEnabled(EditorCommand command) const
     switch (command) {
     case EditorCommand::Cut: return editable && c.hasSelection();
     case EditorCommand::Copy: return c.hasSelection();
-    case EditorCommand::Paste: return editable && canPaste();
+    case EditorCommand::Paste:
+        return editable && canPasteClipboard();
     case EditorCommand::Undo: return editable && document()->isUndoAvailable();
     case EditorCommand::Redo: return editable && document()->isRedoAvailable();
     case EditorCommand::InsertRow:
@@ -736,6 +738,16 @@ QMimeData* RichTextControl::createMimeDataFromSelection() const
     copyPictures(*document(), selection);
     data->setData(QStringLiteral("text/rtf"), writeRtf(selection));
     return data;
+}
+
+bool RichTextControl::canPasteClipboard() const
+{
+    const std::uint64_t generation = bn::ui::clipboardGeneration();
+    if (generation != m_pasteGeneration) {
+        m_pasteGeneration = generation;
+        m_canPaste = canPaste();
+    }
+    return m_canPaste;
 }
 
 bool RichTextControl::canInsertFromMimeData(const QMimeData* source) const

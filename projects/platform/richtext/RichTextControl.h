@@ -9,6 +9,7 @@
 #include <QTextEdit>
 #include <QTextFormat>
 
+#include <cstdint>
 #include <functional>
 
 namespace bn::richtext {
@@ -134,6 +135,8 @@ private:
     int currentPage() const;
     int pages() const;
     QTextCursor cursorAt(int line, int column) const;
+    // canPaste, asked of the clipboard once for each of its contents (bn::ui::clipboardGeneration).
+    bool canPasteClipboard() const;
 
     RichTextDialogs* m_dialogs = nullptr;
     Ruler* m_ruler = nullptr;
@@ -145,6 +148,8 @@ private:
     QPageLayout m_pageLayout;
     QString m_lastFind;
     bool m_linkPress = false;
+    mutable std::uint64_t m_pasteGeneration = 0;
+    mutable bool m_canPaste = false;
 };
 
 } // namespace bn::richtext

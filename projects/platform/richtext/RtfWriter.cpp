@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <vector>
 
 namespace bn::richtext {
 
@@ -265,6 +266,16 @@ void Writer::table(QTextTable* table)
         x += w > 0 ? twips(w) : 9360 / std::max(1, columns);
         right.append(x);
     }
+    // The column edges that some cell ends at. An edge that lies inside merged cells in every row
+    // is written as a part of each of those cells (merged into the part before), so that the table
+    // reads back with every column it has.
+    std::vector<bool> ends(size_t(columns), false);
+    for (int r = 0; r < table->rows(); ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (cell.column() == c) ends[size_t(std::min(columns, c + cell.columnSpan()) - 1)] = true;
+        }
+    }
     for (int r = 0; r < table->rows(); ++r) {
         m_body.append("\\trowd\\trgaph60\\trleft0\n");
         // Each row writes its own cells' edges; a cell merged down from a row above is written as an
@@ -274,17 +285,26 @@ void Writer::table(QTextTable* table)
             const QTextTableCell cell = table->cellAt(r, c);
             if (cell.column() != c) continue;  // covered by a cell merged across
             const bool continued = cell.row() != r;
-            cells.append(continued ? QTextTableCell() : cell);
-            if (continued) m_body.append("\\clvmrg");
-            else if (cell.rowSpan() > 1) m_body.append("\\clvmgf");
+            const int last = std::min(columns, c + cell.columnSpan()) - 1;
+            std::vector<int> parts;  // the column each part of the cell ends at
+            for (int k = c; k < last; ++k)
+                if (!ends[size_t(k)]) parts.push_back(k);
+            parts.push_back(last);
             const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+            QByteArray look;
             if (cf.hasProperty(QTextFormat::BackgroundBrush) && cf.background().style() != Qt::NoBrush)
-                m_body.append("\\clcbpat").append(QByteArray::number(colour(cf.background().color())));
+                look.append("\\clcbpat").append(QByteArray::number(colour(cf.background().color())));
             QByteArray border = "\\brdrs\\brdrw10";
             const QBrush brush = cf.hasProperty(QTextFormat::TableCellTopBorderBrush) ? cf.topBorderBrush() : QBrush();
             if (brush.style() != Qt::NoBrush) border.append("\\brdrcf").append(QByteArray::number(colour(brush.color())));
-            for (const char* side : {"\\clbrdrt", "\\clbrdrl", "\\clbrdrb", "\\clbrdrr"}) m_body.append(side).append(border);
-            m_body.append("\\cellx").append(QByteArray::number(right[std::min(columns, c + cell.columnSpan()) - 1]));
+            for (const char* side : {"\\clbrdrt", "\\clbrdrl", "\\clbrdrb", "\\clbrdrr"}) look.append(side).append(border);
+            for (size_t part = 0; part < parts.size(); ++part) {
+                cells.append(continued || part > 0 ? QTextTableCell() : cell);
+                if (continued) m_body.append("\\clvmrg");
+                else if (cell.rowSpan() > 1) m_body.append("\\clvmgf");
+                if (parts.size() > 1) m_body.append(part == 0 ? "\\clmgf" : "\\clmrg");
+                m_body.append(look).append("\\cellx").append(QByteArray::number(right[parts[part]]));
+            }
         }
         m_body.append('\n');
         for (const QTextTableCell& cell : cells) {
@@ -314,10 +334,17 @@ void Writer::frame(QTextFrame* frame, bool inTable)
 {
     for (QTextFrame::iterator it = frame->begin(); !it.atEnd(); ++it) {
         if (it == frame->begin() && it.currentBlock().isValid() && it.currentBlock().length() == 1) {
-            // A document that starts with a table has an empty block before it that nobody typed.
+            // A document that starts with a table has an empty block before it that nobody typed;
+            // it is left out unless it carries a format (the space after it, say), which was read
+            // or given to it and is kept.
             QTextFrame::iterator next = it;
             ++next;
-            if (!next.atEnd() && qobject_cast<QTextTable*>(next.currentFrame())) continue;
+            if (!next.atEnd() && qobject_cast<QTextTable*>(next.currentFrame())) {
+                const qsizetype mark = m_body.size();
+                paragraph(it.currentBlock(), inTable, "\\par");
+                if (m_body.mid(mark) == "\\pard \\par\n") m_body.truncate(mark);
+                continue;
+            }
         }
         if (QTextFrame* child = it.currentFrame()) {
             if (auto* t = qobject_cast<QTextTable*>(child)) table(t);

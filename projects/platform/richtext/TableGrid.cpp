@@ -8,7 +8,9 @@ namespace {
 
 constexpr int DefaultCellTwips = 1440;  // a cell beyond the row's last \cellx
 
-// Each row's right edges, growing from left to right whatever the input says.
+// Each row's right edges, growing from left to right whatever the input says. A cell merged into
+// the one before it may repeat that one's edge (some writers give the merged part no width of its
+// own): it then adds no column. Any other cell gets at least one twip, so its text has a place.
 std::vector<std::vector<int>> edgesOf(const std::vector<std::vector<GridInput>>& rows, bool& anyGiven)
 {
     std::vector<std::vector<int>> edges;
@@ -17,7 +19,8 @@ std::vector<std::vector<int>> edgesOf(const std::vector<std::vector<GridInput>>&
         int last = 0;
         for (const GridInput& cell : row) {
             anyGiven = anyGiven || cell.right >= 0;
-            const int right = std::max(cell.right >= 0 ? cell.right : last + DefaultCellTwips, last + 1);
+            const int least = cell.hmerge == 2 && !e.empty() ? last : last + 1;
+            const int right = std::max(cell.right >= 0 ? cell.right : last + DefaultCellTwips, least);
             e.push_back(right);
             last = right;
         }
@@ -25,6 +28,13 @@ std::vector<std::vector<int>> edgesOf(const std::vector<std::vector<GridInput>>&
     }
     return edges;
 }
+
+// One cell of a row as the grid shows it: an input cell with the cells merged across into it.
+struct RowCell {
+    int first = 0, last = 0;  // its columns
+    int vmerge = 0;           // of its first input cell
+    std::vector<int> inputs;  // the input cells, in order
+};
 
 } // namespace
 
@@ -53,32 +63,37 @@ TableGrid layoutTable(const std::vector<std::vector<GridInput>>& rows)
     // Which grid cell covers each column of the row before, for cells merged down into it.
     std::vector<int> above(size_t(grid.columns), -1), here(size_t(grid.columns), -1);
     for (size_t r = 0; r < rows.size(); ++r) {
-        std::fill(here.begin(), here.end(), -1);
-        int previous = -1;  // the grid cell of this row's cell before
+        // Cells merged across join the cell before them first, so that a cell merged down finds
+        // the whole of the cell above, however many parts each row writes it in.
+        std::vector<RowCell> cells;
         for (size_t j = 0; j < rows[r].size(); ++j) {
             const GridInput& in = rows[r][j];
             const int first = byEdges ? (j == 0 ? 0 : columnOf(edges[r][j - 1]) + 1) : int(j);
             const int last = byEdges ? columnOf(edges[r][j]) : int(j);
             if (last >= grid.columns) break;
-            const std::pair<int, int> source{int(r), int(j)};
+            if (in.hmerge == 2 && !cells.empty()) {
+                cells.back().last = std::max(cells.back().last, last);
+                cells.back().inputs.push_back(int(j));
+            } else {
+                cells.push_back({first, last, in.vmerge, {int(j)}});
+            }
+        }
+        std::fill(here.begin(), here.end(), -1);
+        for (const RowCell& cell : cells) {
             int target = -1;
-            if (in.hmerge == 2 && previous >= 0 && grid.cells[size_t(previous)].row == int(r)) {
-                target = previous;
-                grid.cells[size_t(target)].columns = last - grid.cells[size_t(target)].column + 1;
-            } else if (in.vmerge == 2 && above[size_t(first)] >= 0) {
-                GridCell& up = grid.cells[size_t(above[size_t(first)])];
-                if (up.column == first && up.column + up.columns - 1 == last && up.row + up.rows == int(r)) {
-                    target = above[size_t(first)];
+            if (cell.vmerge == 2 && above[size_t(cell.first)] >= 0) {
+                GridCell& up = grid.cells[size_t(above[size_t(cell.first)])];
+                if (up.column == cell.first && up.column + up.columns - 1 == cell.last && up.row + up.rows == int(r)) {
+                    target = above[size_t(cell.first)];
                     ++up.rows;
                 }
             }
             if (target < 0) {
-                grid.cells.push_back({int(r), first, 1, last - first + 1, {}});
+                grid.cells.push_back({int(r), cell.first, 1, cell.last - cell.first + 1, {}});
                 target = int(grid.cells.size()) - 1;
             }
-            grid.cells[size_t(target)].sources.push_back(source);
-            for (int c = first; c <= last; ++c) here[size_t(c)] = target;
-            previous = target;
+            for (int j : cell.inputs) grid.cells[size_t(target)].sources.push_back({int(r), j});
+            for (int c = cell.first; c <= cell.last; ++c) here[size_t(c)] = target;
         }
         std::swap(above, here);
     }

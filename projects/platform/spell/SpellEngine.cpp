@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <future>
+
 namespace bn::spell
 {
 
@@ -45,19 +47,14 @@ bool isOneLine(const QString& word)
     return true;
 }
 
-} // namespace
-
-struct SpellEngine::Impl {
-    QString name;
+// A dictionary as read from its files, with the user's words added.
+struct Dictionary {
     std::unique_ptr<Hunspell> hunspell;
     std::unique_ptr<DictionaryText> text;
-    QSet<QString> userWords;              // as learned, for this dictionary
-    QSet<QString> ignored;                // case-folded
-    QHash<QString, QString> replacements; // word as given -> replacement
-    QHash<QString, bool> cache;
+    QSet<QString> userWords; // as learned
 
-    // Adds a word to the open dictionary; false when its set cannot hold it.
-    bool addToDictionary(const QString& word)
+    // Adds a word; false when the dictionary's set cannot hold it.
+    bool add(const QString& word)
     {
         if (!hunspell) return false;
         const std::optional<std::string> encoded = text->encode(word);
@@ -67,9 +64,60 @@ struct SpellEngine::Impl {
     }
 };
 
+// Where a dictionary's files are: found by the caller, so that a read on another thread needs
+// nothing of the program but these paths.
+struct DictionaryFiles {
+    QString aff, dic, words;
+};
+
+// The files of the dictionary `name`; nullopt when it names none or they cannot be read.
+std::optional<DictionaryFiles> filesOf(const QString& name)
+{
+    if (!isPlainName(name) || name == u"Params") return std::nullopt;
+    const QString base = SpellEngine::dictionaryFolder() + u'/' + name;
+    DictionaryFiles files{base + QStringLiteral(".aff"), base + QStringLiteral(".dic"),
+                          SpellEngine::userWordFile(name)};
+    if (!isFile(files.aff) || !isFile(files.dic)) return std::nullopt;
+    return files;
+}
+
+Dictionary read(const DictionaryFiles& files)
+{
+    Dictionary dictionary;
+    dictionary.hunspell =
+        std::make_unique<Hunspell>(QFile::encodeName(files.aff).constData(), QFile::encodeName(files.dic).constData());
+    dictionary.text = std::make_unique<DictionaryText>(dictionary.hunspell->get_dict_encoding());
+    for (const QString& word : UserWordFile(files.words).read()) {
+        dictionary.userWords.insert(word);
+        dictionary.add(word);
+    }
+    return dictionary;
+}
+
+} // namespace
+
+struct SpellEngine::Impl {
+    QString name;
+    Dictionary dictionary;                // no Hunspell when none is open
+    std::future<Dictionary> reading;      // the read of openInBackground, until taken over
+    QSet<QString> ignored;                // case-folded
+    QHash<QString, QString> replacements; // word as given -> replacement
+    QHash<QString, bool> cache;
+
+    // Takes over the dictionary read in the background, waiting for the rest of the read.
+    void settle()
+    {
+        if (reading.valid()) dictionary = reading.get();
+    }
+};
+
 SpellEngine::SpellEngine() : d(std::make_unique<Impl>()) {}
 
-SpellEngine::~SpellEngine() = default;
+SpellEngine::~SpellEngine()
+{
+    // A read still running must end before what it makes can go.
+    d->settle();
+}
 
 SpellEngine& SpellEngine::instance()
 {
@@ -103,30 +151,35 @@ QString SpellEngine::userWordFile(const QString& dictionaryName)
 
 bool SpellEngine::open(const QString& dictionaryName)
 {
+    d->settle();
     d->name = dictionaryName;
-    d->hunspell.reset();
-    d->text.reset();
-    d->userWords.clear();
+    d->dictionary = {};
     d->cache.clear();
-    if (!isPlainName(dictionaryName) || dictionaryName == u"Params") return false;
-
-    const QString base = dictionaryFolder() + u'/' + dictionaryName;
-    const QString aff = base + QStringLiteral(".aff");
-    const QString dic = base + QStringLiteral(".dic");
-    if (!isFile(aff) || !isFile(dic)) return false;
-    d->hunspell = std::make_unique<Hunspell>(QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData());
-    d->text = std::make_unique<DictionaryText>(d->hunspell->get_dict_encoding());
-
-    for (const QString& word : UserWordFile(userWordFile(dictionaryName)).read()) {
-        d->userWords.insert(word);
-        d->addToDictionary(word);
-    }
+    const std::optional<DictionaryFiles> files = filesOf(dictionaryName);
+    if (!files) return false;
+    d->dictionary = read(*files);
     return true;
+}
+
+void SpellEngine::openInBackground(const QString& dictionaryName)
+{
+    d->settle();
+    d->name = dictionaryName;
+    d->dictionary = {};
+    d->cache.clear();
+    if (const std::optional<DictionaryFiles> files = filesOf(dictionaryName))
+        d->reading = std::async(std::launch::async, [files = *files] { return read(files); });
+}
+
+bool SpellEngine::isOpening() const
+{
+    return d->reading.valid();
 }
 
 bool SpellEngine::isOpen() const
 {
-    return d->hunspell != nullptr;
+    d->settle();
+    return d->dictionary.hunspell != nullptr;
 }
 
 QString SpellEngine::dictionaryName() const
@@ -136,12 +189,14 @@ QString SpellEngine::dictionaryName() const
 
 bool SpellEngine::check(const QString& word)
 {
-    if (word.isEmpty() || !d->hunspell) return true;
+    d->settle();
+    Dictionary& dictionary = d->dictionary;
+    if (word.isEmpty() || !dictionary.hunspell) return true;
     if (const auto cached = d->cache.constFind(word); cached != d->cache.constEnd()) return *cached;
     bool right = d->ignored.contains(word.toCaseFolded());
     if (!right) {
-        const std::optional<std::string> encoded = d->text->encode(word);
-        right = encoded && d->hunspell->spell(*encoded);
+        const std::optional<std::string> encoded = dictionary.text->encode(word);
+        right = encoded && dictionary.hunspell->spell(*encoded);
     }
     if (d->cache.size() >= kMaxCachedWords) d->cache.clear();
     d->cache.insert(word, right);
@@ -150,13 +205,15 @@ bool SpellEngine::check(const QString& word)
 
 QStringList SpellEngine::suggest(const QString& word)
 {
+    d->settle();
+    const Dictionary& dictionary = d->dictionary;
     QStringList suggestions;
-    if (word.isEmpty() || !d->hunspell) return suggestions;
-    const std::optional<std::string> encoded = d->text->encode(word);
+    if (word.isEmpty() || !dictionary.hunspell) return suggestions;
+    const std::optional<std::string> encoded = dictionary.text->encode(word);
     if (!encoded) return suggestions;
-    for (const std::string& suggestion : d->hunspell->suggest(*encoded)) {
+    for (const std::string& suggestion : dictionary.hunspell->suggest(*encoded)) {
         if (suggestions.size() == MaxSuggestions) break;
-        suggestions.append(d->text->decode(suggestion));
+        suggestions.append(dictionary.text->decode(suggestion));
     }
     return suggestions;
 }
@@ -184,11 +241,12 @@ std::optional<QString> SpellEngine::changeAllReplacement(const QString& word) co
 bool SpellEngine::learn(const QString& word)
 {
     if (word.trimmed().isEmpty() || !isOneLine(word)) return false;
-    d->addToDictionary(word);
+    d->settle();
+    d->dictionary.add(word);
     d->cache.clear();
-    if (d->userWords.contains(word)) return true;
+    if (d->dictionary.userWords.contains(word)) return true;
     if (!UserWordFile(userWordFile(d->name)).append(word)) return false;
-    d->userWords.insert(word);
+    d->dictionary.userWords.insert(word);
     return true;
 }
 

@@ -17,6 +17,11 @@
 //
 // An engine whose open failed, or that was never opened, accepts every word and suggests nothing.
 // Suggestions are at most MaxSuggestions.
+//
+// Reading a dictionary takes a good part of a second on a busy machine. openInBackground reads it on
+// a thread of its own while the caller goes on; the engine then behaves as after open, and whatever
+// needs the dictionary (check, suggest, learn, isOpen, another open) waits for the rest of the read
+// first. The thread touches nothing but the files and the dictionary it makes.
 #pragma once
 #include <QString>
 #include <QStringList>
@@ -52,6 +57,10 @@ class SpellEngine
     // Opens the dictionary, then adds the user's words of it. False, and an engine that accepts
     // every word, when its files cannot be read.
     bool open(const QString& dictionaryName);
+    // The same open, read on a thread of its own.
+    void openInBackground(const QString& dictionaryName);
+    // True from openInBackground until the read dictionary is taken over.
+    bool isOpening() const;
     bool isOpen() const;
     // The name of the last open, whether it succeeded or not.
     QString dictionaryName() const;

@@ -18,7 +18,8 @@ class Clipboard
     virtual void Close() = 0;
     // Drops whatever the clipboard holds; false when it cannot.
     virtual bool Empty() = 0;
-    // Puts one block under `format`; false when the clipboard refuses it.
+    // Puts one block under `format`; false when the clipboard refuses it. Blocks put under other
+    // formats since the clipboard was opened (and emptied) stay beside it.
     virtual bool SetData(std::u16string_view format, const std::vector<std::uint8_t>& data) = 0;
     // Whether a block is held under `format`, without copying it (update handlers ask on idle).
     virtual bool HasData(std::u16string_view format) = 0;

@@ -1,5 +1,7 @@
 #include "platform/ui/CommandRegistry.h"
 
+#include "platform/ui/MenuMnemonics.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
@@ -64,7 +66,9 @@ void CommandRegistry::applyTexts(Command& command, const Translate& translate) c
     QString tip = text(info.tipKey);
     if (tip.isEmpty()) tip = menu;
     command.action->setText(menu);
-    command.action->setIconText(tip.isEmpty() ? menu : tip);
+    // A tool button shows the icon text as it stands: a menu's "&" in it would make the button's
+    // own Alt+letter, which takes the key from the menu bar (Alt+V of "Print pre&view" from View).
+    command.action->setIconText(withoutMnemonic(tip.isEmpty() ? menu : tip).replace(u'&', QStringLiteral("&&")));
     command.action->setToolTip(tip);
     command.action->setStatusTip(text(info.statusKey));
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/Dialog.h"
 
+#include "platform/ui/DialogFrames.h"
+
 namespace bn::ui {
 
 namespace {
@@ -31,6 +33,13 @@ void Dialog::translateWidget(QWidget* widget)
 void Dialog::showEvent(QShowEvent* event)
 {
     if (!m_translated) translate();
+    frameDialog(this); // again: the title has just been translated
+    if (!m_sized) {
+        // A dialog box keeps the size its controls and title ask for: window managers then offer no
+        // maximise for it, as for the dialogs of any desktop program.
+        m_sized = true;
+        setFixedSize(size());
+    }
     QDialog::showEvent(event);
 }
 

@@ -1,6 +1,8 @@
 // The base of the program's dialogs: a QDialog that translates its own texts (its title and the
 // texts of its controls, which hold keys) once, when it is first shown, through the translation
 // the program installs. Dialogs build their controls in their constructors with keys as texts.
+// When first shown a dialog takes its size for good (wide enough for its title): dialog boxes are
+// not resized, and window managers offer no maximise for them.
 #pragma once
 #include <QDialog>
 
@@ -27,6 +29,7 @@ class Dialog : public QDialog
 
   private:
     bool m_translated = false;
+    bool m_sized = false;
 };
 
 } // namespace bn::ui

@@ -1,5 +1,6 @@
 #include "platform/ui/Prompts.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -35,6 +36,7 @@ class QtMessageBoxes final : public MessageBoxes
         box.setStandardButtons(standard);
         const bool canCancel = buttons == MessageButtons::OkCancel || buttons == MessageButtons::YesNoCancel;
         box.setEscapeButton(canCancel ? QMessageBox::Cancel : (buttons == MessageButtons::YesNo ? QMessageBox::No : QMessageBox::Ok));
+        keepAboveOwnTopmostWindows(&box);
         switch (box.exec()) {
         case QMessageBox::Ok: return MessageAnswer::Ok;
         case QMessageBox::Yes: return MessageAnswer::Yes;
@@ -66,6 +68,7 @@ class QtFileDialogs final : public FileDialogs
         if (request.filterIndex >= 0 && request.filterIndex < request.filters.size())
             dialog.selectNameFilter(request.filters[request.filterIndex]);
         if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+        keepAboveOwnTopmostWindows(&dialog);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
         request.fileName = dialog.selectedFiles().front();
         request.filterIndex = std::max(0, static_cast<int>(request.filters.indexOf(dialog.selectedNameFilter())));
@@ -79,6 +82,16 @@ MessageBoxes* g_messageBoxes = nullptr;
 FileDialogs* g_fileDialogs = nullptr;
 
 } // namespace
+
+void keepAboveOwnTopmostWindows(QWidget* dialog)
+{
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != dialog && window->isVisible() && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+            dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            return;
+        }
+    }
+}
 
 MessageBoxes& messageBoxes()
 {

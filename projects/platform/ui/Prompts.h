@@ -44,6 +44,11 @@ class FileDialogs
     ~FileDialogs() = default;
 };
 
+// Lets `dialog`, about to open, stay on top when a shown window of this program does (a reminder,
+// for one): a window manager keeps windows that stay on top above all others, so the dialog would
+// otherwise open under it. The message boxes and file dialogs above do this themselves.
+void keepAboveOwnTopmostWindows(QWidget* dialog);
+
 // The installed services (the Qt dialogs until something else is installed). Install answers the
 // service it replaces; null puts the Qt dialogs back.
 MessageBoxes& messageBoxes();

@@ -1,5 +1,7 @@
 #include "platform/win/ShellOpen.h"
 
+#include "platform/win/ChildDescriptors.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -68,12 +70,9 @@ std::string resolveCommand(const std::string& command)
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    // Descriptors of this process (a COM channel, open documents) must not live on in the viewer.
-    if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
-        for (int fd = 3; fd < 1024; ++fd)
-            if (fd != errorPipe)
-                fcntl(fd, F_SETFD, FD_CLOEXEC);
-    }
+    // Descriptors of this process (a COM channel, open documents) must not live on in the viewer;
+    // the error pipe is close-on-exec already and stays usable until exec.
+    closeOnExecFrom(STDERR_FILENO + 1);
     execve(program, argv, environ);
     const int err = errno;
     ssize_t written = write(errorPipe, &err, sizeof err);

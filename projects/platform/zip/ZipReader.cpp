@@ -277,6 +277,91 @@ Error ZipReader::read(const Indexed& entry, const Sink& sink)
     return closeEntry(result, got, size);
 }
 
+Error ZipReader::readStored(size_t index, uint64_t maxPacked, StoredEntry& out)
+{
+    out = StoredEntry{};
+    if (!file_)
+        return Error::NotOpen;
+    if (index >= entries_.size())
+        return Error::NotFound;
+    const Indexed& entry = entries_[index];
+    if (entry.info.compressedSize > maxPacked || entry.info.compressedSize > SIZE_MAX / 2)
+        return Error::TooLarge;
+    unz64_file_pos position = entry.position;
+    unz_file_info64 fi{};
+    if (unzGoToFilePos64(handle(file_), &position) != UNZ_OK ||
+        unzGetCurrentFileInfo64(handle(file_), &fi, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return Error::ReadFailed;
+    try {
+        std::string name(fi.size_filename, '\0');
+        out.centralExtra.resize(fi.size_file_extra);
+        out.comment.resize(fi.size_file_comment);
+        if (unzGetCurrentFileInfo64(handle(file_), &fi, name.data(), static_cast<uLong>(name.size()),
+                                    out.centralExtra.data(), static_cast<uLong>(out.centralExtra.size()),
+                                    out.comment.data(), static_cast<uLong>(out.comment.size())) != UNZ_OK)
+            return Error::ReadFailed;
+        out.info = entry.info;
+        out.flag = static_cast<uint16_t>(fi.flag);
+        out.dosDate = static_cast<uint32_t>(fi.dosDate);
+        out.versionMadeBy = static_cast<uint16_t>(fi.version);
+        out.internalAttributes = static_cast<uint32_t>(fi.internal_fa);
+        out.externalAttributes = static_cast<uint32_t>(fi.external_fa);
+        int method = 0, level = 0;
+        if (unzOpenCurrentFile2(handle(file_), &method, &level, 1) != UNZ_OK)
+            return Error::ReadFailed;
+        const int localSize = unzGetLocalExtrafield(handle(file_), nullptr, 0);
+        if (localSize > 0) {
+            out.localExtra.resize(static_cast<size_t>(localSize));
+            unzGetLocalExtrafield(handle(file_), out.localExtra.data(), static_cast<unsigned>(localSize));
+        }
+        const auto size = static_cast<size_t>(entry.info.compressedSize);
+        Error result = Error::None;
+        // As for extract: memory follows the bytes that really arrive, not the recorded size.
+        while (out.packed.size() < size) {
+            const size_t piece = std::min(size - out.packed.size(), std::max(kGrowth, out.packed.size()));
+            const size_t at = out.packed.size();
+            out.packed.resize(at + piece);
+            const int n = unzReadCurrentFile(handle(file_), out.packed.data() + at,
+                                             static_cast<unsigned>(std::min(piece, size_t(1) << 30)));
+            out.packed.resize(at + static_cast<size_t>(std::max(n, 0)));
+            if (n < 0)
+                result = Error::ReadFailed;
+            if (n <= 0)
+                break;
+        }
+        unzCloseCurrentFile(handle(file_));
+        if (result == Error::None && out.packed.size() != size)
+            result = Error::ReadFailed;
+        if (result != Error::None)
+            out = StoredEntry{};
+        return result;
+    } catch (const std::bad_alloc&) {
+        unzCloseCurrentFile(handle(file_));
+        out = StoredEntry{};
+        return Error::NoMemory;
+    }
+}
+
+Error ZipReader::comment(std::string& out)
+{
+    out.clear();
+    if (!file_)
+        return Error::NotOpen;
+    unz_global_info64 info{};
+    if (unzGetGlobalInfo64(handle(file_), &info) != UNZ_OK)
+        return Error::ReadFailed;
+    out.resize(info.size_comment);
+    if (info.size_comment == 0)
+        return Error::None;
+    const int n = unzGetGlobalComment(handle(file_), out.data(), static_cast<uLong>(out.size() + 1));
+    if (n < 0) {
+        out.clear();
+        return Error::ReadFailed;
+    }
+    out.resize(static_cast<size_t>(n));
+    return Error::None;
+}
+
 Bytes::Bytes(Bytes&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
       capacity_(std::exchange(other.capacity_, 0))

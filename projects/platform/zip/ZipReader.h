@@ -41,6 +41,19 @@ struct EntryInfo {
     uint16_t method = 0; // 0 stored, 8 deflated
 };
 
+// An entry as the archive stores it, with all that a writer needs to store it again unchanged:
+// its packed bytes are never inflated, so it need not even be readable to be kept.
+struct StoredEntry {
+    EntryInfo info;
+    uint16_t flag = 0;           // general purpose bits
+    uint32_t dosDate = 0;        // as recorded, unconverted
+    uint16_t versionMadeBy = 0;
+    uint32_t internalAttributes = 0;
+    uint32_t externalAttributes = 0;
+    std::string localExtra, centralExtra, comment;
+    std::string packed; // exactly info.compressedSize bytes
+};
+
 class ArchiveFile;
 
 // The bytes of an extracted entry, in a block that grows in place where the system can (realloc
@@ -100,6 +113,11 @@ public:
     // the CRC-32 are checked as for extract, after the last piece.
     using Sink = std::function<bool(const char* data, size_t size)>;
     Error extract(std::string_view name, uint64_t maxSize, const Sink& sink);
+    // The entry at `index` of list()'s order as stored. TooLarge when it records more than
+    // `maxPacked` packed bytes; ReadFailed when the archive holds fewer than it records.
+    Error readStored(size_t index, uint64_t maxPacked, StoredEntry& out);
+    // The archive's own comment (empty when it has none).
+    Error comment(std::string& out);
 
 private:
     struct Indexed;

@@ -117,7 +117,7 @@ std::string showDocument(const fs::path& file, std::string_view kind)
 {
     if (ui::openDocument(QFile::decodeName(file.string().c_str())) == ui::LinkResult::Opened) return {};
     std::string message = "The ";
-    message.append(kind).append(" was saved as \"").append(file.string()).append("\", but no program on this computer can show ");
+    message.append(kind).append(" is saved as \"").append(file.string()).append("\".\n\nNo program on this computer can show ");
     message += file.extension().empty() ? std::string("it") : file.extension().string() + " files";
     return message + ".";
 }

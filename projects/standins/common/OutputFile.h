@@ -25,7 +25,8 @@ std::filesystem::path publishDocument(const std::filesystem::path& folder, const
 
 // Shows the published document with the desktop's viewer for its type. Empty when a viewer took
 // it, else the message for the user: `kind` ("workbook", "document") names what was saved and
-// where, and that nothing on this computer can show it.
+// where, and, in a paragraph of its own, that nothing on this computer can show it (the stand-in
+// answers kDocumentSavedNotShown with it).
 std::string showDocument(const std::filesystem::path& file, std::string_view kind);
 
 // The non-template half of publishDocument: a fresh temporary path in `folder`, and moving the

@@ -5,11 +5,41 @@
 namespace bn::standins
 {
 
-bool addZipEntry(zipFile zip, const std::string& name, const void* data, size_t size)
+namespace
+{
+
+// minizip writes a zip64 extra field of its own where the sizes need one: an old one is left out.
+std::string withoutZip64(const std::string& extra)
+{
+    std::string kept;
+    for (size_t at = 0; at + 4 <= extra.size();) {
+        const unsigned id = uint8_t(extra[at]) | unsigned(uint8_t(extra[at + 1])) << 8;
+        const size_t size = uint8_t(extra[at + 2]) | size_t(uint8_t(extra[at + 3])) << 8;
+        const size_t next = std::min(extra.size(), at + 4 + size);
+        if (id != 0x0001) kept.append(extra, at, next - at);
+        at = next;
+    }
+    return kept;
+}
+
+} // namespace
+
+uint32_t dosDate(std::time_t time)
+{
+    std::tm local{};
+    if (!localtime_r(&time, &local)) return 0x00210000; // 1980-01-01
+    const int year = std::clamp(local.tm_year + 1900, 1980, 2107);
+    return uint32_t(year - 1980) << 25 | uint32_t(local.tm_mon + 1) << 21 | uint32_t(local.tm_mday) << 16 |
+           uint32_t(local.tm_hour) << 11 | uint32_t(local.tm_min) << 5 | uint32_t(local.tm_sec / 2);
+}
+
+bool addZipEntry(zipFile zip, const std::string& name, const void* data, size_t size, const std::string& comment)
 {
     zip_fileinfo info{};
-    if (zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                              Z_DEFAULT_COMPRESSION, size > 0xFFFFFFFFu) != ZIP_OK)
+    info.dosDate = dosDate(std::time(nullptr));
+    if (zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0,
+                              comment.empty() ? nullptr : comment.c_str(), Z_DEFLATED, Z_DEFAULT_COMPRESSION,
+                              size > 0xFFFFFFFFu) != ZIP_OK)
         return false;
     bool ok = true;
     // One write takes at most 4 GiB - 1.
@@ -19,6 +49,31 @@ bool addZipEntry(zipFile zip, const std::string& name, const void* data, size_t 
         done += part;
     }
     return zipCloseFileInZip(zip) == ZIP_OK && ok;
+}
+
+bool addStoredEntry(zipFile zip, const zip::StoredEntry& entry)
+{
+    zip_fileinfo info{};
+    info.dosDate = entry.dosDate;
+    info.internal_fa = entry.internalAttributes;
+    info.external_fa = entry.externalAttributes;
+    const std::string local = withoutZip64(entry.localExtra);
+    const std::string central = withoutZip64(entry.centralExtra);
+    const bool zip64 = entry.info.uncompressedSize >= 0xFFFFFFFFu || entry.info.compressedSize >= 0xFFFFFFFFu;
+    // The encryption and UTF-8 name bits travel; minizip sets the rest from what it writes.
+    const uLong flagBase = entry.flag & 0x0801u;
+    if (zipOpenNewFileInZip4_64(zip, entry.info.name.c_str(), &info, local.data(), uInt(local.size()), central.data(),
+                                uInt(central.size()), entry.comment.empty() ? nullptr : entry.comment.c_str(),
+                                entry.info.method, Z_DEFAULT_COMPRESSION, 1, -MAX_WBITS, DEF_MEM_LEVEL,
+                                Z_DEFAULT_STRATEGY, nullptr, 0, entry.versionMadeBy, flagBase, zip64) != ZIP_OK)
+        return false;
+    bool ok = true;
+    for (size_t done = 0; ok && done < entry.packed.size();) {
+        const unsigned part = unsigned(std::min<size_t>(entry.packed.size() - done, size_t(1) << 30));
+        ok = zipWriteInFileInZip(zip, entry.packed.data() + done, part) == ZIP_OK;
+        done += part;
+    }
+    return zipCloseFileInZipRaw64(zip, entry.info.uncompressedSize, entry.info.crc) == ZIP_OK && ok;
 }
 
 } // namespace bn::standins

@@ -1,5 +1,6 @@
 #include "standins/excel/CExcelApplication.h"
 
+#include "common/DocumentSavedNotShown.h"
 #include "platform/com/Bstr.h"
 #include "platform/win/Folders.h"
 #include "standins/common/OutputFile.h"
@@ -72,7 +73,7 @@ HRESULT CExcelApplication::put_Visible(VARIANT_BOOL visible)
             return fail(E_FAIL, error);
         }
         const std::string unshown = bn::standins::showDocument(book.file, "workbook");
-        if (!unshown.empty()) return fail(E_FAIL, unshown);
+        if (!unshown.empty()) return fail(kDocumentSavedNotShown, unshown);
     }
     return S_OK;
 }

@@ -5,6 +5,7 @@
 #include "platform/win/Folders.h"
 #include "platform/win/SaveFile.h"
 #include "platform/win/ShellOpen.h"
+#include "standins/mindmanager/TopicXml.h"
 
 #include <cerrno>
 #include <cstring>
@@ -22,6 +23,11 @@ HRESULT refuse(HRESULT hr, const std::string& description)
 {
     com::setErrorInfo(kSource, description, IID_IMmAttachments);
     return hr;
+}
+
+std::string lacking(const MapAttachment& a)
+{
+    return "The attachment \"" + com::utf16ToUtf8(a.name) + "\" has no content: its map file lacks it.";
 }
 
 const MapAttachment* findAttachment(const MapTopic& t, uint64_t id)
@@ -77,12 +83,14 @@ HRESULT CMmAttachments::Add(BSTR path, IMmAttachment** attachment)
     MapAttachment added;
     try {
         std::ifstream in(file, std::ios::binary);
-        added.bytes.resize(size_t(st.st_size));
-        if (!in || !in.read(reinterpret_cast<char*>(added.bytes.data()), std::streamsize(added.bytes.size())))
+        std::vector<uint8_t> bytes(size_t(st.st_size));
+        if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size())))
             return refuse(E_ACCESSDENIED, quoted + " cannot be read.");
+        added.bytes = AttachmentBytes(std::move(bytes));
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
+    added.entry = newAttachmentEntry();
     added.name = com::utf8ToUtf16(std::filesystem::path(file).filename().string());
     added.time = com::dateFromTimeT(st.st_mtime, com::DateZone::Local);
     const uint64_t id = added.id;
@@ -153,6 +161,7 @@ HRESULT CMmAttachment::SaveAs(BSTR path)
 {
     const std::string file = com::utf16ToUtf8(com::bstrView(path));
     return readAttachment([&](const MapAttachment& a) {
+        if (a.missing) return refuse(E_FAIL, lacking(a));
         const int e = win::SaveFile::write(file, a.bytes.data(), a.bytes.size());
         if (e != 0) return refuse(E_FAIL, "The attachment cannot be saved as \"" + file + "\": " + std::strerror(e) + ".");
         return S_OK;
@@ -162,6 +171,7 @@ HRESULT CMmAttachment::SaveAs(BSTR path)
 HRESULT CMmAttachment::Open()
 {
     return readAttachment([&](const MapAttachment& a) {
+        if (a.missing) return refuse(E_FAIL, lacking(a));
         // A folder of its own per copy, so the name can stay the attachment's; the copy is read-only
         // and not executable, and it is handed to the desktop's opener, never run.
         std::string folder = (std::filesystem::temp_directory_path() / "bnmindmanager-XXXXXX").string();

@@ -28,10 +28,11 @@ HRESULT CMmRelationships::get_Item(LONG index, IMmRelationship** relationship)
     if (!relationship) return E_POINTER;
     *relationship = nullptr;
     if (!map_->topic(topic_)) return E_UNEXPECTED;
+    // Counted from 1, as the topics' collections count.
     const auto list = mine();
-    if (index < 0 || size_t(index) >= list.size()) return E_INVALIDARG;
+    if (index < 1 || size_t(index) > list.size()) return E_INVALIDARG;
     return com::createInstance<CMmRelationship>(IID_IMmRelationship, reinterpret_cast<void**>(relationship), model_,
-                                                map_, list[size_t(index)]->id);
+                                                map_, list[size_t(index - 1)]->id);
 }
 
 HRESULT CMmRelationships::Add(IDispatch* otherTopic, BSTR label, IMmRelationship** relationship)

@@ -1,4 +1,4 @@
-// A topic's relationships, from 0, and one relationship: its two ends and its label topics.
+// A topic's relationships, from 1, and one relationship: its two ends and its label topics.
 #pragma once
 #include "platform/com/DispatchImpl.h"
 #include "platform/com/Object.h"

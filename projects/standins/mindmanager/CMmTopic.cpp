@@ -12,6 +12,8 @@
 #include "standins/mindmanager/CMmTask.h"
 #include "standins/mindmanager/CMmTopics.h"
 #include "standins/mindmanager/MmModel.h"
+#include "standins/mindmanager/MapValues.h"
+#include "standins/mindmanager/MapXml.h"
 #include "standins/mindmanager/TopicXml.h"
 
 #include <cstring>
@@ -159,41 +161,45 @@ template <class V> HRESULT MmTopicImpl<V>::get_Xml(BSTR* xml)
     if (!xml) return E_POINTER;
     return read([&](const MapTopic& t) {
         std::string out;
-        writeTopic(out, t, nullptr, true);
+        topicWriter(map_->doc).write(out, t, true);
         *xml = com::allocBstrUtf8(out);
         return *xml ? S_OK : E_OUTOFMEMORY;
     });
 }
 
-// Takes the caption and the ink of the element; elements this stand-in does not know are kept for the
-// next get. Anything that is not a topic element changes nothing.
+// Applies all the element holds that the stand-in models, and keeps the rest for the next get and
+// the map file; the topic keeps its own GUID and its subtopics (a topic's XML holds its subtopics,
+// which stay topics of their own). Anything that is not a topic element changes nothing.
 template <class V> HRESULT MmTopicImpl<V>::put_Xml(BSTR xml)
 {
     if (!map_->topic(guid_)) return E_UNEXPECTED;
-    const std::string source = com::utf16ToUtf8(com::bstrView(xml));
-    pugi::xml_document doc;
-    const unsigned flags = pugi::parse_default & ~pugi::parse_wconv_attribute & ~pugi::parse_eol;
-    const pugi::xml_parse_result parsed = doc.load_buffer(source.data(), source.size(), flags, pugi::encoding_utf8);
-    const pugi::xml_node root = doc.document_element();
-    std::string reason;
-    if (!parsed)
-        reason = std::string("the text is not XML: ") + parsed.description() + " at byte " + std::to_string(parsed.offset);
-    else if (std::strcmp(root.name(), "ap:Topic") != 0)
-        reason = "the text is not a topic element (ap:Topic)";
     MapTopic read;
-    if (reason.empty()) {
-        TopicReader reader;
-        reader.source = source;
-        if (!reader.read(root, read, false)) reason = reader.error;
-    }
-    if (!reason.empty()) {
+    std::string reason;
+    const auto resolve = [this](MapAttachment& a, std::string_view uri, std::string&) {
+        // Attachments are named by their entry, found in whichever open map holds it.
+        if (!uri.starts_with(kArchiveScheme)) return false;
+        a.entry = std::string(uri.substr(kArchiveScheme.size()));
+        return model_->attachmentBytes(a.entry, a.bytes);
+    };
+    if (!readTopicXml(com::utf16ToUtf8(com::bstrView(xml)), map_->doc, resolve, read, reason)) {
         com::setErrorInfo("Map editor stand-in", "The topic's XML was not applied: " + reason + ".",
                           BN_UUIDOF(Topic));
         return E_INVALIDARG;
     }
     return change([&](MapTopic& t) {
         t.text = std::move(read.text);
-        t.extraElements = std::move(read.extraElements);
+        t.notesRtf = std::move(read.notesRtf);
+        t.notesXhtml = std::move(read.notesXhtml);
+        t.notesAsRead = read.notesAsRead;
+        t.task = read.task;
+        t.font = std::move(read.font);
+        t.fill = read.fill;
+        t.textColor = read.textColor;
+        t.hyperlink = std::move(read.hyperlink);
+        t.attachments = std::move(read.attachments);
+        t.attributes = std::move(read.attributes);
+        t.collapsed = read.collapsed;
+        t.form = std::move(read.form);
         return S_OK;
     });
 }

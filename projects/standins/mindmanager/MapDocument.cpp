@@ -22,6 +22,20 @@ template <class F> void forSubtree(const MapTopic& top, F f)
 
 } // namespace
 
+void repairGuids(MapTopic& top, std::unordered_set<std::u16string>& seen)
+{
+    std::vector<MapTopic*> pending{&top};
+    while (!pending.empty()) {
+        MapTopic* t = pending.back();
+        pending.pop_back();
+        if (t->guid.empty() || !seen.insert(t->guid).second) {
+            t->guid = MapDocument::newTopic(u"")->guid;
+            seen.insert(t->guid);
+        }
+        for (const auto& child : t->children()) pending.push_back(child.get());
+    }
+}
+
 MapDocument::MapDocument(std::u16string centralText) { setCentral(newTopic(std::move(centralText))); }
 
 void MapDocument::setCentral(std::unique_ptr<MapTopic> central)

@@ -5,6 +5,7 @@
 #include "standins/mindmanager/MapTopic.h"
 
 #include <array>
+#include <unordered_set>
 #include <string>
 
 namespace bn::standins::mm {
@@ -17,7 +18,13 @@ struct MapRelationship {
     std::vector<std::unique_ptr<MapTopic>> labels; // label topics (MapTopic::label set)
     // Tells clients' relationship objects which one they stand for while others come and go.
     uint64_t id = MapAttachment::nextId();
+    std::u16string guid; // its OId in a map file, as a GUID
+    std::shared_ptr<const RelationshipForm> form; // as the file held it; null when made here
 };
+
+// Gives every topic of the tree below `top` that has no GUID, or one in `seen`, a fresh one, and adds
+// them all to `seen`: a damaged file may name a topic with none, or the same twice.
+void repairGuids(MapTopic& top, std::unordered_set<std::u16string>& seen);
 
 class MapDocument {
 public:
@@ -33,6 +40,11 @@ public:
 
     std::array<std::u16string, SummaryFieldCount> summary;
     std::vector<MapRelationship> relationships;
+    // Document.xml and the archive as they were read; null for a map made here.
+    std::shared_ptr<const MapForm> form;
+    std::shared_ptr<const MapArchive> archive;
+    // Why the file cannot be written back whole (an attachment whose entry it lacks); empty when it can.
+    std::string incomplete;
 
     // A new topic with a fresh GUID, not yet in the tree.
     static std::unique_ptr<MapTopic> newTopic(std::u16string text);

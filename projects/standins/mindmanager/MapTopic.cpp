@@ -65,6 +65,8 @@ std::unique_ptr<MapTopic> MapTopic::copy(const std::function<std::u16string()>& 
     c->guid = newGuid ? newGuid() : guid;
     c->text = text;
     c->notesRtf = notesRtf;
+    c->notesXhtml = notesXhtml;
+    c->notesAsRead = notesAsRead;
     c->task = task;
     c->font = font;
     c->fill = fill;
@@ -73,7 +75,7 @@ std::unique_ptr<MapTopic> MapTopic::copy(const std::function<std::u16string()>& 
     c->attachments = attachments;
     for (MapAttachment& a : c->attachments) a.id = MapAttachment::nextId();
     c->attributes = attributes;
-    c->extraElements = extraElements;
+    c->form = form;
     c->collapsed = collapsed;
     c->label = label;
     for (const auto& child : children_) c->insertChild(c->children_.size(), child->copy(newGuid));

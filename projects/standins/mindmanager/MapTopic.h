@@ -2,9 +2,11 @@
 // objects (CMmTopic) are views of these; a topic that no client asked for has none.
 #pragma once
 #include "platform/com/Types.h"
+#include "standins/mindmanager/MapForm.h"
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -41,10 +43,47 @@ struct MapHyperlink {
     bool operator==(const MapHyperlink&) const = default;
 };
 
+// The bytes of an attachment. Attachments read from one entry of a map file share them (the entry
+// is unpacked once however many attachments name it); they never change once made.
+class AttachmentBytes {
+public:
+    AttachmentBytes() : bytes_(none()) {}
+    AttachmentBytes(std::vector<uint8_t> bytes) : bytes_(std::make_shared<const std::vector<uint8_t>>(std::move(bytes))) {}
+    AttachmentBytes(std::initializer_list<uint8_t> bytes) : AttachmentBytes(std::vector<uint8_t>(bytes)) {}
+
+    const std::vector<uint8_t>& operator*() const { return *bytes_; }
+    const std::vector<uint8_t>* operator->() const { return bytes_.get(); }
+    size_t size() const { return bytes_->size(); }
+    const uint8_t* data() const { return bytes_->data(); }
+    // The same bytes, not only equal ones.
+    bool shares(const AttachmentBytes& other) const { return bytes_ == other.bytes_; }
+    friend bool operator==(const AttachmentBytes& a, const AttachmentBytes& b)
+    {
+        return a.bytes_ == b.bytes_ || *a.bytes_ == *b.bytes_;
+    }
+    friend bool operator==(const AttachmentBytes& a, const std::vector<uint8_t>& b) { return *a.bytes_ == b; }
+
+private:
+    static const std::shared_ptr<const std::vector<uint8_t>>& none()
+    {
+        static const auto empty = std::make_shared<const std::vector<uint8_t>>();
+        return empty;
+    }
+    std::shared_ptr<const std::vector<uint8_t>> bytes_;
+};
+
 struct MapAttachment {
     std::u16string name;
     DATE time = 0;
-    std::vector<uint8_t> bytes;
+    AttachmentBytes bytes;
+    // The zip entry ("bin/{GUID}.bin") that holds the bytes in a map file, named when the attachment
+    // is made, so that a copy of the topic's XML finds them again in any open map.
+    std::string entry;
+    // The file named an entry that it does not hold (or not whole): the attachment has no bytes.
+    bool missing = false;
+    // The ap:AttachmentData element as a map file or a topic's XML gave it, kept for what it holds
+    // beyond the name and the time; null for an attachment added here.
+    std::shared_ptr<const ElementForm> form;
     // Tells the attachment objects of clients which one they stand for while others come and go;
     // not part of the attachment's content.
     uint64_t id = nextId();
@@ -70,7 +109,11 @@ public:
 
     std::u16string guid;  // "{...}", upper case
     std::u16string text;
+    // The notes: RTF as a client or the window set them, or, for notes read from a map file and
+    // not changed since, the XHTML the file holds (MapNotes reads and sets them).
     std::u16string notesRtf;
+    std::string notesXhtml;
+    bool notesAsRead = false; // the notes are still those of `form`
     MapTask task;
     MapFont font;
     MapColor fill{0, 255, 255, 255};
@@ -78,11 +121,12 @@ public:
     MapHyperlink hyperlink;
     std::vector<MapAttachment> attachments;
     std::vector<MapAttributeGroup> attributes;
-    // Ink (ap:InkGroup, ap:OneInkSketch) and children this stand-in does not know, each the UTF-8
-    // text of one element exactly as it was put or read, written back the same way.
-    std::vector<std::string> extraElements;
     bool collapsed = false;
     bool label = false; // the label of a relationship
+    // The ap:Topic element as a map file or a client's Topic.Xml gave it: what this stand-in does
+    // not model (ink, pictures, markers, layout) travels in it unchanged, and the modelled parts are
+    // written back as they were until they change. Null for a topic made here.
+    std::shared_ptr<const TopicForm> form;
 
     MapTopic* parent() const { return parent_; }
     const std::vector<std::unique_ptr<MapTopic>>& children() const { return children_; }

@@ -12,6 +12,7 @@
 #include "standins/mindmanager/MmCommandTable.h"
 #include "standins/mindmanager/MmEventHub.h"
 #include "standins/mindmanager/MmapFile.h"
+#include "standins/mindmanager/TopicXml.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -70,6 +71,39 @@ std::shared_ptr<MapState> MmModel::mapOf(const MapState& map) const
     for (const auto& m : maps_)
         if (m.get() == &map) return m;
     return nullptr;
+}
+
+std::string MmModel::readOnlyReason(const MapState& map)
+{
+    if (!map.doc.incomplete.empty())
+        return map.doc.incomplete + " It is open read-only: save it under another name.";
+    return "The map " + map.path + " was opened read-only: save it with Save As under another name.";
+}
+
+bool MmModel::attachmentBytes(std::string_view entry, AttachmentBytes& bytes) const
+{
+    // The active map first: a topic's XML is most often put back into the map it came from.
+    std::vector<const MapState*> order;
+    if (active_) order.push_back(active_.get());
+    for (const auto& m : maps_)
+        if (m != active_) order.push_back(m.get());
+    for (const MapState* map : order) {
+        if (map->closed) continue;
+        std::vector<const MapTopic*> pending{&map->doc.central()};
+        for (const MapRelationship& r : map->doc.relationships)
+            for (const auto& label : r.labels) pending.push_back(label.get());
+        while (!pending.empty()) {
+            const MapTopic* t = pending.back();
+            pending.pop_back();
+            for (const MapAttachment& a : t->attachments)
+                if (!a.missing && a.entry == entry) {
+                    bytes = a.bytes;
+                    return true;
+                }
+            for (const auto& child : t->children()) pending.push_back(child.get());
+        }
+    }
+    return false;
 }
 
 std::u16string MmModel::name(const MapState& map)
@@ -217,7 +251,8 @@ std::shared_ptr<MapState> MmModel::openMap(const std::string& path, bool readOnl
     auto map = newMap();
     if (!readMmap(path, map->doc, error)) return nullptr;
     map->path = absolutePath(path);
-    map->readOnly = readOnly;
+    // What was not read whole is never written over: the map opens read-only.
+    map->readOnly = readOnly || !map->doc.incomplete.empty();
     setActive(map, true, false);
     return map;
 }
@@ -230,7 +265,7 @@ HRESULT MmModel::saveMap(MapState& map, std::string& error)
         return E_FAIL;
     }
     if (map.readOnly) {
-        error = "The map " + map.path + " was opened read-only: save it with Save As under another name.";
+        error = readOnlyReason(map);
         return E_ACCESSDENIED;
     }
     return saveMapAs(map, map.path, error);
@@ -244,10 +279,15 @@ HRESULT MmModel::saveMapAs(MapState& map, const std::string& path, std::string& 
         return E_INVALIDARG;
     }
     const std::string target = absolutePath(path);
-    if (target != map.path || !map.readOnly) {
-        if (!writeMmap(target, map.doc, error)) return E_FAIL;
+    if (target == map.path && map.readOnly) {
+        error = readOnlyReason(map);
+        return E_ACCESSDENIED;
     }
-    if (target != map.path) map.readOnly = false;
+    if (!writeMmap(target, map.doc, error)) return E_FAIL;
+    if (target != map.path) {
+        map.readOnly = false;
+        map.doc.incomplete.clear(); // the new file holds all there is
+    }
     map.path = target;
     map.modified = false;
     fireMap(map, mmEventFlagDocumentSaved, mmEventPhaseAfter);
@@ -434,6 +474,7 @@ HRESULT MmModel::addRelationship(MapState& map, std::u16string_view topic1, std:
     MapRelationship r;
     r.topic1 = a->guid;
     r.topic2 = b->guid;
+    r.guid = freshGuid();
     if (!label.empty()) {
         auto labelTopic = MapDocument::newTopic(std::move(label));
         labelTopic->label = true;

@@ -1,79 +1,123 @@
 #include "standins/mindmanager/MmapFile.h"
 
-#include "platform/com/Bstr.h"
-#include "platform/com/Guid.h"
 #include "platform/win/SaveFile.h"
+#include "platform/xml/XmlShape.h"
+#include "platform/zip/UnpackBudget.h"
 #include "platform/zip/ZipReader.h"
 #include "standins/common/ZipEntry.h"
-#include "standins/mindmanager/TopicXml.h"
+#include "standins/mindmanager/MapValues.h"
+#include "standins/mindmanager/MapXml.h"
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <system_error>
-#include <unordered_set>
+#include <unordered_map>
 
-namespace bn::standins::mm {
-
-namespace {
-
-constexpr uint64_t kMaxDocumentXml = 256ull << 20;
-constexpr uint64_t kMaxAttachment = 200ull << 20;
-const char* const kSummaryNames[SummaryFieldCount] = {"Subject", "Author",   "Manager",    "Company",
-                                                      "Category", "Keywords", "Description"};
-
-bool loadEntry(void* context, std::string_view entry, std::vector<uint8_t>& bytes, std::string& error)
+namespace bn::standins::mm
 {
-    auto& zip = *static_cast<zip::ZipReader*>(context);
-    std::vector<char> data;
-    const zip::Error e = zip.extract(entry, kMaxAttachment, data);
-    if (e != zip::Error::None) {
-        error = "the attachment \"" + std::string(entry) + "\" cannot be read (" + zip::errorText(e) + ")";
-        return false;
-    }
-    bytes.assign(data.begin(), data.end());
-    return true;
+
+namespace
+{
+
+std::string folded(std::string_view name)
+{
+    std::string key(name);
+    for (char& c : key)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return key;
 }
 
-// Every topic gets a GUID of its own: a damaged file may have none, or one twice.
-void repairGuids(MapTopic& top, std::unordered_set<std::u16string>& seen)
+std::string sizeText(uint64_t bytes)
 {
-    std::vector<MapTopic*> pending{&top};
-    while (!pending.empty()) {
-        MapTopic* t = pending.back();
-        pending.pop_back();
-        if (t->guid.empty() || !seen.insert(t->guid).second) {
-            t->guid = MapDocument::newTopic(u"")->guid;
-            seen.insert(t->guid);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MB", double(bytes) / 1e6);
+    return text;
+}
+
+// The bytes of attachment entries, each unpacked once however many attachments name it.
+class AttachmentEntries
+{
+  public:
+    AttachmentEntries(zip::ZipReader& zip, zip::UnpackBudget& budget) : zip_(zip), budget_(budget) {}
+
+    // As AttachmentResolver.
+    bool resolve(MapAttachment& a, std::string_view uri, std::string& error)
+    {
+        if (!uri.starts_with(kArchiveScheme)) return lacking(a, "an attachment names no entry of the map's archive");
+        const std::string entry(uri.substr(kArchiveScheme.size()));
+        a.entry = entry;
+        const std::string key = folded(entry);
+        named_.insert(key);
+        if (const auto it = unpacked_.find(key); it != unpacked_.end()) {
+            a.bytes = it->second;
+            return true;
         }
-        for (const auto& child : t->children()) pending.push_back(child.get());
+        zip::EntryInfo info;
+        if (zip_.find(entry, info) != zip::Error::None)
+            return lacking(a, "the attachment \"" + entry + "\" is not in the map's archive");
+        if (info.uncompressedSize > MmapLimits::Attachment)
+            return lacking(a, "the attachment \"" + entry + "\" is larger than 200 MiB");
+        switch (budget_.take(info)) {
+        case zip::UnpackBudget::Verdict::Take:
+            break;
+        case zip::UnpackBudget::Verdict::Bomb:
+            error = "its attachment \"" + entry + "\" would unpack to " + sizeText(info.uncompressedSize) + " from " +
+                    sizeText(info.compressedSize) + ", as only a damaged or forged archive does";
+            return false;
+        case zip::UnpackBudget::Verdict::OverMemory:
+            error = "its attachments would unpack to more than " + sizeText(MmapLimits::Memory);
+            return false;
+        }
+        zip::Bytes data;
+        const zip::Error e = zip_.extract(entry, MmapLimits::Attachment, data);
+        if (e != zip::Error::None)
+            return lacking(a, "the attachment \"" + entry + "\" cannot be read (" + zip::errorText(e) + ")");
+        a.bytes = AttachmentBytes(std::vector<uint8_t>(data.data(), data.data() + data.size()));
+        unpacked_.emplace(key, a.bytes);
+        return true;
     }
+
+    bool named(const std::string& entry) const { return named_.count(folded(entry)) != 0; }
+    const std::string& lack() const { return lack_; }
+
+  private:
+    bool lacking(MapAttachment& a, std::string why)
+    {
+        a.missing = true;
+        a.bytes = AttachmentBytes();
+        if (lack_.empty()) lack_ = std::move(why);
+        return false;
+    }
+
+    zip::ZipReader& zip_;
+    zip::UnpackBudget& budget_;
+    std::unordered_map<std::string, AttachmentBytes> unpacked_;
+    std::set<std::string> named_;
+    std::string lack_;
+};
+
+std::string shapeReason(xml::XmlShape::Excess excess)
+{
+    switch (excess) {
+    case xml::XmlShape::Excess::Nodes:
+        return "its Document.xml holds more than " + std::to_string(MmapLimits::Nodes) +
+               " elements, attributes and texts, far more than a map of 32,767 topics needs";
+    case xml::XmlShape::Excess::Depth:
+        return "its Document.xml nests elements more than " + std::to_string(MmapLimits::Depth) + " levels deep";
+    case xml::XmlShape::Excess::Declaration:
+        return "its Document.xml holds a document type declaration, which no map has";
+    case xml::XmlShape::Excess::None:
+        break;
+    }
+    return {};
 }
 
 } // namespace
-
-std::string documentXml(const MapDocument& map, AttachmentEntries& entries)
-{
-    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><ap:Map ";
-    out += kNamespaces;
-    out += "><ap:Summary";
-    for (int i = 0; i < SummaryFieldCount; ++i) appendAttribute(out, kSummaryNames[i], map.summary[size_t(i)]);
-    out += "/>";
-    writeTopic(out, map.central(), &entries, false);
-    if (!map.relationships.empty()) {
-        out += "<ap:Relationships>";
-        for (const MapRelationship& r : map.relationships) {
-            out += "<ap:Relationship";
-            appendAttribute(out, "Topic1", r.topic1);
-            appendAttribute(out, "Topic2", r.topic2);
-            out += "><ap:Labels>";
-            for (const auto& label : r.labels) writeTopic(out, *label, &entries, false);
-            out += "</ap:Labels></ap:Relationship>";
-        }
-        out += "</ap:Relationships>";
-    }
-    out += "</ap:Map>";
-    return out;
-}
 
 bool readMmap(const std::string& path, MapDocument& map, std::string& error)
 {
@@ -93,78 +137,157 @@ bool readMmap(const std::string& path, MapDocument& map, std::string& error)
         error = file + " is not a map: it is no zip archive.";
         return false;
     }
-    std::vector<char> xml;
-    const zip::Error e = zip.extract("Document.xml", kMaxDocumentXml, xml);
-    if (e == zip::Error::NotFound) {
-        error = file + " is not a map: it holds no Document.xml.";
+    const auto refuse = [&](const std::string& reason) {
+        error = "The map " + file + " cannot be opened: " + reason + ".";
+        return false;
+    };
+    std::vector<zip::EntryInfo> entries;
+    zip.list(entries);
+    size_t document = entries.size();
+    for (size_t i = 0; i < entries.size() && document == entries.size(); ++i)
+        if (folded(entries[i].name) == "DOCUMENT.XML") document = i;
+    if (document == entries.size()) {
+        // MindManager keeps the parts of a map protected with a password as ".zencr" entries.
+        const bool locked = std::any_of(entries.begin(), entries.end(),
+                                        [](const zip::EntryInfo& e) { return folded(e.name) == "DOCUMENT.XML.ZENCR"; });
+        error = locked ? "The map " + file + " is protected with a password: this editor cannot open such maps."
+                       : file + " is not a map: it holds no Document.xml.";
         return false;
     }
+    zip::UnpackBudget budget(zip.archiveSize(), MmapLimits::Memory);
+    const zip::EntryInfo& info = entries[document];
+    if (info.uncompressedSize > MmapLimits::DocumentXml)
+        return refuse("its Document.xml is larger than " + sizeText(MmapLimits::DocumentXml));
+    switch (budget.take(info, MmapLimits::DocumentFactor)) {
+    case zip::UnpackBudget::Verdict::Take:
+        break;
+    case zip::UnpackBudget::Verdict::Bomb:
+        return refuse("its Document.xml would unpack to " + sizeText(info.uncompressedSize) + " from " +
+                      sizeText(info.compressedSize) + ", as only a damaged or forged archive does");
+    case zip::UnpackBudget::Verdict::OverMemory:
+        return refuse("it would take more memory than a map may");
+    }
+
+    // Document.xml is weighed as it unpacks: a map of millions of elements is refused before its
+    // tree is built, and before the rest of it is unpacked.
+    std::string xml;
+    xml::XmlShape shape({MmapLimits::Nodes, MmapLimits::Depth});
+    const zip::Error e = zip.extract(info.name, MmapLimits::DocumentXml, [&](const char* data, size_t size) {
+        if (!shape.feed(data, size)) return false;
+        xml.append(data, size);
+        return true;
+    });
+    if (shape.excess() != xml::XmlShape::Excess::None) return refuse(shapeReason(shape.excess()));
     if (e != zip::Error::None) {
         error = "The map " + file + " is damaged: Document.xml cannot be read (" + zip::errorText(e) + ").";
         return false;
     }
-    pugi::xml_document doc;
-    const std::string_view source(xml.data(), xml.size());
-    const unsigned flags = pugi::parse_default & ~pugi::parse_wconv_attribute & ~pugi::parse_eol;
-    const pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size(), flags, pugi::encoding_utf8);
-    if (!parsed) {
-        error = "The map " + file + " is damaged: " + parsed.description() + " at byte " +
-                std::to_string(parsed.offset) + " of Document.xml.";
-        return false;
-    }
-    const pugi::xml_node root = doc.document_element();
-    const pugi::xml_node centralNode = root.child("ap:Topic");
-    if (std::strcmp(root.name(), "ap:Map") != 0 || !centralNode) {
-        error = file + " is not a map: Document.xml holds no map.";
-        return false;
-    }
-    TopicReader reader{source, &loadEntry, &zip, {}};
-    auto central = std::make_unique<MapTopic>();
-    std::vector<MapRelationship> relationships;
-    bool ok = reader.read(centralNode, *central, true);
-    for (pugi::xml_node r = root.child("ap:Relationships").child("ap:Relationship"); ok && r;
-         r = r.next_sibling("ap:Relationship")) {
-        MapRelationship relationship{attributeText(r, "Topic1"), attributeText(r, "Topic2"), {}};
-        for (pugi::xml_node l = r.child("ap:Labels").child("ap:Topic"); ok && l; l = l.next_sibling("ap:Topic")) {
-            auto label = std::make_unique<MapTopic>();
-            label->label = true;
-            ok = reader.read(l, *label, false);
-            relationship.labels.push_back(std::move(label));
+
+    // Every entry but Document.xml is kept as stored, to be written back as it is.
+    auto archive = std::make_shared<MapArchive>();
+    zip.comment(archive->comment);
+    std::string incomplete;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        MapArchive::Entry kept;
+        kept.document = i == document;
+        if (!budget.hold(kept.document ? 0 : entries[i].compressedSize))
+            return refuse("it would take more memory than a map may");
+        const zip::Error stored = zip.readStored(i, MmapLimits::Memory, kept.stored);
+        if (stored != zip::Error::None) {
+            if (incomplete.empty())
+                incomplete = "the entry \"" + entries[i].name + "\" of its archive cannot be read (" +
+                             zip::errorText(stored) + ")";
+            continue;
         }
-        relationships.push_back(std::move(relationship));
+        if (kept.document) {
+            kept.stored.packed.clear();
+            kept.stored.packed.shrink_to_fit();
+        }
+        archive->entries.push_back(std::move(kept));
     }
-    if (!ok) {
-        error = "The map " + file + " cannot be opened: " + reader.error + ".";
-        return false;
-    }
-    std::unordered_set<std::u16string> seen;
-    repairGuids(*central, seen);
-    for (auto& r : relationships)
-        for (auto& label : r.labels) repairGuids(*label, seen);
-    const pugi::xml_node summary = root.child("ap:Summary");
-    for (int i = 0; i < SummaryFieldCount; ++i) map.summary[size_t(i)] = attributeText(summary, kSummaryNames[i]);
-    map.relationships = std::move(relationships);
-    map.setCentral(std::move(central));
+
+    AttachmentEntries attachments(zip, budget);
+    const AttachmentResolver resolve = [&](MapAttachment& a, std::string_view uri, std::string& why) {
+        return attachments.resolve(a, uri, why);
+    };
+    std::string reason;
+    if (!readDocumentXml(xml, map, resolve, reason)) return refuse(reason);
+    for (MapArchive::Entry& entry : archive->entries)
+        entry.attachments = !entry.document && attachments.named(entry.stored.info.name);
+    if (incomplete.empty()) incomplete = attachments.lack();
+    map.archive = std::move(archive);
+    map.incomplete =
+        incomplete.empty() ? std::string() : "The map " + file + " was not read whole: " + incomplete + ".";
     return true;
 }
 
 bool writeMmap(const std::string& path, const MapDocument& map, std::string& error)
 {
     const std::string file = "\"" + path + "\"";
+    // The entries the attachments are written under: one per entry, however many name it; an entry
+    // name that came to stand for other bytes (a topic copied from another map) gets a new name.
+    struct Written {
+        std::string name;
+        AttachmentBytes bytes;
+    };
+    std::map<std::string, Written> needed;
+    const auto entryOf = [&](const MapAttachment& a) -> std::string {
+        if (a.missing) return a.entry;
+        auto [it, added] = needed.try_emplace(folded(a.entry), Written{a.entry, a.bytes});
+        if (added || it->second.bytes == a.bytes) return it->second.name;
+        for (;;) {
+            const std::string fresh = newAttachmentEntry();
+            if (needed.try_emplace(folded(fresh), Written{fresh, a.bytes}).second) return fresh;
+        }
+    };
+    const std::string xml = documentXml(map, entryOf);
+
     win::SaveFile save;
     if (const int e = save.open(path); e != 0) {
         error = "The map cannot be saved as " + file + ": " + std::strerror(e) + ".";
         return false;
     }
-    AttachmentEntries entries;
-    const std::string xml = documentXml(map, entries);
     // minizip writes through a path: the save's own file, reopened.
     const std::string through = "/proc/self/fd/" + std::to_string(save.fd());
     zipFile zip = zipOpen64(through.c_str(), APPEND_STATUS_CREATE);
-    bool ok = zip != nullptr && addZipEntry(zip, "Document.xml", xml.data(), xml.size());
-    for (const auto& [name, bytes] : entries.entries)
-        ok = ok && addZipEntry(zip, name, bytes->data(), bytes->size());
-    if (zip && zipClose(zip, nullptr) != ZIP_OK) ok = false;
+    bool ok = zip != nullptr;
+    bool documentWritten = false;
+    const auto writeDocument = [&](const std::string& name, const std::string& comment) {
+        documentWritten = true;
+        return addZipEntry(zip, name, xml.data(), xml.size(), comment);
+    };
+    if (map.archive) {
+        for (const MapArchive::Entry& entry : map.archive->entries) {
+            const zip::StoredEntry& stored = entry.stored;
+            if (!ok) break;
+            if (entry.document) {
+                ok = writeDocument(stored.info.name, stored.comment);
+                continue;
+            }
+            const auto it = needed.find(folded(stored.info.name));
+            if (it == needed.end()) {
+                // An attachment entry no attachment names any more goes, unless Document.xml still
+                // names it (a picture that shares it).
+                if (!entry.attachments || xml.find(std::string(kArchiveScheme) + stored.info.name) != std::string::npos)
+                    ok = addStoredEntry(zip, stored);
+                continue;
+            }
+            const std::vector<uint8_t>& bytes = *it->second.bytes;
+            const bool same = bytes.size() == stored.info.uncompressedSize &&
+                              uint32_t(crc32(0, bytes.data(), uInt(bytes.size()))) == stored.info.crc;
+            ok = same ? addStoredEntry(zip, stored)
+                      : addZipEntry(zip, it->second.name, bytes.data(), bytes.size(), stored.comment);
+            needed.erase(it);
+        }
+    }
+    if (ok && !documentWritten) ok = writeDocument("Document.xml", {});
+    for (const auto& [key, written] : needed) {
+        if (!ok) break;
+        ok = addZipEntry(zip, written.name, written.bytes.data(), written.bytes.size(),
+                         std::string(kArchiveScheme) + written.name);
+    }
+    const char* comment = map.archive && !map.archive->comment.empty() ? map.archive->comment.c_str() : nullptr;
+    if (zip && zipClose(zip, comment) != ZIP_OK) ok = false;
     if (!ok) {
         error = "The map cannot be saved as " + file + ": the archive cannot be written.";
         return false;

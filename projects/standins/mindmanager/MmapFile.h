@@ -1,20 +1,41 @@
-// Map files (.mmap): a zip archive whose entry "Document.xml" (UTF-8, no indentation) holds the map,
-// with each attachment's bytes in an entry "attachments/N".
+// Map files (.mmap) as MindManager writes them: a zip archive whose entry "Document.xml" holds the
+// map, attachments and pictures in entries under "bin/" that Document.xml names ("mmarch://..."),
+// the schema under "xsd/" and previews. Reading keeps every entry as it was stored; writing puts
+// Document.xml anew in its place, writes new attachment bytes, copies every other entry as stored
+// and leaves out only attachment entries that no attachment names any more.
+//
+// Nothing read is trusted: Document.xml is weighed (its nodes and how deep its elements nest) while
+// it unpacks, before it is parsed; each entry is weighed against its packed bytes before it is
+// unpacked; an entry that many attachments name is unpacked once; and all an open unpacks and
+// holds together is bounded as the program bounds its own documents.
 #pragma once
 #include "standins/mindmanager/MapDocument.h"
-#include "standins/mindmanager/TopicXml.h"
 
+#include <cstdint>
 #include <string>
 
-namespace bn::standins::mm {
+namespace bn::standins::mm
+{
+
+struct MmapLimits {
+    static constexpr uint64_t DocumentXml = uint64_t(256) << 20;
+    static constexpr uint64_t Attachment = 209715200; // 200 MiB, as the program takes one
+    // All one open may hold: Document.xml counts three times (its parsed tree and the kept text),
+    // every unpacked attachment entry once, every entry kept as stored once.
+    static constexpr uint64_t Memory = uint64_t(4) << 30;
+    static constexpr uint64_t DocumentFactor = 3;
+    // Elements, attributes and text of Document.xml: far beyond the 32,767 topics a map may hold.
+    static constexpr uint64_t Nodes = 4000000;
+    // How deep any element may nest: the topics' 1,000 levels (two elements each) and room inside.
+    static constexpr uint64_t Depth = 2 * 1000 + 100;
+};
 
 // Reads the map at `path` into `map`. False with `error` naming the file and the reason (missing,
-// a folder, no map, damaged, too large, too deep); `map` is then unchanged.
+// a folder, no map, a schema it does not know, damaged, too large, too deep); `map` is then
+// unchanged. A map it reads but could not keep whole (an attachment its archive lacks) opens with
+// `map.incomplete` saying why.
 bool readMmap(const std::string& path, MapDocument& map, std::string& error);
 // Saves `map` to `path` atomically: the old file stays whole until the new one is complete.
 bool writeMmap(const std::string& path, const MapDocument& map, std::string& error);
-
-// Document.xml of a map, and the attachments it names, in order.
-std::string documentXml(const MapDocument& map, AttachmentEntries& entries);
 
 } // namespace bn::standins::mm

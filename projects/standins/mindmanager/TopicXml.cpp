@@ -2,337 +2,758 @@
 
 #include "platform/com/Bstr.h"
 #include "platform/com/Guid.h"
-#include "standins/common/XmlText.h"
+#include "standins/mindmanager/MapNotes.h"
+#include "standins/mindmanager/MapValues.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
-namespace bn::standins::mm {
-
-const char* const kNamespaces = "xmlns:ap=\"urn:brennic:standins:map:application\" "
-                                "xmlns:cor=\"urn:brennic:standins:map:core\" "
-                                "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"";
-
-namespace {
-
-// Escapes for element text and attribute values alike; line ends and tabs as character references,
-// so attributes keep them.
-void appendEscaped(std::string& out, std::u16string_view text)
+namespace bn::standins::mm
 {
-    for (char c : xmlSafeUtf8(text)) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\n': out += "&#10;"; break;
-        case '\r': out += "&#13;"; break;
-        case '\t': out += "&#9;"; break;
-        default: out += c; break;
-        }
+
+namespace
+{
+
+// A modelled attribute: on the part's element itself (`child` null) or on its first child element of
+// that local name.
+struct Setting {
+    const char* child;
+    const char* attribute;
+    std::optional<std::string> value;
+};
+
+// The children of ap:Topic in the order the schema gives them: new parts go in their place.
+constexpr const char* kTopicOrder[] = {"Custom",
+                                       "SubTopics",
+                                       "FloatingTopics",
+                                       "OneBoundary",
+                                       "OneImage",
+                                       "TopicViewGroup",
+                                       "Text",
+                                       "Color",
+                                       "NotesGroup",
+                                       "Offset",
+                                       "IconsGroup",
+                                       "SubTopicShape",
+                                       "LabelFloatingTopicShape",
+                                       "CalloutFloatingTopicShape",
+                                       "TopicLayout",
+                                       "SubTopicsShape",
+                                       "SubTopicsVisibility",
+                                       "Hyperlink",
+                                       "Task",
+                                       "Bookmark",
+                                       "Comments",
+                                       "SpellingOptions",
+                                       "InkGroup",
+                                       "OneInkSketch",
+                                       "AttachmentGroup",
+                                       "TextLabels",
+                                       "BusinessDataGroup",
+                                       "CustomControlStripData",
+                                       "TopicReview",
+                                       "TopicBookmark",
+                                       "ModificationStamp",
+                                       "CreationInfo",
+                                       "LoadingState",
+                                       "NamedDefaultsId",
+                                       "HyperlinkGroup",
+                                       "Formulas",
+                                       "TopicFormulas",
+                                       "ConditionalRules",
+                                       "FilterSettings",
+                                       "ConditionalFormattingSettingsGroup",
+                                       "ImageThumbnailSize",
+                                       "RevisionGroup"};
+
+int rankIn(std::string_view local, const char* const* order, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (local == order[i]) return int(i);
+    return 1000; // unknown elements keep their place; new parts go before them
+}
+
+int topicRank(std::string_view local)
+{
+    return rankIn(local, kTopicOrder, std::size(kTopicOrder));
+}
+
+int textRank(std::string_view local)
+{
+    static constexpr const char* order[] = {"Font", "FontRange", "IgnoreSpellingRange"};
+    return rankIn(local, order, std::size(order));
+}
+
+int viewRank(std::string_view local)
+{
+    static constexpr const char* order[] = {"Collapsed", "Visibility", "DataContainerVisibility"};
+    return rankIn(local, order, std::size(order));
+}
+
+const char* elementOf(Part part)
+{
+    switch (part) {
+    case Part::Custom:
+        return "Custom";
+    case Part::SubTopics:
+        return "SubTopics";
+    case Part::ViewGroup:
+        return "TopicViewGroup";
+    case Part::Text:
+        return "Text";
+    case Part::Color:
+        return "Color";
+    case Part::Notes:
+        return "NotesGroup";
+    case Part::Hyperlink:
+        return "Hyperlink";
+    case Part::Task:
+        return "Task";
+    case Part::Attachments:
+        return "AttachmentGroup";
+    case Part::Labels:
+        return "TextLabels";
+    default:
+        return "";
     }
 }
 
-void appendNumber(std::string& out, const char* name, double value)
+std::string utf8(std::u16string_view text)
 {
-    char buffer[32];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out += ' ';
-    out += name;
-    out += "=\"";
-    out.append(buffer, r.ptr);
-    out += '"';
+    return com::utf16ToUtf8(text);
 }
 
-void appendLong(std::string& out, const char* name, LONG value) { appendNumber(out, name, double(value)); }
-
-void appendBool(std::string& out, const char* name, bool value)
+std::optional<std::string> unlessEmpty(std::u16string_view text)
 {
-    out += ' ';
-    out += name;
-    out += value ? "=\"true\"" : "=\"false\"";
+    return text.empty() ? std::nullopt : std::optional<std::string>(utf8(text));
 }
 
-void appendColor(std::string& out, const char* element, const MapColor& c)
+// Categories as text labels: "a, b" holds the labels "a" and "b".
+std::vector<std::u16string> splitCategories(std::u16string_view text)
 {
-    out += '<';
-    out += element;
-    appendLong(out, "Alpha", c.alpha);
-    appendLong(out, "Red", c.red);
-    appendLong(out, "Green", c.green);
-    appendLong(out, "Blue", c.blue);
-    out += "/>";
+    std::vector<std::u16string> labels;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(u',', start);
+        if (comma == std::u16string_view::npos) comma = text.size();
+        std::u16string_view label = text.substr(start, comma - start);
+        while (!label.empty() && (label.front() == u' ' || label.front() == u'\t'))
+            label.remove_prefix(1);
+        while (!label.empty() && (label.back() == u' ' || label.back() == u'\t'))
+            label.remove_suffix(1);
+        if (!label.empty()) labels.emplace_back(label);
+        start = comma + 1;
+    }
+    return labels;
 }
 
-double number(const pugi::xml_node& node, const char* name, double fallback)
+std::vector<Setting> settings(Part part, const MapTopic& t, bool labels)
 {
-    const pugi::xml_attribute a = node.attribute(name);
-    if (!a) return fallback;
-    const char* text = a.value();
-    double value = fallback;
-    const auto r = std::from_chars(text, text + std::strlen(text), value);
-    return r.ec == std::errc{} ? value : fallback;
+    switch (part) {
+    case Part::Text:
+        return {{nullptr, "PlainText", utf8(t.text)},
+                {"Font", "Name", unlessEmpty(t.font.name)},
+                {"Font", "Size", numberText(t.font.size)},
+                {"Font", "Bold", boolText(t.font.bold)},
+                {"Font", "Italic", boolText(t.font.italic)},
+                {"Font", "Underline", boolText(t.font.underline)},
+                {"Font", "Strikethrough", boolText(t.font.strikeOut)},
+                {"Font", "Color", colorText(t.textColor)}};
+    case Part::Color:
+        return {{nullptr, "FillColor", colorText(t.fill)}};
+    case Part::Hyperlink:
+        return {{nullptr, "Url", utf8(t.hyperlink.address)}, {nullptr, "Absolute", boolText(t.hyperlink.absolute)}};
+    case Part::Task: {
+        const MapTask& k = t.task;
+        const bool duration = k.durationHours != 0 || k.durationUnit != 1;
+        return {{nullptr, "TaskPriority", priorityText(k.priority)},
+                {nullptr, "TaskPercentage",
+                 k.complete >= 0 ? std::optional<std::string>(std::to_string(std::min<LONG>(k.complete, 100)))
+                                 : std::nullopt},
+                {nullptr, "StartDate", dateTimeText(k.start)},
+                {nullptr, "DeadlineDate", dateTimeText(k.due)},
+                {nullptr, "DurationHours",
+                 k.durationHours > 0 ? std::optional<std::string>(std::to_string(k.durationHours)) : std::nullopt},
+                {nullptr, "DurationUnit", duration ? durationUnitText(k.durationUnit) : std::nullopt},
+                {nullptr, "Resources", unlessEmpty(k.resources)},
+                {nullptr, "Categories", labels ? std::nullopt : unlessEmpty(k.categories)}};
+    }
+    case Part::ViewGroup:
+        return {{"Collapsed", "Collapsed", boolText(t.collapsed)}};
+    case Part::Labels:
+        return {{nullptr, "", labels ? unlessEmpty(t.task.categories) : std::nullopt}};
+    default:
+        return {};
+    }
 }
 
-LONG longNumber(const pugi::xml_node& node, const char* name, LONG fallback)
+Rendered valuesOf(const std::vector<Setting>& s)
 {
-    const double v = number(node, name, fallback);
-    return v >= -2147483648.0 && v <= 2147483647.0 ? LONG(v) : fallback;
+    Rendered r;
+    r.reserve(s.size());
+    for (const Setting& setting : s)
+        r.push_back(setting.value);
+    return r;
 }
 
-bool flag(const pugi::xml_node& node, const char* name, bool fallback)
+const MapTopic& defaultTopic()
 {
-    const pugi::xml_attribute a = node.attribute(name);
-    return a ? std::strcmp(a.value(), "true") == 0 : fallback;
+    static const MapTopic topic;
+    return topic;
 }
 
-MapColor color(const pugi::xml_node& node, MapColor c)
+// The attachment's attributes; the last value is the reference to its bytes.
+Rendered attachmentValues(const MapAttachment& a, size_t index, const std::string& entry)
 {
-    c.alpha = longNumber(node, "Alpha", c.alpha);
-    c.red = longNumber(node, "Red", c.red);
-    c.green = longNumber(node, "Green", c.green);
-    c.blue = longNumber(node, "Blue", c.blue);
-    return c;
+    return {std::to_string(index), utf8(a.name), dateTimeText(a.time), numberText(double(a.bytes.size())),
+            std::string(kArchiveScheme) + entry};
+}
+constexpr const char* kAttachmentAttributes[] = {"Index", "FileName", "FileModified", "FileSize"};
+
+// A new attachment's id: the GUID its entry is named after ("bin/{GUID}.bin"), so that writing it
+// twice writes the same.
+std::string attachmentId(std::string_view entry)
+{
+    const size_t slash = entry.rfind('/'), dot = entry.rfind('.');
+    if (slash != std::string_view::npos && dot != std::string_view::npos && dot > slash) {
+        const std::string oid =
+            oidFromGuid(com::utf8ToUtf16("{" + std::string(entry.substr(slash + 1, dot - slash - 1)) + "}"));
+        if (!oid.empty()) return oid;
+    }
+    GUID id{};
+    CoCreateGuid(&id);
+    return base64(&id, sizeof id);
 }
 
-bool is(const pugi::xml_node& node, const char* name) { return std::strcmp(node.name(), name) == 0; }
-
-// Skips from `i` (inside a markup construct) past `terminator`; npos when it never comes.
-size_t skipPast(std::string_view s, size_t i, std::string_view terminator)
+std::string qualified(const std::string& prefix, std::string_view local)
 {
-    const size_t at = s.find(terminator, i);
-    return at == std::string_view::npos ? at : at + terminator.size();
+    return prefix + ":" + std::string(local);
+}
+
+std::string trimmed(std::string_view text)
+{
+    while (!text.empty() && std::strchr(" \t\r\n", text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && std::strchr(" \t\r\n", text.back()))
+        text.remove_suffix(1);
+    return std::string(text);
+}
+
+// The prefix a cor:Custom element binds to its own Uri (its attributes in that namespace are the
+// group's values); empty when it binds none.
+std::string groupPrefix(const pugi::xml_node& custom, std::string_view uri)
+{
+    for (const pugi::xml_attribute a : custom.attributes()) {
+        const std::string_view name = a.name();
+        if (name.starts_with("xmlns:") && uri == a.value()) return std::string(name.substr(6));
+    }
+    return {};
 }
 
 } // namespace
 
-void appendAttribute(std::string& out, const char* name, std::u16string_view value)
+std::string unmodelledElements(const MapTopic& topic)
 {
-    out += ' ';
-    out += name;
-    out += "=\"";
-    appendEscaped(out, value);
-    out += '"';
+    std::string text;
+    if (topic.form)
+        for (const FormPiece& piece : topic.form->pieces)
+            if (piece.part == Part::Raw) text += piece.text;
+    return text;
 }
 
-std::u16string attributeText(const pugi::xml_node& node, const char* name)
+size_t unmodelledCount(const MapTopic& topic)
 {
-    return com::utf8ToUtf16(node.attribute(name).value());
+    if (!topic.form) return 0;
+    return size_t(std::count_if(topic.form->pieces.begin(), topic.form->pieces.end(),
+                                [](const FormPiece& p) { return p.part == Part::Raw; }));
 }
 
-void writeTopic(std::string& out, const MapTopic& topic, AttachmentEntries* entries, bool declareNamespaces)
+std::string newAttachmentEntry()
 {
-    out += "<ap:Topic";
-    if (declareNamespaces) {
-        out += ' ';
-        out += kNamespaces;
-    }
-    appendAttribute(out, "Guid", topic.guid);
-    if (topic.collapsed) appendBool(out, "Collapsed", true);
-    out += "><ap:Text";
-    appendAttribute(out, "PlainText", topic.text);
-    out += "/>";
-    for (const std::string& element : topic.extraElements) out += element;
-
-    const MapTask& t = topic.task;
-    out += "<ap:Task";
-    appendNumber(out, "StartDate", t.start);
-    appendNumber(out, "DueDate", t.due);
-    appendLong(out, "DurationHours", t.durationHours);
-    appendLong(out, "DurationUnit", t.durationUnit);
-    appendLong(out, "Priority", t.priority);
-    appendLong(out, "Complete", t.complete);
-    appendAttribute(out, "Categories", t.categories);
-    appendAttribute(out, "Resources", t.resources);
-    out += "/>";
-    if (!topic.notesRtf.empty()) {
-        out += "<ap:Notes>";
-        appendEscaped(out, topic.notesRtf);
-        out += "</ap:Notes>";
-    }
-    const MapFont& f = topic.font;
-    out += "<ap:Font";
-    appendAttribute(out, "Name", f.name);
-    appendNumber(out, "Size", f.size);
-    appendBool(out, "Bold", f.bold);
-    appendBool(out, "Italic", f.italic);
-    appendBool(out, "Underline", f.underline);
-    appendBool(out, "StrikeOut", f.strikeOut);
-    out += "/>";
-    appendColor(out, "ap:Fill", topic.fill);
-    appendColor(out, "ap:TextColor", topic.textColor);
-    if (topic.hyperlink.present) {
-        out += "<ap:Hyperlink";
-        appendAttribute(out, "Address", topic.hyperlink.address);
-        appendAttribute(out, "Arguments", topic.hyperlink.arguments);
-        appendBool(out, "Absolute", topic.hyperlink.absolute);
-        out += "/>";
-    }
-    if (!topic.attachments.empty()) {
-        out += "<ap:Attachments>";
-        for (const MapAttachment& a : topic.attachments) {
-            out += "<ap:Attachment";
-            appendAttribute(out, "Name", a.name);
-            appendNumber(out, "Time", a.time);
-            if (entries) {
-                std::string entry = "attachments/" + std::to_string(entries->entries.size() + 1);
-                out += " Entry=\"" + entry + '"';
-                entries->entries.emplace_back(std::move(entry), &a.bytes);
-            }
-            out += "/>";
-        }
-        out += "</ap:Attachments>";
-    }
-    if (!topic.attributes.empty()) {
-        out += "<ap:CustomAttributes>";
-        for (const MapAttributeGroup& g : topic.attributes) {
-            out += "<ap:Group";
-            appendAttribute(out, "Name", g.name);
-            out += '>';
-            for (const auto& [name, value] : g.values) {
-                out += "<ap:Attribute";
-                appendAttribute(out, "Name", name);
-                appendAttribute(out, "Value", value);
-                out += "/>";
-            }
-            out += "</ap:Group>";
-        }
-        out += "</ap:CustomAttributes>";
-    }
-    if (entries && !topic.children().empty()) {
-        out += "<ap:SubTopics>";
-        for (const auto& child : topic.children()) writeTopic(out, *child, entries, false);
-        out += "</ap:SubTopics>";
-    }
-    out += "</ap:Topic>";
+    GUID guid{};
+    CoCreateGuid(&guid);
+    std::string text = com::guidToUtf8(guid);
+    return "bin/" + text.substr(1, text.size() - 2) + ".bin";
 }
 
-bool elementSpan(std::string_view s, const pugi::xml_node& element, ElementSpan& span)
+const ElementPlace* XmlSource::place(const pugi::xml_node& element) const
 {
     const ptrdiff_t offset = element.offset_debug();
-    if (offset < 0 || size_t(offset) > s.size()) return false;
-    size_t i = size_t(offset);
-    while (i > 0 && s[i] != '<') --i;
-    if (s[i] != '<') return false;
-    span.begin = i;
-    // The document parsed, so it is well formed: only markup moves the depth.
-    int depth = 0;
-    while (i < s.size()) {
-        i = s.find('<', i);
-        if (i == std::string_view::npos) return false;
-        const std::string_view rest = s.substr(i);
-        if (rest.starts_with("<!--")) {
-            i = skipPast(s, i, "-->");
-        } else if (rest.starts_with("<![CDATA[")) {
-            i = skipPast(s, i, "]]>");
-        } else if (rest.starts_with("<?")) {
-            i = skipPast(s, i, "?>");
-        } else if (rest.starts_with("</")) {
-            i = skipPast(s, i, ">");
-            if (i != std::string_view::npos && --depth == 0) {
-                span.end = i;
-                return true;
-            }
-        } else {
-            // A start tag: to its '>', past quoted values that may hold one.
-            char quote = 0;
-            size_t j = i + 1;
-            for (; j < s.size(); ++j) {
-                if (quote) {
-                    if (s[j] == quote) quote = 0;
-                } else if (s[j] == '"' || s[j] == '\'') {
-                    quote = s[j];
-                } else if (s[j] == '>') {
-                    break;
-                }
-            }
-            if (j >= s.size()) return false;
-            const bool empty = s[j - 1] == '/';
-            i = j + 1;
-            if (empty) {
-                if (depth == 0) {
-                    span.end = i;
-                    return true;
-                }
-            } else {
-                ++depth;
-            }
-        }
-        if (i == std::string_view::npos) return false;
-    }
-    return false;
+    if (offset < 1) return nullptr;
+    const ElementPlace* p = placeAt(places, size_t(offset) - 1);
+    // The tree and the text must agree on where the element is.
+    if (!p || text.substr(p->begin + 1, std::strlen(element.name())) != element.name()) return nullptr;
+    return p;
 }
 
-bool TopicReader::read(const pugi::xml_node& element, MapTopic& topic, bool readSubtopics, int depth)
+bool XmlSource::is(const pugi::xml_node& node, std::string_view prefix, std::string_view local) const
+{
+    const std::string_view name = node.name();
+    return name.size() == prefix.size() + 1 + local.size() && name.starts_with(prefix) && name[prefix.size()] == ':' &&
+           name.ends_with(local);
+}
+
+bool TopicReader::read(const pugi::xml_node& element, MapTopic& topic, bool readSubtopics, int depth,
+                       std::string_view leading)
 {
     if (depth > kMaxMapDepth) {
-        error = "the map is more than 1,000 levels deep";
+        error = "its topics nest more than 1,000 levels deep";
         return false;
     }
-    const std::u16string guid = attributeText(element, "Guid");
-    if (const auto parsed = com::guidFromString(guid)) topic.guid = com::guidToString(*parsed);
-    topic.collapsed = flag(element, "Collapsed", false);
+    if (++topics > maxTopics) {
+        error = "it holds more than " + std::to_string(maxTopics) + " topics";
+        return false;
+    }
+    const XmlSource& s = source;
+    const ElementPlace* place = s.place(element);
+    const auto parts = place ? elementParts(s.text, *place) : std::nullopt;
+    if (!parts) {
+        error = "a topic cannot be placed in its text";
+        return false;
+    }
+    auto form = std::make_shared<TopicForm>();
+    form->leading = std::string(leading);
+    form->startTag = std::string(parts->startTag);
+    form->empty = parts->empty();
+    form->endTag = std::string(parts->endTag);
+    form->oidGuid = guidFromOid(element.attribute("OId").value());
+    if (!form->oidGuid.empty()) topic.guid = form->oidGuid;
+
+    bool seen[size_t(Part::Document) + 1] = {};
+    std::unordered_set<std::u16string> groups;
+    bool taskCategories = false;
+    size_t at = parts->contentBegin;
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
-        if (is(child, "ap:Text")) {
-            topic.text = attributeText(child, "PlainText");
-        } else if (is(child, "ap:Task")) {
-            MapTask& t = topic.task;
-            t.start = number(child, "StartDate", 0);
-            t.due = number(child, "DueDate", 0);
-            t.durationHours = longNumber(child, "DurationHours", 0);
-            t.durationUnit = longNumber(child, "DurationUnit", 1);
-            t.priority = longNumber(child, "Priority", 0);
-            t.complete = longNumber(child, "Complete", -1);
-            t.categories = attributeText(child, "Categories");
-            t.resources = attributeText(child, "Resources");
-        } else if (is(child, "ap:Notes")) {
-            topic.notesRtf = com::utf8ToUtf16(child.child_value());
-        } else if (is(child, "ap:Font")) {
-            MapFont& f = topic.font;
-            f.name = attributeText(child, "Name");
-            f.size = number(child, "Size", f.size);
-            f.bold = flag(child, "Bold", false);
-            f.italic = flag(child, "Italic", false);
-            f.underline = flag(child, "Underline", false);
-            f.strikeOut = flag(child, "StrikeOut", false);
-        } else if (is(child, "ap:Fill")) {
-            topic.fill = color(child, topic.fill);
-        } else if (is(child, "ap:TextColor")) {
-            topic.textColor = color(child, topic.textColor);
-        } else if (is(child, "ap:Hyperlink")) {
-            topic.hyperlink = {true, attributeText(child, "Address"), attributeText(child, "Arguments"),
-                               flag(child, "Absolute", true)};
-        } else if (is(child, "ap:Attachments")) {
-            for (pugi::xml_node a = child.child("ap:Attachment"); a; a = a.next_sibling("ap:Attachment")) {
-                if (!loadAttachment) continue;
-                MapAttachment attachment{attributeText(a, "Name"), number(a, "Time", 0), {}};
-                if (!loadAttachment(context, a.attribute("Entry").value(), attachment.bytes, error)) return false;
-                topic.attachments.push_back(std::move(attachment));
+        const ElementPlace* cp = s.place(child);
+        if (!cp || cp->begin < at) {
+            error = "a topic's part cannot be placed in its text";
+            return false;
+        }
+        FormPiece piece;
+        piece.leading = std::string(s.text.substr(at, cp->begin - at));
+        piece.text = std::string(s.textOf(*cp));
+        at = cp->end;
+        const auto take = [&](Part part) {
+            if (seen[size_t(part)]) return false;
+            seen[size_t(part)] = true;
+            piece.part = part;
+            return true;
+        };
+        if (s.is(child, s.cor, "Custom")) {
+            const std::u16string uri = com::utf8ToUtf16(child.attribute("Uri").value());
+            if (!uri.empty() && groups.insert(uri).second) {
+                piece.part = Part::Custom;
+                piece.group = uri;
+                const std::string prefix = groupPrefix(child, child.attribute("Uri").value());
+                piece.values = {prefix};
+                for (const pugi::xml_attribute a : child.attributes()) {
+                    const std::string_view name = a.name();
+                    if (prefix.empty() || prefixOf(name) != prefix) continue;
+                    piece.groupValues.emplace_back(decodeName(localName(name)), com::utf8ToUtf16(a.value()));
+                }
+                if (uri == kStandInGroup) {
+                    for (const auto& [name, value] : piece.groupValues)
+                        if (name == u"HyperlinkArguments") topic.hyperlink.arguments = value;
+                } else {
+                    topic.attributes.push_back({uri, piece.groupValues});
+                }
             }
-        } else if (is(child, "ap:CustomAttributes")) {
-            for (pugi::xml_node g = child.child("ap:Group"); g; g = g.next_sibling("ap:Group")) {
-                MapAttributeGroup* group = topic.group(attributeText(g, "Name"), true);
-                for (pugi::xml_node a = g.child("ap:Attribute"); a; a = a.next_sibling("ap:Attribute"))
-                    group->values.emplace_back(attributeText(a, "Name"), attributeText(a, "Value"));
-            }
-        } else if (is(child, "ap:SubTopics")) {
-            if (!readSubtopics) continue;
-            for (pugi::xml_node sub = child.child("ap:Topic"); sub; sub = sub.next_sibling("ap:Topic")) {
+        } else if (s.is(child, s.ap, "SubTopics") && take(Part::SubTopics)) {
+            const auto sub = elementParts(s.text, *cp);
+            piece.text = std::string(sub->startTag);
+            piece.endTag = std::string(sub->endTag);
+            size_t inner = sub->contentBegin;
+            for (pugi::xml_node t = child.first_child(); readSubtopics && t; t = t.next_sibling()) {
+                if (!s.is(t, s.ap, "Topic")) continue;
+                const ElementPlace* sp = s.place(t);
+                if (!sp || sp->begin < inner) {
+                    error = "a topic cannot be placed in its text";
+                    return false;
+                }
                 auto subtopic = std::make_unique<MapTopic>();
-                if (!read(sub, *subtopic, true, depth + 1)) return false;
+                if (!read(t, *subtopic, true, depth + 1, s.text.substr(inner, sp->begin - inner))) return false;
+                inner = sp->end;
                 topic.insertChild(topic.children().size(), std::move(subtopic));
             }
-        } else {
-            ElementSpan span;
-            if (!elementSpan(source, child, span)) {
-                error = "an element of a topic cannot be read";
-                return false;
+            if (readSubtopics) piece.tail = std::string(s.text.substr(inner, sub->contentEnd - inner));
+        } else if (s.is(child, s.ap, "TopicViewGroup") && !seen[size_t(Part::ViewGroup)] &&
+                   (!child.attribute("ViewIndex") || std::strcmp(child.attribute("ViewIndex").value(), "0") == 0)) {
+            take(Part::ViewGroup);
+            topic.collapsed =
+                parseBool(child.child(qualified(s.ap, "Collapsed").c_str()).attribute("Collapsed").value())
+                    .value_or(false);
+        } else if (s.is(child, s.ap, "Text") && take(Part::Text)) {
+            topic.text = com::utf8ToUtf16(child.attribute("PlainText").value());
+            const pugi::xml_node font = child.child(qualified(s.ap, "Font").c_str());
+            MapFont& f = topic.font;
+            if (const pugi::xml_attribute a = font.attribute("Name")) f.name = com::utf8ToUtf16(a.value());
+            f.size = parseNumber(font.attribute("Size").value()).value_or(f.size);
+            f.bold = parseBool(font.attribute("Bold").value()).value_or(f.bold);
+            f.italic = parseBool(font.attribute("Italic").value()).value_or(f.italic);
+            f.underline = parseBool(font.attribute("Underline").value()).value_or(f.underline);
+            f.strikeOut = parseBool(font.attribute("Strikethrough").value()).value_or(f.strikeOut);
+            topic.textColor = parseColor(font.attribute("Color").value()).value_or(topic.textColor);
+        } else if (s.is(child, s.ap, "Color") && take(Part::Color)) {
+            topic.fill = parseColor(child.attribute("FillColor").value()).value_or(topic.fill);
+        } else if (s.is(child, s.ap, "NotesGroup") && take(Part::Notes)) {
+            topic.notesAsRead = true;
+            const pugi::xml_node data = child.child(qualified(s.ap, "NotesXhtmlData").c_str());
+            for (pugi::xml_node html = data.first_child(); html; html = html.next_sibling()) {
+                if (html.type() != pugi::node_element) continue;
+                if (const ElementPlace* hp = s.place(html)) topic.notesXhtml = std::string(s.textOf(*hp));
+                break;
             }
-            topic.extraElements.emplace_back(source.substr(span.begin, span.end - span.begin));
+        } else if (s.is(child, s.ap, "Hyperlink") && take(Part::Hyperlink)) {
+            topic.hyperlink.present = true;
+            topic.hyperlink.address = com::utf8ToUtf16(child.attribute("Url").value());
+            topic.hyperlink.absolute = parseBool(child.attribute("Absolute").value()).value_or(true);
+        } else if (s.is(child, s.ap, "Task") && take(Part::Task)) {
+            MapTask& k = topic.task;
+            k.priority = parsePriority(child.attribute("TaskPriority").value());
+            if (const pugi::xml_attribute a = child.attribute("TaskPercentage"))
+                k.complete = LONG(std::clamp(parseNumber(a.value()).value_or(-1.0), -1.0, 100.0));
+            k.start = parseDateTime(child.attribute("StartDate").value()).value_or(0);
+            k.due = parseDateTime(child.attribute("DeadlineDate").value()).value_or(0);
+            k.durationHours = LONG(
+                std::clamp(parseNumber(child.attribute("DurationHours").value()).value_or(0.0), 0.0, 2147483647.0));
+            if (const pugi::xml_attribute a = child.attribute("DurationUnit"))
+                k.durationUnit = parseDurationUnit(a.value());
+            k.resources = com::utf8ToUtf16(child.attribute("Resources").value());
+            if (const pugi::xml_attribute a = child.attribute("Categories")) {
+                taskCategories = true;
+                if (!seen[size_t(Part::Labels)]) k.categories = com::utf8ToUtf16(a.value());
+            }
+        } else if (s.is(child, s.ap, "AttachmentGroup") && take(Part::Attachments)) {
+            size_t index = 0;
+            for (pugi::xml_node data = child.first_child(); data; data = data.next_sibling()) {
+                if (!s.is(data, s.ap, "AttachmentData")) continue;
+                const ElementPlace* dp = s.place(data);
+                if (!dp) {
+                    error = "an attachment cannot be placed in its text";
+                    return false;
+                }
+                MapAttachment a;
+                a.name = com::utf8ToUtf16(data.attribute("FileName").value());
+                a.time = parseDateTime(data.attribute("FileModified").value()).value_or(0);
+                const pugi::xml_node uri = data.child(qualified(s.cor, "Uri").c_str());
+                const pugi::xml_node inlined = data.child(qualified(s.cor, "Base64").c_str());
+                std::string reference;
+                if (uri) {
+                    reference = trimmed(uri.child_value());
+                    if (!resolve || !resolve(a, reference, error)) {
+                        if (!error.empty()) return false;
+                        a.missing = true;
+                    }
+                } else if (const auto bytes = inlined ? fromBase64(inlined.child_value()) : std::nullopt) {
+                    a.bytes = AttachmentBytes(std::move(*bytes));
+                    a.entry = newAttachmentEntry();
+                } else {
+                    a.missing = true;
+                }
+                if (a.entry.empty()) a.entry = newAttachmentEntry();
+                Rendered values = attachmentValues(a, index++, a.entry);
+                values.back() = uri ? std::optional<std::string>(reference) : std::nullopt;
+                a.form =
+                    std::make_shared<const ElementForm>(ElementForm{std::string(s.textOf(*dp)), std::move(values)});
+                piece.ids.push_back(a.id);
+                topic.attachments.push_back(std::move(a));
+            }
+        } else if (s.is(child, s.ap, "TextLabels") && take(Part::Labels)) {
+            std::u16string categories;
+            for (pugi::xml_node label = child.first_child(); label; label = label.next_sibling()) {
+                if (!s.is(label, s.ap, "TextLabel")) continue;
+                if (!categories.empty()) categories += u", ";
+                categories += com::utf8ToUtf16(label.attribute("TextLabelName").value());
+            }
+            topic.task.categories = std::move(categories);
         }
+        form->pieces.push_back(std::move(piece));
     }
+    form->trailing = std::string(s.text.substr(at, parts->contentEnd - at));
+    form->categoriesInLabels = seen[size_t(Part::Labels)] || (!taskCategories && categoriesAsLabels);
+    // The values as read, rendered as the writer renders them: what is unchanged is never rewritten.
+    for (FormPiece& piece : form->pieces)
+        if (piece.part != Part::Custom && piece.part != Part::Attachments)
+            piece.values = valuesOf(settings(piece.part, topic, form->categoriesInLabels));
+    topic.form = std::move(form);
     return true;
+}
+
+namespace
+{
+
+struct Item {
+    int rank;
+    std::string text;
+    Part part = Part::Raw; // a modelled part whose text is still to be made
+};
+
+// Places `text` before the first item ranked above `rank`.
+void insertRanked(std::vector<Item>& items, int rank, std::string text)
+{
+    auto it = std::find_if(items.begin(), items.end(), [rank](const Item& i) { return i.rank > rank; });
+    items.insert(it, Item{rank, std::move(text)});
+}
+
+} // namespace
+
+void TopicWriter::write(std::string& out, const MapTopic& topic, bool standalone) const
+{
+    static const TopicForm blank;
+    const TopicForm& form = topic.form ? *topic.form : blank;
+    const bool labels = topic.form ? form.categoriesInLabels : categoriesAsLabels;
+    if (!standalone) out += form.leading;
+
+    // The start tag: its OId follows the topic's GUID (a copy gets its own); on its own the element
+    // declares the namespaces its parts use.
+    std::string start = topic.form ? form.startTag : "<" + qualified(ap, "Topic") + "/>";
+    if (topic.guid != form.oidGuid) setAttribute(start, "OId", oidFromGuid(topic.guid));
+    if (standalone) {
+        const auto present = attributes(start);
+        std::string missing;
+        const std::string wanted = "<x" + declarations + "/>";
+        for (const AttributePlace& d : attributes(wanted)) {
+            const std::string_view decl = std::string_view(wanted).substr(d.begin, d.end - d.begin);
+            if (std::none_of(present.begin(), present.end(), [&](const AttributePlace& p) { return p.name == d.name; }))
+                missing += decl;
+        }
+        const auto tag = startTag(start);
+        start.insert(tag->end - (tag->empty ? 2 : 1), missing);
+    }
+    const bool wasEmpty = startTag(start)->empty;
+    if (wasEmpty) start.erase(start.size() - 2, 1); // opened: parts may follow
+
+    std::vector<Item> items;
+    std::vector<const FormPiece*> pieceOf(size_t(Part::Document) + 1, nullptr);
+
+    // Custom-attribute groups as they are now; the stand-in's own group carries the hyperlink's arguments.
+    std::vector<MapAttributeGroup> groups = topic.attributes;
+    if (topic.hyperlink.present && !topic.hyperlink.arguments.empty())
+        groups.push_back({std::u16string(kStandInGroup), {{u"HyperlinkArguments", topic.hyperlink.arguments}}});
+    std::vector<bool> groupWritten(groups.size(), false);
+    int customIndex = 0;
+    const auto customElement = [&](const FormPiece* piece, const MapAttributeGroup& g) {
+        std::string element = piece ? piece->text : "<" + qualified(cor, "Custom") + "/>";
+        const std::string oldPrefix = piece && !piece->values.empty() && piece->values[0] ? *piece->values[0] : "";
+        // Out go the old values and their namespace; in go the group's values, in a prefix of their own.
+        for (const AttributePlace& a : [&] {
+                 auto list = attributes(element);
+                 std::reverse(list.begin(), list.end());
+                 return list;
+             }()) {
+            const bool value = !oldPrefix.empty() && prefixOf(a.name) == oldPrefix;
+            const bool declaration = !oldPrefix.empty() && a.name == "xmlns:" + oldPrefix;
+            if (value || declaration) element.erase(a.begin, a.end - a.begin);
+        }
+        if (!piece) {
+            setAttribute(element, "Index", std::to_string(customIndex));
+            setAttribute(element, "Uri", utf8(g.name));
+        }
+        std::string prefix;
+        const auto taken = attributes(element);
+        for (int n = 0; prefix.empty(); ++n) {
+            const std::string candidate = "cst" + std::to_string(n);
+            if (std::none_of(taken.begin(), taken.end(), [&](const AttributePlace& a) {
+                    return a.name == "xmlns:" + candidate || prefixOf(a.name) == candidate;
+                }))
+                prefix = candidate;
+        }
+        for (const auto& [name, value] : g.values)
+            setAttribute(element, prefix + ":" + encodeName(name), utf8(value));
+        if (!g.values.empty()) setAttribute(element, "xmlns:" + prefix, utf8(g.name));
+        ++customIndex;
+        return element;
+    };
+
+    for (const FormPiece& piece : form.pieces) {
+        const int rank = topicRank(localName(elementName(piece.text)));
+        switch (piece.part) {
+        case Part::Custom: {
+            const auto it =
+                std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.name == piece.group; });
+            if (it == groups.end()) {
+                // The hyperlink's arguments are gone; a client's group stays, even emptied.
+                if (piece.group != kStandInGroup) items.push_back({rank, piece.leading + piece.text});
+                ++customIndex;
+                continue;
+            }
+            groupWritten[size_t(it - groups.begin())] = true;
+            if (it->values == piece.groupValues) {
+                ++customIndex;
+                items.push_back({rank, piece.leading + piece.text});
+            } else {
+                items.push_back({rank, piece.leading + customElement(&piece, *it)});
+            }
+            continue;
+        }
+        case Part::Raw:
+            items.push_back({rank, piece.leading + piece.text});
+            continue;
+        default:
+            pieceOf[size_t(piece.part)] = &piece;
+            break;
+        }
+        // A modelled part: its place is kept; what it holds is written below.
+        items.push_back({rank, std::string(), piece.part});
+    }
+    for (size_t i = 0; i < groups.size(); ++i)
+        if (!groupWritten[i]) insertRanked(items, 0, customElement(nullptr, groups[i]));
+
+    // Each modelled part: as read while its values are; else its element with the changed attributes
+    // rewritten; or made anew; or left out.
+    const auto partText = [&](Part part) -> std::optional<std::string> {
+        const FormPiece* piece = pieceOf[size_t(part)];
+        const std::string element = qualified(ap, elementOf(part));
+        switch (part) {
+        case Part::SubTopics: {
+            if (topic.children().empty()) return std::nullopt;
+            std::string text = piece ? piece->leading + piece->text : "<" + element + ">";
+            if (piece && piece->endTag.empty()) text.erase(text.size() - 2, 1); // "<ap:SubTopics/>" opened
+            for (const auto& child : topic.children())
+                write(text, *child);
+            text += piece && !piece->endTag.empty() ? piece->tail + piece->endTag : "</" + element + ">";
+            return text;
+        }
+        case Part::Notes:
+            if (topic.notesAsRead && piece) return piece->leading + piece->text;
+            if (topic.notesRtf.empty()) return std::nullopt;
+            return (piece ? piece->leading : std::string()) + notesGroupXml(topic, ap);
+        case Part::Hyperlink:
+            if (!topic.hyperlink.present) return std::nullopt;
+            break;
+        case Part::Labels: {
+            const auto now = settings(Part::Labels, topic, labels)[0].value;
+            if (piece && piece->values[0] == now) return piece->leading + piece->text;
+            if (!now) return std::nullopt;
+            std::string text = piece ? piece->text : "<" + element + "/>";
+            // Labels that stay keep their element (and the set they belong to).
+            std::vector<std::pair<std::u16string, std::string>> kept;
+            for (const ChildPlace& c : children(text)) {
+                const std::string label(std::string_view(text).substr(c.begin, c.end - c.begin));
+                pugi::xml_document d;
+                if (d.load_buffer(label.data(), label.size()))
+                    kept.emplace_back(com::utf8ToUtf16(d.first_child().attribute("TextLabelName").value()), label);
+            }
+            std::string content;
+            for (const std::u16string& name : splitCategories(topic.task.categories)) {
+                const auto it = std::find_if(kept.begin(), kept.end(), [&](const auto& k) { return k.first == name; });
+                if (it != kept.end()) {
+                    content += it->second;
+                } else {
+                    std::string made = "<" + qualified(ap, "TextLabel") + "/>";
+                    setAttribute(made, "TextLabelName", utf8(name));
+                    content += made;
+                }
+            }
+            setContent(text, content);
+            return (piece ? piece->leading : std::string()) + text;
+        }
+        case Part::Attachments: {
+            std::vector<uint64_t> ids;
+            for (const MapAttachment& a : topic.attachments)
+                ids.push_back(a.id);
+            bool same = piece && ids == piece->ids;
+            std::vector<std::string> entries;
+            for (size_t i = 0; i < topic.attachments.size(); ++i) {
+                const MapAttachment& a = topic.attachments[i];
+                entries.push_back(entryOf ? entryOf(a) : a.entry);
+                same = same && a.form && attachmentValues(a, i, entries.back()) == a.form->values;
+            }
+            if (same) return piece->leading + piece->text;
+            if (topic.attachments.empty()) return std::nullopt;
+            std::string content;
+            for (size_t i = 0; i < topic.attachments.size(); ++i) {
+                const MapAttachment& a = topic.attachments[i];
+                const Rendered now = attachmentValues(a, i, entries[i]);
+                std::string data = a.form ? a.form->text : "<" + qualified(ap, "AttachmentData") + "/>";
+                if (!a.form) setAttribute(data, "AttachmentId", attachmentId(a.entry));
+                for (size_t k = 0; k < std::size(kAttachmentAttributes); ++k)
+                    if (!a.form || a.form->values[k] != now[k]) setAttribute(data, kAttachmentAttributes[k], now[k]);
+                if (!a.missing && (!a.form || a.form->values.back() != now.back())) {
+                    removeChildren(data, qualified(cor, "Base64"));
+                    removeChildren(data, qualified(cor, "Uri"));
+                    std::string uri = "<" + qualified(cor, "Uri") + " xsi:nil=\"false\">";
+                    appendEscapedUtf8(uri, *now.back());
+                    uri += "</" + qualified(cor, "Uri") + ">";
+                    insertChild(
+                        data, uri, [](std::string_view) { return 0; }, 1);
+                }
+                content += data;
+            }
+            std::string text = piece ? piece->text : "<" + element + "/>";
+            // What the group holds beside its attachments (their permissions) stays after them.
+            std::string rest;
+            for (const ChildPlace& c : children(text))
+                if (localName(c.name) != "AttachmentData")
+                    rest += std::string_view(text).substr(c.begin, c.end - c.begin);
+            setContent(text, content + rest);
+            return (piece ? piece->leading : std::string()) + text;
+        }
+        default:
+            break;
+        }
+        // The parts made of attributes.
+        const auto now = settings(part, topic, labels);
+        const Rendered base = piece ? piece->values : valuesOf(settings(part, defaultTopic(), labels));
+        std::string text;
+        if (piece) {
+            text = piece->text;
+        } else if (part == Part::Text) {
+            text = "<" + element + "><" + qualified(ap, "Font") + "/></" + element + ">";
+        } else if (part == Part::ViewGroup) {
+            text = "<" + element + " ViewIndex=\"0\"/>";
+        } else {
+            text = "<" + element + "/>";
+        }
+        bool changed = false;
+        for (size_t i = 0; i < now.size(); ++i) {
+            if (i < base.size() && now[i].value == base[i]) continue;
+            changed = true;
+            if (!now[i].child) {
+                setAttribute(text, now[i].attribute, now[i].value);
+                if (part == Part::Text && piece) {
+                    // Formatting runs of the old caption do not fit the new one.
+                    removeChildren(text, qualified(ap, "FontRange"));
+                    removeChildren(text, qualified(ap, "IgnoreSpellingRange"));
+                }
+            } else {
+                const Rank rank = part == Part::Text ? textRank : viewRank;
+                setChildAttribute(text, qualified(ap, now[i].child), now[i].attribute, now[i].value, rank,
+                                  rank(now[i].child));
+            }
+        }
+        if (piece) return piece->leading + (changed ? text : piece->text);
+        // A topic made here has its text element, as MindManager writes it, even without text (one
+        // read without it stays without it until it gets a text); a hyperlink is there even when
+        // it has no address yet.
+        const bool always = part == Part::Hyperlink || (part == Part::Text && !topic.form);
+        if (!changed && !always) return std::nullopt;
+        return text;
+    };
+
+    static constexpr Part kModelled[] = {Part::SubTopics, Part::ViewGroup, Part::Text,        Part::Color, Part::Notes,
+                                         Part::Hyperlink, Part::Task,      Part::Attachments, Part::Labels};
+    for (Item& item : items)
+        if (item.part != Part::Raw) item.text = partText(item.part).value_or(std::string());
+    for (Part part : kModelled) {
+        if (pieceOf[size_t(part)]) continue;
+        if (part == Part::Labels && !labels) continue;
+        if (const auto text = partText(part)) insertRanked(items, topicRank(elementOf(part)), *text);
+    }
+
+    std::string inner;
+    for (const Item& item : items)
+        inner += item.text;
+    inner += form.trailing;
+    if (inner.empty() && wasEmpty) {
+        out += start.insert(start.size() - 1, "/");
+        return;
+    }
+    out += start;
+    out += inner;
+    out += topic.form && !form.endTag.empty() ? form.endTag : "</" + std::string(elementName(start)) + ">";
 }
 
 } // namespace bn::standins::mm

@@ -1,50 +1,77 @@
-// A topic as the XML element of a map file ("ap:Topic"): written for Document.xml and for a client's
-// Topic.Xml, and read back. Ink elements and elements this stand-in does not know travel as the exact
-// text they were given.
+// A topic as MindManager's ap:Topic element: read from a map file or a client's Topic.Xml, and
+// written into a map file or a client's Topic.Xml. What the stand-in models (caption and font,
+// colours, notes, hyperlink, task data, categories, attachments, custom attributes, whether it is
+// collapsed, its subtopics) is read into MapTopic; the element itself is kept as a TopicForm, so
+// that writing it again changes only what changed and keeps everything else as it was read.
 #pragma once
+#include "common/MaxTaskCount.h"
+#include "standins/mindmanager/ElementText.h"
 #include "standins/mindmanager/MapTopic.h"
 
 #include <pugixml.hpp>
+
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace bn::standins::mm {
+namespace bn::standins::mm
+{
 
 constexpr int kMaxMapDepth = 1000;
-extern const char* const kNamespaces; // the xmlns attributes of ap, cor and xsi
 
-// The attachments of a file: entry names ("attachments/N") and their bytes, in the order written.
-struct AttachmentEntries {
-    std::vector<std::pair<std::string, const std::vector<uint8_t>*>> entries;
+// A parsed document, with its text and where each of its elements lies in it.
+struct XmlSource {
+    std::string_view text;
+    std::vector<ElementPlace> places;
+    std::string ap = "ap", cor = "cor"; // the prefixes of the application and core namespaces
+
+    // The text of an element of the parsed tree; empty when it cannot be placed.
+    const ElementPlace* place(const pugi::xml_node& element) const;
+    std::string_view textOf(const ElementPlace& p) const { return text.substr(p.begin, p.end - p.begin); }
+    bool is(const pugi::xml_node& node, std::string_view prefix, std::string_view local) const;
 };
 
-// Appends the element of `topic` to `out`. With `entries`, attachments name their zip entries and
-// the subtopics follow (ap:SubTopics); without, the element stands alone, as Topic.Xml gives it.
-void writeTopic(std::string& out, const MapTopic& topic, AttachmentEntries* entries, bool declareNamespaces);
+// Finds the bytes of an attachment whose ap:AttachmentData names `uri` (its cor:Uri): fills
+// `attachment` (its entry and bytes, or `missing`). False, with `error`, when the map must not be
+// opened at all (it would unpack more than a map may).
+using AttachmentResolver = std::function<bool(MapAttachment& attachment, std::string_view uri, std::string& error)>;
 
-// Where an element's text lies in the document it was parsed from: [begin, end).
-struct ElementSpan {
-    size_t begin = 0, end = 0;
-};
-bool elementSpan(std::string_view source, const pugi::xml_node& element, ElementSpan& span);
-
-// Reads an ap:Topic element parsed from `source` into `topic` (its own properties; subtopics only
-// with `readSubtopics`). Attachments are looked up by entry through `attachmentBytes` (may be
-// null: the element then carries none). False with `error` for a malformed element.
-using AttachmentLoader = bool (*)(void* context, std::string_view entry, std::vector<uint8_t>& bytes,
-                                  std::string& error);
 struct TopicReader {
-    std::string_view source;
-    AttachmentLoader loadAttachment = nullptr;
-    void* context = nullptr;
-    std::string error;
+    explicit TopicReader(const XmlSource& s) : source(s) {}
+    const XmlSource& source;
+    AttachmentResolver resolve;
+    bool categoriesAsLabels = false; // the map's way when a topic shows none
+    size_t maxTopics = size_t(MaxTaskCount);
+    size_t topics = 0; // read so far
+    std::string error; // why read failed
 
-    bool read(const pugi::xml_node& element, MapTopic& topic, bool readSubtopics, int depth = 0);
+    // Reads the ap:Topic `element` into `topic`; its subtopics too with `readSubtopics` (a topic's
+    // XML put by a client leaves the topic's subtopics as they are).
+    // `leading`: the text before the element inside its parent, kept with it.
+    bool read(const pugi::xml_node& element, MapTopic& topic, bool readSubtopics, int depth = 0,
+              std::string_view leading = {});
 };
 
-// Attribute text helpers shared with the map file.
-void appendAttribute(std::string& out, const char* name, std::u16string_view value);
-std::u16string attributeText(const pugi::xml_node& node, const char* name);
+struct TopicWriter {
+    std::string ap = "ap", cor = "cor";
+    bool categoriesAsLabels = false;
+    // The namespace declarations a topic's XML on its own takes (" xmlns:ap=..." ...).
+    std::string declarations;
+    // The entry an attachment is written under in a map file; unset for a topic's XML on its own,
+    // which names each attachment's own entry.
+    std::function<std::string(const MapAttachment&)> entryOf;
+
+    // Appends the element; a topic's XML on its own (`standalone`) declares its namespaces.
+    void write(std::string& out, const MapTopic& topic, bool standalone = false) const;
+};
+
+// The elements of the topic the stand-in keeps without modelling them (ink, pictures, markers...),
+// one after another as read.
+std::string unmodelledElements(const MapTopic& topic);
+size_t unmodelledCount(const MapTopic& topic);
+
+// A fresh entry name for new attachment bytes: "bin/{GUID}.bin".
+std::string newAttachmentEntry();
 
 } // namespace bn::standins::mm

@@ -1,5 +1,6 @@
 #include "standins/word/CWordApplication.h"
 
+#include "common/DocumentSavedNotShown.h"
 #include "platform/com/Bstr.h"
 #include "platform/win/Folders.h"
 #include "standins/common/OutputFile.h"
@@ -45,7 +46,7 @@ HRESULT CWordApplication::put_Visible(VARIANT_BOOL visible)
             return fail(E_FAIL, error);
         }
         const std::string unshown = bn::standins::showDocument(document.file, "document");
-        if (!unshown.empty()) return fail(E_FAIL, unshown);
+        if (!unshown.empty()) return fail(kDocumentSavedNotShown, unshown);
     }
     return S_OK;
 }

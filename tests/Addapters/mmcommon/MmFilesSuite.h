@@ -9,7 +9,9 @@
 #include "Brennic/core/CTask.h"
 #include "platform/com/Guid.h"
 #include "platform/registry/Key.h"
+#include "standins/mindmanager/MapFixtures.h"
 #include "standins/mindmanager/MmapFile.h"
+#include "standins/mindmanager/TopicXml.h"
 
 #include <csignal>
 #include <filesystem>
@@ -120,9 +122,7 @@ TYPED_TEST_P(MmFiles, SaveAsWritesAMapThatOpensBackAsOneRootTopic)
     EXPECT_EQ(V::number == 6 ? u"Site" : u"<none>", Group(savedTask, u"HyperlinkName"));
     const mm::MapTopic& savedInk = *saved.central().children()[1];
     EXPECT_EQ(u"", savedInk.text) << "a handwritten caption has no text";
-    std::string extra;
-    for (const std::string& element : savedInk.extraElements)
-        extra += element;
+    const std::string extra = mm::unmodelledElements(savedInk);
     EXPECT_NE(std::string::npos, extra.find("CAPTIONINK")) << extra;
     if constexpr (V::attachments) {
         ASSERT_EQ(1u, savedTask.attachments.size());
@@ -180,6 +180,23 @@ TYPED_TEST_P(MmFiles, SaveAsWritesAMapThatOpensBackAsOneRootTopic)
     EXPECT_EQ(VARIANT_TRUE, modified) << "the map is the program's now, MindManager's copy is gone";
 }
 
+// bndoc finds the adapter as the program does; its standard output is the document alone, whatever
+// the adapter's diagnostic log says meanwhile.
+TYPED_TEST_P(MmFiles, BndocDumpsAMapAsTheAdapterOpensIt)
+{
+    const CComPtr<ITask> root = this->AddTask(0, u"Dumped");
+    this->AddTask(IdOf(this->AddTask(IdOf(root), u"Child")), u"Grandchild");
+    const std::string path = this->PathOf("dumped.mmap");
+    ASSERT_EQ(S_OK, this->adapter->FileSaveAs(CComBSTR(path))) << this->TakeErrorText();
+
+    const ProcessRun dump = runProgram("bndoc", {"dump", path});
+    ASSERT_EQ(0, dump.status) << dump.err;
+    this->Clear();
+    ASSERT_EQ(S_OK, this->Open(path)) << this->TakeErrorText();
+    EXPECT_EQ(this->Dump(), dump.out);
+    EXPECT_NE(std::string::npos, dump.out.find("\"Grandchild\""));
+}
+
 TYPED_TEST_P(MmFiles, ExportLeavesTheMapInMindManager)
 {
     const CComPtr<ITask> root = this->AddTask(0, u"Exported");
@@ -216,12 +233,24 @@ TYPED_TEST_P(MmFiles, ExportOfTheSelectionOnly)
     EXPECT_TRUE(saved.central().children()[0]->children().empty());
 }
 
-// A map MindManager cannot open is reported with MindManager's reason, which names the file.
-TYPED_TEST_P(MmFiles, AMapThatCannotBeOpenedIsReported)
+// A map MindManager wrote opens with what its Document.xml holds; one that is no map is refused
+// with MindManager's reason, which names the file, and nothing is opened.
+TYPED_TEST_P(MmFiles, AMapInMindManagersOwnFormOpensWholeAndABrokenOneSaysWhy)
 {
+    const std::string path = this->PathOf("rich.mmap");
+    ASSERT_TRUE(mm::testing::writeZip(path, mm::testing::richArchive()));
+    ASSERT_EQ(S_OK, this->adapter->FileOpen(0, CComBSTR(path), nullptr)) << this->TakeErrorText();
+    LONG opened = 0;
+    this->Roots()->get_Count(&opened);
+    ASSERT_EQ(1, opened);
+    ExpectRichMapTasks(this->Root(0), TypeParam::attachments);
+    this->Clear();
+
     writeText(this->PathOf("broken.mmap"), "no zip");
     EXPECT_TRUE(FAILED(this->adapter->FileOpen(0, CComBSTR(this->PathOf("broken.mmap")), nullptr)));
-    EXPECT_NE(std::string::npos, this->TakeErrorText().find("broken.mmap"));
+    const std::string reason = this->TakeErrorText();
+    EXPECT_NE(std::string::npos, reason.find("broken.mmap")) << reason;
+    EXPECT_NE(std::string::npos, reason.find("is not a map: it is no zip archive")) << "not a bare error code";
     LONG roots = 0;
     this->Roots()->get_Count(&roots);
     EXPECT_EQ(0, roots);
@@ -349,8 +378,9 @@ TYPED_TEST_P(MmFiles, AMindManagerKilledAmidTheImportFailsIt)
     app = nullptr;
 }
 
-REGISTER_TYPED_TEST_SUITE_P(MmFiles, SaveAsWritesAMapThatOpensBackAsOneRootTopic, ExportLeavesTheMapInMindManager,
-                            ExportOfTheSelectionOnly, AMapThatCannotBeOpenedIsReported,
+REGISTER_TYPED_TEST_SUITE_P(MmFiles, SaveAsWritesAMapThatOpensBackAsOneRootTopic, BndocDumpsAMapAsTheAdapterOpensIt,
+                            ExportLeavesTheMapInMindManager,
+                            ExportOfTheSelectionOnly, AMapInMindManagersOwnFormOpensWholeAndABrokenOneSaysWhy,
                             AMindManagerThatWentAwayIsDroppedAndStartedAgain,
                             SendToSaveAsReportsAFailedSaveAndKeepsTheSourceMap, AMindManagerKilledAmidTheImportFailsIt);
 

@@ -525,7 +525,8 @@ TYPED_TEST_P(MmSync, AnEditInMindManagerKeepsTheLinkNameAndThePenWidth)
 }
 
 // A task moved to the root level of a document of several maps becomes the central topic of a map of
-// its own, with its properties, its subtopics and (version 6) MindManager's attachments of its topic.
+// its own, with all its topic had (task data, notes, link, subtopics and, version 6, attachments),
+// and the task keeps its own properties.
 TYPED_TEST_P(MmSync, MovingASubtaskToTheRootLevelKeepsItsProperties)
 {
     auto map = this->AddMap(u"Map");
@@ -534,7 +535,11 @@ TYPED_TEST_P(MmSync, MovingASubtaskToTheRootLevelKeepsItsProperties)
     CComPtr<IMmTask> info;
     ASSERT_EQ(S_OK, a->get_Task(&info));
     info->put_Priority(4);
+    info->put_Complete(40);
     info->put_Resources(CComBSTR(u"Ann"));
+    info->put_Categories(CComBSTR(u"Work"));
+    CComPtr<IMmHyperlink> link;
+    ASSERT_EQ(S_OK, a->AddHyperlink(CComBSTR(u"https://example.org/a"), &link));
     CComPtr<IMmNotes> notes;
     ASSERT_EQ(S_OK, a->get_Notes(&notes));
     notes->put_Rtf(CComBSTR(u"{\\rtf1 the note}"));
@@ -557,16 +562,36 @@ TYPED_TEST_P(MmSync, MovingASubtaskToTheRootLevelKeepsItsProperties)
     EXPECT_EQ(std::vector<std::string>{"A1"}, SubTexts(moved));
     CComPtr<IMmTask> movedInfo;
     ASSERT_EQ(S_OK, moved->get_Task(&movedInfo));
-    LONG priority = 0;
-    CComBSTR resources, rtf;
+    LONG priority = 0, complete = 0;
+    CComBSTR resources, categories, rtf, address;
     movedInfo->get_Priority(&priority);
+    movedInfo->get_Complete(&complete);
     movedInfo->get_Resources(&resources);
+    movedInfo->get_Categories(&categories);
     CComPtr<IMmNotes> movedNotes;
     ASSERT_EQ(S_OK, moved->get_Notes(&movedNotes));
     movedNotes->get_Rtf(&rtf);
+    CComPtr<IMmHyperlink> movedLink;
+    ASSERT_EQ(S_OK, moved->get_Hyperlink(&movedLink));
+    if (movedLink) movedLink->get_Address(&address);
     EXPECT_EQ(4, priority);
+    EXPECT_EQ(40, complete);
     EXPECT_EQ("Ann", resources.toUtf8());
+    EXPECT_EQ("Work", categories.toUtf8());
     EXPECT_NE(std::string::npos, rtf.toUtf8().find("the note"));
+    EXPECT_EQ("https://example.org/a", address.toUtf8());
+    // The task keeps its own properties.
+    EXPECT_EQ("A", NameOf(taskA));
+    EXPECT_EQ(1, ChildCount(taskA));
+    BNPriority taskPriority{};
+    taskA->get_Priority(&taskPriority);
+    EXPECT_EQ(4, static_cast<int>(taskPriority));
+    LONG percent = 0;
+    taskA->get_PercentComplete(&percent);
+    EXPECT_EQ(40, percent);
+    CComBSTR taskLink, linkName, linkArgs;
+    taskA->GetHyperlink(&taskLink, &linkName, &linkArgs);
+    EXPECT_EQ("https://example.org/a", taskLink.toUtf8());
     if constexpr (TypeParam::number == 6) {
         CComPtr<IMmAttachments> movedAttachments;
         ASSERT_EQ(S_OK, moved->get_Attachments(&movedAttachments));

@@ -151,6 +151,54 @@ inline LONG ChildCount(ITask* task)
     return count;
 }
 
+// The program's tree of the rich map of MapFixtures.h, opened through an adapter: the topics with
+// their captions, notes, links, task data and attachments (none through MindManager 5's adapter,
+// which carries none) as its Document.xml holds them.
+inline void ExpectRichMapTasks(ITask* root, bool attachments = true)
+{
+    ASSERT_TRUE(root);
+    EXPECT_EQ("Project", NameOf(root));
+    ASSERT_EQ(2, ChildCount(root));
+    EXPECT_EQ("Build", NameOf(Child(root, 1)));
+    const CComPtr<ITask> plan = Child(root, 0);
+    EXPECT_EQ("Plan & do", NameOf(plan));
+    BNPriority priority{};
+    plan->get_Priority(&priority);
+    EXPECT_EQ(2, static_cast<int>(priority));
+    LONG percent = 0;
+    plan->get_PercentComplete(&percent);
+    EXPECT_EQ(50, percent);
+    CComBSTR resources, categories;
+    plan->get_Resources(&resources);
+    plan->get_Categories(&categories);
+    EXPECT_EQ("Ann, Bob", resources.toUtf8());
+    EXPECT_NE(std::string::npos, categories.toUtf8().find("ASAP")) << categories.toUtf8();
+    EXPECT_NE(std::string::npos, categories.toUtf8().find("Home")) << categories.toUtf8();
+    double days = 0;
+    plan->get_Duration(&days);
+    EXPECT_DOUBLE_EQ(2, days) << "16 hours in days";
+    CComBSTR link, linkName, linkArgs;
+    plan->GetHyperlink(&link, &linkName, &linkArgs);
+    EXPECT_EQ("https://example.org/plan?a=1&b=2", link.toUtf8());
+    CComPtr<ITaskNote> note;
+    plan->get_Note(&note);
+    CComBSTR rtf;
+    if (note) note->get_Notes(&rtf);
+    EXPECT_NE(std::string::npos, rtf.toUtf8().find("First line")) << rtf.toUtf8();
+    EXPECT_NE(std::string::npos, rtf.toUtf8().find("Second")) << rtf.toUtf8();
+    if (!attachments) return;
+    CComPtr<IAttachments> files;
+    plan->get_Attachments(&files);
+    LONG count = 0;
+    if (files) files->Count(&count);
+    ASSERT_EQ(1, count);
+    CComPtr<IAttachment> file;
+    files->Item(0, &file);
+    CComBSTR fileName;
+    file->get_FileName(&fileName);
+    EXPECT_EQ("report.txt", fileName.toUtf8());
+}
+
 inline std::vector<std::string> ChildNames(ITask* task)
 {
     std::vector<std::string> names;

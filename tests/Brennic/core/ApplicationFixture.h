@@ -12,6 +12,7 @@
 #include "Brennic/core/IMainFrame.h"
 #include "Brennic/core/ITreeControl.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/ErrorInfo.h"
 #include "platform/com/DispatchImpl.h"
 #include "platform/com/rpc/LocalServer.h"
 #include "support/FakePlugins.h"
@@ -74,6 +75,13 @@ class FakeFileCommands final : public IFileCommands
     {
         logCall("files.OpenDocument(" + Utf8(path) + ")");
         return openAnswer;
+    }
+    HRESULT OpenDocumentForCaller(std::u16string_view path) override
+    {
+        logCall("files.OpenDocumentForCaller(" + Utf8(path) + ")");
+        if (openAnswer) return S_OK;
+        bn::com::setErrorInfo(u"CApplication", u"the reason");
+        return E_FAIL;
     }
     bool PromptSaveChanges() override
     {

@@ -39,7 +39,7 @@ TEST_F(ConnectTest, SynchronisationKeepsTheFirstAdapterThatAnswersExactlyTrue)
                               "C.SupportsHostApp(MindManager.Application.6)", "D.QI(IHostAppSupport)",
                               "D.SupportsHostApp(MindManager.Application.6)", "D.QI(IMMAttachmentEvents)",
                               "tree.SetMMAttachmentEvents(sink)", "D.ConnectToHostApp(MindManager.Application.6, 0)",
-                              "frame.SetStandAloneLayout(0)"}));
+                              "D.get_FileName", "frame.SetStandAloneLayout(0)"}));
     EXPECT_EQ(app->GetConnectedAdapter(), app->GetAdapters()[3]);
     EXPECT_NE(app->GetMMAttachmentEvents(), nullptr);
     EXPECT_EQ(host.mode, HostSynchronised);
@@ -50,6 +50,17 @@ TEST_F(ConnectTest, SynchronisationKeepsTheFirstAdapterThatAnswersExactlyTrue)
     app->GetDocProperties().get_SyncMode(&syncMode);
     EXPECT_EQ(syncMode, VARIANT_TRUE);
     EXPECT_TRUE(bn::com::rpc::userControl());
+}
+
+TEST_F(ConnectTest, InStepTheDocumentIsNamedAfterTheHostsMap)
+{
+    LoadAdapters({{u"BNTest.A", "name=A;mm=1;file=/home/u/maps/Quarter plan.mmap"}});
+    EXPECT_EQ(app->GetDocTitle(), u"Default");
+    EXPECT_EQ(S_OK, Connect(0));
+    EXPECT_EQ(app->GetDocTitle(), u"Quarter plan.mmap");
+    // A name of the document's own stands; a path shows as its file's name.
+    app->SetDocName(u"/home/u/maps/plan.bnp");
+    EXPECT_EQ(app->GetDocTitle(), u"plan.bnp");
 }
 
 TEST_F(ConnectTest, SendToConnectsAndDisconnectsTheAdapterWithinTheCall)

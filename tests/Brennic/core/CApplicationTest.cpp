@@ -99,7 +99,7 @@ TEST_F(ApplicationTest, WindowMembersAnswerUnexpectedWithoutAWindowAndForwardWit
         {"ShowTask", [](IDocumentData* d) { return d->ShowTask(12); }, {"tree.ShowTask(12)"}},
         {"FileOpen",
          [](IDocumentData* d) { return d->FileOpen(CComBSTR(u"/maps/a.bnp")); },
-         {"files.OpenDocument(/maps/a.bnp)"}},
+         {"files.OpenDocumentForCaller(/maps/a.bnp)"}},
         {"EnableRedraw",
          [](IDocumentData* d) { return d->EnableRedraw(); },
          {"tree.SetRedrawDisabled(0)", "tree.RefreshTree"}},
@@ -119,9 +119,14 @@ TEST_F(ApplicationTest, WindowMembersAnswerUnexpectedWithoutAWindowAndForwardWit
         EXPECT_EQ(S_OK, c.call(app));
         EXPECT_EQ(fakeLog(), c.forwarded);
     }
-    // A map that was not opened is a failure the caller hears of.
+    // A map that was not opened is a failure the caller hears of, with the reason.
     host.frame.files.openAnswer = false;
     EXPECT_EQ(E_FAIL, app->FileOpen(CComBSTR(u"/maps/gone.bnp")));
+    CComPtr<IErrorInfo> error;
+    ASSERT_EQ(S_OK, GetErrorInfo(0, &error));
+    CComBSTR reason;
+    error->GetDescription(&reason);
+    EXPECT_EQ(reason.view(), u"the reason");
     CComPtr<ITaskTree> tree;
     ASSERT_EQ(S_OK, app->get_TaskTree(&tree));
     EXPECT_EQ(tree.p, static_cast<ITaskTree*>(host.tree.taskTree.p));

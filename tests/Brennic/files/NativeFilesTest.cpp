@@ -292,6 +292,16 @@ TEST_F(NativeFilesTest, SaveToTemplateWritesWhereChosenAndTheBarListsIt)
     answer(QString(), &folder);
     files->onCommand(cmd::SaveSelectedToTemplate);
     EXPECT_EQ(QDir(base + "/Templates/Sub").entryList(QDir::Files), QStringList{"plan.bnp"});
+
+    // New and insert from template look in the same folder, not among the documents.
+    files->Parts().templateFolder = program.templateFolder;
+    for (unsigned command : {cmd::NewFromTemplate, cmd::InsertFromTemplate}) {
+        dialogs.answers.push_back({std::nullopt, 0});
+        files->onCommand(command);
+        ASSERT_FALSE(dialogs.asked.empty());
+        EXPECT_EQ(QDir(dialogs.asked.back().folder).canonicalPath(), QDir(base + "/Templates/Sub").canonicalPath())
+            << command;
+    }
 }
 
 } // namespace

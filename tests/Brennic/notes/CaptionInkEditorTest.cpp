@@ -12,8 +12,16 @@ class RecordingCaptionEvents : public ICaptionInkEvents
   public:
     void OnInkChanged() override { ++inkChanged; }
     void OnTextRecognized() override { ++textRecognized; }
+    void OnInkEditEnd() override { ++ended; }
+    bool OnInkTyped(std::u16string_view text) override
+    {
+        typed += text;
+        return true;
+    }
     int inkChanged = 0;
     int textRecognized = 0;
+    int ended = 0;
+    std::u16string typed;
 };
 
 } // namespace
@@ -40,6 +48,7 @@ class CaptionInkEditorTest : public InkControlTest
 
 TEST_F(CaptionInkEditorTest, ThePadEditsACaptionAsTheTreeUsesIt)
 {
+    owner.show();
     editor->SetTabletData(u"");
     editor->Place({100, 120, 460, 260});
     editor->Show(true);
@@ -48,7 +57,16 @@ TEST_F(CaptionInkEditorTest, ThePadEditsACaptionAsTheTreeUsesIt)
     EXPECT_FALSE(control.IsNotesMode());
     EXPECT_TRUE(editor->IsVisible());
     EXPECT_EQ(control.size(), QSize(360, 140));
-    EXPECT_TRUE(control.windowFlags() & Qt::Tool);
+    // Laid over the owner inside its window: no window of its own for the window manager to frame.
+    EXPECT_FALSE(control.isWindow());
+    EXPECT_EQ(control.window(), &owner);
+
+    // Its keys: a character typed goes to the tree, Esc and Enter end the editing.
+    QTest::keyClick(&control, Qt::Key_W);
+    QTest::keyClick(&control, Qt::Key_Escape);
+    QTest::keyClick(&control, Qt::Key_Return);
+    EXPECT_EQ(captionEvents.typed, u"w");
+    EXPECT_EQ(captionEvents.ended, 2);
 
     LONG height = -1;
     EXPECT_FALSE(editor->RenderToBitmap(task, ICaptionInkEditor::RenderMode::Caption, 0, 0xFFFFFF, 255, &height))

@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace bn::test
 {
 namespace
@@ -65,6 +67,13 @@ TEST_F(PanesTest, OkReadsTheFieldsAndAnEmptyNameTakesTheTarget)
         EXPECT_EQ(QString("Old"), link->NameEdit()->text());
         for (const QString& text : VisibleTexts(dialog))
             EXPECT_FALSE(text.startsWith("di")) << text.toStdString();
+        // The help says what a link with arguments does: links start no programs.
+        const QStringList texts = VisibleTexts(dialog);
+        const auto help =
+            std::find_if(texts.begin(), texts.end(), [](const QString& t) { return t.contains("browse button"); });
+        ASSERT_NE(help, texts.end());
+        EXPECT_FALSE(help->contains("program that the link starts")) << help->toStdString();
+        EXPECT_TRUE(help->contains("never started from a link")) << help->toStdString();
         // The address, the name and the arguments start at one edge, whatever their labels' widths.
         const int left = link->TargetEdit()->mapTo(dialog, QPoint()).x();
         EXPECT_EQ(left, link->NameEdit()->mapTo(dialog, QPoint()).x());

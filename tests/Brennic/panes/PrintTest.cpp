@@ -2,9 +2,11 @@
 #include "Brennic/core/CParams.h"
 #include "Brennic/core/CTaskNote.h"
 #include "Brennic/core/Globals.h"
+#include "Brennic/core/IInkBitmap.h"
 #include "Brennic/core/ModelFixture.h"
 #include "Brennic/panes/CPrintPreviewDialog.h"
 #include "Brennic/panes/CPrintingOptionsDialog.h"
+#include "platform/win/Handles.h"
 #include "support/QtApp.h"
 #include "support/TempEnv.h"
 
@@ -117,6 +119,68 @@ TEST_F(PrintTest, PicturesOfNotesReachThePages)
     EXPECT_EQ(blueDots, 64);
 }
 
+// A note's drawing as the ink layer renders it: a picture in the handle table.
+class TestBitmap final : public IInkBitmap
+{
+  public:
+    explicit TestBitmap(QImage image)
+        : m_image(std::move(image)), m_handle(LONG(bn::win::bitmapHandles().add(&m_image)))
+    {
+    }
+    ~TestBitmap() override { bn::win::bitmapHandles().remove(uint32_t(m_handle)); }
+    LONG BitmapHandle() const override { return m_handle; }
+    LONG DcHandle() const override { return 0; }
+    LONG Width() const override { return m_image.width(); }
+    LONG Height() const override { return m_image.height(); }
+    std::unique_ptr<IInkBitmap> Stretch(LONG width, LONG height) const override
+    {
+        return std::make_unique<TestBitmap>(m_image.scaled(int(width), int(height)));
+    }
+
+  private:
+    QImage m_image;
+    LONG m_handle;
+};
+
+TEST_F(PrintTest, LevelsAreIndentedAndANotesTextComesBeforeItsDrawing)
+{
+    bn::com::CComPtr<ITaskNote> note;
+    a1->get_Note(&note);
+    note->put_Notes(bn::com::CComBSTR(u"{\\rtf1 first note\\par}"));
+    QImage drawing(10, 10, QImage::Format_RGB32);
+    drawing.fill(Qt::red);
+    a1->InternalGetNote()->SetTabletNotesBitmap(std::make_unique<TestBitmap>(drawing));
+
+    CPrintPreviewDialog dialog;
+    dialog.SetTopics(tree, {});
+    QTextDocument document;
+    dialog.BuildDocument(document, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                               QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter));
+    const auto blockOf = [&document](const QString& text) {
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            if (block.text() == text) return block;
+        return QTextBlock();
+    };
+    QTextBlock picture;
+    for (QTextBlock block = document.begin(); block.isValid() && !picture.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat()) picture = block;
+    ASSERT_TRUE(picture.isValid());
+    ASSERT_TRUE(blockOf(" A1").isValid());
+    ASSERT_TRUE(blockOf("first note").isValid());
+    EXPECT_LT(blockOf(" A1").blockNumber(), blockOf("first note").blockNumber());
+    EXPECT_LT(blockOf("first note").blockNumber(), picture.blockNumber());
+    EXPECT_LT(picture.blockNumber(), blockOf(" A2").blockNumber());
+    // The top level at the margin, the level below it a step further in, its note with it.
+    EXPECT_EQ(blockOf(" A").blockFormat().leftMargin(), 0);
+    EXPECT_EQ(blockOf(" B").blockFormat().leftMargin(), 0);
+    const qreal step = blockOf(" A1").blockFormat().leftMargin();
+    EXPECT_GT(step, 10);
+    EXPECT_EQ(blockOf("first note").blockFormat().leftMargin(), step);
+    EXPECT_EQ(picture.blockFormat().leftMargin(), step);
+    EXPECT_EQ(blockOf(" A2").blockFormat().leftMargin(), step);
+}
+
 class PdfPreview : public CPrintPreviewDialog {
 public:
     QString path;
@@ -131,6 +195,10 @@ protected:
         return printer;
     }
     void reportPrintFailure() override { ++failures; }
+    void reportPrintedToFile(const QString& file) override { written << file; }
+
+  public:
+    QStringList written;
 };
 
 TEST_F(PrintTest, PrintingMakesAReadablePdfAndAFailureIsReported)
@@ -144,6 +212,7 @@ TEST_F(PrintTest, PrintingMakesAReadablePdfAndAFailureIsReported)
     dialog.printDocument();
     EXPECT_EQ(dialog.failures, 0);
     EXPECT_EQ(dialog.result(), 0);
+    EXPECT_EQ(dialog.written, QStringList{dialog.path}) << "the user is told where the pages went";
     QFile pdf(dialog.path);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     const QByteArray bytes = pdf.readAll();
@@ -154,6 +223,7 @@ TEST_F(PrintTest, PrintingMakesAReadablePdfAndAFailureIsReported)
     dialog.path = "/nonexistent-folder/map.pdf";
     dialog.printDocument();
     EXPECT_EQ(dialog.failures, 1);
+    EXPECT_EQ(dialog.written.size(), 1);
 }
 
 TEST(PrintOptions, EachBoxIsEnabledOnlyWhileTheOtherIsChecked)

@@ -6,6 +6,7 @@
 #include "Brennic/panes/LinkOpener.h"
 #include "PanesFixture.h"
 
+#include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QGuiApplication>
 #include <QImage>
@@ -14,6 +15,8 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
+#include <QThread>
+#include <QTimer>
 
 namespace bn::test
 {
@@ -251,6 +254,44 @@ TEST_F(PanesTest, ShownProgressFollowsPaintsAndEndsOnTheLastStep)
     EXPECT_EQ(QString("Processing 1/10"), window.LineText()) << "the step reached, painted or not";
 }
 
+// A window of the program that counts its paints.
+class PaintCounter final : public QWidget
+{
+  public:
+    int paints = 0;
+
+  protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+TEST_F(PanesTest, ProgressStepsLetTheOtherWindowsPaintButNothingElseRun)
+{
+    PaintCounter main;
+    main.resize(200, 100);
+    main.show();
+    QCoreApplication::processEvents();
+    BNProgressWindow window;
+    window.show();
+    window.Start(1000);
+    bool timerRan = false;
+    QTimer::singleShot(1, [&] { timerRan = true; }); // a real timer: at 0 it is a posted call
+
+    // The operation changes what the main window shows and goes on stepping without an event loop.
+    const int before = main.paints;
+    main.update();
+    QElapsedTimer busy;
+    busy.start();
+    for (int i = 0; i < 1000 && main.paints == before; ++i) {
+        QThread::msleep(1);
+        window.Step();
+    }
+    EXPECT_GT(main.paints, before) << "the main window is painted while the steps run";
+    EXPECT_FALSE(timerRan) << "timers wait for the operation's end";
+    QThread::msleep(2);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(timerRan);
+}
+
 // A program's dialogs that give the automation object the real progress window.
 class ProgressDialogs final : public IApplicationDialogs
 {
@@ -293,6 +334,44 @@ TEST_F(PanesTest, TheAutomationObjectDrivesTheProgressWindow)
     EXPECT_EQ(QString("Preparing..."), window->LineText());
     app.Release();
     EXPECT_EQ(nullptr, TheProgressWindow()) << "it goes with the automation object";
+}
+
+// The main window of a start that opens a small map paints once, with the map: while a window has
+// not been on screen yet, showing the progress lets no events through until the operation has run
+// for a tenth of a second.
+TEST_F(PanesTest, ProgressLetsEventsThroughOnceNoWindowAwaitsItsFirstPaint)
+{
+    ProgressDialogs dialogs;
+    ScopedModelHook<IApplicationDialogs> hook(&dialogs);
+    bn::com::CComPtr<CApplication> app;
+    ASSERT_EQ(S_OK, bn::com::createObject(&app));
+    bool passed = false;
+    auto postMarker = [&passed] {
+        passed = false;
+        QMetaObject::invokeMethod(
+            qApp, [&passed] { passed = true; }, Qt::QueuedConnection);
+    };
+
+    QWidget mainWindow;
+    mainWindow.resize(200, 100);
+    mainWindow.show(); // not on screen until the events come
+    postMarker();
+    ASSERT_EQ(S_OK, app->ShowProgress(0));
+    ASSERT_EQ(S_OK, app->ShowProgress(3));
+    ASSERT_EQ(S_OK, app->ProgressNextTask());
+    EXPECT_FALSE(passed) << "a short operation: the events wait";
+    EXPECT_FALSE(mainWindow.testAttribute(Qt::WA_Mapped));
+    QThread::msleep(110);
+    ASSERT_EQ(S_OK, app->ProgressNextTask());
+    EXPECT_TRUE(passed) << "the operation outlasted the wait";
+    EXPECT_TRUE(mainWindow.testAttribute(Qt::WA_Mapped));
+    ASSERT_EQ(S_OK, app->HideProgress());
+
+    // Every window has been on screen: showing the progress lets the events through at once.
+    postMarker();
+    ASSERT_EQ(S_OK, app->ShowProgress(5));
+    EXPECT_TRUE(passed);
+    ASSERT_EQ(S_OK, app->HideProgress());
 }
 
 } // namespace

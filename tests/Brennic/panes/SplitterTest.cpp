@@ -115,6 +115,19 @@ TEST_F(SplitterTest, AStalePositionIsClampedOnCreationAndResize)
     EXPECT_EQ(v->LeftWidth(), 250 - 100 - 2);
 }
 
+TEST_F(SplitterTest, ASizeTooSmallForBothPanesLeavesTheKeptPositionAlone)
+{
+    // Made before its window has a size (as the template bar makes it), then laid out for real.
+    auto h = Make(CSSplitter::HorizontalSplit, 508, 100, 100, QRect(0, 0, 100, 30));
+    auto v = Make(CSSplitter::VerticalSplit, 509, 100, 100, QRect(0, 0, 100, 30));
+    h->resize(250, 800);
+    v->resize(800, 250);
+    EXPECT_EQ(h->BottomHeight(), 200);
+    EXPECT_EQ(h->BottomRect().height(), 200);
+    EXPECT_EQ(v->LeftWidth(), 200);
+    EXPECT_EQ(v->LeftRect().width(), 200);
+}
+
 TEST_F(SplitterTest, AHorizontalSplitKeepsTheBottomHeight)
 {
     {

@@ -175,9 +175,45 @@ TEST_F(DispatcherTest, StartAfterEndMovesTheEndButNoEndIsInvented)
     ASSERT_EQ(host.fired.size(), 2u);
     EXPECT_EQ(host.fired[1].id, c->InternalGetID());
 
+    info.calls.clear();
     dispatcher.ChangeTaskEndDate(45005); // earlier than every start: the starts follow
     EXPECT_EQ(a->InternalGetStartDate(), 45005);
     EXPECT_EQ(c->InternalGetStartDate(), 45005);
+    // The pane shows the shown topic's dates as they are now.
+    EXPECT_EQ(info.calls, (std::vector<std::string>{"SetStartDate 45005", "SetEndDate 45005"}));
+}
+
+// A topic without a start date keeps none when its end is set, and the pane shows it so (as today).
+TEST_F(DispatcherTest, ThePaneShowsTheDatesTheTopicHas)
+{
+    Select({a});
+    dispatcher.ChangeTaskEndDate(40000);
+    EXPECT_EQ(a->InternalGetStartDate(), 0);
+    EXPECT_EQ(info.calls, (std::vector<std::string>{"SetStartDate 0", "SetEndDate 40000"}));
+}
+
+// What the panes hold for the shown topic is committed (the host's SaveCurrentTask) before the
+// panes show another topic, or the same one again after the model changed it, and before a pane
+// edit changes the selected topics.
+TEST_F(DispatcherTest, TheShownTopicsEditsAreCommittedBeforeAnythingElse)
+{
+    Select({a});
+    host.saves = 0;
+    dispatcher.SetTask(b, 0);
+    EXPECT_EQ(host.saves, 1);
+    dispatcher.ChangePriority(3);
+    EXPECT_EQ(host.saves, 2);
+    {
+        const PaneCommit committing; // the model reports what a commit writes
+        notes.calls.clear();
+        dispatcher.SetTask(b, 0);
+        EXPECT_EQ(host.saves, 2);
+        EXPECT_EQ(notes.calls, std::vector<std::string>{}) << "the panes hold what is written";
+    }
+    dispatcher.SetTask(nullptr, 0);
+    EXPECT_EQ(host.saves, 3);
+    dispatcher.SetTask(a, 0);
+    EXPECT_EQ(host.saves, 3) << "nothing is shown: nothing to commit";
 }
 
 TEST_F(DispatcherTest, UnitChangeRecordsAStepButSendsNoUpdate)

@@ -126,15 +126,41 @@ TEST_F(TaskInfoPaneTest, UserEditsReachTheDispatcher)
     EXPECT_EQ(pane.DurationEdit()->text(), "17");
 }
 
-TEST_F(TaskInfoPaneTest, DatePickersKeepStartBeforeDue)
+// Each picker reports its own date and changes no other: what the other date becomes is the
+// model's rule, and the dispatcher shows the result.
+TEST_F(TaskInfoPaneTest, EachDatePickerReportsItsOwnDateOnly)
 {
     pane.SetStartDate(45010);
     pane.SetEndDate(45020);
     pane.StartPicker()->setDateTime(CTaskInfo::DateTimeOf(45030));
-    EXPECT_EQ(CTaskInfo::DateOf(pane.DuePicker()->dateTime()), 45030);
+    EXPECT_EQ(CTaskInfo::DateOf(pane.DuePicker()->dateTime()), 45020);
     pane.DuePicker()->setDateTime(CTaskInfo::DateTimeOf(45000));
-    EXPECT_EQ(CTaskInfo::DateOf(pane.StartPicker()->dateTime()), 45000);
+    EXPECT_EQ(CTaskInfo::DateOf(pane.StartPicker()->dateTime()), 45030);
     EXPECT_EQ(edits.calls, (std::vector<std::string>{"start 45030", "end 45000"}));
+}
+
+// A date typed digit by digit is reported once, when the field is left, and a date typed but not
+// yet left goes in when the edits are collected (a command, another topic).
+TEST_F(TaskInfoPaneTest, ATypedDateIsReportedWhenItIsComplete)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); // days first
+    CTaskInfo british(&edits, nullptr);
+    QLocale::setDefault(previous);
+    british.SetStartDate(CTaskInfo::DateOf(QDateTime(QDate(2001, 3, 15), QTime(0, 0))));
+    british.SetEndDate(CTaskInfo::DateOf(QDateTime(QDate(2001, 3, 15), QTime(0, 0))));
+    british.show();
+    british.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&british));
+    british.DuePicker()->setFocus(Qt::TabFocusReason); // the day is selected
+    QTest::keyClicks(british.DuePicker(), "20");
+    EXPECT_EQ(edits.calls, std::vector<std::string>{}) << "nothing while typing";
+    british.ReportTypedValues();
+    const DATE twentieth = CTaskInfo::DateOf(QDateTime(QDate(2001, 3, 20), QTime(0, 0)));
+    EXPECT_EQ(edits.calls, std::vector<std::string>{"end " + std::to_string(LONG(twentieth))});
+    british.StartPicker()->setFocus(Qt::TabFocusReason);
+    british.ReportTypedValues();
+    EXPECT_EQ(edits.calls.size(), 1u) << "the date is reported once";
 }
 
 TEST_F(TaskInfoPaneTest, TextsBeginTheEditWhenTypedAndAreStoredWhenLeft)

@@ -2,6 +2,7 @@
 // through a round trip in both attachment layouts, damaged blocks that create nothing, the id rules
 // of a paste, and a clipboard that fails.
 #include "Brennic/core/CTask.h"
+#include "Brennic/core/LockPassword.h"
 #include "TopicCommandsFixture.h"
 
 #include <sstream>
@@ -394,6 +395,164 @@ TEST_F(TopicClipboardTest, TheTopLevelTakesNoPasteWhileTheHostKeepsOneRoot)
     CComPtr<ITaskList> subtasks;
     a->get_Subtasks(&subtasks);
     EXPECT_EQ(1, Count(subtasks));
+}
+
+// What the block has no field for goes beside it (another program reads the block as it is) and
+// comes back with a paste here: resources, categories, the note's drawing and colours, attributes,
+// the lock, the expanded mark, and a look that is the level's rather than the topic's own.
+std::string DumpDetails(ITask* task)
+{
+    std::ostringstream out;
+    CComBSTR resources, categories, drawing, password;
+    task->get_Resources(&resources);
+    task->get_Categories(&categories);
+    CComPtr<ITaskNote> note;
+    task->get_Note(&note);
+    LONG colour = 0, width = 0, pen = 0, fill = 0;
+    note->get_NotesRtfColor(&colour);
+    note->GetTabletInfoNotes(&width, &pen, &fill);
+    note->GetVectorGraphicsData(&drawing);
+    VARIANT_BOOL locked = 0, notesLocked = 0, expanded = 0;
+    task->GetLockInfo(&locked, &notesLocked, &password);
+    task->get_IsExpanded(&expanded);
+    const HRESULT font = task->GetFont(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    out << resources.toUtf8() << '|' << categories.toUtf8() << '|' << colour << '|' << width << '|' << pen << '|'
+        << fill << '|' << drawing.toUtf8() << '|' << locked << notesLocked << '|' << password.toUtf8() << '|'
+        << expanded << '|' << font << '|';
+    CComPtr<ITaskAttributes> attributes;
+    task->get_Attributes(&attributes);
+    CComBSTR name, value;
+    for (HRESULT hr = attributes->GetFirstAttribute(&name, &value); hr == S_OK;
+         hr = attributes->GetNextAttribute(&name, &value)) {
+        out << name.toUtf8() << '=' << value.toUtf8() << ';';
+        name.Empty();
+        value.Empty();
+    }
+    out << '\n';
+    CComPtr<ITaskList> subtasks;
+    task->get_Subtasks(&subtasks);
+    LONG count = 0;
+    subtasks->get_Count(&count);
+    for (LONG i = 0; i < count; ++i) {
+        CComPtr<ITask> sub;
+        subtasks->get_Tasks(i, &sub);
+        out << DumpDetails(sub);
+    }
+    return out.str();
+}
+
+class TopicClipboardDetailsTest : public TopicClipboardTest
+{
+  protected:
+    // A topic with what only the details carry, and a subtopic in its level's look.
+    CTask* Detailed(const char16_t* name)
+    {
+        CTask* task = Rich(nullptr, name);
+        task->put_Resources(CComBSTR(u"Bob"));
+        task->put_Categories(CComBSTR(u"Alice"));
+        CComPtr<ITaskNote> note;
+        task->get_Note(&note);
+        note->put_NotesRtfColor(0x00FFEE);
+        note->SetTabletInfoNotes(5, 0x0000FF, 0x00FF00);
+        note->SetVectorGraphicsData(CComBSTR(u"AQIDBAUG"));
+        CComPtr<ITaskAttributes> attributes;
+        task->get_Attributes(&attributes);
+        attributes->SetAttribute(CComBSTR(u"Alarm"), CComBSTR(u"1"));
+        attributes->SetAttribute(CComBSTR(u"Owner"), CComBSTR(u"me"));
+        CTask* child = Add(task, u"Child");
+        child->put_Categories(CComBSTR(u"Child's"));
+        task->put_IsExpanded(VARIANT_FALSE);
+        task->SetLockInfo(VARIANT_TRUE, VARIANT_TRUE, CComBSTR(u"secret"));
+        return task;
+    }
+    std::vector<std::uint8_t> Details() { return clipboard.blocks[kTaskClipboardDetailsFormat]; }
+    CComBSTR CategoriesOf(ITask* task)
+    {
+        CComBSTR categories;
+        task->get_Categories(&categories);
+        return categories;
+    }
+};
+
+TEST_F(TopicClipboardDetailsTest, WhatTheBlockLacksComesBackFromTheDetailsBesideIt)
+{
+    CTask* top = Detailed(u"Top");
+    ASSERT_EQ(S_FALSE, top->InternalGetSubtasks()->At(0)->GetFont(nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                                   nullptr, nullptr))
+        << "the subtopic shows its level's look";
+    Select({top});
+    top->put_IsExpanded(VARIANT_FALSE); // the selection expanded every topic
+    ASSERT_EQ(S_OK, commands->CopyTopicsToClipboard());
+    // The block is the one every program reads: two records, its fields only.
+    const std::optional<TopicClipboardBlock> block = ParseTopicClipboardBlock(Block(), true);
+    ASSERT_TRUE(block);
+    ASSERT_EQ(2u, block->records.size());
+    ASSERT_FALSE(Details().empty());
+
+    Model()->DeleteAllTasks(); // as in a program that never had the topics
+    ASSERT_EQ(S_OK, commands->PasteTopics(nullptr));
+    ASSERT_EQ(1, Count(Roots()));
+    CTask* copy = Root(0);
+    EXPECT_TRUE(copy->IsCollapsed());
+    bn::com::CComBSTR password;
+    VARIANT_BOOL locked = 0, notesLocked = 0;
+    copy->GetLockInfo(&locked, &notesLocked, &password);
+    EXPECT_TRUE(locked && notesLocked);
+    EXPECT_TRUE(LockPasswordMatches(password.view(), u"secret"));
+    EXPECT_FALSE(LockPasswordMatches(password.view(), u"Secret"));
+
+    // Against a second original made the same way.
+    CTask* original = Detailed(u"Top");
+    std::string expected = DumpDetails(original), got = DumpDetails(copy);
+    // The password is kept hashed with a salt of its own: it differs in its bytes.
+    const auto withoutPassword = [](std::string text) {
+        const size_t start = text.find("bnlock:");
+        return start == std::string::npos ? text : text.erase(start, text.find('|', start) - start);
+    };
+    EXPECT_EQ(withoutPassword(expected), withoutPassword(got));
+    EXPECT_EQ(Dump(original), Dump(copy));
+}
+
+TEST_F(TopicClipboardDetailsTest, DetailsThatDoNotBelongToTheBlockArePassedOver)
+{
+    CTask* a = Detailed(u"A");
+    Select({a});
+    ASSERT_EQ(S_OK, commands->CopyTopicsToClipboard());
+    const std::vector<std::uint8_t> detailsOfA = Details();
+    CTask* b = Add(nullptr, u"B");
+    b->put_Categories(CComBSTR(u"Other"));
+    Select({b});
+    ASSERT_EQ(S_OK, commands->CopyTopicsToClipboard());
+    const std::vector<std::uint8_t> blockOfB = Block(), detailsOfB = Details();
+
+    std::vector<std::uint8_t> longer = detailsOfB, wrongVersion = detailsOfB, wrongFlag = detailsOfB;
+    longer.push_back(0);
+    wrongVersion[0] = 2;
+    wrongFlag[wrongFlag.size() - 1] = 5; // the level-style flag is 0 or -1
+    const struct {
+        const char* what;
+        std::optional<std::vector<std::uint8_t>> details;
+    } cases[] = {
+        {"none (another program's copy)", std::nullopt},
+        {"of another block", detailsOfA},
+        {"cut short", std::vector<std::uint8_t>(detailsOfB.begin(), detailsOfB.end() - 1)},
+        {"a byte too many", longer},
+        {"of a later version", wrongVersion},
+        {"with a flag out of range", wrongFlag},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clipboard.blocks.clear();
+        clipboard.blocks[kTaskClipboardFormat] = blockOfB;
+        if (c.details) clipboard.blocks[kTaskClipboardDetailsFormat] = *c.details;
+        const LONG before = Count(Roots());
+        ASSERT_EQ(S_OK, commands->PasteTopics(nullptr));
+        ASSERT_EQ(before + 1, Count(Roots()));
+        EXPECT_EQ(CategoriesOf(Root(before)).view(), u"") << "pasted from the block's own fields";
+    }
+    clipboard.blocks[kTaskClipboardDetailsFormat] = detailsOfB;
+    ASSERT_EQ(S_OK, commands->PasteTopics(nullptr));
+    EXPECT_EQ(CategoriesOf(Root(Count(Roots()) - 1)).view(), u"Other");
 }
 
 TEST_F(TopicClipboardTest, EachPastedTopicIsOneUndoStep)

@@ -126,6 +126,34 @@ TEST_F(TopicCommandsTest, DeleteTakesEachTopicOnceAndKeepsLockedOnes)
     commands->OnDeleteTopic();
     EXPECT_EQ("B(B1)", Shape());
     EXPECT_EQ(2u, Model()->UndoCount()); // A (with A1) and C
+    // The topic beside the last one selected, the lock kept, takes the keyboard's place.
+    EXPECT_EQ(b, tree->GetCurrentTask());
+    EXPECT_EQ(tree->SelectedRows(), std::vector<LONG>{tree->RowOf(b)});
+}
+
+TEST_F(TopicCommandsTest, AfterADeleteTheNextSiblingThenThePreviousThenTheParentIsCurrent)
+{
+    CTask* p = Add(nullptr, u"P");
+    CTask* s1 = Add(p, u"S1");
+    CTask* s2 = Add(p, u"S2");
+    CTask* s3 = Add(p, u"S3");
+    Select({s2});
+    commands->OnDeleteTopic();
+    EXPECT_EQ(s3, tree->GetCurrentTask());
+    Select({s3});
+    commands->OnDeleteTopic();
+    EXPECT_EQ(s1, tree->GetCurrentTask());
+    Select({s1});
+    commands->OnDeleteTopic();
+    EXPECT_EQ(p, tree->GetCurrentTask());
+    // A child deleted with its parent: the parent's neighbours; the last topic of the map: none.
+    CTask* q = Add(nullptr, u"Q");
+    CTask* p1 = Add(p, u"P1");
+    Select({p, p1});
+    commands->OnDeleteTopic();
+    EXPECT_EQ(q, tree->GetCurrentTask());
+    Select({q});
+    commands->OnDeleteTopic();
     EXPECT_EQ(nullptr, tree->GetCurrentTask());
     EXPECT_TRUE(tree->SelectedRows().empty());
 }

@@ -85,6 +85,7 @@ TEST_F(TopicPropertyTest, ReplaceTextWithInkTurnsTheTopicAndTheProgramToInk)
     EXPECT_EQ(params.TabletMode, 1);
     EXPECT_TRUE(ink.visible);
     EXPECT_EQ(Model()->UndoCount(), 1u);
+    ink.ink = u"strokes"; // written in the pad
     tree->EndEditCaption();
     EXPECT_FALSE(Update(cmd::ReplaceTextWithInk).enabled); // already ink
 

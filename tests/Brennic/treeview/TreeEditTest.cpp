@@ -37,8 +37,9 @@ TEST_F(EditTest, F2ShowsTheCaptionOverItsRowAndEnterStoresIt)
     EXPECT_EQ(window.editText, u"first line\nsecond");
     EXPECT_TRUE(window.editAllSelected);
     EXPECT_TRUE(g_bEditingCaption);
-    // Over the caption, 20 pixels into the tree column, one line taller than its two lines.
-    EXPECT_EQ(window.editRect, (tagRECT{100, 20, 580, 80}));
+    // Over the caption, 20 pixels into the tree column, as tall as its two lines and the box's
+    // margins: the row below stays in sight.
+    EXPECT_EQ(window.editRect, (tagRECT{100, 20, 580, 62}));
     EXPECT_EQ(host.calls.front(), "NotifyBeginTaskEdit");
 
     window.editText = u"new\r\ncaption";
@@ -84,7 +85,7 @@ TEST_F(EditTest, CtrlEnterIsALineBreakAndOtherKeysGoToTheBox)
     EXPECT_TRUE(window.editVisible);
     window.editText += u"\nthird";
     tree->OnCaptionEditKey(TreeKey::LetterA);
-    EXPECT_EQ(window.editRect.bottom - window.editRect.top, 80) << "the box grows with its lines";
+    EXPECT_EQ(window.editRect.bottom - window.editRect.top, 62) << "the box grows with its lines";
 }
 
 TEST_F(EditTest, TheBoxFollowsItsRowWhenScrolledAndStopsAtTheBottom)

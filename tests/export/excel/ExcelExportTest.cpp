@@ -262,19 +262,19 @@ TEST_F(ExcelExportTest, WorkbooksNeverReplaceAFileAndTakeTheMapsName)
     EXPECT_TRUE(fs::exists(documents / "Book1.xlsx"));
 }
 
-TEST_F(ExcelExportTest, AWorkbookNothingCanShowIsReportedWithWhereItWasSaved)
+TEST_F(ExcelExportTest, AWorkbookNothingCanShowIsFinishedAndSaysWhereItIs)
 {
     Build(R"({"properties": {"name": "Plan"}, "tasks": [{"name": "A"}]})");
     LeaveNoViewer();
     CBNExcelExport excel;
     ASSERT_TRUE(excel.InitExcel());
-    EXPECT_FALSE(excel.ExportToExcel(host, 1, 1, 1, 0));
+    EXPECT_TRUE(excel.ExportToExcel(host, 1, 1, 1, 0)) << "the workbook is complete";
     const std::u16string why = TakeErrorDescription();
     excel.Done();
     const std::string saved = (documents / "Plan.xlsx").string();
     EXPECT_TRUE(fs::exists(saved));
     EXPECT_EQ(bn::com::utf16ToUtf8(why),
-              "The workbook was saved as \"" + saved + "\", but no program on this computer can show .xlsx files.");
+              "The workbook is saved as \"" + saved + "\".\n\nNo program on this computer can show .xlsx files.");
 }
 
 TEST_F(ExcelExportTest, StartsTheFirstVersionThatIsRegistered)
@@ -308,6 +308,7 @@ TEST_F(ExcelExportTest, LibreOfficeReadsTheWorkbook)
     Build(kMap);
     Export(1, 1, 1, 0);
     const std::string csv = ConvertWithSoffice(SavedDocuments(".xlsx").front(), "csv");
+    EXPECT_EQ(csv.rfind("\u2116,", 0), 0u) << "the numero sign itself heads the first column: " << csv;
     EXPECT_NE(csv.find("Topic name"), std::string::npos) << csv;
     EXPECT_NE(csv.find("Design"), std::string::npos) << csv;
     EXPECT_NE(csv.find("=SUM(A1)"), std::string::npos) << "read as text, not as a formula: " << csv;

@@ -329,19 +329,19 @@ TEST_F(WordExportTest, NoteListsKeepTheirMarkers)
     EXPECT_EQ(xml, "360");
 }
 
-TEST_F(WordExportTest, ADocumentNothingCanShowIsReportedWithWhereItWasSaved)
+TEST_F(WordExportTest, ADocumentNothingCanShowIsFinishedAndSaysWhereItIs)
 {
     Build(R"({"properties": {"name": "Plan"}, "tasks": [{"name": "A"}]})");
     LeaveNoViewer();
     CBNWordExport word;
     ASSERT_TRUE(word.InitWord());
-    EXPECT_FALSE(word.ExportToWord(host, 1, 0, 0, bn::com::CComBSTR(u""), 0));
+    EXPECT_TRUE(word.ExportToWord(host, 1, 0, 0, bn::com::CComBSTR(u""), 0)) << "the document is complete";
     const std::u16string why = TakeErrorDescription();
     word.Done();
     const std::string saved = (documents / "Plan.docx").string();
     EXPECT_TRUE(std::filesystem::exists(saved));
     EXPECT_EQ(bn::com::utf16ToUtf8(why),
-              "The document was saved as \"" + saved + "\", but no program on this computer can show .docx files.");
+              "The document is saved as \"" + saved + "\".\n\nNo program on this computer can show .docx files.");
 }
 
 TEST_F(WordExportTest, NotRegisteredMeansNotStarted)

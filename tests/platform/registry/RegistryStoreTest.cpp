@@ -1,3 +1,4 @@
+#include "platform/registry/HiveFile.h"
 #include "support/Processes.h"
 #include "support/TempRegistry.h"
 
@@ -176,7 +177,9 @@ TEST_F(RegistryStore, ValuesRoundTripThroughTheFile)
                   ERROR_SUCCESS);
 
     const std::string file = readFile(registry.hivePath("HKEY_CURRENT_USER"));
-    EXPECT_EQ(file.rfind("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software]\n", 0), 0u) << file;
+    // HKEY_CURRENT_USER\Software has no values: the section of its subkey implies it.
+    EXPECT_EQ(file.rfind("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Values]\n", 0), 0u)
+        << file;
     for (const Case& c : cases) EXPECT_NE(file.find(c.line), std::string::npos) << c.line << "\nin\n" << file;
     std::istringstream lineReader(file);
     for (std::string line; std::getline(lineReader, line);) EXPECT_LE(line.size(), 80u) << line;
@@ -459,4 +462,77 @@ TEST_F(RegistryStore, KeysAreAtMost512LevelsDeepWithNamesOfAt255Characters)
         EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"k", 0, KEY_READ, &handle), ERROR_BADDB);
         EXPECT_NE(testing::internal::GetCapturedStderr().find("registry: "), std::string::npos);
     }
+}
+
+// Only keys with values and keys without subkeys get a section of their own: a chain of keys 512
+// levels deep with names of 255 characters is one section, not one per level with every ancestor's
+// path again, so a value written under it is a write of some hundred kilobytes, not of 33 MB.
+TEST_F(RegistryStore, ADeepKeyIsOneSectionOfTheHive)
+{
+    std::u16string path;
+    std::vector<std::u16string> names;
+    for (size_t level = 0; level < bn::reg::kMaxKeyDepth; ++level) {
+        names.emplace_back(bn::reg::kMaxKeyName, char16_t(u'a' + level % 26));
+        path += (level ? u"\\" : u"") + names.back();
+    }
+    Key deep;
+    ASSERT_EQ(deep.create(HKEY_CURRENT_USER, path), ERROR_SUCCESS);
+    ASSERT_EQ(deep.setString(u"Value", u"deep"), ERROR_SUCCESS);
+    const std::u16string middle = path.substr(0, 256 * bn::reg::kMaxKeyName + 255);
+    Key half;
+    ASSERT_EQ(half.open(HKEY_CURRENT_USER, middle, KEY_ALL_ACCESS), ERROR_SUCCESS);
+    ASSERT_EQ(half.setString(u"Half", u"way"), ERROR_SUCCESS);
+
+    const std::string file = readFile(registry.hivePath("HKEY_CURRENT_USER"));
+    EXPECT_LT(file.size(), 250'000u);
+    size_t sections = 0;
+    for (size_t at = file.find("\n["); at != std::string::npos; at = file.find("\n[", at + 1)) ++sections;
+    EXPECT_EQ(sections, 2u) << "the deep key and the one with a value half way";
+
+    // Read afresh, every level is there with its one subkey.
+    const std::string copy = bn::test::makeTempDir("registry-copy");
+    fs::copy_file(registry.hivePath("HKEY_CURRENT_USER"), copy + "/HKEY_CURRENT_USER.reg");
+    registry.use(copy);
+    EXPECT_EQ(valueOf(HKEY_CURRENT_USER, path, u"Value"), u"deep");
+    EXPECT_EQ(valueOf(HKEY_CURRENT_USER, middle, u"Half"), u"way");
+    EXPECT_EQ(subkeysOf(HKEY_CURRENT_USER, u""), std::vector<std::u16string>{names[0]});
+    EXPECT_EQ(subkeysOf(HKEY_CURRENT_USER, middle), std::vector<std::u16string>{names[256]});
+    EXPECT_TRUE(subkeysOf(HKEY_CURRENT_USER, path).empty());
+}
+
+// Every write rewrites its hive, so a hive may not grow without bound: a write that would take it
+// past its size is refused with its own error, names the file on stderr and changes nothing.
+// Writes that shrink an oversized hive (one left by an older version) still go through.
+TEST_F(RegistryStore, AWriteThatWouldGrowAHiveBeyondItsBoundIsRefused)
+{
+    Key key;
+    ASSERT_EQ(key.create(HKEY_CURRENT_USER, u"Software\\Big"), ERROR_SUCCESS);
+    ASSERT_EQ(key.setString(u"Small", u"kept"), ERROR_SUCCESS);
+    const std::string hive = registry.hivePath("HKEY_CURRENT_USER");
+    const std::string before = readFile(hive);
+
+    // Binary data takes three characters a byte in the file.
+    const std::vector<BYTE> blob(bn::reg::kMaxHiveBytes / 3 + 1000, 0x5A);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(key.setBinary(u"Blob", blob), ERROR_REGISTRY_QUOTA_LIMIT);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(hive), std::string::npos) << said;
+    EXPECT_NE(said.find("refused"), std::string::npos) << said;
+    EXPECT_TRUE(readFile(hive) == before) << "the hive file changed";
+    DWORD cb = 0;
+    EXPECT_EQ(RegQueryValueEx(key.handle(), u"Blob", nullptr, nullptr, nullptr, &cb), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(key.setString(u"After", u"fine"), ERROR_SUCCESS);
+    EXPECT_EQ(valueOf(HKEY_CURRENT_USER, u"Software\\Big", u"Small"), u"kept");
+
+    // A hive already beyond the bound: writes that grow it are refused, deletions go through.
+    std::string oversized = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Big]\n\"Blob\"=hex:";
+    for (size_t i = 0; i < blob.size(); ++i) oversized += i % 25 == 24 ? "5a,\\\n  " : "5a,";
+    oversized += "5a\n";
+    { std::ofstream(hive, std::ios::binary | std::ios::trunc) << oversized; }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(key.setString(u"More", u"text"), ERROR_REGISTRY_QUOTA_LIMIT);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(RegDeleteValue(key.handle(), u"Blob"), ERROR_SUCCESS);
+    EXPECT_LT(readFile(hive).size(), 1000u);
+    EXPECT_EQ(key.setString(u"More", u"text"), ERROR_SUCCESS);
 }

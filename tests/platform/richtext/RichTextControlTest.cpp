@@ -2,6 +2,7 @@
 #include "platform/richtext/PreviewView.h"
 #include "platform/richtext/RichTextControl.h"
 #include "platform/richtext/RichTextDialogs.h"
+#include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfText.h"
 #include "support/QtApp.h"
 #include "support/TempEnv.h"
@@ -314,7 +315,44 @@ TEST_F(ControlTest, CopiedPicturesPasteIntoAnotherNote)
     EXPECT_EQ(control.toPlainText(), QStringLiteral("yx") + QChar(0xFFFC));
 }
 
+// Paste is enabled while the clipboard holds something the control takes, whatever changed it last.
+TEST_F(ControlTest, PasteFollowsTheClipboard)
+{
+    QApplication::clipboard()->clear();
+    EXPECT_FALSE(control.isCommandEnabled(EditorCommand::Paste));
+    QApplication::clipboard()->setText(QStringLiteral("words"));
+    EXPECT_TRUE(control.isCommandEnabled(EditorCommand::Paste)) << "a change within the same pass";
+    QImage picture(2, 2, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QApplication::clipboard()->setImage(picture);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(control.isCommandEnabled(EditorCommand::Paste));
+    QApplication::clipboard()->clear();
+    EXPECT_FALSE(control.isCommandEnabled(EditorCommand::Paste));
+}
+
 // A word processor's table whose rows have different cells: each cell shows at its own place.
+// A note whose table merges cells alike in every row, after an empty paragraph with space after it:
+// an edit elsewhere saves the table with all its columns and the paragraph with its space.
+TEST_F(ControlTest, AnEditElsewhereKeepsTheNotesTableGridAndParagraphSpacing)
+{
+    const QString row = QStringLiteral("\\trowd\\cellx1000\\clmgf\\cellx2000\\clmrg\\cellx3000\\intbl a\\cell b\\cell\\cell\\row");
+    ASSERT_TRUE(control.setRichText("{\\rtf1\\ansi\\pard\\sa400\\par" + row + row + "\\pard end\\par}"));
+    QTest::keyClick(&control, Qt::Key_End, Qt::ControlModifier);
+    type("!");
+    ASSERT_TRUE(control.isEdited());
+
+    QTextDocument saved;
+    ASSERT_TRUE(readRtf(rtfBytes(control.rtfText()), saved));
+    EXPECT_EQ(saved.toPlainText().trimmed(), "a\nb\na\nb\nend!");
+    EXPECT_EQ(saved.begin().blockFormat().bottomMargin(), 400 / 15.0);
+    QTextTable* table = saved.find(QStringLiteral("b")).currentTable();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->rows(), 2);
+    EXPECT_EQ(table->columns(), 3);
+    EXPECT_EQ(table->cellAt(1, 1).columnSpan(), 2);
+}
+
 TEST_F(ControlTest, PastedTableWithUnevenRowsShowsEveryCell)
 {
     control.resize(900, 300);

@@ -44,7 +44,11 @@ QStringList describe(const QTextDocument& doc)
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         QString line = QStringLiteral("block align=%1").arg(int(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask));
         const QTextBlockFormat bf = block.blockFormat();
-        line += QStringLiteral(" left=%1 indent=%2 top=%3").arg(bf.leftMargin()).arg(bf.textIndent()).arg(bf.topMargin());
+        line += QStringLiteral(" left=%1 indent=%2 top=%3 bottom=%4")
+                    .arg(bf.leftMargin())
+                    .arg(bf.textIndent())
+                    .arg(bf.topMargin())
+                    .arg(bf.bottomMargin());
         if (bf.background().style() != Qt::NoBrush) line += QStringLiteral(" shade=%1").arg(colourName(bf.background()));
         if (bf.hasProperty(bn::richtext::ParagraphBordersProperty))
             line += QStringLiteral(" borders=") + bf.property(bn::richtext::ParagraphBordersProperty).toString();
@@ -306,6 +310,40 @@ std::vector<Case> cases()
                      EXPECT_TRUE(blockOf(d, "Wide").contains("cell=0,1 of 2x3 fill=- span=1x2"));
                      EXPECT_TRUE(blockOf(d, "x").contains("cell=1,1 of 2x3 fill=- span=1x1"));
                      EXPECT_TRUE(blockOf(d, "y").contains("cell=1,2 of 2x3"));
+                 }});
+    c.push_back({"a cell merged across that repeats the edge before it",
+                 "{\\rtf1\\ansi\\trowd\\cellx1000\\cellx2000\\clmgf\\cellx3000\\clmrg\\cellx3000\\intbl a\\cell b\\cell Wide\\cell\\cell\\row"
+                 "\\trowd\\cellx1000\\cellx2000\\cellx3000\\intbl c\\cell d\\cell e\\cell\\row}",
+                 [](const QTextDocument& d) {
+                     EXPECT_EQ(textOf(d).trimmed(), "a\nb\nWide\nc\nd\ne");
+                     EXPECT_TRUE(blockOf(d, "Wide").endsWith("cell=0,2 of 2x3 fill=- span=1x1 widths=1000/1000/1000"))
+                         << blockOf(d, "Wide").toStdString();
+                     EXPECT_TRUE(blockOf(d, "e").contains("cell=1,2 of 2x3"));
+                 }});
+    c.push_back({"cells merged across alike in every row",
+                 "{\\rtf1\\ansi\\trowd\\cellx1000\\clmgf\\cellx2000\\clmrg\\cellx3000\\clmgf\\cellx4000\\clmrg\\cellx5000"
+                 "\\intbl a\\cell b\\cell\\cell c\\cell\\cell\\row"
+                 "\\trowd\\cellx1000\\clmgf\\cellx2000\\clmrg\\cellx3000\\clmgf\\cellx4000\\clmrg\\cellx5000"
+                 "\\intbl d\\cell e\\cell\\cell f\\cell\\cell\\row}",
+                 [](const QTextDocument& d) {
+                     EXPECT_TRUE(blockOf(d, "b").endsWith("cell=0,1 of 2x5 fill=- span=1x2 widths=1000/1000/1000/1000/1000"))
+                         << blockOf(d, "b").toStdString();
+                     EXPECT_TRUE(blockOf(d, "f").contains("cell=1,3 of 2x5 fill=- span=1x2"));
+                 }});
+    c.push_back({"a cell merged across and down, each row in parts",
+                 "{\\rtf1\\ansi\\trowd\\clvmgf\\clmgf\\cellx1000\\clvmgf\\clmrg\\cellx2000\\cellx3000\\intbl Big\\cell\\cell x\\cell\\row"
+                 "\\trowd\\clvmrg\\clmgf\\cellx1000\\clvmrg\\clmrg\\cellx2000\\cellx3000\\intbl\\cell\\cell y\\cell\\row}",
+                 [](const QTextDocument& d) {
+                     EXPECT_EQ(textOf(d).trimmed(), "Big\nx\ny");
+                     EXPECT_TRUE(blockOf(d, "Big").contains("cell=0,0 of 2x3 fill=- span=2x2")) << blockOf(d, "Big").toStdString();
+                     EXPECT_TRUE(blockOf(d, "y").contains("cell=1,2 of 2x3"));
+                 }});
+    c.push_back({"space after the empty paragraph before a table that opens the document",
+                 "{\\rtf1\\ansi\\pard\\sa400\\par\\trowd\\cellx2000\\pard\\intbl A\\cell\\row\\pard\\sb200 after\\par}",
+                 [](const QTextDocument& d) {
+                     EXPECT_TRUE(d.begin().text().isEmpty());
+                     EXPECT_EQ(d.begin().blockFormat().bottomMargin(), 400 / 15.0);
+                     EXPECT_EQ(blockOf(d, "A").contains("bottom=0"), true) << blockOf(d, "A").toStdString();
                  }});
     c.push_back({"paragraph shading",
                  "{\\rtf1{\\colortbl;\\red255\\green255\\blue0;}\\pard\\cbpat1 shaded\\par\\pard plain\\par}",

@@ -59,32 +59,6 @@ TEST_F(CallTest, QueryInterfaceKeepsOneIdentityPerObject)
     EXPECT_FALSE(notThere);
 }
 
-// A call that fails with an error object of the server's gives the caller that error object; one
-// that fails without gives none, whatever the thread held before.
-TEST_F(CallTest, AFailedCallBringsTheServersErrorObject)
-{
-    LONG value = 0;
-    SetErrorInfo(0, nullptr);
-    EXPECT_EQ(server->Refuse(CComBSTR(u"the map is locked"), &value), E_ACCESSDENIED);
-    CComPtr<IErrorInfo> info;
-    ASSERT_EQ(GetErrorInfo(0, &info), S_OK);
-    CComBSTR source, description;
-    GUID guid{};
-    info->GetSource(&source);
-    info->GetDescription(&description);
-    info->GetGUID(&guid);
-    EXPECT_EQ(source.toUtf8(), "rpctest");
-    EXPECT_EQ(description.toUtf8(), "the map is locked");
-    EXPECT_TRUE(IsEqualGUID(guid, IID_IRpcServer));
-
-    info = nullptr;
-    bn::com::setErrorInfo(u"stale", u"of some earlier call");
-    EXPECT_EQ(server->Refuse(CComBSTR(u""), &value), E_ACCESSDENIED);
-    EXPECT_NE(GetErrorInfo(0, &info), S_OK) << "no error object of an earlier call";
-    LONG pid = 0;
-    EXPECT_EQ(server->ProcessId(&pid), S_OK);
-}
-
 TEST_F(CallTest, AnExceptionInsideTheServerAnswersAServerFault)
 {
     LONG value = 0;
@@ -105,6 +79,28 @@ TEST_F(CallTest, AnExceptionInsideTheServerAnswersAServerFault)
     LONG pid = 0;
     EXPECT_EQ(server->ProcessId(&pid), S_OK);
     EXPECT_GT(pid, 0);
+}
+
+// A member that fails says why: its error object becomes the caller's, as in one process; a
+// failure without one leaves the caller none (not the reason of an earlier call).
+TEST_F(CallTest, AFailedCallBringsItsReasonAlong)
+{
+    CComPtr<IRpcEcho> echo;
+    ASSERT_EQ(server->QueryInterface(IID_IRpcEcho, reinterpret_cast<void**>(&echo)), S_OK);
+    LONG value = 0;
+    EXPECT_EQ(echo->Fail(CComBSTR(u"the map is damaged"), &value), E_ACCESSDENIED);
+    CComPtr<IErrorInfo> error;
+    ASSERT_EQ(GetErrorInfo(0, &error), S_OK);
+    CComBSTR source, description;
+    error->GetSource(&source);
+    error->GetDescription(&description);
+    EXPECT_EQ(source.view(), u"CRpcServer");
+    EXPECT_EQ(description.view(), u"the map is damaged");
+
+    error = nullptr;
+    bn::com::setErrorInfo(u"stale", u"an earlier reason");
+    EXPECT_EQ(echo->Fail(CComBSTR(u""), &value), E_ACCESSDENIED);
+    EXPECT_NE(GetErrorInfo(0, &error), S_OK);
 }
 
 TEST_F(CallTest, NestedCallbacksComplete)

@@ -5,9 +5,13 @@
 #include "platform/com/Guid.h"
 #include "platform/com/rpc/LocalServer.h"
 #include "platform/registry/Key.h"
+#include "platform/win/Folders.h"
+#include "support/ClientFiles.h"
+#include "support/TempEnv.h"
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <cstdlib>
 #include <poll.h>
 #include <sys/wait.h>
@@ -87,6 +91,56 @@ TEST_F(ProcessTest, StartFailures)
               CO_E_SERVER_EXEC_FAILURE);
     unsetenv("BN_RPC_TEST_SERVER");
     bn::com::rpc::setServerStartTimeout(std::chrono::seconds(30));
+}
+
+// A server gets its channel and nothing else of its client: not a pipe the client holds, not the
+// client's output files. Its warnings go to the servers' log, under a line that names it.
+TEST_F(ProcessTest, AServerInheritsItsChannelAndNoOtherDescriptorOfItsClient)
+{
+    using bn::test::ClientFiles;
+    setenv("BN_RPC_TEST_SERVER", "warn", 1);
+    ClientFiles client;
+    CComPtr<IRpcServer> server = createServer();
+    client.restoreStreams();
+    unsetenv("BN_RPC_TEST_SERVER");
+    ASSERT_TRUE(server);
+    const pid_t pid = serverPid(server);
+
+    EXPECT_EQ(client.heldBy(pid), "");
+    EXPECT_EQ(ClientFiles::target(pid, 0), "/dev/null");
+    EXPECT_EQ(ClientFiles::target(pid, 1), "/dev/null");
+    const std::string log = (bn::win::stateFolder() / "brennic" / "LocalServers.log").string();
+    EXPECT_EQ(ClientFiles::target(pid, 2), log);
+    const std::string warning = "rpc test server: a warning of process " + std::to_string(pid) + "\n";
+    const std::string logged = bn::test::readFile(log);
+    EXPECT_NE(logged.find(serverProgram() + " -Embedding, process " + std::to_string(pid) + "\n" + warning),
+              std::string::npos)
+        << logged;
+    EXPECT_EQ(client.clientErrors().find(warning), std::string::npos);
+    EXPECT_TRUE(client.pipeEndsWhenClosed()) << "the server holds the client's pipe";
+    LONG id = 0;
+    EXPECT_EQ(server->ProcessId(&id), S_OK); // the channel still serves
+}
+
+// A client run by hand in a terminal keeps its servers' warnings in that terminal.
+TEST_F(ProcessTest, AServerOfAClientInATerminalWarnsThere)
+{
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(grantpt(terminal), 0);
+    ASSERT_EQ(unlockpt(terminal), 0);
+    const std::string name = ptsname(terminal);
+    const int side = open(name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(side, 0);
+    const int savedErr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 10);
+    dup2(side, STDERR_FILENO);
+    CComPtr<IRpcServer> server = createServer();
+    dup2(savedErr, STDERR_FILENO);
+    close(savedErr);
+    close(side);
+    ASSERT_TRUE(server);
+    EXPECT_EQ(bn::test::ClientFiles::target(serverPid(server), 2), name);
+    close(terminal);
 }
 
 // Starts the test server with -Embedding and `extra` as its environment's only change (or without

@@ -279,13 +279,6 @@ HRESULT CRpcServer::Throw(LONG* value)
     throw std::runtime_error("a fault inside the server");
 }
 
-HRESULT CRpcServer::Refuse(BSTR reason, LONG* value)
-{
-    *value = 7;
-    if (SysStringLen(reason) > 0) bn::com::setErrorInfo(u"rpctest", bn::com::bstrView(reason), IID_IRpcServer);
-    return E_ACCESSDENIED;
-}
-
 HRESULT CRpcServer::OutIsNull(BSTR* text, VARIANT_BOOL* isNull)
 {
     *isNull = text ? VARIANT_FALSE : VARIANT_TRUE;
@@ -306,6 +299,13 @@ HRESULT CRpcServer::CountArray(SAFEARRAY* values, LONG* count)
         return E_INVALIDARG;
     *count = values ? upper - lower + 1 : -1;
     return S_OK;
+}
+
+HRESULT CRpcServer::Fail(BSTR reason, LONG* value)
+{
+    *value = 0;
+    if (SysStringLen(reason) != 0) bn::com::setErrorInfo(u"CRpcServer", bn::com::bstrView(reason));
+    return E_ACCESSDENIED;
 }
 
 HRESULT CRpcServer::Events(IUnknown** source)

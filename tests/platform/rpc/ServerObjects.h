@@ -49,7 +49,6 @@ public:
     HRESULT Corrupt() override;
     // Stores 7 and then throws, as a faulty server might.
     HRESULT Throw(LONG* value) override;
-    HRESULT Refuse(BSTR reason, LONG* value) override;
     HRESULT Events(IUnknown** source) override;
     HRESULT FireChanged(LONG flag, BSTR text, BSTR* seen, LONG* before, LONG* after) override;
     HRESULT FireUpdate(VARIANT_BOOL* enabled, VARIANT_BOOL* checked) override;
@@ -68,6 +67,7 @@ public:
     HRESULT OutIsNull(BSTR* text, VARIANT_BOOL* isNull) override;
     HRESULT EchoArray(SAFEARRAY** values, SAFEARRAY** result) override;
     HRESULT CountArray(SAFEARRAY* values, LONG* count) override;
+    HRESULT Fail(BSTR reason, LONG* value) override;
 
 private:
     ~CRpcServer() = default;

@@ -1,5 +1,6 @@
 // A local server for the tests: serves CLSID_RpcTestServer to the client that started it. With
-// BN_RPC_TEST_SERVER=hang in its environment it never answers, for the start-up timeout.
+// BN_RPC_TEST_SERVER=hang in its environment it never answers, for the start-up timeout; with
+// BN_RPC_TEST_SERVER=warn it first writes a warning to its standard error.
 #include "ServerObjects.h"
 
 #include "platform/com/ClassFactory.h"
@@ -8,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -61,6 +63,8 @@ int main(int argc, char** argv)
     if (!embedding) return 2;
     if (const char* mode = std::getenv("BN_RPC_TEST_SERVER"); mode && std::string_view(mode) == "hang")
         for (;;) pause();
+    if (const char* mode = std::getenv("BN_RPC_TEST_SERVER"); mode && std::string_view(mode) == "warn")
+        std::fprintf(stderr, "rpc test server: a warning of process %d\n", int(getpid()));
 
     QCoreApplication app(argc, argv);
     bn::com::rpc::QtEventLoop loop;

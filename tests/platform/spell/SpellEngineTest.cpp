@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,51 @@ TEST(SpellEngine, SessionListsOfIgnoredAndReplacedWords)
     SpellEngine other;
     ASSERT_TRUE(other.open("Other"));
     EXPECT_FALSE(other.check("wrongg")) << "another engine has its own session";
+}
+
+TEST(SpellEngine, ADictionaryReadInTheBackgroundAnswersAsOneOpened)
+{
+    DictionaryFolder folder;
+    folder.Write("Animals", kAnimals, "UTF-8", "TRY abcdefghijklmnopqrstuvwxyz\n");
+    folder.Write("Other", {"tree"});
+    {
+        QFile words(SpellEngine::userWordFile("Animals"));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(words).path()));
+        ASSERT_TRUE(words.open(QIODevice::WriteOnly));
+        words.write("zebra\n");
+    }
+
+    SpellEngine engine;
+    engine.openInBackground("Animals");
+    EXPECT_EQ("Animals", engine.dictionaryName()) << "named at once, without waiting for the read";
+    EXPECT_TRUE(engine.isOpening());
+    EXPECT_FALSE(engine.check("dgo")) << "the first check waits for the read";
+    EXPECT_FALSE(engine.isOpening());
+    EXPECT_TRUE(engine.isOpen());
+    EXPECT_TRUE(engine.check("horse"));
+    EXPECT_TRUE(engine.check("zebra")) << "the user's words came with it";
+    EXPECT_EQ("dog", engine.suggest("dgo").value(0));
+
+    // What needs the dictionary takes it over first: learning, suggesting, another open.
+    engine.openInBackground("Other");
+    EXPECT_TRUE(engine.learn("oak"));
+    EXPECT_TRUE(engine.check("oak"));
+    EXPECT_TRUE(engine.check("tree"));
+    engine.openInBackground("Animals");
+    ASSERT_TRUE(engine.open("Other"));
+    EXPECT_FALSE(engine.check("horse"));
+    EXPECT_TRUE(engine.check("oak")) << "learned for Other before";
+
+    // A name without files: nothing is read, the engine accepts every word, as after a failed open.
+    engine.openInBackground("Missing");
+    EXPECT_FALSE(engine.isOpening());
+    EXPECT_FALSE(engine.isOpen());
+    EXPECT_TRUE(engine.check("anythingg"));
+    EXPECT_EQ("Missing", engine.dictionaryName());
+
+    // An engine that goes while its read runs waits for it.
+    SpellEngine leaving;
+    leaving.openInBackground("Animals");
 }
 
 TEST(SpellEngine, LearnedWordsPersistPerDictionary)

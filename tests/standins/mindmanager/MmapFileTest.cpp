@@ -1,136 +1,271 @@
-// Map files: a round trip of every property a topic carries, ink kept byte for byte, and the files a
-// map reader must refuse with a message that names the file.
+// Map files in MindManager's own form: what a real map holds is read; saved unchanged it comes back
+// byte for byte; changed, only what changed is rewritten and everything else stays in its place and
+// namespace; maps the stand-in cannot read are refused with the file and the reason, and one it
+// could not read whole opens read-only; maps the stand-in wrote in its old form still open.
+#include "MapFixtures.h"
+
+#include "platform/com/Bstr.h"
+#include "platform/com/Date.h"
+#include "platform/zip/ZipReader.h"
+#include "standins/mindmanager/MapNotes.h"
+#include "standins/mindmanager/MapValues.h"
+#include "standins/mindmanager/MmHeadlessHost.h"
+#include "standins/mindmanager/MmModel.h"
 #include "standins/mindmanager/MmapFile.h"
 #include "standins/mindmanager/TopicXml.h"
+#include "support/QtApp.h"
 #include "support/TempEnv.h"
-
-#include "platform/zip/ZipReader.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <minizip/zip.h>
 
 using namespace bn::standins::mm;
+using namespace bn::standins::mm::testing;
 
-namespace {
-
-// The ink fragment a client puts, with single quotes and a space before "/>" that a serialiser
-// would change.
-const std::string kInk = "<ap:InkGroup><ap:InkData><cor:Base64 xsi:type='x' >AAUcA4CABA==</cor:Base64>"
-                         "<!-- > --><ap:Empty /></ap:InkData></ap:InkGroup>";
-
-void fillEverything(MapTopic& t)
+namespace
 {
-    t.text = u"Plan & \"do\" <now>\r\nsecond line";
-    t.notesRtf = u"{\\rtf1\\ansi Notes \\b bold\\b0}";
-    t.task = {46000.25, 46007.5, 12, 1, 3, 40, u"A;B", u"Ann, Bob"};
-    t.font = {u"Tahoma", 12.5, true, false, true, true};
-    t.fill = {128, 255, 0, 10};
-    t.textColor = {255, 1, 2, 3};
-    t.hyperlink = {true, u"https://example.org/a?b=1&c=2", u"--x", false};
-    t.attachments.push_back({u"plan.txt", 46001.0, {'a', 0, 'b', 0xFF}});
-    t.attachments.push_back({u"empty.bin", 0, {}});
-    t.attributes.push_back({u"Brennic", {{u"GuidCopy", u"{1}"}, {u"PenWidth", u"2"}}});
-    t.attributes.push_back({u"Other", {{u"Alarm", u"TRUE"}}});
-    t.extraElements.push_back(kInk);
-    t.collapsed = true;
-}
 
-void expectSameTopic(const MapTopic& a, const MapTopic& b)
+std::string entryText(const std::string& path, const std::string& name)
 {
-    EXPECT_EQ(a.guid, b.guid);
-    EXPECT_EQ(a.text, b.text);
-    EXPECT_EQ(a.notesRtf, b.notesRtf);
-    EXPECT_EQ(a.task, b.task);
-    EXPECT_EQ(a.font, b.font);
-    EXPECT_EQ(a.fill, b.fill);
-    EXPECT_EQ(a.textColor, b.textColor);
-    EXPECT_EQ(a.hyperlink, b.hyperlink);
-    EXPECT_EQ(a.attachments, b.attachments);
-    EXPECT_EQ(a.attributes, b.attributes);
-    EXPECT_EQ(a.extraElements, b.extraElements);
-    EXPECT_EQ(a.collapsed, b.collapsed);
-    ASSERT_EQ(a.children().size(), b.children().size());
-    for (size_t i = 0; i < a.children().size(); ++i) expectSameTopic(*a.children()[i], *b.children()[i]);
-}
-
-void writeZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries)
-{
-    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
-    ASSERT_NE(zip, nullptr);
-    for (const auto& [name, bytes] : entries) {
-        zip_fileinfo info{};
-        ASSERT_EQ(zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                        Z_DEFAULT_COMPRESSION, 0),
-                  ZIP_OK);
-        zipWriteInFileInZip(zip, bytes.data(), unsigned(bytes.size()));
-        zipCloseFileInZip(zip);
-    }
-    zipClose(zip, nullptr);
-}
-
-TEST(MmapFile, EveryPropertyRoundTripsAndInkStaysByteForByte)
-{
-    MapDocument map(u"Project");
-    fillEverything(map.central());
-    MapTopic* child = map.central().insertChild(0, MapDocument::newTopic(u"Child"));
-    fillEverything(*child);
-    MapTopic* grandchild = child->insertChild(0, MapDocument::newTopic(u"Grandchild"));
-    map.central().insertChild(1, MapDocument::newTopic(u"Second"));
-    map.indexSubtree(map.central());
-    map.summary = {u"Subject", u"Author", u"Manager", u"Company", u"Category", u"Keywords", u"Line 1\r\nLine 2"};
-    MapRelationship link{child->guid, grandchild->guid, {}};
-    link.labels.push_back(MapDocument::newTopic(u"depends on"));
-    link.labels.back()->label = true;
-    map.relationships.push_back(std::move(link));
-
-    const std::string path = bn::test::makeTempDir("mmap") + "/map.mmap";
-    std::string error;
-    ASSERT_TRUE(writeMmap(path, map, error)) << error;
-
     bn::zip::ZipReader zip;
-    ASSERT_EQ(zip.open(path), bn::zip::Error::None);
-    std::vector<char> xml;
-    ASSERT_EQ(zip.extract("Document.xml", 1 << 20, xml), bn::zip::Error::None);
-    const std::string text(xml.begin(), xml.end());
-    EXPECT_NE(text.find(kInk), std::string::npos) << "the ink goes into the file as it was put";
-    EXPECT_EQ(text.find('\n'), std::string::npos) << "no indentation, line ends escaped";
-    std::vector<char> attachment;
-    ASSERT_EQ(zip.extract("attachments/1", 100, attachment), bn::zip::Error::None);
-    EXPECT_EQ(attachment, (std::vector<char>{'a', 0, 'b', char(0xFF)}));
-
-    MapDocument back(u"");
-    ASSERT_TRUE(readMmap(path, back, error)) << error;
-    expectSameTopic(map.central(), back.central());
-    EXPECT_EQ(back.summary, map.summary);
-    ASSERT_EQ(back.relationships.size(), 1u);
-    EXPECT_EQ(back.relationships[0].topic1, child->guid);
-    EXPECT_EQ(back.relationships[0].topic2, grandchild->guid);
-    ASSERT_EQ(back.relationships[0].labels.size(), 1u);
-    EXPECT_EQ(back.relationships[0].labels[0]->text, u"depends on");
-    EXPECT_TRUE(back.relationships[0].labels[0]->label);
-    EXPECT_EQ(back.topicCount(), 5u) << "every topic and the label are found by GUID";
-    EXPECT_EQ(back.find(grandchild->guid)->text, u"Grandchild");
+    std::vector<char> bytes;
+    if (zip.open(path) != bn::zip::Error::None || zip.extract(name, 1 << 26, bytes) != bn::zip::Error::None) return "";
+    return std::string(bytes.begin(), bytes.end());
 }
 
-TEST(MmapFile, BadFilesAreRefusedWithTheFileAndTheReason)
+std::vector<bn::zip::StoredEntry> storedEntries(const std::string& path, std::string* comment = nullptr)
+{
+    bn::zip::ZipReader zip;
+    std::vector<bn::zip::StoredEntry> out;
+    if (zip.open(path) != bn::zip::Error::None) return out;
+    std::vector<bn::zip::EntryInfo> list;
+    zip.list(list);
+    for (size_t i = 0; i < list.size(); ++i) {
+        out.emplace_back();
+        EXPECT_EQ(zip.readStored(i, 1 << 26, out.back()), bn::zip::Error::None);
+    }
+    if (comment) zip.comment(*comment);
+    return out;
+}
+
+// A real date: the zip date's fields in their ranges and after 2020.
+bool validDosDate(uint32_t date)
+{
+    const unsigned year = 1980 + (date >> 25), month = (date >> 21) & 15, day = (date >> 16) & 31;
+    const unsigned hour = (date >> 11) & 31, minute = (date >> 5) & 63;
+    return year >= 2020 && month >= 1 && month <= 12 && day >= 1 && hour < 24 && minute < 60;
+}
+
+std::string richMap(const std::string& dir)
+{
+    const std::string path = dir + "/rich.mmap";
+    EXPECT_TRUE(writeZip(path, richArchive(), "23.2.209"));
+    return path;
+}
+
+const MapTopic& plan(const MapDocument& map)
+{
+    return *map.find(guid(2));
+}
+
+TEST(MmapFile, ReadsWhatARealMapHolds)
+{
+    bn::test::qtApp(); // the notes convert to RTF through a rich-text document
+    MapDocument map;
+    std::string error;
+    ASSERT_TRUE(readMmap(richMap(bn::test::makeTempDir("realread")), map, error)) << error;
+
+    const MapTopic& central = map.central();
+    EXPECT_EQ(central.guid, guid(1)) << "the OId is the topic's GUID";
+    EXPECT_EQ(central.text, u"Project");
+    EXPECT_EQ(central.font, (MapFont{u"Segoe UI", 18, true, false, false, false}));
+    EXPECT_EQ(central.textColor, (MapColor{255, 0x1f, 0x3a, 0x5f}));
+    ASSERT_EQ(central.children().size(), 2u) << "floating topics are no subtopics";
+    EXPECT_EQ(central.children()[1]->text, u"Build");
+
+    const MapTopic& p = plan(map);
+    EXPECT_EQ(p.text, u"Plan & do");
+    EXPECT_EQ(p.font.size, 10);
+    EXPECT_TRUE(p.collapsed);
+    EXPECT_EQ(p.fill, (MapColor{255, 0xab, 0xe5, 0x95}));
+    EXPECT_EQ(p.task.priority, 2);
+    EXPECT_EQ(p.task.complete, 50);
+    EXPECT_EQ(p.task.start, *bn::com::dateFromParts({2024, 3, 4, 8, 0, 0}));
+    EXPECT_EQ(p.task.due, *bn::com::dateFromParts({2024, 3, 8, 17, 0, 0}));
+    EXPECT_EQ(p.task.durationHours, 16);
+    EXPECT_EQ(p.task.durationUnit, 2);
+    EXPECT_EQ(p.task.resources, u"Ann, Bob");
+    EXPECT_EQ(p.task.categories, u"ASAP, Home") << "the map keeps its categories as text labels";
+    EXPECT_EQ(p.hyperlink, (MapHyperlink{true, u"https://example.org/plan?a=1&b=2", u"", false}));
+    EXPECT_EQ(notesTextOf(p), u"First line\nSecond");
+    const std::u16string rtf = notesRtfOf(p);
+    EXPECT_TRUE(rtf.starts_with(u"{\\rtf1")) << "notes reach clients as RTF";
+    EXPECT_NE(rtf.find(u"\\b"), std::u16string::npos) << "with their bold";
+    ASSERT_EQ(p.attachments.size(), 1u);
+    EXPECT_EQ(p.attachments[0].name, u"report.txt");
+    EXPECT_EQ(std::string(p.attachments[0].bytes->begin(), p.attachments[0].bytes->end()), "report text");
+    EXPECT_EQ(p.attachments[0].time, *bn::com::dateFromParts({2024, 1, 2, 3, 4, 6}));
+    ASSERT_EQ(p.attributes.size(), 1u);
+    EXPECT_EQ(p.attributes[0].name, u"Brennic");
+    EXPECT_EQ(p.attributes[0].values, (std::vector<std::pair<std::u16string, std::u16string>>{
+                                          {u"GuidCopy", u"{X}"}, {u"Name With Blanks", u"2"}}));
+
+    ASSERT_EQ(map.relationships.size(), 1u) << "the one to a floating topic is kept, not shown";
+    EXPECT_EQ(map.relationships[0].topic1, guid(2));
+    EXPECT_EQ(map.relationships[0].topic2, guid(3));
+    ASSERT_EQ(map.relationships[0].labels.size(), 1u);
+    EXPECT_EQ(map.relationships[0].labels[0]->text, u"depends on");
+    EXPECT_TRUE(map.relationships[0].labels[0]->label);
+    EXPECT_EQ(map.find(guid(4)), map.relationships[0].labels[0].get());
+
+    EXPECT_EQ(map.summary[Author], u"Ann");
+    EXPECT_EQ(map.summary[Description], u"Made for tests");
+    EXPECT_EQ(map.summary[Keywords], u"plan build");
+    EXPECT_EQ(map.summary[Subject], u"");
+    EXPECT_TRUE(map.incomplete.empty());
+}
+
+TEST(MmapFile, SavedUnchangedEveryByteComesBack)
+{
+    const std::string dir = bn::test::makeTempDir("realkeep");
+    const std::string path = richMap(dir);
+    MapDocument map;
+    std::string error;
+    ASSERT_TRUE(readMmap(path, map, error)) << error;
+    const std::string saved = dir + "/saved.mmap";
+    ASSERT_TRUE(writeMmap(saved, map, error)) << error;
+
+    EXPECT_EQ(entryText(saved, "Document.xml"), richDocument());
+    std::string commentBefore, commentAfter;
+    const auto before = storedEntries(path, &commentBefore);
+    const auto after = storedEntries(saved, &commentAfter);
+    EXPECT_EQ(commentAfter, commentBefore);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        SCOPED_TRACE(before[i].info.name);
+        EXPECT_EQ(after[i].info.name, before[i].info.name) << "in their order";
+        EXPECT_EQ(after[i].comment, before[i].comment);
+        if (before[i].info.name == "Document.xml") {
+            EXPECT_TRUE(validDosDate(after[i].dosDate)) << std::hex << after[i].dosDate;
+            continue;
+        }
+        EXPECT_EQ(after[i].packed, before[i].packed) << "stored as they were";
+        EXPECT_EQ(after[i].info.crc, before[i].info.crc);
+        EXPECT_EQ(after[i].dosDate, before[i].dosDate);
+    }
+}
+
+TEST(MmapFile, ChangesRewriteOnlyWhatChanged)
+{
+    bn::test::qtApp();
+    const std::string dir = bn::test::makeTempDir("realedit");
+    MapDocument map;
+    std::string error;
+    ASSERT_TRUE(readMmap(richMap(dir), map, error)) << error;
+
+    MapTopic& p = *map.find(guid(2));
+    p.text = u"Plan";
+    p.task.priority = 5;
+    p.task.complete = -1;
+    p.task.categories = u"ASAP, Office";
+    p.hyperlink.address = u"https://example.org/new";
+    p.hyperlink.arguments = u"--fast";
+    ASSERT_TRUE(setNotesRtf(p, u"{\\rtf1\\ansi New {\\b notes}\\par}"));
+    p.attachments.clear();
+    MapAttachment added;
+    added.name = u"new.txt";
+    added.bytes = AttachmentBytes{'n', 'e', 'w'};
+    added.entry = "bin/ADDED.bin";
+    p.attachments.push_back(added);
+    p.attributes[0].values.emplace_back(u"PenWidth", u"3");
+    map.central().font.italic = true;
+    MapTopic* build = map.find(guid(3));
+    for (const auto& label : map.relationships[0].labels)
+        map.unindexSubtree(*label);
+    map.relationships.clear(); // as deleting the topic deletes its relationships
+    map.unindexSubtree(*build);
+    map.central().takeChild(build);
+    MapTopic* test = map.central().insertChild(1, MapDocument::newTopic(u"Test"));
+    test->fill = {255, 1, 2, 3};
+    test->task.categories = u"Later";
+    map.indexSubtree(*test);
+    map.summary[Subject] = u"Plans";
+
+    const std::string saved = dir + "/edited.mmap";
+    ASSERT_TRUE(writeMmap(saved, map, error)) << error;
+    const std::string xml = entryText(saved, "Document.xml");
+    const std::string original = richDocument();
+    // What is not modelled stays as it was, in its place and namespace.
+    for (const char* kept :
+         {"<?xml-client name=\"MindManager\" version=\"23.2.209\" platform=\"Windows\"?>",
+          "<ap:TopicViewGroup ViewIndex=\"1\"/>", "<ap:Offset Dirty=\"0000000000000001\" CX=\"30.\" CY=\"0.\"/>",
+          "<ap:Icon xsi:type=\"ap:StockIcon\" IconType=\"urn:mindjet:FlagYellow\"/>",
+          "mmarch://bin/PICTURE.bin</cor:Uri></ap:ImageData></ap:Image></ap:OneImage>",
+          "<ap:InkGroup><ap:InkData Dirty=\"0000000000000001\"><cor:Base64 xsi:nil=\"false\">CAPTIONINK</cor:Base64>",
+          "<ap:FutureTopicPart Answer=\"42\"/>", "<ap:FutureMapPart Answer=\"42\"><ap:Inner/></ap:FutureMapPart>",
+          "<ap:StyleGroup><ap:Style><ap:DefaultTopic/></ap:Style></ap:StyleGroup>",
+          "<ap:TextLabel TextLabelName=\"ASAP\" SetId=\"BAQEBAQEBAQEBAQEBAQEBA==\"/>",
+          "xmlns:ap=\"http://schemas.mindjet.com/MindManager/Application/2003\""}) {
+        ASSERT_NE(original.find(kept), std::string::npos) << kept;
+        EXPECT_NE(xml.find(kept), std::string::npos) << kept;
+    }
+    // Changed parts keep what they hold beside the changed values.
+    for (const char* changed :
+         {"<ap:Text Dirty=\"0000000000000001\" PlainText=\"Plan\" ReadOnly=\"false\"><ap:Font Size=\"10.\"/></ap:Text>",
+          "TaskPriority=\"urn:mindjet:Prio5\" StartDate=", "TaskPriorityReadOnly=\"false\" GeneralCost=\"0.\"/>",
+          "Url=\"https://example.org/new\"", "<ap:TextLabel TextLabelName=\"Office\"/>", "cst0:PenWidth=\"3\"",
+          "cst0:Name_x0020_With_x0020_Blanks=\"2\"", "HyperlinkArguments=\"--fast\"", "mmarch://bin/ADDED.bin",
+          "<ap:Description Comments=\"Made for tests\" Dirty=\"0000000000000001\" Subject=\"Plans\"/>",
+          "Italic=\"true\"/><ap:FontRange From=\"0\" To=\"3\" Italic=\"true\"/>", "PlainText=\"Test\"",
+          "FillColor=\"ff010203\"", "<ap:TextLabel TextLabelName=\"Later\"/>"})
+        EXPECT_NE(xml.find(changed), std::string::npos) << changed;
+    EXPECT_EQ(xml.find("TaskPercentage"), std::string::npos);
+    EXPECT_EQ(xml.find("First line"), std::string::npos) << "the old notes are gone";
+    EXPECT_EQ(xml.find(oid(3)), std::string::npos) << "the deleted topic, with its relationships";
+
+    // The attachment entry no topic names goes; the picture and the new attachment are there.
+    EXPECT_EQ(entryText(saved, "bin/REPORT.bin"), "");
+    EXPECT_EQ(entryText(saved, "bin/PICTURE.bin"), std::string("\x89PNG\r\n\x1a\npicture", 15));
+    EXPECT_EQ(entryText(saved, "bin/ADDED.bin"), "new");
+    for (const auto& entry : storedEntries(saved))
+        EXPECT_TRUE(validDosDate(entry.dosDate)) << entry.info.name;
+
+    MapDocument back;
+    ASSERT_TRUE(readMmap(saved, back, error)) << error;
+    const MapTopic& q = plan(back);
+    EXPECT_EQ(q.text, u"Plan");
+    EXPECT_EQ(q.task.priority, 5);
+    EXPECT_EQ(q.task.complete, -1);
+    EXPECT_EQ(q.task.categories, u"ASAP, Office");
+    EXPECT_EQ(q.hyperlink, (MapHyperlink{true, u"https://example.org/new", u"--fast", false}));
+    EXPECT_EQ(notesTextOf(q), u"New notes");
+    ASSERT_EQ(q.attachments.size(), 1u);
+    EXPECT_EQ(q.attachments[0].bytes, (std::vector<uint8_t>{'n', 'e', 'w'}));
+    EXPECT_EQ(q.attributes.size(), 1u) << "the arguments' group is no client's";
+    EXPECT_EQ(back.central().children()[1]->text, u"Test");
+    EXPECT_EQ(back.central().children()[1]->task.categories, u"Later");
+    EXPECT_EQ(back.summary[Subject], u"Plans");
+    EXPECT_TRUE(back.central().font.italic);
+    EXPECT_TRUE(back.relationships.empty());
+    EXPECT_EQ(back.find(test->guid)->text, u"Test") << "a new topic's GUID is its OId";
+}
+
+TEST(MmapFile, MapsItCannotReadAreRefusedWithTheFileAndTheReason)
 {
     const std::string dir = bn::test::makeTempDir("badmaps");
     const std::string plain = dir + "/plain.mmap";
     std::ofstream(plain) << "not a zip";
+    const auto map = [&](const char* name, const std::string& xml) {
+        writeZip(dir + "/" + name, {{"Document.xml", xml}});
+        return dir + "/" + name;
+    };
     writeZip(dir + "/nodoc.mmap", {{"other.xml", "<x/>"}});
-    writeZip(dir + "/broken.mmap", {{"Document.xml", "<ap:Map><ap:Topic>"}});
-    writeZip(dir + "/nomap.mmap", {{"Document.xml", "<html/>"}});
-    writeZip(dir + "/noattachment.mmap",
-             {{"Document.xml", "<ap:Map><ap:Topic><ap:Attachments><ap:Attachment Name=\"a\" Entry=\"attachments/9\"/>"
-                               "</ap:Attachments></ap:Topic></ap:Map>"}});
-    std::string deep = "<ap:Map>";
-    for (int i = 0; i <= kMaxMapDepth + 1; ++i) deep += "<ap:Topic><ap:SubTopics>";
-    for (int i = 0; i <= kMaxMapDepth + 1; ++i) deep += "</ap:SubTopics></ap:Topic>";
-    deep += "</ap:Map>";
-    writeZip(dir + "/deep.mmap", {{"Document.xml", deep}});
-
+    std::string deep;
+    for (int i = 0; i <= kMaxMapDepth + 1; ++i)
+        deep += "<ap:SubTopics><ap:Topic>";
+    for (int i = 0; i <= kMaxMapDepth + 1; ++i)
+        deep += "</ap:Topic></ap:SubTopics>";
     struct Case {
         std::string path;
         const char* reason;
@@ -139,48 +274,192 @@ TEST(MmapFile, BadFilesAreRefusedWithTheFileAndTheReason)
         {dir, "is a folder"},
         {plain, "no zip archive"},
         {dir + "/nodoc.mmap", "holds no Document.xml"},
-        {dir + "/broken.mmap", "is damaged"},
-        {dir + "/nomap.mmap", "holds no map"},
-        {dir + "/noattachment.mmap", "attachments/9"},
-        {dir + "/deep.mmap", "1,000 levels"},
+        {map("broken.mmap", "<ap:Map><ap:Topic>"), "damaged"},
+        {map("html.mmap", "<html/>"), "holds no map"},
+        {map("future.mmap", "<ap:Map xmlns:ap=\"http://schemas.mindjet.com/MindManager/Application/2031\"/>"),
+         "schema this editor does not know (namespace \"http://schemas.mindjet.com/MindManager/Application/2031\")"},
+        {map("nocentral.mmap", mapXml("<ap:StyleGroup/>")), "no central topic"},
+        {map("doctype.mmap", "<!DOCTYPE x [<!ENTITY a \"b\">]>" + mapXml(centralXml(""))), "document type declaration"},
+        {map("deep.mmap", mapXml(centralXml(deep))), "1,000 levels"},
+        {map("attachment.mmap",
+             mapXml(centralXml("<ap:AttachmentGroup><ap:AttachmentData FileName=\"a\"><cor:Uri>"
+                               "mmarch://bin/A.bin</cor:Uri></ap:AttachmentData></ap:AttachmentGroup>"))),
+         "NOT REFUSED"},
     };
-    for (const Case& c : cases) {
+    // The last opens (read-only, see below): it is here to show the others fail for their own reason.
+    const size_t refused = std::size(cases) - 1;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
         SCOPED_TRACE(c.path);
-        MapDocument map(u"Kept");
+        MapDocument kept(u"Kept");
         std::string error;
-        EXPECT_FALSE(readMmap(c.path, map, error));
+        EXPECT_EQ(readMmap(c.path, kept, error), i == refused) << error;
+        if (i == refused) continue;
         EXPECT_NE(error.find(c.path), std::string::npos) << error;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
-        EXPECT_EQ(map.central().text, u"Kept") << "nothing half-made";
+        EXPECT_EQ(kept.central().text, u"Kept") << "nothing half-made";
     }
 
     // A save into a folder that does not exist fails and says where.
+    MapDocument fresh;
+    std::string error;
+    EXPECT_FALSE(writeMmap(dir + "/no/such/folder/map.mmap", fresh, error));
+    EXPECT_NE(error.find("no/such/folder"), std::string::npos) << error;
+}
+
+// A map whose Document.xml names an attachment its archive lacks opens with what it holds, but is
+// never written over: Save refuses with the reason, Save As another file keeps the attachment's
+// record as it was.
+TEST(MmapFile, AMapNotReadWholeOpensReadOnly)
+{
+    const std::string dir = bn::test::makeTempDir("incomplete");
+    auto items = richArchive();
+    items.erase(items.begin() + 2); // bin/REPORT.bin
+    const std::string path = dir + "/lacking.mmap";
+    ASSERT_TRUE(writeZip(path, items));
+
+    MmHeadlessHost host;
+    auto model = MmModel::create(6, &host);
+    std::string error;
+    const auto map = model->openMap(path, false, error);
+    ASSERT_TRUE(map) << error;
+    EXPECT_TRUE(map->readOnly);
+    EXPECT_NE(map->doc.incomplete.find("bin/REPORT.bin"), std::string::npos) << map->doc.incomplete;
+    ASSERT_EQ(plan(map->doc).attachments.size(), 1u);
+    EXPECT_TRUE(plan(map->doc).attachments[0].missing);
+
+    EXPECT_EQ(model->saveMap(*map, error), E_ACCESSDENIED);
+    EXPECT_NE(error.find("bin/REPORT.bin"), std::string::npos) << error;
+    EXPECT_EQ(model->saveMapAs(*map, path, error), E_ACCESSDENIED) << "not over the file by another way either";
+    const std::string copy = dir + "/copy.mmap";
+    ASSERT_EQ(model->saveMapAs(*map, copy, error), S_OK) << error;
+    EXPECT_NE(entryText(copy, "Document.xml").find("mmarch://bin/REPORT.bin"), std::string::npos);
+    EXPECT_FALSE(map->readOnly) << "the copy holds all there is";
+    model->setHost(nullptr);
+}
+
+// The form the stand-in wrote its maps in before: its own namespace, the central topic straight
+// under the map, notes as RTF, attachments in "attachments/N".
+TEST(MmapFile, MapsTheStandInSavedBeforeStillOpen)
+{
+    const std::string dir = bn::test::makeTempDir("oldform");
+    const std::string ink = "<ap:InkGroup><ap:InkData><cor:Base64>AAUcA4CABA==</cor:Base64></ap:InkData></ap:InkGroup>";
+    const std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><ap:Map "
+        "xmlns:ap=\"urn:brennic:standins:map:application\" "
+        "xmlns:cor=\"urn:brennic:standins:map:core\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+        "<ap:Summary Subject=\"S\" Author=\"A\"/><ap:Topic Guid=\"" +
+        bn::com::utf16ToUtf8(guid(1)) +
+        "\">"
+        "<ap:Text PlainText=\"Old\"/>" +
+        ink +
+        "<ap:Task StartDate=\"45000.5\" DueDate=\"0\" DurationHours=\"8\" DurationUnit=\"2\" Priority=\"3\" "
+        "Complete=\"20\" "
+        "Categories=\"c\" Resources=\"r\"/><ap:Notes>{\\rtf1 old}</ap:Notes><ap:Hyperlink Address=\"https://x.org\" "
+        "Arguments=\"-a\" Absolute=\"true\"/><ap:Attachments><ap:Attachment Name=\"a.txt\" Time=\"45000\" "
+        "Entry=\"attachments/1\"/></ap:Attachments><ap:CustomAttributes><ap:Group Name=\"Brennic\"><ap:Attribute "
+        "Name=\"GuidCopy\" Value=\"g\"/></ap:Group></ap:CustomAttributes><ap:SubTopics><ap:Topic Guid=\"" +
+        bn::com::utf16ToUtf8(guid(2)) +
+        "\"><ap:Text PlainText=\"Child\"/></ap:Topic></ap:SubTopics></ap:Topic>"
+        "<ap:Relationships><ap:Relationship Topic1=\"" +
+        bn::com::utf16ToUtf8(guid(1)) + "\" Topic2=\"" + bn::com::utf16ToUtf8(guid(2)) +
+        "\"><ap:Labels/></ap:Relationship></ap:Relationships></ap:Map>";
+    const std::string path = dir + "/old.mmap";
+    ASSERT_TRUE(writeZip(path, {{"Document.xml", xml}, {"attachments/1", "old bytes"}}));
+
     MapDocument map;
     std::string error;
-    EXPECT_FALSE(writeMmap(dir + "/no/such/folder/map.mmap", map, error));
-    EXPECT_NE(error.find("no/such/folder"), std::string::npos) << error;
+    ASSERT_TRUE(readMmap(path, map, error)) << error;
+    const MapTopic& c = map.central();
+    EXPECT_EQ(c.text, u"Old");
+    EXPECT_EQ(c.task.priority, 3);
+    EXPECT_EQ(c.notesRtf, u"{\\rtf1 old}");
+    EXPECT_EQ(c.hyperlink, (MapHyperlink{true, u"https://x.org", u"-a", true}));
+    ASSERT_EQ(c.attachments.size(), 1u);
+    EXPECT_EQ(c.attachments[0].bytes, (std::vector<uint8_t>{'o', 'l', 'd', ' ', 'b', 'y', 't', 'e', 's'}));
+    EXPECT_EQ(map.summary[Author], u"A");
+    ASSERT_EQ(map.relationships.size(), 1u);
+
+    bn::test::qtApp();
+    const std::string saved = dir + "/new.mmap";
+    ASSERT_TRUE(writeMmap(saved, map, error)) << error;
+    const std::string out = entryText(saved, "Document.xml");
+    EXPECT_NE(out.find("<ap:OneTopic>"), std::string::npos) << "saved in MindManager's form";
+    EXPECT_EQ(out.find("urn:brennic:standins:map"), std::string::npos);
+    EXPECT_NE(out.find(ink), std::string::npos) << "its ink as it was";
+    MapDocument back;
+    ASSERT_TRUE(readMmap(saved, back, error)) << error;
+    EXPECT_EQ(back.central().guid, guid(1));
+    EXPECT_EQ(back.central().task.priority, 3);
+    EXPECT_EQ(back.central().hyperlink.arguments, u"-a");
+    EXPECT_EQ(notesTextOf(back.central()), u"old");
+    EXPECT_EQ(back.central().attachments[0].bytes, c.attachments[0].bytes);
+    EXPECT_EQ(back.relationships.size(), 1u);
+}
+
+// A hyperlink without an address yet is still a hyperlink, and keeps its arguments.
+TEST(MmapFile, AHyperlinkWithoutAnAddressKeepsItsArguments)
+{
+    const std::string path = bn::test::makeTempDir("link") + "/link.mmap";
+    MapDocument map;
+    map.central().hyperlink = {true, u"", u"-x", true};
+    std::string error;
+    ASSERT_TRUE(writeMmap(path, map, error)) << error;
+    MapDocument back;
+    ASSERT_TRUE(readMmap(path, back, error)) << error;
+    EXPECT_EQ(back.central().hyperlink, map.central().hyperlink);
 }
 
 TEST(MmapFile, DamagedGuidsAreMadeUniqueAndDeepMapsAtTheLimitOpen)
 {
     const std::string dir = bn::test::makeTempDir("guids");
-    writeZip(dir + "/twice.mmap",
-             {{"Document.xml", "<ap:Map><ap:Topic Guid=\"{8A2C0C5E-0E7A-4C52-9E2A-7D4F7A3B6C01}\"><ap:SubTopics>"
-                               "<ap:Topic Guid=\"{8A2C0C5E-0E7A-4C52-9E2A-7D4F7A3B6C01}\"/><ap:Topic/>"
-                               "</ap:SubTopics></ap:Topic></ap:Map>"}});
+    writeZip(dir + "/twice.mmap", {{"Document.xml", mapXml(centralXml("<ap:SubTopics><ap:Topic OId=\"" + oid(1) +
+                                                                      "\"/><ap:Topic/></ap:SubTopics>"))}});
     MapDocument map;
     std::string error;
     ASSERT_TRUE(readMmap(dir + "/twice.mmap", map, error)) << error;
     EXPECT_EQ(map.topicCount(), 3u);
-    EXPECT_EQ(map.central().guid, u"{8A2C0C5E-0E7A-4C52-9E2A-7D4F7A3B6C01}");
+    EXPECT_EQ(map.central().guid, guid(1));
+    ASSERT_TRUE(writeMmap(dir + "/twice2.mmap", map, error)) << error;
+    MapDocument back;
+    ASSERT_TRUE(readMmap(dir + "/twice2.mmap", back, error)) << error;
+    EXPECT_EQ(back.central().children()[0]->guid, map.central().children()[0]->guid)
+        << "the new GUID is written as OId";
 
-    std::string deep = "<ap:Map>";
-    for (int i = 0; i <= kMaxMapDepth; ++i) deep += "<ap:Topic><ap:SubTopics>";
-    for (int i = 0; i <= kMaxMapDepth; ++i) deep += "</ap:SubTopics></ap:Topic>";
-    deep += "</ap:Map>";
-    writeZip(dir + "/limit.mmap", {{"Document.xml", deep}});
+    std::string deep;
+    for (int i = 0; i < kMaxMapDepth; ++i)
+        deep += "<ap:SubTopics><ap:Topic>";
+    for (int i = 0; i < kMaxMapDepth; ++i)
+        deep += "</ap:Topic></ap:SubTopics>";
+    writeZip(dir + "/limit.mmap", {{"Document.xml", mapXml(centralXml(deep))}});
     ASSERT_TRUE(readMmap(dir + "/limit.mmap", map, error)) << error;
     EXPECT_EQ(map.topicCount(), size_t(kMaxMapDepth) + 1);
+}
+
+// Real maps that MindManager wrote, from a folder of your own (BN_REAL_MMAP_DIR): each opens, and
+// saved unchanged gives back its Document.xml byte for byte; one protected with a password is
+// refused, saying so.
+TEST(MmapFile, RealMapsRoundTrip)
+{
+    const char* folder = std::getenv("BN_REAL_MMAP_DIR");
+    if (!folder) GTEST_SKIP() << "BN_REAL_MMAP_DIR names no folder of real maps";
+    const std::string out = bn::test::makeTempDir("realmaps");
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".mmap") continue;
+        SCOPED_TRACE(entry.path().string());
+        MapDocument map;
+        std::string error;
+        if (entryText(entry.path().string(), "Document.xml").empty()) {
+            EXPECT_FALSE(readMmap(entry.path().string(), map, error));
+            EXPECT_NE(error.find("protected with a password"), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_TRUE(readMmap(entry.path().string(), map, error)) << error;
+        const std::string saved = out + "/" + entry.path().filename().string();
+        ASSERT_TRUE(writeMmap(saved, map, error)) << error;
+        EXPECT_EQ(entryText(saved, "Document.xml"), entryText(entry.path().string(), "Document.xml"));
+        EXPECT_EQ(storedEntries(saved).size(), storedEntries(entry.path().string()).size());
+    }
 }
 
 } // namespace

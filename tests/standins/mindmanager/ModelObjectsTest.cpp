@@ -60,9 +60,10 @@ template <int N> void answersItsOwnIds(Where where)
     ASSERT_EQ(one->get_Relationships(-1, &relationships), S_OK);
     CComPtr<IMmRelationship> link;
     ASSERT_EQ(relationships->Add(two, CComBSTR(u"label"), &link), S_OK);
-    CComPtr<IMmRelationship> zeroth, oneth;
-    EXPECT_EQ(relationships->get_Item(0, &zeroth), S_OK);
-    EXPECT_EQ(relationships->get_Item(1, &oneth), E_INVALIDARG);
+    CComPtr<IMmRelationship> zeroth, oneth, twoth;
+    EXPECT_EQ(relationships->get_Item(0, &zeroth), E_INVALIDARG) << "relationships count from 1, as topics do";
+    EXPECT_EQ(relationships->get_Item(1, &oneth), S_OK);
+    EXPECT_EQ(relationships->get_Item(2, &twoth), E_INVALIDARG);
     CComPtr<IMmTopics> labels;
     ASSERT_EQ(link->get_Labels(&labels), S_OK);
     CComPtr<IDispatch> label;

@@ -3,6 +3,7 @@
 // Document.xml byte for byte.
 #include "ModelApp.h"
 
+#include "platform/com/ErrorInfo.h"
 #include "platform/zip/ZipReader.h"
 #include "support/TempEnv.h"
 
@@ -42,8 +43,8 @@ template <int N> void roundTrip(Where where)
     ASSERT_EQ(central->AddSubTopic(CComBSTR(u"Topic \u00e9 <&>"), &topic), S_OK);
     ASSERT_EQ(central->AddSubTopic(CComBSTR(u"Other"), &other), S_OK);
 
-    const std::string caption = "<ap:Topic xmlns:ap=\"urn:brennic:standins:map:application\" "
-                                "xmlns:cor=\"urn:brennic:standins:map:core\" "
+    const std::string caption = "<ap:Topic xmlns:ap=\"http://schemas.mindjet.com/MindManager/Application/2003\" "
+                                "xmlns:cor=\"http://schemas.mindjet.com/MindManager/Core/2003\" "
                                 "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
                                 "<ap:Text PlainText=\"Inked\"/>" + kInk + "</ap:Topic>";
     ASSERT_EQ(topic->put_Xml(CComBSTR(bn::com::utf8ToUtf16(caption))), S_OK);
@@ -147,7 +148,7 @@ template <int N> void roundTrip(Where where)
     CComPtr<IMmRelationships> relationshipsBack;
     ASSERT_EQ(back->get_Relationships(-1, &relationshipsBack), S_OK);
     CComPtr<IMmRelationship> relationshipBack;
-    ASSERT_EQ(relationshipsBack->get_Item(0, &relationshipBack), S_OK);
+    ASSERT_EQ(relationshipsBack->get_Item(1, &relationshipBack), S_OK);
     CComPtr<IMmTopics> labels;
     ASSERT_EQ(relationshipBack->get_Labels(&labels), S_OK);
     CComPtr<IDispatch> label;
@@ -182,28 +183,41 @@ TEST(ModelRoundTrip, EveryPropertyComesBack)
     bn::test::killAndReapChildren();
 }
 
-// Maps that cannot be opened are refused with the file and the reason, and nothing is opened.
+// Maps that cannot be opened are refused with the file and the reason, and nothing is opened; a
+// client in another process learns the reason as one in this process does.
 TEST(ModelRoundTrip, BadFilesAreRefusedWithTheirReason)
 {
-    App<6> a;
     const std::string dir = bn::test::makeTempDir("mmbad");
     std::ofstream(dir + "/plain.mmap") << "not a zip";
-    CComPtr<IMmDocuments> docs;
-    ASSERT_EQ(a.app->get_Documents(VARIANT_FALSE, &docs), S_OK);
-    for (const std::string& path : {dir + "/missing.mmap", dir, dir + "/plain.mmap"}) {
-        CComPtr<IDispatch> doc;
-        EXPECT_EQ(docs->Open(CComBSTR(bn::com::utf8ToUtf16(path)), CComBSTR(u""), VARIANT_FALSE, &doc), E_FAIL);
-        CComPtr<IErrorInfo> info;
-        ASSERT_EQ(GetErrorInfo(0, &info), S_OK) << path;
-        CComBSTR description;
-        info->GetDescription(&description);
-        EXPECT_NE(bn::com::utf16ToUtf8(description.view()).find(path), std::string::npos)
-            << bn::com::utf16ToUtf8(description.view());
+    for (Where where : {Where::InProcess, Where::OtherProcess}) {
+        App<6> a(where);
+        CComPtr<IMmDocuments> docs;
+        ASSERT_EQ(a.app->get_Documents(VARIANT_FALSE, &docs), S_OK);
+        for (const std::string& path : {dir + "/missing.mmap", dir, dir + "/plain.mmap"}) {
+            CComPtr<IDispatch> doc;
+            bn::com::setErrorInfo("test", "an older reason");
+            EXPECT_EQ(docs->Open(CComBSTR(bn::com::utf8ToUtf16(path)), CComBSTR(u""), VARIANT_FALSE, &doc), E_FAIL);
+            CComPtr<IErrorInfo> info;
+            ASSERT_EQ(GetErrorInfo(0, &info), S_OK) << path;
+            CComBSTR description;
+            info->GetDescription(&description);
+            EXPECT_NE(bn::com::utf16ToUtf8(description.view()).find(path), std::string::npos)
+                << bn::com::utf16ToUtf8(description.view());
+        }
+        // A failure without a reason leaves none of an earlier call behind.
+        CComPtr<IDispatch> none;
+        bn::com::setErrorInfo("test", "an older reason");
+        EXPECT_EQ(docs->get_Item(9, &none), E_INVALIDARG);
+        CComPtr<IErrorInfo> stale;
+        if (where == Where::OtherProcess) {
+            EXPECT_EQ(GetErrorInfo(0, &stale), S_FALSE);
+        }
+        LONG count = -1;
+        EXPECT_EQ(docs->get_Count(&count), S_OK);
+        EXPECT_EQ(count, 0);
+        EXPECT_EQ(a.heard(), Events{});
     }
-    LONG count = -1;
-    EXPECT_EQ(docs->get_Count(&count), S_OK);
-    EXPECT_EQ(count, 0);
-    EXPECT_EQ(a.heard(), Events{});
+    bn::test::killAndReapChildren();
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // Configuration keys: name (in the log, default "adapter"), connect (HRESULT of Connect),
 // host (0: does not answer IHostAppSupport), supports (the VARIANT_BOOL SupportsHostApp answers,
 // default -1), supportsHr, connectHost (HRESULT of ConnectToHostApp), mm (1: answers
-// IMMAttachmentEvents), modified (the VARIANT_BOOL IsModified answers).
+// IMMAttachmentEvents), modified (the VARIANT_BOOL IsModified answers), file (the FileName it
+// answers, default empty).
 #include "FakePlugin.h"
 
 #include "platform/com/DispatchImpl.h"
@@ -52,7 +53,7 @@ class CFakeAdapter final : public bn::com::ObjectRoot<CFakeAdapter>,
     {
         call("get_FileName");
         if (!p) return E_POINTER;
-        *p = bn::com::allocBstr(u"");
+        *p = bn::com::allocBstrUtf8(config_.text("file", ""));
         return S_OK;
     }
     HRESULT SyncEvents(VARIANT_BOOL v) override { return call("SyncEvents(" + std::to_string(v) + ")"); }

@@ -159,24 +159,34 @@ HRESULT CAlarm::OnFileClose(BSTR bsFileName)
     IDocumentData* host = m_connection->host;
     const std::u16string path(bn::com::bstrView(bsFileName));
     if (!host || !EndsWithBnp(path)) return S_OK;
+    // The marks first: most maps closed have none, and then the list need not be read at all.
+    m_config.ReadSettings();
+    if (!HasMarkedTopic()) return S_OK;
     m_config.LoadFileList();
     for (const AlarmFileEntry& entry : m_config.FileList())
         if (entry.path == path) return S_OK;
-    if (!HasMarkedTopic()) return S_OK;
 
     QWidget* owner = MainFrameWindow();
     const QString caption = Translate(host, u"BN Notifier");
     if (bn::ui::messageBoxes().show(owner, Translate(host, u"sAddFileToList"), caption, bn::ui::MessageIcon::Question,
                                     bn::ui::MessageButtons::YesNo) != bn::ui::MessageAnswer::Yes)
         return S_OK;
+    const QString list = QString::fromStdString(AlarmFileList::FilePath().string());
     if (!m_config.AddToFileList(path)) {
         bn::ui::messageBoxes().show(owner,
-                                    Translate(host, u"sCannotSaveAlarmList") + QStringLiteral("\n") +
-                                        QString::fromStdString(AlarmFileList::FilePath().string()),
+                                    Translate(host, m_config.ListFull() ? u"sAlarmListFull" : u"sCannotSaveAlarmList") +
+                                        QStringLiteral("\n") + list,
                                     caption, bn::ui::MessageIcon::Warning, bn::ui::MessageButtons::Ok);
         return S_OK;
     }
     m_config.LoadFileList();
     NotifierLink::post(NotifierLink::Reload);
+    // A list that could not be read whole was kept aside, not written over; what could be read of it
+    // is still watched, with this map.
+    if (!m_config.KeptList().empty())
+        bn::ui::messageBoxes().show(owner,
+                                    Translate(host, u"sAlarmListKept") + QStringLiteral("\n") +
+                                        QString::fromStdString(m_config.KeptList().string()),
+                                    caption, bn::ui::MessageIcon::Warning, bn::ui::MessageButtons::Ok);
     return S_OK;
 }

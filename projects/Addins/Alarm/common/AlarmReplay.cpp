@@ -15,9 +15,14 @@ bool AlarmReplay::IsShown(const AlarmTopicEntry& topic) const
 
 void AlarmReplay::Replay()
 {
+    m_config.LoadFileList();
+    Apply();
+}
+
+void AlarmReplay::Apply()
+{
     const DATE today = AlarmClock::Today();
     std::erase_if(m_open, [](const std::unique_ptr<AlarmPopup>& popup) { return popup->IsClosed(); });
-    m_config.LoadFileList();
     const DATE threshold = AlarmPeriod::Threshold(today, m_config.Before_Due_Date);
     const DWORD days = m_config.Count_Of_Days;
 

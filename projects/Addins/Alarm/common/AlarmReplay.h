@@ -14,7 +14,10 @@ class AlarmReplay
   public:
     AlarmReplay(CAlarmConfig& config, AlarmPopups& popups) : m_config(config), m_popups(popups) {}
 
+    // Reads the list and the maps again (LoadFileList), then Apply.
     void Replay();
+    // Brings the pop-ups in line with the topics the config holds now.
+    void Apply();
     // The pop-ups opened by replays, oldest first; closed ones stay until the next replay.
     const std::vector<std::unique_ptr<AlarmPopup>>& Popups() const { return m_open; }
     // Closes every pop-up (at exit).

@@ -51,9 +51,12 @@ std::u16string OneLine(std::u16string text)
 
 } // namespace
 
-CAlarmConfig::CAlarmConfig(Form form) : m_form(form)
+CAlarmConfig::CAlarmConfig(Form form, Start start) : m_form(form)
 {
-    LoadFileList();
+    if (start == Start::Load)
+        LoadFileList();
+    else if (start == Start::SettingsOnly)
+        ReadSettings();
 }
 
 int CAlarmConfig::RefreshPeriodMs() const
@@ -101,14 +104,23 @@ bool CAlarmConfig::WriteSettings() const
 
 void CAlarmConfig::LoadFileList()
 {
+    ReadSettings();
+    ReadWatchedMaps(AlarmFileList::FilePath(), AlarmClock::Today());
+}
+
+void CAlarmConfig::ReadWatchedMaps(const std::filesystem::path& file, DATE today, const std::stop_token& stop)
+{
     m_files.clear();
     m_topics.clear();
-    ReadSettings();
-    for (std::u16string& path : AlarmFileList::Read(AlarmFileList::FilePath())) {
+    AlarmFileList::Content list = AlarmFileList::Load(file);
+    m_damage = list.damage;
+    m_today = today;
+    for (std::u16string& path : list.paths) {
+        if (stop.stop_requested()) return;
         AlarmFileEntry entry;
         entry.path = std::move(path);
         if (m_form == Form::Notifier) {
-            if (ReadDocumentTasks(entry.path)) {
+            if (ReadDocument(entry.path)) {
                 entry.alarmTopicCount = m_currentCount;
                 entry.description = m_currentDescription;
             } else {
@@ -117,6 +129,13 @@ void CAlarmConfig::LoadFileList()
         }
         m_files.push_back(std::move(entry));
     }
+}
+
+void CAlarmConfig::TakeWatchedMaps(CAlarmConfig&& read)
+{
+    m_files = std::move(read.m_files);
+    m_topics = std::move(read.m_topics);
+    m_damage = read.m_damage;
 }
 
 bool CAlarmConfig::SaveFileList() const
@@ -129,13 +148,24 @@ bool CAlarmConfig::SaveFileList() const
 
 template <class Change> bool CAlarmConfig::ChangeFileList(Change change)
 {
+    m_kept.clear();
+    m_full = false;
     bn::win::NamedMutex mutex(ListLockName);
     bn::win::NamedMutexGuard guard(mutex, kLockWait);
     if (!guard.owns()) return false;
     const std::filesystem::path file = AlarmFileList::FilePath();
-    std::vector<std::u16string> paths = AlarmFileList::Read(file);
-    if (!change(paths)) return true;
-    return AlarmFileList::Write(file, paths) == 0;
+    AlarmFileList::Content list = AlarmFileList::Load(file);
+    m_damage = list.damage;
+    const bool damaged = list.damage != AlarmFileList::Damage::None;
+    // What was read of a damaged file may take more room in the writer's form than it did there.
+    if (damaged) list.paths.resize(AlarmFileList::Fitting(list.paths));
+    if (!change(list.paths) && !damaged) return true;
+    if (AlarmFileList::Fitting(list.paths) < list.paths.size()) {
+        m_full = true;
+        return false;
+    }
+    if (damaged && !AlarmFileList::KeepAside(file, m_kept)) return false;
+    return AlarmFileList::Write(file, list.paths) == 0;
 }
 
 bool CAlarmConfig::AddToFileList(const std::u16string& path)
@@ -154,10 +184,16 @@ bool CAlarmConfig::RemoveFromFileList(const std::u16string& path)
     });
 }
 
+bool CAlarmConfig::RepairFileList()
+{
+    return ChangeFileList([](std::vector<std::u16string>&) { return false; });
+}
+
 bool CAlarmConfig::AddDocument(const std::u16string& path, AlarmFileEntry& entry)
 {
     const size_t topics = m_topics.size();
-    if (!ReadDocumentTasks(path)) {
+    m_today = AlarmClock::Today();
+    if (!ReadDocument(path)) {
         m_topics.resize(topics);
         return false;
     }
@@ -167,6 +203,12 @@ bool CAlarmConfig::AddDocument(const std::u16string& path, AlarmFileEntry& entry
 }
 
 bool CAlarmConfig::ReadDocumentTasks(const std::u16string& path)
+{
+    m_today = AlarmClock::Today();
+    return ReadDocument(path);
+}
+
+bool CAlarmConfig::ReadDocument(const std::u16string& path)
 {
     m_currentDescription.clear();
     m_currentCount = 0;
@@ -182,7 +224,6 @@ bool CAlarmConfig::ReadDocumentTasks(const std::u16string& path)
         m_problem = file.Problem().empty() ? std::u16string(NotAMap) : file.Problem();
         return false;
     }
-    m_today = AlarmClock::Today();
     // Every element of a `tasks` element is a topic of the root list, as the program reads it.
     LONG root = 0;
     for (const pugi::xml_node project : file.Document().children()) {
@@ -202,14 +243,6 @@ bool CAlarmConfig::ReadDocumentTasks(const std::u16string& path)
 
 void CAlarmConfig::ReadTask(const pugi::xml_node& task, const std::u16string& path)
 {
-    const std::u16string idText = bn::com::utf8ToUtf16(task.attribute("id").value());
-    LONG id = 0;
-    TextToULong(idText.c_str(), &id); // the number the text starts with, as a damaged id still names a topic
-    // No date, one that does not read, and the empty date the program writes for a topic without
-    // an end (30/12/1899, day 0) all count as due today.
-    DATE due = 0;
-    if (!TextToDate(bn::com::utf8ToUtf16(task.attribute("end").value()), &due) || due == 0) due = m_today;
-
     bool marked = false;
     LONG subtopic = 0;
     for (const pugi::xml_node child : task.children()) {
@@ -224,6 +257,14 @@ void CAlarmConfig::ReadTask(const pugi::xml_node& task, const std::u16string& pa
         }
     }
     if (!marked) return;
+    // Only a marked topic's id and date are read: most topics carry no mark.
+    const std::u16string idText = bn::com::utf8ToUtf16(task.attribute("id").value());
+    LONG id = 0;
+    TextToULong(idText.c_str(), &id); // the number the text starts with, as a damaged id still names a topic
+    // No date, one that does not read, and the empty date the program writes for a topic without
+    // an end (30/12/1899, day 0) all count as due today.
+    DATE due = 0;
+    if (!TextToDate(bn::com::utf8ToUtf16(task.attribute("end").value()), &due) || due == 0) due = m_today;
     ++m_currentCount;
     m_topics.push_back(AlarmTopicEntry{bn::com::utf8ToUtf16(task.attribute("name").value()), path, due, id, m_place});
 }

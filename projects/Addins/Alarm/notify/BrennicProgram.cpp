@@ -27,12 +27,24 @@ bool BrennicProgram::IsAlive()
     return SUCCEEDED(data->get_Properties(&properties));
 }
 
-HRESULT BrennicProgram::FileOpen(const std::u16string& path)
+HRESULT BrennicProgram::FileOpen(const std::u16string& path, std::u16string& why)
 {
+    why.clear();
     CComPtr<IDocumentData> data;
     const HRESULT hr = m_application.QueryInterface(&data.p);
     if (FAILED(hr) || !data) return FAILED(hr) ? hr : E_NOINTERFACE;
-    return data->FileOpen(bn::com::CComBSTR(path));
+    const HRESULT opened = data->FileOpen(bn::com::CComBSTR(path));
+    // The program says why in the call's error object, when it says.
+    CComPtr<IErrorInfo> error;
+    bn::com::CComBSTR description;
+    if (GetErrorInfo(0, &error) == S_OK && error && SUCCEEDED(error->GetDescription(&description)) && FAILED(opened))
+        why = std::u16string(description.view());
+    return opened;
+}
+
+HRESULT BrennicProgram::Quit()
+{
+    return m_application->Quit();
 }
 
 HRESULT BrennicProgram::ShowWindow()

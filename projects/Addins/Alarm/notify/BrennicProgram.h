@@ -14,9 +14,10 @@ class BrennicProgram final : public MainProgram
     static std::shared_ptr<MainProgram> Start();
 
     bool IsAlive() override;
-    HRESULT FileOpen(const std::u16string& path) override;
+    HRESULT FileOpen(const std::u16string& path, std::u16string& why) override;
     HRESULT ShowWindow() override;
     HRESULT ShowTask(LONG id, const std::vector<LONG>& place) override;
+    HRESULT Quit() override;
     IBNApplication* Application() const { return m_application; }
 
   private:

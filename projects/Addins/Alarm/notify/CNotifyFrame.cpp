@@ -8,19 +8,20 @@
 #include "Addins/Alarm/notify/NotifyPictures.h"
 #include "Addins/Alarm/notify/NotifyTexts.h"
 #include "Addins/Alarm/notify/NotifyTray.h"
+#include "Addins/Alarm/notify/WatchedMapsReader.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
-#include "platform/win/NamedMutex.h"
-
-#include <chrono>
 #include <cstdio>
 
 namespace
@@ -32,23 +33,31 @@ enum Command { Add = 32772, Remove = 32773, Preferences = 32774, Replay = 32776,
 } // namespace
 
 CNotifyFrame::CNotifyFrame(MainProgramStarter startMainProgram)
-    : m_config(std::make_unique<CAlarmConfig>(CAlarmConfig::Form::Notifier)), m_replay(*m_config, *this),
-      m_startMainProgram(startMainProgram ? std::move(startMainProgram) : MainProgramStarter(&BrennicProgram::Start))
+    : m_config(std::make_unique<CAlarmConfig>(CAlarmConfig::Form::Notifier, CAlarmConfig::Start::SettingsOnly)),
+      m_replay(*m_config, *this),
+      m_startMainProgram(startMainProgram ? std::move(startMainProgram) : MainProgramStarter(&BrennicProgram::Start)),
+      m_reader(std::make_unique<WatchedMapsReader>([this](CAlarmConfig&& read) { OnMapsRead(std::move(read)); }))
 {
     setWindowTitle(NotifyTexts::Caption());
     setWindowIcon(NotifyPictures::ProgramIcon());
     setObjectName(QStringLiteral("BN Notify window"));
-    setGeometry(0, 0, 700, 400);
+    // At the top left of the screen with its frame, so that a window manager's title bar is on the
+    // screen and can be taken with the mouse.
+    resize(700, 400);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().topLeft());
     BuildCommands();
     BuildList();
-    m_tray = new NotifyTray({[this] { OnReplay(); }, [this] { OnAdd(); }, [this] { OnShowWindow(); }, [this] { OnExit(); }},
+    m_tray = new NotifyTray({[this] { OnReplay(); }, [this] { OnAdd(); }, [this] { OnShowWindow(); }, [this] { OnExit(); },
+                             [this] { OnTrayGone(); }},
                             this);
-    connect(&m_refreshTimer, &QTimer::timeout, this, &CNotifyFrame::OnReplay);
+    // A tick while the maps are still being read has nothing to add.
+    connect(&m_refreshTimer, &QTimer::timeout, this, [this] {
+        if (!IsReading()) OnReplay();
+    });
     m_hotKey = std::make_unique<HotKey>([this] { OnReplay(); });
     if (HotKey::Available() && !m_hotKey->Set(m_config->Hot_key))
         std::fprintf(stderr, "BNNotify: the hot key is held by another program\n");
 
-    FillList();
     ReplayAlarms();
     StartRefreshTimer();
     // Without a tray nothing would lead to the window: it shows at once.
@@ -57,6 +66,7 @@ CNotifyFrame::CNotifyFrame(MainProgramStarter startMainProgram)
 
 CNotifyFrame::~CNotifyFrame()
 {
+    m_reader.reset();
     m_replay.CloseAll();
 }
 
@@ -96,7 +106,7 @@ void CNotifyFrame::BuildCommands()
     file->addAction(Action(Replay));
     file->addSeparator();
     file->addAction(Action(Exit));
-    menuBar()->addMenu(QStringLiteral("Options"))->addAction(Action(Preferences));
+    menuBar()->addMenu(QStringLiteral("&Options"))->addAction(Action(Preferences));
     menuBar()->addMenu(QStringLiteral("&Help"))->addAction(Action(About));
 
     QToolBar* bar = addToolBar(QStringLiteral("Toolbar"));
@@ -136,6 +146,20 @@ void CNotifyFrame::BuildList()
     connect(m_list, &QTreeWidget::itemSelectionChanged, this,
             [this] { Action(Remove)->setEnabled(!m_list->selectedItems().isEmpty()); });
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, &CNotifyFrame::OnListDoubleClick);
+
+    m_emptyHint = new QLabel(QStringLiteral("No maps are watched yet.\n\nAdd one with File > Add... (Ins), or answer Yes when "
+                                            "Brennic asks to watch a map with alarms as you close it."));
+    m_emptyHint->setObjectName(QStringLiteral("emptyListHint"));
+    m_emptyHint->setAlignment(Qt::AlignCenter);
+    m_emptyHint->setWordWrap(true);
+    m_emptyHint->setForegroundRole(QPalette::PlaceholderText);
+    auto* layout = new QVBoxLayout(m_list->viewport());
+    layout->addWidget(m_emptyHint, 0, Qt::AlignCenter);
+    // Tied to the label: the list's model outlives it while the window is torn down.
+    const auto showHint = [this] { m_emptyHint->setVisible(m_list->topLevelItemCount() == 0); };
+    connect(m_list->model(), &QAbstractItemModel::rowsInserted, m_emptyHint, showHint);
+    connect(m_list->model(), &QAbstractItemModel::rowsRemoved, m_emptyHint, showHint);
+    connect(m_list->model(), &QAbstractItemModel::modelReset, m_emptyHint, showHint);
 }
 
 QAction* CNotifyFrame::Action(int id) const
@@ -163,24 +187,35 @@ void CNotifyFrame::FillList()
 
 void CNotifyFrame::SaveListFromView()
 {
+    // Every change of the list in the view (Add, Remove) was written to the list file as it was
+    // made, under the list's lock; writing the view back could only undo what the add-in added
+    // meanwhile. What is left to save are the settings.
     m_config->WriteSettings();
-    std::vector<std::u16string> paths;
-    for (int row = 0; row < m_list->topLevelItemCount(); ++row)
-        paths.push_back(m_list->topLevelItem(row)->text(0).toStdU16String());
-    std::vector<std::u16string> held;
-    for (const AlarmFileEntry& entry : m_config->FileList())
-        held.push_back(entry.path);
-    // A list the view did not change is not written back: the add-in may have added a map to the
-    // file since it was read, and its reload is on the way.
-    if (paths == held) return;
-    bn::win::NamedMutex lock(CAlarmConfig::ListLockName);
-    bn::win::NamedMutexGuard guard(lock, std::chrono::milliseconds(3000));
-    if (guard.owns()) AlarmFileList::Write(AlarmFileList::FilePath(), paths);
 }
 
 void CNotifyFrame::ReplayAlarms()
 {
-    m_replay.Replay();
+    m_reader->Request();
+    m_ready->setText(QStringLiteral("Reading the watched maps..."));
+    // Until the list is read it is not known to be empty; the refill shows the hint again.
+    m_emptyHint->hide();
+}
+
+bool CNotifyFrame::IsReading() const
+{
+    return m_reader->IsReading();
+}
+
+void CNotifyFrame::OnMapsRead(CAlarmConfig&& read)
+{
+    m_config->ReadSettings();
+    m_config->TakeWatchedMaps(std::move(read));
+    m_list->clear();
+    FillList();
+    m_replay.Apply();
+    m_ready->setText(QStringLiteral("Ready"));
+    // Last: the message box's loop may deliver the next read.
+    if (m_config->ListDamage() != AlarmFileList::Damage::None) KeepDamagedList();
 }
 
 void CNotifyFrame::closeEvent(QCloseEvent* event)

@@ -1,4 +1,5 @@
 // The commands of the notifier's window and tray menu.
+#include "Addins/Alarm/common/AlarmFileList.h"
 #include "Addins/Alarm/notify/CAlarmWindow.h"
 #include "Addins/Alarm/notify/CNotifyFrame.h"
 #include "Addins/Alarm/notify/CPreferencesDialog.h"
@@ -47,16 +48,15 @@ void CNotifyFrame::OnAdd()
         return;
     }
     // Under the list's lock, so a map the add-in added meanwhile stays listed.
-    if (!m_config->AddToFileList(path)) {
-        Message(QStringLiteral("The list of watched maps cannot be written."), true);
-        m_config->LoadFileList();
-        return;
+    const bool added = m_config->AddToFileList(path);
+    if (added) {
+        auto* item = new QTreeWidgetItem(m_list);
+        item->setText(0, QString::fromStdU16String(entry.path));
+        item->setText(1, QString::number(entry.alarmTopicCount));
+        item->setText(2, QString::fromStdU16String(entry.description));
     }
-    auto* item = new QTreeWidgetItem(m_list);
-    item->setText(0, QString::fromStdU16String(entry.path));
-    item->setText(1, QString::number(entry.alarmTopicCount));
-    item->setText(2, QString::fromStdU16String(entry.description));
     ReplayAlarms();
+    ReportListChange(added);
 }
 
 void CNotifyFrame::OnRemove()
@@ -65,22 +65,67 @@ void CNotifyFrame::OnRemove()
     if (selected.isEmpty()) return;
     const std::u16string path = selected.front()->text(0).toStdU16String();
     delete selected.front();
-    if (!m_config->RemoveFromFileList(path)) Message(QStringLiteral("The list of watched maps cannot be written."), true);
-    m_config->LoadFileList();
+    const bool removed = m_config->RemoveFromFileList(path);
+    ReplayAlarms();
+    ReportListChange(removed);
+}
+
+void CNotifyFrame::ReportListChange(bool changed)
+{
+    if (!changed) {
+        Message(m_config->ListFull()
+                    ? QStringLiteral("The list of watched maps is full: it takes %1 maps at most. Remove a map from it first.")
+                          .arg(AlarmFileList::MaxMaps)
+                    : QStringLiteral("The list of watched maps cannot be written."),
+                true);
+        return;
+    }
+    if (m_config->KeptList().empty()) return;
+    m_toldUnkeptList = false;
+    const QString kept = QString::fromStdString(m_config->KeptList().string());
+    if (m_config->ListDamage() == AlarmFileList::Damage::TooLarge)
+        Message(QStringLiteral("The list of watched maps named more maps than are watched (%1 at most). The first %1 are "
+                               "watched; the whole list is kept as\n%2")
+                    .arg(AlarmFileList::MaxMaps)
+                    .arg(kept),
+                true);
+    else
+        Message(QStringLiteral("The list of watched maps could not be read whole. The maps it named up to the damage are "
+                               "watched; the list as it was is kept as\n%1")
+                    .arg(kept),
+                true);
+}
+
+void CNotifyFrame::KeepDamagedList()
+{
+    if (m_config->RepairFileList()) {
+        ReportListChange(true);
+        return;
+    }
+    // It stays as it is, and nothing is written over it; said once, not at every replay.
+    if (m_toldUnkeptList) return;
+    m_toldUnkeptList = true;
+    Message(QStringLiteral("The list of watched maps cannot be read whole, nor kept aside:\n%1\nThe maps it names are "
+                           "watched as far as it could be read; it is not changed until it can be.")
+                .arg(QString::fromStdString(AlarmFileList::FilePath().string())),
+            true);
 }
 
 void CNotifyFrame::OnReplay()
 {
     SaveListFromView();
-    OnReload();
+    ReplayAlarms();
 }
 
 void CNotifyFrame::OnReload()
 {
-    m_config->LoadFileList();
-    m_list->clear();
-    FillList();
     ReplayAlarms();
+}
+
+void CNotifyFrame::OnTrayGone()
+{
+    // The icon was the way to the hidden window; as at a start without a tray, the window shows.
+    if (!isVisible()) show();
 }
 
 void CNotifyFrame::OnShowWindow()
@@ -97,6 +142,7 @@ void CNotifyFrame::OnShowWindow()
 void CNotifyFrame::OnPreferences()
 {
     CPreferencesDialog dialog(*m_config, QApplication::activeWindow(), HotKey::Available());
+    bn::ui::keepAboveOwnTopmostWindows(&dialog);
     if (dialog.exec() != QDialog::Accepted) return;
     dialog.Store(*m_config);
     SaveListFromView();
@@ -121,6 +167,7 @@ void CNotifyFrame::OnAbout()
     auto* layout = new QVBoxLayout(&box);
     layout->addLayout(row);
     layout->addWidget(buttons);
+    bn::ui::keepAboveOwnTopmostWindows(&box);
     box.exec();
 }
 
@@ -139,9 +186,9 @@ void CNotifyFrame::OnListDoubleClick()
     const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
     if (selected.isEmpty()) return;
     const std::u16string path = selected.front()->text(0).toStdU16String();
-    switch (OpenTopicDocument(path)) {
-    case OpenResult::NoProgram: NoProgramMessage(); break;
-    case OpenResult::NotOpened: ShowOpenFailure(path); break;
-    default: break;
-    }
+    const OpenResult result = OpenTopicDocument(path);
+    if (result == OpenResult::NoProgram)
+        NoProgramMessage();
+    else if (result == OpenResult::Gone || result == OpenResult::NotOpened)
+        ShowOpenFailure(result, path);
 }

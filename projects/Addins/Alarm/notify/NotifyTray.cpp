@@ -63,5 +63,7 @@ void NotifyTray::Watch()
         m_icon->hide();
         m_icon->show();
     }
+    const bool gone = !available && m_wasAvailable && !m_removed;
     m_wasAvailable = available;
+    if (gone && m_commands.trayGone) m_commands.trayGone();
 }

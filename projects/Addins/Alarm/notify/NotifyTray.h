@@ -1,5 +1,6 @@
 // The notifier's icon in the tray, with its menu. A tray that appears later (a panel started after
-// the notifier, or restarted) gets the icon again.
+// the notifier, or restarted) gets the icon again; when the tray goes away, the notifier is told,
+// as its hidden window could no longer be reached.
 #pragma once
 #include <QObject>
 #include <QTimer>
@@ -13,7 +14,7 @@ class NotifyTray : public QObject
 {
   public:
     struct Commands {
-        std::function<void()> replay, add, showWindow, exit;
+        std::function<void()> replay, add, showWindow, exit, trayGone;
     };
     NotifyTray(Commands commands, QObject* parent);
     ~NotifyTray() override;

@@ -41,6 +41,8 @@ void CColumnCommands::ToggleColumn(LONG index)
 
 void CColumnCommands::OnTabletPC()
 {
+    // A caption being written or typed is finished first, in the mode it was begun in.
+    if (m_pTree && m_pTree->IsEditorOpen()) m_pTree->EndEditCaption();
     m_params.TabletMode = m_params.TabletMode ? 0 : 1;
     if (!m_params.InkAvailable) m_params.TabletMode = 0;
     // The notes pane's ink tab follows the mode: the shown topic is shown again, its pending edits

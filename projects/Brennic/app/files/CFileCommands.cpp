@@ -10,16 +10,19 @@
 #include "Brennic/core/CTask.h"
 #include "Brennic/core/CTaskTree.h"
 #include "Brennic/core/Globals.h"
+#include "Brennic/core/HeapTrim.h"
+#include "Brennic/core/StartupTrace.h"
 #include "Brennic/treeview/CTreeExtendedCtrl.h"
 #include "common/OpenRefusal.h"
 #include "platform/com/ComBstr.h"
+#include "platform/com/ErrorInfo.h"
 #include "platform/ui/MenuMnemonics.h"
 #include "platform/ui/Prompts.h"
 
 #include <QFile>
+#include <QScopedValueRollback>
 
 #include <filesystem>
-#include <malloc.h>
 
 using bn::com::CComBSTR;
 using bn::com::CComPtr;
@@ -75,6 +78,10 @@ void CFileCommands::Message(std::u16string_view key, int icon, std::u16string_vi
 
 void CFileCommands::RefuseOpen(std::u16string_view path, std::u16string_view reason)
 {
+    if (m_pRefusal) {
+        *m_pRefusal = OpenRefusalMessage(path, reason);
+        return;
+    }
     bn::ui::messageBoxes().show(m_host.MainWindow(), QString::fromStdU16String(OpenRefusalMessage(path, reason)),
                                 Tr(u"sBrennicPro"), MessageIcon::Error, MessageButtons::Ok);
 }
@@ -94,11 +101,14 @@ std::u16string CFileCommands::BuildSaveFilter() const
     return ::BuildSaveFilter(m_app.GetAdapters(), m_host.GetHostConnectionMode());
 }
 
-std::optional<std::u16string> CFileCommands::AskOpenPath(const std::u16string& filter, std::u16string_view captionKey)
+std::optional<std::u16string> CFileCommands::AskOpenPath(const std::u16string& filter, std::u16string_view captionKey,
+                                                         const std::u16string& folder)
 {
     bn::ui::FileDialogRequest request;
     request.caption = DialogCaption(captionKey);
-    request.folder = g_pParams ? QString::fromStdU16String(g_pParams->DocumentLocation) : QString();
+    request.folder = !folder.empty() ? QString::fromStdU16String(folder)
+                     : g_pParams     ? QString::fromStdU16String(g_pParams->DocumentLocation)
+                                     : QString();
     request.filters = FilterNames(ParseFilter(filter));
     if (!bn::ui::fileDialogs().getOpenFileName(m_host.MainWindow(), request) || request.fileName.isEmpty())
         return std::nullopt;
@@ -147,7 +157,9 @@ HRESULT CFileCommands::OpenWithAdapter(std::u16string_view path, bool insert)
     }
     CComPtr<IBNAdapter> adapter(match->adapter);
     m_app.DisableRedraw();
+    TraceStart("  adapter found");
     const HRESULT hr = adapter->FileOpen(match->index, CComBSTR(path), list);
+    TraceStart("  adapter read the map");
     const std::u16string detail = TakeErrorDescription();
     if (ITreeControl* tree = m_app.GetTreeCtrl())
         if (CTaskTree* tasks = tree->GetTaskTree()) tasks->ClearUndo();
@@ -163,8 +175,9 @@ HRESULT CFileCommands::OpenWithAdapter(std::u16string_view path, bool insert)
         m_app.DeleteContents();
     }
     m_app.EnableRedraw();
+    TraceStart("  tree rebuilt");
     // The parser's memory of a large document is free now: it goes back to the system.
-    malloc_trim(0);
+    TrimHeapSoon();
     if (FAILED(hr)) RefuseOpen(path, OpenFailureReason(detail, hr));
     return hr;
 }
@@ -209,6 +222,7 @@ HRESULT CFileCommands::SaveCopyWithAdapter(std::u16string_view path)
 bool CFileCommands::PromptSaveChanges()
 {
     if (m_pTree) m_pTree->EndEditCaption();
+    SaveCurrentTask(); // an edit still in a pane counts as a change
     VARIANT_BOOL modified = VARIANT_FALSE;
     m_app.IsModified(&modified);
     CComPtr<IBNAdapter> adapter(m_app.GetConnectedAdapter());
@@ -219,8 +233,11 @@ bool CFileCommands::PromptSaveChanges()
         ForgetRows();
         return true;
     }
-    switch (bn::ui::messageBoxes().show(m_host.MainWindow(), Tr(u"sSaveChanges"), Tr(u"sBrennicPro"),
-                                        MessageIcon::Question, MessageButtons::YesNoCancel)) {
+    // The prompt names the map, as the title does: a user closing one of several windows knows which.
+    const QString prompt =
+        Tr(u"sSaveChanges").replace(QStringLiteral("%1"), QString::fromStdU16String(m_app.GetDocTitle()));
+    switch (bn::ui::messageBoxes().show(m_host.MainWindow(), prompt, Tr(u"sBrennicPro"), MessageIcon::Question,
+                                        MessageButtons::YesNoCancel)) {
     case MessageAnswer::Yes: {
         // The map stays as it is, modified, unless it was really written.
         if (!OnFileSave()) return false;
@@ -354,6 +371,35 @@ bool CFileCommands::OpenDocument(std::u16string_view pathView)
     RecordOpenedDocument(path, path, true);
     m_host.InvalidateMainWindow();
     return true;
+}
+
+HRESULT CFileCommands::OpenDocumentForCaller(std::u16string_view pathView)
+{
+    const std::u16string path(pathView);
+    std::u16string refusal;
+    const QScopedValueRollback quiet(m_pRefusal, &refusal);
+    // Nobody may be asked whether to save: unsaved changes keep the open map.
+    SaveCurrentTask();
+    VARIANT_BOOL modified = VARIANT_FALSE;
+    m_app.IsModified(&modified);
+    if (modified) {
+        RefuseOpen(path, Tr(u"sOpenMapHasChanges").toStdU16String());
+    } else {
+        const std::u16string previousName = m_app.GetDocName(), previousPath = m_app.GetDocPath();
+        if (OpenDocument(path)) return S_OK;
+        // The adapter refused the file while reading it, after the open map (which had no changes)
+        // was closed: that map comes back from its file, so that the refusal leaves it as it was.
+        if (m_app.GetDocName() == kDefaultName && previousName != kDefaultName && !previousPath.empty()) {
+            std::u16string ignored;
+            m_pRefusal = &ignored;
+            if (OpenDocument(previousPath)) {
+                m_app.SetDocName(previousName);
+                m_host.UpdateMainTitle();
+            }
+        }
+    }
+    bn::com::setErrorInfo(u"CApplication", refusal);
+    return E_FAIL;
 }
 
 void CFileCommands::InsertDocument(std::u16string_view path)

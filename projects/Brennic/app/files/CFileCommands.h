@@ -67,6 +67,9 @@ struct FileCommandParts {
     std::function<std::optional<std::u16string>(QWidget* parent)> chooseTemplatePath;
     // A template was written: the template bar lists it.
     std::function<void(std::u16string_view path)> templateSaved;
+    // The folder the template file dialogs open in (the one selected in the template bar); empty:
+    // the documents' folder.
+    std::function<std::u16string()> templateFolder;
     std::function<std::unique_ptr<IWordExport>()> wordExport;
     std::function<std::unique_ptr<IExcelExport>()> excelExport;
     // Runs one of the export option dialogs modally; true for OK. Empty: QDialog::exec.
@@ -90,6 +93,7 @@ class CFileCommands final : public bn::ui::CommandTarget, public IFileCommands, 
     // IFileCommands
     bool PromptSaveChanges() override;
     bool OpenDocument(std::u16string_view path) override;
+    HRESULT OpenDocumentForCaller(std::u16string_view path) override;
     // Inserts the file's topics below the current topic (the root list without one), keeping the
     // document's name, path, adapter and summary.
     void InsertDocument(std::u16string_view path);
@@ -144,13 +148,20 @@ class CFileCommands final : public bn::ui::CommandTarget, public IFileCommands, 
     // Shows the save dialog with the save filter; the chosen full path, with the extension of the
     // chosen type when the name had none; nothing when cancelled.
     std::optional<std::u16string> AskSavePath(const std::u16string& defaultName);
-    std::optional<std::u16string> AskOpenPath(const std::u16string& filter, std::u16string_view captionKey);
+    // Where the template file dialogs open; empty: the documents' folder.
+    std::u16string TemplateFolder() const;
+    // The open dialog, in `folder` (empty: the documents' folder of the settings).
+    std::optional<std::u16string> AskOpenPath(const std::u16string& filter, std::u16string_view captionKey,
+                                              const std::u16string& folder = {});
     bool RunDialog(QDialog& dialog);
     void SaveCurrentTask();
     void ShowCurrentTaskAgain();
     size_t SelectedCount() const;
     LONG CountTasks() const;
     void Message(std::u16string_view key, int icon, std::u16string_view detail = {});
+    // After an office export: a failure with its reason, or, for a finished export that says
+    // something (a file nothing can show), where the file is.
+    void ReportExport(bool exported, std::u16string_view detail);
     // Says that `path` is not opened and why (see common/OpenRefusal.h).
     void RefuseOpen(std::u16string_view path, std::u16string_view reason);
     QString Tr(std::u16string_view key) const;
@@ -160,4 +171,6 @@ class CFileCommands final : public bn::ui::CommandTarget, public IFileCommands, 
     CTreeExtendedCtrl* m_pTree;
     IFileCommandsHost& m_host;
     FileCommandParts m_parts;
+    // While a caller other than the user opens a document: where a refusal goes instead of a box.
+    std::u16string* m_pRefusal = nullptr;
 };

@@ -73,6 +73,14 @@ void CFileCommands::ShowCurrentTaskAgain()
         ModelHook<ITaskInfoDispatcher>::Get().SetTask(nullptr, 0);
 }
 
+void CFileCommands::ReportExport(bool exported, std::u16string_view detail)
+{
+    if (!exported)
+        Message(u"sExportFailed", int(bn::ui::MessageIcon::Error), detail);
+    else if (!detail.empty()) // finished, but the file could not be shown: where it is
+        Message(u"sExportFinished", int(bn::ui::MessageIcon::Information), detail);
+}
+
 void CFileCommands::OnExportToWord()
 {
     CExportToWordDialog dialog(SelectedCount(), m_host.MainWindow());
@@ -87,9 +95,9 @@ void CFileCommands::OnExportToWord()
     const bool exported =
         word->ExportToWord(static_cast<IDocumentData*>(&m_app), dialog.m_nNumbering, dialog.m_nTableOfContents,
                            dialog.m_nUseTemplate, dialog.m_strTemplatePath.toStdU16String(), dialog.m_nOnlySelected);
-    const std::u16string detail = exported ? std::u16string() : TakeErrorDescription();
+    const std::u16string detail = TakeErrorDescription();
     word->Done();
-    if (!exported) Message(u"sExportFailed", int(bn::ui::MessageIcon::Error), detail);
+    ReportExport(exported, detail);
     ShowCurrentTaskAgain();
 }
 
@@ -106,9 +114,9 @@ void CFileCommands::OnExportToExcel()
     SetErrorInfo(0, nullptr);
     const bool exported = excel->ExportToExcel(static_cast<IDocumentData*>(&m_app), dialog.m_nNumbering,
                                                dialog.m_nNotesAsComment, dialog.m_nOutline, dialog.m_nOnlySelected);
-    const std::u16string detail = exported ? std::u16string() : TakeErrorDescription();
+    const std::u16string detail = TakeErrorDescription();
     excel->Done();
-    if (!exported) Message(u"sExportFailed", int(bn::ui::MessageIcon::Error), detail);
+    ReportExport(exported, detail);
     ShowCurrentTaskAgain();
 }
 

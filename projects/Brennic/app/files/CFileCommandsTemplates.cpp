@@ -18,9 +18,14 @@ constexpr char16_t kTemplateFilter[] =
     u"BNP document (*.bnp)|*.bnp|BN document (*.bn)|*.bn|QDX document (*.qdx)|*.qdx||";
 } // namespace
 
+std::u16string CFileCommands::TemplateFolder() const
+{
+    return m_parts.templateFolder ? m_parts.templateFolder() : std::u16string();
+}
+
 void CFileCommands::OnFileNewFromTemplate()
 {
-    const std::optional<std::u16string> path = AskOpenPath(kTemplateFilter, u"miNewFromTemplate");
+    const std::optional<std::u16string> path = AskOpenPath(kTemplateFilter, u"miNewFromTemplate", TemplateFolder());
     if (!path || !PromptSaveChanges()) return;
     // A new document: no adapter holds it, so its first save asks for a name.
     m_app.SetConnectedAdapter(nullptr);
@@ -37,7 +42,7 @@ void CFileCommands::OnFileNewFromTemplate()
 
 void CFileCommands::OnInsertFromTemplate()
 {
-    const std::optional<std::u16string> path = AskOpenPath(kTemplateFilter, u"miOpenToMenu");
+    const std::optional<std::u16string> path = AskOpenPath(kTemplateFilter, u"miOpenToMenu", TemplateFolder());
     if (!path) return;
     WaitCursor wait;
     InsertDocument(*path);

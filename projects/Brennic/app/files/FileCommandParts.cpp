@@ -62,6 +62,10 @@ FileCommandParts ProgramFileCommandParts()
     parts.wordExport = [] { return std::make_unique<WordExport>(); };
     parts.excelExport = [] { return std::make_unique<ExcelExport>(); };
     parts.chooseTemplatePath = ChooseTemplatePath;
+    parts.templateFolder = [] {
+        const CTemplateFolders& folders = GetTemplateFolders();
+        return (folders.GetRootFolder() + folders.GetSelectedFolder()).toStdU16String();
+    };
     parts.templateSaved = [](std::u16string_view path) {
         GetTemplateFolders().RefreshFolder(QString::fromStdU16String(std::u16string(path)));
     };

@@ -9,8 +9,10 @@
 //   Created  i32 hr, objref (only when hr succeeded)            server -> client, answers Hello
 //   Call     u32 call id, u32 object id, GUID iid, u16 slot, arguments
 //   Reply    u32 call id, i32 hr, results
-//            A failed call of an interface member carries, before its results, u8 1 and the error
-//            object the call raised (BSTR source, BSTR description, GUID), or u8 0 when it raised none.
+//
+// A Reply to a member of a vtable slot that failed carries, after the hr, why: u8 0 (no error
+// object) or u8 1, the error object's source and description as BSTRs. The caller's thread gets it
+// as its error object, as a caller in the same process would.
 //
 // A Call names the interface it was made through and the member's vtable slot. Slot 0 of IUnknown
 // is QueryInterface (argument: the GUID; reply: hr only); slots 5 and 6 of an IDispatch-based
@@ -41,7 +43,7 @@ enum class ObjRefKind : uint8_t {
 };
 
 constexpr uint32_t kHelloMagic = 0x50524E42; // "BNRP"
-constexpr uint16_t kWireVersion = 2; // 2: a failed call carries its error object
+constexpr uint16_t kWireVersion = 2;
 // Large enough for an attachment's content (at most 200 MiB) with its call around it.
 constexpr uint32_t kMaxFrameSize = (256u << 20) + (1u << 20);
 constexpr uint32_t kNullLength = 0xFFFFFFFFu; // a BSTR or byte block that is a null pointer

@@ -1,40 +1,16 @@
 #include "platform/com/rpc/RemoteObject.h"
 
+#include "platform/com/Bstr.h"
+#include "platform/com/ErrorInfo.h"
 #include "platform/com/rpc/DispatchCalls.h"
 #include "platform/com/rpc/DispatchProxy.h"
 #include "platform/com/rpc/Marshal.h"
-
-#include "platform/com/Bstr.h"
-#include "platform/com/ComPtr.h"
 
 namespace bn::com::rpc {
 
 namespace {
 // Count kept while the object is torn down, so a nested AddRef/Release pair cannot destroy twice.
 constexpr ULONG kTeardown = 0x40000000;
-
-// The error object a failed call's reply carries (Frame.h), as an object of this process; none when
-// the call raised none. RPC_E_INVALID_DATA when the reply does not hold one whole.
-HRESULT readErrorInfo(Reader& reply, CComPtr<IErrorInfo>& info)
-{
-    uint8_t present = 0;
-    if (!reply.get(present) || present > 1) return RPC_E_INVALID_DATA;
-    if (!present) return S_OK;
-    BSTR source = nullptr, description = nullptr;
-    GUID guid{};
-    const bool ok = SUCCEEDED(Marshaller::readBstr(reply, source)) &&
-                    SUCCEEDED(Marshaller::readBstr(reply, description)) && reply.getGuid(guid);
-    CComPtr<ICreateErrorInfo> created;
-    if (ok && SUCCEEDED(CreateErrorInfo(&created)) && created) {
-        created->SetSource(source);
-        created->SetDescription(description);
-        created->SetGUID(guid);
-        created->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info));
-    }
-    SysFreeString(source);
-    SysFreeString(description);
-    return ok ? S_OK : RPC_E_INVALID_DATA;
-}
 } // namespace
 
 // One interface of the object: a generated proxy, which calls back through this sink, or the
@@ -151,6 +127,31 @@ HRESULT RemoteObject::QueryInterface(REFIID riid, void** ppv)
     return hr;
 }
 
+namespace
+{
+
+// The reason a failed member gave, as this thread's error object (none when it gave none).
+HRESULT TakeErrorInfo(Reader& reply)
+{
+    uint8_t given = 0;
+    if (!reply.get(given) || given > 1) return RPC_E_INVALID_DATA;
+    if (!given) {
+        SetErrorInfo(0, nullptr);
+        return S_OK;
+    }
+    BSTR source = nullptr, description = nullptr;
+    HRESULT hr = Marshaller::readBstr(reply, source);
+    if (SUCCEEDED(hr)) hr = Marshaller::readBstr(reply, description);
+    if (SUCCEEDED(hr))
+        setErrorInfo(std::u16string_view(source ? source : u"", SysStringLen(source)),
+                     std::u16string_view(description ? description : u"", SysStringLen(description)));
+    SysFreeString(source);
+    SysFreeString(description);
+    return hr;
+}
+
+} // namespace
+
 HRESULT RemoteObject::callMethod(const IID& via, const InterfaceInfo& itf, uint16_t method, ArgValue* args)
 {
     if (method >= itf.methodCount) return E_INVALIDARG;
@@ -171,16 +172,10 @@ HRESULT RemoteObject::callMethod(const IID& via, const InterfaceInfo& itf, uint1
         hr = c.transact(w, callId, log, reply);
         HRESULT result = E_FAIL;
         if (SUCCEEDED(hr) && !reply.get(result)) hr = RPC_E_INVALID_DATA;
-        // The error object the server raised with a failure becomes this thread's, as the caller
-        // would have found it in the server's process; a failure without one leaves none.
-        CComPtr<IErrorInfo> raised;
-        if (SUCCEEDED(hr) && FAILED(result)) hr = readErrorInfo(reply, raised);
+        if (SUCCEEDED(hr) && FAILED(result)) hr = TakeErrorInfo(reply);
         if (SUCCEEDED(hr)) hr = marshaller.readOut(reply, m, args);
         if (hr == RPC_E_INVALID_DATA) c.protocolError();
-        if (SUCCEEDED(hr)) {
-            hr = result;
-            if (FAILED(result)) SetErrorInfo(0, raised);
-        }
+        if (SUCCEEDED(hr)) hr = result;
     }
     Release();
     return hr;

@@ -1,11 +1,9 @@
 // The serving half of Connection: the client's Hello, and calls to exported objects.
+#include "platform/com/Bstr.h"
 #include "platform/com/rpc/ClassObjects.h"
 #include "platform/com/rpc/Connection.h"
 #include "platform/com/rpc/DispatchCalls.h"
 #include "platform/com/rpc/Marshal.h"
-
-#include "platform/com/Bstr.h"
-#include "platform/com/ComPtr.h"
 
 namespace bn::com::rpc {
 
@@ -22,31 +20,33 @@ const MethodInfo* findMethod(const InterfaceInfo* info, uint16_t slot)
     return nullptr;
 }
 
-// A failed call's error object: whether the call raised one and, when it did, what it says.
-void writeErrorInfo(Writer& w, IErrorInfo* info)
-{
-    w.put<uint8_t>(info ? 1 : 0);
-    if (!info) return;
-    BSTR source = nullptr, description = nullptr;
-    GUID guid{};
-    info->GetSource(&source);
-    info->GetDescription(&description);
-    info->GetGUID(&guid);
-    Marshaller::writeBstr(w, source);
-    Marshaller::writeBstr(w, description);
-    w.putGuid(guid);
-    SysFreeString(source);
-    SysFreeString(description);
-}
-
 Writer errorReply(uint32_t callId, HRESULT hr)
 {
     Writer w(FrameType::Reply);
     w.put(callId);
     w.put(hr);
-    writeErrorInfo(w, nullptr);
+    w.put<uint8_t>(0); // no error object
     w.put<uint8_t>(0); // no [out] values
     return w;
+}
+
+// Why the member failed: the error object it raised, taken from this thread.
+void putErrorInfo(Writer& w)
+{
+    IErrorInfo* error = nullptr;
+    if (GetErrorInfo(0, &error) != S_OK || !error) {
+        w.put<uint8_t>(0);
+        return;
+    }
+    BSTR source = nullptr, description = nullptr;
+    error->GetSource(&source);
+    error->GetDescription(&description);
+    error->Release();
+    w.put<uint8_t>(1);
+    Marshaller::writeBstr(w, source);
+    Marshaller::writeBstr(w, description);
+    SysFreeString(source);
+    SysFreeString(description);
 }
 
 } // namespace
@@ -156,14 +156,11 @@ void Connection::serveCall(Reader& frame)
     // or this process disconnects meanwhile.
     IUnknown* target = nullptr;
     if (SUCCEEDED(hr)) target = exportedFace(objectId, iid, hr);
-    bn::com::CComPtr<IErrorInfo> raised;
     if (target) {
         bool faulted = false;
-        // Only what this call raises goes back with its failure.
-        SetErrorInfo(0, nullptr);
+        SetErrorInfo(0, nullptr); // only what this member raises goes back with its failure
         try {
             hr = method->call(target, args.data());
-            if (FAILED(hr)) GetErrorInfo(0, &raised);
         } catch (...) { // exceptions never cross an interface: the caller learns that the server failed
             faulted = true;
         }
@@ -179,7 +176,7 @@ void Connection::serveCall(Reader& frame)
     Writer reply(FrameType::Reply);
     reply.put(callId);
     reply.put(hr);
-    if (FAILED(hr)) writeErrorInfo(reply, raised);
+    if (FAILED(hr)) putErrorInfo(reply);
     reply.put<uint8_t>(1);
     ExportLog log;
     const HRESULT written = isOpen() ? marshaller.writeOut(reply, *method, slots, log) : S_OK;

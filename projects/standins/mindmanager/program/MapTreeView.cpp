@@ -5,7 +5,6 @@
 #include "standins/mindmanager/program/TopicRowDelegate.h"
 
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <algorithm>
 #include <QHeaderView>
 
@@ -46,8 +45,6 @@ MapTreeView::MapTreeView(MmModel& model, std::shared_ptr<MapState> map, QWidget*
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { onExpansion(item, true); });
     connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) { onExpansion(item, false); });
     connect(this, &QTreeWidget::itemSelectionChanged, this, &MapTreeView::onSelection);
-    rebuildSoon_.setSingleShot(true);
-    connect(&rebuildSoon_, &QTimer::timeout, this, &MapTreeView::flush);
     rebuild();
 }
 
@@ -71,9 +68,6 @@ QTreeWidgetItem* MapTreeView::addItem(QTreeWidgetItem* parent, const MapTopic& t
 void MapTreeView::markStale()
 {
     stale_ = true;
-    // While a client changes the map call by call, the tree is redone now and then, never per call:
-    // the pause grows with the time a rebuild takes, so the window never takes most of the time.
-    if (isVisible() && !rebuildSoon_.isActive()) rebuildSoon_.start(std::max<qint64>(100, 5 * lastRebuildMs_));
 }
 
 void MapTreeView::flush()
@@ -89,10 +83,7 @@ void MapTreeView::showEvent(QShowEvent* event)
 
 void MapTreeView::rebuild()
 {
-    rebuildSoon_.stop();
     stale_ = false;
-    QElapsedTimer took;
-    took.start();
     const std::u16string current = currentGuid();
     filling_ = true;
     clear();
@@ -116,7 +107,6 @@ void MapTreeView::rebuild()
         setCurrentGuid(current);
     else
         showSelection();
-    lastRebuildMs_ = took.elapsed();
 }
 
 void MapTreeView::refreshTopic(const std::u16string& guid)

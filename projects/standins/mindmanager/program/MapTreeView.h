@@ -2,7 +2,6 @@
 // through the model, so they fire the events a client's change would; the tree is read again from
 // the model when the model says it changed.
 #pragma once
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <memory>
@@ -25,10 +24,11 @@ public:
     const std::shared_ptr<MapState>& map() const { return map_; }
     // Reads the whole tree again, keeping the current topic where it still is.
     void rebuild();
-    // The model's tree changed: read it again once the window gets to it (at once when the tree is
-    // asked for a topic, never while hidden), so a client adding thousands of topics is not slowed
-    // down by a rebuild per topic.
+    // The model's tree changed: read it again once it is shown or about to be painted (the window
+    // flushes it before it paints a burst of changes) or asked for a topic, so a client adding
+    // thousands of topics is not slowed down by a rebuild per topic.
     void markStale();
+    // Reads the tree again when it is stale.
     void flush();
     // One topic's caption changed.
     void refreshTopic(const std::u16string& guid);
@@ -59,10 +59,8 @@ private:
     MmModel& model_;
     std::shared_ptr<MapState> map_;
     std::unordered_map<std::u16string, QTreeWidgetItem*> items_; // by GUID
-    bool filling_ = false;
+    bool filling_ = false; // the tree is being set from the model: its signals are not edits
     bool stale_ = false;
-    QTimer rebuildSoon_;
-    qint64 lastRebuildMs_ = 0; // the tree is being set from the model: its signals are not edits
 };
 
 } // namespace bn::standins::mm

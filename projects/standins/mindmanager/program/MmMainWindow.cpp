@@ -6,6 +6,7 @@
 #include "standins/mindmanager/CMmCommand.h"
 #include "standins/mindmanager/MmCommandTable.h"
 #include "standins/mindmanager/MmModel.h"
+#include "standins/mindmanager/program/BurstRepaint.h"
 #include "standins/mindmanager/program/QtText.h"
 #include "standins/mindmanager/program/MapSummaryDialog.h"
 #include "standins/mindmanager/program/MapTreeView.h"
@@ -59,6 +60,9 @@ MmMainWindow::MmMainWindow(MmProgram& program) : program_(program), model_(progr
 {
     setObjectName(QStringLiteral("MmMainWindow"));
     win::windowHandles().add(static_cast<QWidget*>(this));
+    repaint_ = new BurstRepaint(this, [this] {
+        if (MapTreeView* tree = currentTree()) tree->flush();
+    });
     resize(1000, 680);
 
     tabs_ = new QTabWidget;
@@ -101,6 +105,8 @@ MmMainWindow::~MmMainWindow()
 }
 
 QMenu* MmMainWindow::menu(const QString& objectName) const { return findChild<QMenu*>(objectName); }
+
+bool MmMainWindow::repaintHeld() const { return repaint_->holding(); }
 
 void MmMainWindow::buildMenus()
 {
@@ -291,6 +297,7 @@ std::shared_ptr<MapState> MmMainWindow::currentMap() const
 
 void MmMainWindow::syncTabs()
 {
+    repaint_->changing();
     syncing_ = true;
     const auto& maps = model_.maps();
     for (int i = tabs_->count() - 1; i >= 0; --i) {
@@ -316,6 +323,7 @@ void MmMainWindow::syncTabs()
 
 void MmMainWindow::showActive(MapState* map)
 {
+    repaint_->changing();
     if (map)
         if (MapTreeView* tree = treeOf(*map)) {
             syncing_ = true;
@@ -342,22 +350,29 @@ void MmMainWindow::onCurrentTopic()
 
 void MmMainWindow::mapChanged(MapState& map)
 {
+    repaint_->changing();
     if (MapTreeView* tree = treeOf(map)) {
+        // Set only when they change: a tab's text lays out the whole tab bar again, and a client's
+        // every change to the map comes here.
         const int index = tabs_->indexOf(tree);
-        tabs_->setTabText(index, qtext(MmModel::name(map)) + (map.modified ? QStringLiteral(" *") : QString()));
-        tabs_->setTabToolTip(index, map.path.empty() ? tr("Not saved yet") : QString::fromStdString(map.path));
+        const QString text = qtext(MmModel::name(map)) + (map.modified ? QStringLiteral(" *") : QString());
+        const QString tip = map.path.empty() ? tr("Not saved yet") : QString::fromStdString(map.path);
+        if (tabs_->tabText(index) != text) tabs_->setTabText(index, text);
+        if (tabs_->tabToolTip(index) != tip) tabs_->setTabToolTip(index, tip);
     }
     refreshTitle();
 }
 
 void MmMainWindow::treeChanged(MapState& map)
 {
+    repaint_->changing();
     if (MapTreeView* tree = treeOf(map)) tree->markStale();
     mapChanged(map);
 }
 
 void MmMainWindow::topicChanged(MapState& map, const std::u16string& guid)
 {
+    repaint_->changing();
     if (MapTreeView* tree = treeOf(map)) tree->refreshTopic(guid);
     mapChanged(map);
     if (properties_->guid() == guid) properties_->refresh();
@@ -365,6 +380,7 @@ void MmMainWindow::topicChanged(MapState& map, const std::u16string& guid)
 
 void MmMainWindow::selectionChanged(MapState& map)
 {
+    repaint_->changing();
     if (MapTreeView* tree = treeOf(map)) tree->showSelection();
 }
 
@@ -454,8 +470,11 @@ void MmMainWindow::openFiles(const QStringList& paths)
 {
     for (const QString& path : paths) {
         std::string error;
-        if (!model_.openMap(QFileInfo(path).absoluteFilePath().toStdString(), false, error))
+        const auto map = model_.openMap(QFileInfo(path).absoluteFilePath().toStdString(), false, error);
+        if (!map)
             showError(QString::fromStdString(error));
+        else if (!map->doc.incomplete.empty())
+            statusBar()->showMessage(QString::fromStdString(MmModel::readOnlyReason(*map)));
     }
     if (model_.maps().empty() && !program_.embedded()) model_.addMap(true);
 }

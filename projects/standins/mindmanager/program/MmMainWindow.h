@@ -17,6 +17,7 @@ class QToolBar;
 
 namespace bn::standins::mm {
 
+class BurstRepaint;
 class CMmCommand;
 class MapState;
 class MapTreeView;
@@ -31,7 +32,8 @@ public:
     explicit MmMainWindow(MmProgram& program);
     ~MmMainWindow() override;
 
-    // Notices from the model (through the program).
+    // Notices from the model (through the program). The widgets follow each at once; the window is
+    // painted once a burst of them is over (BurstRepaint).
     void syncTabs();
     void showActive(MapState* map);
     void mapChanged(MapState& map);
@@ -49,6 +51,8 @@ public:
     QTabWidget* tabs() const { return tabs_; }
     QToolBar* toolBar() const { return toolBar_; }
     QMenu* menu(const QString& objectName) const;
+    // Whether the window's painting is held for a burst of changes still under way.
+    bool repaintHeld() const;
 
     // The edit commands, as the menu runs them.
     void insertTopic(bool subtopic);
@@ -94,6 +98,7 @@ private:
     std::vector<CMmCommand*> toolBarCommands_; // what the add-ins' part of the tool bar shows
     std::vector<QString> addInFailures_;
     QTimer idle_; // asks the add-ins' commands for their state, as menus and buttons show
+    BurstRepaint* repaint_ = nullptr;
     bool syncing_ = false;
     bool closing_ = false;
 };

@@ -8,12 +8,16 @@
 #include "platform/richtext/RtfWriter.h"
 #include "platform/ui/ColorButton.h"
 #include "platform/ui/Prompts.h"
+#include "standins/mindmanager/MapNotes.h"
 #include "standins/mindmanager/MmModel.h"
+#include "standins/mindmanager/TopicXml.h"
 #include "standins/mindmanager/program/QtText.h"
 #include "typelib/MindManager.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
@@ -27,6 +31,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTextDocument>
@@ -104,10 +109,26 @@ TopicPropertiesPanel::TopicPropertiesPanel(MmModel& model, QWidget* parent) : QS
         column->addWidget(part);
     column->addStretch(1);
     setWidget(body_);
+    // The wheel scrolls the panel: it changes a value only in the box the user clicked or tabbed into.
+    for (QWidget* box : body_->findChildren<QWidget*>()) {
+        if (!qobject_cast<QAbstractSpinBox*>(box) && !qobject_cast<QComboBox*>(box)) continue;
+        box->setFocusPolicy(Qt::StrongFocus);
+        box->installEventFilter(this);
+    }
     notesTimer_.setSingleShot(true);
     notesTimer_.setInterval(700);
     connect(&notesTimer_, &QTimer::timeout, this, &TopicPropertiesPanel::commitNotes);
     showTopic(nullptr, {});
+}
+
+bool TopicPropertiesPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    // The scroll area watches its own scroll bars too: only the boxes are held back.
+    auto* box = qobject_cast<QWidget*>(watched);
+    const bool isBox = qobject_cast<QAbstractSpinBox*>(watched) || qobject_cast<QComboBox*>(watched);
+    if (event->type() != QEvent::Wheel || !isBox || box->hasFocus()) return QScrollArea::eventFilter(watched, event);
+    QCoreApplication::sendEvent(verticalScrollBar(), event);
+    return true;
 }
 
 MapTopic* TopicPropertiesPanel::topic() const { return map_ ? map_->topic(guid_) : nullptr; }
@@ -173,7 +194,7 @@ QWidget* TopicPropertiesPanel::buildTopic()
     form->addRow(QString(), collapsed_);
     form->addRow(tr("Colours:"), colours);
     form->addRow(tr("Id:"), guidLabel_);
-    form->addRow(tr("Ink:"), extras_);
+    form->addRow(tr("Other parts:"), extras_);
     return group(tr("Topic"), form);
 }
 
@@ -361,7 +382,7 @@ void TopicPropertiesPanel::commitNotes()
     const QByteArray rtf = notes_->document()->isEmpty() ? QByteArray() : richtext::writeRtf(*notes_->document());
     const std::u16string text = utext(QString::fromLatin1(rtf));
     apply([text](MapTopic& t) {
-        t.notesRtf = text;
+        setNotesRtf(t, text);
         return S_OK;
     });
 }
@@ -568,7 +589,8 @@ void TopicPropertiesPanel::refresh()
     if (!text_->hasFocus()) text_->setText(qtext(s.text));
     collapsed_->setChecked(s.collapsed);
     guidLabel_->setText(qtext(s.guid));
-    extras_->setText(s.extraElements.empty() ? tr("None") : tr("%n element(s), kept as they are", "", int(s.extraElements.size())));
+    const size_t kept = unmodelledCount(s);
+    extras_->setText(kept == 0 ? tr("None") : tr("%n element(s), kept as they are", "", int(kept)));
     fill_->setColor(toColorref(s.fill));
     textColor_->setColor(toColorref(s.textColor));
 
@@ -594,7 +616,7 @@ void TopicPropertiesPanel::refresh()
 
     // Notes being typed stay as they are: reading them back would move the cursor under the user.
     if (!(notes_->hasFocus() && notesShownFor_ == s.guid)) {
-        const QString notes = qtext(s.notesRtf);
+        const QString notes = qtext(notesRtfOf(s));
         if (richtext::isRtf(notes)) {
             QTextDocument document;
             richtext::readRtf(richtext::rtfBytes(notes), document);

@@ -46,6 +46,9 @@ public:
 signals:
     void editFailed(const QString& text);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* buildTopic();
     QWidget* buildTask();

@@ -286,6 +286,31 @@ TEST_F(FileClose, AMapWithMarksIsOfferedOnceAndYesWatchesIt)
     EXPECT_EQ(notifier.Next(), "");
 }
 
+TEST_F(FileClose, ADamagedListIsKeptAsideAndYesKeepsEveryMapItNamed)
+{
+    NotifierListener notifier;
+    // The end tag is missing.
+    const std::string damaged =
+        "<File xmlns=\"Parameters\"><File FilePath=\"/maps/Plan.bnp\"/><File FilePath=\"/maps/Other.bnp\"/>";
+    std::ofstream(AlarmFileList::FilePath(), std::ios::binary) << damaged;
+    Add(u"marked", u"TRUE");
+    CComPtr<IBNEvents> events(static_cast<IBNEvents*>(alarm.p));
+    messages.answer = bn::ui::MessageAnswer::Yes;
+    // A map it names is watched: not offered.
+    events->OnFileClose(CComBSTR(u"/maps/Other.bnp"));
+    EXPECT_TRUE(messages.shown.empty());
+
+    events->OnFileClose(CComBSTR(u"/maps/New.bnp"));
+    EXPECT_EQ(Listed(), (std::vector<std::u16string>{u"/maps/Plan.bnp", u"/maps/Other.bnp", u"/maps/New.bnp"}));
+    const std::string bad = AlarmFileList::FilePath().string() + ".bad";
+    EXPECT_EQ(readFile(bad), damaged);
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[1].rfind("BN Notifier: The list of maps watched for alarms could not be read whole.", 0), 0u)
+        << messages.shown[1];
+    EXPECT_NE(messages.shown[1].find(bad), std::string::npos) << messages.shown[1];
+    EXPECT_EQ(notifier.Next(), "reload\n");
+}
+
 TEST_F(FileClose, AListThatCannotBeWrittenIsReportedAndNothingIsPosted)
 {
     NotifierListener notifier;

@@ -3,8 +3,10 @@
 #include "AlarmFixture.h"
 #include "support/TempEnv.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace
 {
@@ -22,7 +24,7 @@ Paths PathsOf(const CAlarmConfig& config)
 
 void WriteListFile(const std::string& text)
 {
-    std::ofstream(AlarmFileList::FilePath()) << text;
+    std::ofstream(AlarmFileList::FilePath(), std::ios::binary | std::ios::trunc) << text;
 }
 
 TEST_F(AlarmTest, TheListFileRoundTripsAnyPath)
@@ -58,7 +60,6 @@ TEST_F(AlarmTest, TheListIsReadFromItsRootElementAndTakesChildrenWithOneAttribut
          {u"/b.bnp", u"/c.bnp"}},
         {"<File xmlns=\"Parameters\"></File>", {}},
         {"not XML at all", {}},
-        {"<File><File FilePath=\"/a.bnp\"/>", {}},
     };
     for (const Case& c : cases) {
         WriteListFile(c.text);
@@ -70,6 +71,112 @@ TEST_F(AlarmTest, TheListIsReadFromItsRootElementAndTakesChildrenWithOneAttribut
     EXPECT_TRUE(CAlarmConfig(CAlarmConfig::Form::AddIn).FileList().empty());
     CAlarmConfig config(CAlarmConfig::Form::AddIn);
     EXPECT_FALSE(config.AddToFileList(u"/a.bnp")) << "cannot be written";
+}
+
+TEST_F(AlarmTest, AListCutShortOrDamagedGivesThePathsBeforeTheDamage)
+{
+    using Damage = AlarmFileList::Damage;
+    struct Case {
+        std::string text;
+        Paths expected;
+        Damage damage;
+    };
+    const std::string two = "<File xmlns=\"Parameters\"><File FilePath=\"/a/Plan.bnp\"/><File FilePath=\"/a/Other.bnp\"/>";
+    const Case cases[] = {
+        {"", {}, Damage::None},
+        {" \r\n", {}, Damage::None},
+        {two + "</File>", {u"/a/Plan.bnp", u"/a/Other.bnp"}, Damage::None},
+        {two, {u"/a/Plan.bnp", u"/a/Other.bnp"}, Damage::Damaged},        // no end tag
+        {two + "<File FilePath=\"/a/Thi", {u"/a/Plan.bnp", u"/a/Other.bnp"}, Damage::Damaged}, // cut in a path
+        {two + "<File FilePath=\"/a/Third.bnp\"", {u"/a/Plan.bnp", u"/a/Other.bnp", u"/a/Third.bnp"}, Damage::Damaged},
+        {two + "<File FilePath=/a/Third.bnp/>", {u"/a/Plan.bnp", u"/a/Other.bnp"}, Damage::Damaged},
+        {two + "<File FilePa", {u"/a/Plan.bnp", u"/a/Other.bnp"}, Damage::Damaged},
+        {"<File><File FilePath=\"/a.bnp\"/><<File FilePath=\"/b.bnp\"/></File>", {u"/a.bnp"}, Damage::Damaged},
+        {"not XML at all", {}, Damage::Damaged},
+    };
+    for (const Case& c : cases) {
+        const AlarmFileList::Content content = AlarmFileList::Parse(c.text.data(), c.text.size());
+        EXPECT_EQ(content.paths, c.expected) << c.text;
+        EXPECT_EQ(content.damage, c.damage) << c.text;
+    }
+}
+
+TEST_F(AlarmTest, AListBeyondItsCapsGivesTheMapsWithinThem)
+{
+    const std::filesystem::path file = AlarmFileList::FilePath();
+    Paths many;
+    for (size_t i = 0; i < AlarmFileList::MaxMaps + 5; ++i)
+        many.push_back(u"/maps/" + bn::com::utf8ToUtf16(std::to_string(i)) + u".bnp");
+    WriteListFile(AlarmFileList::Format(many));
+    AlarmFileList::Content content = AlarmFileList::Load(file);
+    EXPECT_EQ(content.damage, AlarmFileList::Damage::TooLarge);
+    EXPECT_EQ(content.paths, Paths(many.begin(), many.begin() + AlarmFileList::MaxMaps));
+    EXPECT_EQ(AlarmFileList::Write(file, many), EFBIG) << "never written beyond the cap";
+
+    // Past the byte cap only the capped part is read.
+    const Paths few{u"/maps/a.bnp", u"/maps/b.bnp"};
+    WriteListFile(AlarmFileList::Format(few).insert(sizeof "<File xmlns=\"Parameters\">" - 1,
+                                                     "<!--" + std::string(AlarmFileList::MaxFileSize, '-') + "-->"));
+    content = AlarmFileList::Load(file);
+    EXPECT_EQ(content.damage, AlarmFileList::Damage::TooLarge);
+    EXPECT_TRUE(content.paths.empty());
+
+    // Long paths: what a list takes is counted in its bytes too.
+    const Paths longPaths(AlarmFileList::MaxMaps, u"/" + std::u16string(5000, u'x') + u".bnp");
+    const size_t fitting = AlarmFileList::Fitting(longPaths);
+    EXPECT_LT(fitting, longPaths.size());
+    EXPECT_LE(AlarmFileList::Format(Paths(longPaths.begin(), longPaths.begin() + fitting)).size(), AlarmFileList::MaxFileSize);
+    EXPECT_GT(AlarmFileList::Format(Paths(longPaths.begin(), longPaths.begin() + fitting + 1)).size(),
+              AlarmFileList::MaxFileSize);
+}
+
+TEST_F(AlarmTest, AChangeKeepsADamagedListAsideAndGoesOnFromWhatCouldBeRead)
+{
+    const std::filesystem::path file = AlarmFileList::FilePath();
+    const std::string bad = file.string() + ".bad";
+    const std::string damaged = "<File xmlns=\"Parameters\"><File FilePath=\"/a/Plan.bnp\"/><File FilePath=\"/a/Other.bnp\"/>";
+    WriteListFile(damaged);
+    CAlarmConfig addIn(CAlarmConfig::Form::AddIn);
+    EXPECT_EQ(addIn.ListDamage(), AlarmFileList::Damage::Damaged);
+    EXPECT_EQ(PathsOf(addIn), (Paths{u"/a/Plan.bnp", u"/a/Other.bnp"}));
+    ASSERT_TRUE(addIn.AddToFileList(u"/a/New.bnp"));
+    EXPECT_EQ(addIn.KeptList(), std::filesystem::path(bad));
+    EXPECT_EQ(bn::test::readFile(bad), damaged);
+    EXPECT_EQ(AlarmFileList::Load(file).paths, (Paths{u"/a/Plan.bnp", u"/a/Other.bnp", u"/a/New.bnp"}));
+    EXPECT_EQ(AlarmFileList::Load(file).damage, AlarmFileList::Damage::None);
+
+    // A whole list: nothing kept, nothing written by a repair.
+    ASSERT_TRUE(addIn.RemoveFromFileList(u"/a/New.bnp"));
+    EXPECT_TRUE(addIn.KeptList().empty());
+    const auto written = std::filesystem::last_write_time(file);
+    ASSERT_TRUE(addIn.RepairFileList());
+    EXPECT_TRUE(addIn.KeptList().empty());
+    EXPECT_EQ(std::filesystem::last_write_time(file), written);
+
+    // The next damage keeps the older copy on; a repair writes what could be read.
+    WriteListFile("<File><File FilePath=\"/b.bnp\"/><File");
+    ASSERT_TRUE(addIn.RepairFileList());
+    EXPECT_EQ(bn::test::readFile(bad + ".1"), damaged);
+    EXPECT_EQ(AlarmFileList::Read(file), Paths{u"/b.bnp"});
+
+    // A full list takes no more, and says so.
+    Paths full;
+    for (size_t i = 0; i < AlarmFileList::MaxMaps; ++i)
+        full.push_back(u"/maps/" + bn::com::utf8ToUtf16(std::to_string(i)) + u".bnp");
+    ASSERT_EQ(0, AlarmFileList::Write(file, full));
+    EXPECT_FALSE(addIn.AddToFileList(u"/a/One more.bnp"));
+    EXPECT_TRUE(addIn.ListFull());
+    EXPECT_EQ(AlarmFileList::Read(file), full);
+
+    // A list that cannot be moved aside is not written over.
+    WriteListFile(damaged);
+    std::filesystem::permissions(file.parent_path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const bool changed = addIn.AddToFileList(u"/a/New.bnp");
+    std::filesystem::permissions(file.parent_path(), std::filesystem::perms::owner_all);
+    if (::geteuid() != 0) {
+        EXPECT_FALSE(changed);
+        EXPECT_EQ(bn::test::readFile(file.string()), damaged);
+    }
 }
 
 TEST_F(AlarmTest, AChangeOfOneProcessKeepsWhatTheOtherAddedMeanwhile)

@@ -25,6 +25,7 @@ class AlarmWindows : public NotifyTest
             tasks += Task(++id, name);
         List({Map("stack.bnp", tasks)});
         auto frame = std::make_unique<CNotifyFrame>();
+        EXPECT_TRUE(Settle(*frame));
         EXPECT_EQ(frame->AlarmWindows().size(), names.size());
         return frame;
     }
@@ -107,6 +108,7 @@ TEST_F(AlarmWindows, TheStackClosesUpBelowClosedAndDraggedWindows)
 
     // The two closed ones come back above the stack.
     frame->ReplayAlarms();
+    ASSERT_TRUE(Settle(*frame));
     ASSERT_EQ(frame->AlarmWindows().size(), 4u);
     EXPECT_EQ(frame->AlarmWindows()[2]->pos(), Slot(1));
     EXPECT_EQ(frame->AlarmWindows()[3]->pos(), Slot(2));

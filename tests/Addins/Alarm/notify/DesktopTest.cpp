@@ -1,13 +1,22 @@
 // The notifier on an X display of its own (Xvfb) with the test tray: its icon docks once, comes
-// back when the tray is restarted, and the hot key replays. Skipped where Xvfb or xdotool is missing.
+// back when the tray is restarted, its window shows while no tray is there, and the hot key replays;
+// under a window manager (openbox) its window keeps its title bar on the screen and its message boxes
+// open above its pop-ups. Skipped where Xvfb, xdotool or, for the second, openbox is missing.
 #include "NotifyFixture.h"
 #include "support/Processes.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -47,14 +56,21 @@ class OnXvfb : public NotifyTest
         xvfb = OnPath("Xvfb");
         xdotool = OnPath("xdotool");
         if (xvfb.empty() || xdotool.empty()) GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/bootstrap installs them)";
-        for (int n = 150; n < 200 && display.empty(); ++n)
-            if (!std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) display = ":" + std::to_string(n);
-        ASSERT_FALSE(display.empty());
-        server = bn::test::startProcess(xvfb, {display, "-screen", "0", "1280x900x24", "-nolisten", "tcp"});
+        // The server picks a free display itself and writes its number once it accepts clients: a
+        // number chosen here by looking for lock files could be taken by a test running beside
+        // this one, which would then share (and end) the other's server.
+        const std::string numberFile = dir + "/display";
+        server = bn::test::startProcess("/bin/sh", {"-c", "exec \"$0\" -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>\"$1\"",
+                                                    xvfb, numberFile});
         ASSERT_GT(server, 0);
+        ASSERT_TRUE(WaitFor([&] {
+            const std::string number = bn::test::readFile(numberFile);
+            if (number.empty() || number.back() != '\n') return false;
+            display = ":" + number.substr(0, number.size() - 1);
+            return true;
+        })) << "Xvfb does not start";
         displayEnv.emplace("DISPLAY", display.c_str());
-        // Ready once it answers, not when its socket appears.
-        ASSERT_TRUE(WaitFor([this] { return !Run({"getdisplaygeometry"}).empty(); })) << "Xvfb does not start";
+        ASSERT_FALSE(Run({"getdisplaygeometry"}).empty()) << "Xvfb does not answer on " << display;
         platformEnv.emplace("QT_QPA_PLATFORM", nullptr);
         countFile = dir + "/icons";
     }
@@ -86,6 +102,77 @@ class OnXvfb : public NotifyTest
     {
         return bn::test::runProcess(xdotool, args, 10s).out;
     }
+    // The first shown window whose name is exactly `name`; empty when there is none.
+    std::string ShownWindow(const std::string& name)
+    {
+        const std::string found = Run({"search", "--onlyvisible", "--name", "^" + name + "$"});
+        return found.substr(0, found.find('\n'));
+    }
+    // The names of the windows the window manager manages, from the bottom of its stack to the top.
+    std::vector<std::string> Stack() const
+    {
+        std::vector<std::string> names;
+        Display* x = XOpenDisplay(display.c_str());
+        if (!x) return names;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_CLIENT_LIST_STACKING", False), 0, 4096, False,
+                               XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+            data) {
+            const auto* windows = reinterpret_cast<const Window*>(data);
+            for (unsigned long i = 0; i < count; ++i) {
+                char* name = nullptr;
+                XFetchName(x, windows[i], &name);
+                names.emplace_back(name ? name : "");
+                if (name) XFree(name);
+            }
+            XFree(data);
+        }
+        XCloseDisplay(x);
+        return names;
+    }
+    // Where the window manager's frame of `window` begins on the screen (left, top), from the
+    // window's own place and the frame's extents it announces; nothing before it has a frame.
+    std::optional<std::pair<int, int>> FrameTopLeft(const std::string& window) const
+    {
+        Display* x = XOpenDisplay(display.c_str());
+        if (!x) return std::nullopt;
+        const Window id = std::stoul(window);
+        int left = 0, top = 0;
+        Window child = None;
+        XTranslateCoordinates(x, id, DefaultRootWindow(x), 0, 0, &left, &top, &child);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::optional<std::pair<int, int>> frame;
+        if (XGetWindowProperty(x, id, XInternAtom(x, "_NET_FRAME_EXTENTS", False), 0, 4, False, XA_CARDINAL, &type, &format,
+                               &count, &after, &data) == Success &&
+            data && count == 4) {
+            const auto* extents = reinterpret_cast<const long*>(data); // left, right, top, bottom
+            if (extents[2] > 0) frame = std::make_pair(left - int(extents[0]), top - int(extents[2]));
+        }
+        if (data) XFree(data);
+        XCloseDisplay(x);
+        return frame;
+    }
+    bool WindowManagerRuns() const
+    {
+        Display* x = XOpenDisplay(display.c_str());
+        if (!x) return false;
+        const bool owned = XGetSelectionOwner(x, XInternAtom(x, "WM_S0", False)) != None;
+        XCloseDisplay(x);
+        return owned;
+    }
+    static std::u16string Today()
+    {
+        const std::time_t now = std::time(nullptr);
+        const std::tm today = *std::localtime(&now);
+        return bn::com::utf8ToUtf16(std::to_string(today.tm_mday) + "/" + std::to_string(today.tm_mon + 1) + "/" +
+                                    std::to_string(today.tm_year + 1900));
+    }
 
     std::string xvfb, xdotool, display, countFile;
     pid_t server = -1;
@@ -114,19 +201,19 @@ TEST_F(OnXvfb, TheIconDocksOnceComesBackWithItsTrayAndTheHotKeyReplays)
     ::kill(second, SIGKILL);
     bn::test::waitForExit(second);
 
-    // The tray goes and comes back: so does the icon.
+    // The tray goes: the window shows, as nothing else would lead to it. It comes back: so does
+    // the icon.
+    EXPECT_TRUE(ShownWindow("Notify addin for BN 4.0 Pro").empty()) << "hidden while the tray is there";
     ::kill(firstTray, SIGTERM);
     bn::test::waitForExit(firstTray);
+    EXPECT_TRUE(WaitFor([this] { return !ShownWindow("Notify addin for BN 4.0 Pro").empty(); }))
+        << "the window stays hidden without a tray";
     StartTray();
     EXPECT_TRUE(WaitFor([this] { return Icons() == 1; })) << "the icon did not come back";
 
     // A map due today, listed behind the notifier's back: the hot key's replay brings it up, at the
     // bottom right of the screen.
-    const std::time_t now = std::time(nullptr);
-    const std::tm today = *std::localtime(&now);
-    const std::u16string due = bn::com::utf8ToUtf16(std::to_string(today.tm_mday) + "/" + std::to_string(today.tm_mon + 1) +
-                                                     "/" + std::to_string(today.tm_year + 1900));
-    List({Map("hotkey.bnp", Task(1, u"Pressed", due))});
+    List({Map("hotkey.bnp", Task(1, u"Pressed", Today()))});
     Run({"key", "ctrl+shift+c"});
     std::string popup;
     EXPECT_TRUE(WaitFor([&] { return !(popup = Run({"search", "--name", "^hotkey$"})).empty(); })) << "no pop-up";
@@ -135,6 +222,47 @@ TEST_F(OnXvfb, TheIconDocksOnceComesBackWithItsTrayAndTheHotKeyReplays)
         EXPECT_NE(geometry.find("Position: 952,805"), std::string::npos) << geometry;
         EXPECT_NE(geometry.find("Geometry: 328x95"), std::string::npos) << geometry;
     }
+    ::kill(notifier, SIGTERM);
+}
+
+TEST_F(OnXvfb, UnderAWindowManagerBoxesOpenAboveThePopupsAndTheTitleBarIsOnTheScreen)
+{
+    const std::string openbox = OnPath("openbox");
+    if (openbox.empty()) GTEST_SKIP() << "openbox is needed as the window manager (scripts/bootstrap installs it)";
+    bn::test::startProcess(openbox, {"--sm-disable"});
+    ASSERT_TRUE(WaitFor([this] { return WindowManagerRuns(); })) << "openbox does not start";
+
+    Settings(0, 1);
+    // A list without its end tag: the notifier says so while the map's pop-up is up.
+    const std::u16string map = Map("due.bnp", Task(1, u"Due today", Today()));
+    std::ofstream(AlarmFileList::FilePath()) << "<File xmlns=\"Parameters\"><File FilePath=\"" << bn::com::utf16ToUtf8(map)
+                                             << "\"/>";
+    const pid_t tray = StartTray();
+    const pid_t notifier = bn::test::startProcess(bn::test::binDir() + "/BNNotify", {});
+    const std::string caption = "Notify addin for BN 4.0 Pro";
+    std::string box;
+    ASSERT_TRUE(WaitFor([&] { return !ShownWindow("due").empty() && !(box = ShownWindow(caption)).empty(); }))
+        << "no pop-up and message";
+    std::vector<std::string> stack;
+    EXPECT_TRUE(WaitFor([&] {
+        stack = Stack();
+        const auto popup = std::find(stack.begin(), stack.end(), "due");
+        const auto message = std::find(stack.begin(), stack.end(), caption);
+        return popup != stack.end() && message != stack.end() && message > popup;
+    })) << "the message box is not above the pop-up";
+
+    // Closed, and the tray gone: the window shows with its title bar on the screen.
+    Run({"windowactivate", "--sync", box, "key", "Return"});
+    ASSERT_TRUE(WaitFor([&] { return ShownWindow(caption).empty(); })) << "the message box does not close";
+    ::kill(tray, SIGTERM);
+    bn::test::waitForExit(tray);
+    std::string window;
+    ASSERT_TRUE(WaitFor([&] { return !(window = ShownWindow(caption)).empty(); })) << "the window does not show";
+    // The window manager's frame, title bar and all, begins on the screen.
+    std::optional<std::pair<int, int>> frame;
+    ASSERT_TRUE(WaitFor([&] { return (frame = FrameTopLeft(window)).has_value(); })) << "the window has no frame";
+    EXPECT_GE(frame->first, 0);
+    EXPECT_GE(frame->second, 0) << "the title bar is above the screen";
     ::kill(notifier, SIGTERM);
 }
 

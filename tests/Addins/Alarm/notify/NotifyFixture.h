@@ -4,10 +4,12 @@
 #include "../common/AlarmFixture.h"
 #include "Addins/Alarm/common/AlarmFileList.h"
 #include "Addins/Alarm/common/CAlarmConfig.h"
+#include "Addins/Alarm/notify/CNotifyFrame.h"
 #include "platform/ui/Prompts.h"
 #include "support/QtApp.h"
 
 #include <QStringList>
+#include <QTest>
 
 #include <deque>
 #include <optional>
@@ -100,6 +102,12 @@ class NotifyTest : public AlarmTest
         ASSERT_EQ(0, AlarmFileList::Write(AlarmFileList::FilePath(), paths));
     }
     static std::vector<std::u16string> Listed() { return AlarmFileList::Read(AlarmFileList::FilePath()); }
+    // Waits until the frame has read the list and its maps, and has brought its list and pop-ups
+    // in line with them.
+    static bool Settle(const CNotifyFrame& frame)
+    {
+        return QTest::qWaitFor([&frame] { return !frame.IsReading(); }, 60000);
+    }
     static std::u16string Task(int id, const std::u16string& name, const std::u16string& end = u"14/12/2026")
     {
         return u"<task id=\"" + bn::com::utf8ToUtf16(std::to_string(id)) + u"\" name=\"" + name + u"\" end=\"" + end +

@@ -7,9 +7,11 @@
 #include "platform/win/NamedMutex.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -52,8 +54,11 @@ TEST_F(NotifyTest, TheWindowHasItsListMenusAndStatusAndShowsWithoutATray)
     const std::u16string map = Map("plan.bnp", Task(1, u"due", u"1/1/2027"));
     List({map});
     CNotifyFrame frame;
+    ASSERT_TRUE(Settle(frame));
     EXPECT_EQ(frame.windowTitle(), "Notify addin for BN 4.0 Pro");
     EXPECT_EQ(frame.geometry().size(), QSize(700, 400));
+    // Its frame, not its contents, at the top left of the screen: a title bar stays on the screen.
+    EXPECT_EQ(frame.frameGeometry().topLeft(), QGuiApplication::primaryScreen()->availableGeometry().topLeft());
     // Offscreen there is no tray: the window is the way in, and its close box keeps it reachable.
     ASSERT_FALSE(NotifyTray::Available());
     EXPECT_TRUE(frame.isVisible());
@@ -80,7 +85,7 @@ TEST_F(NotifyTest, TheWindowHasItsListMenusAndStatusAndShowsWithoutATray)
         menus << menu->text() + ": " + items.join(", ");
     }
     EXPECT_EQ(menus, (QStringList{"&File: Add...\tIns, Remove\tDel, -, Replay\tF5, -, E&xit\t",
-                                  "Options: Preferences...\t", "&Help: &About...\t"}));
+                                  "&Options: Preferences...\t", "&Help: &About...\t"}));
     EXPECT_EQ(frame.Action(32772)->statusTip(), "Add file to the list");
     EXPECT_EQ(frame.Action(32773)->statusTip(), "Remove file from the list");
     EXPECT_EQ(frame.Action(32774)->statusTip(), "Change preferences of the application");
@@ -99,6 +104,7 @@ TEST_F(NotifyTest, TheLinkReloadsTheListAndReplays)
 {
     Settings(0, 1);
     CNotifyFrame frame;
+    ASSERT_TRUE(Settle(frame));
     NotifierServer server;
     ASSERT_TRUE(server.Listen());
     QObject::connect(&server, &NotifierServer::reload, &frame, &CNotifyFrame::OnReload);
@@ -131,6 +137,7 @@ TEST_F(NotifyTest, AddTakesMapsOnceAndSaysWhyItRefusesOthers)
     std::ofstream(plain) << "<project><tasks/></project>";
     bn::test::WriteZipBomb(bomb);
     CNotifyFrame frame;
+    ASSERT_TRUE(Settle(frame));
     struct Case {
         std::u16string path;
         QString message; // empty: added
@@ -164,6 +171,7 @@ TEST_F(NotifyTest, AddTakesMapsOnceAndSaysWhyItRefusesOthers)
         EXPECT_EQ(size_t(frame.List()->topLevelItemCount()), rows);
     }
     EXPECT_EQ(Listed(), (std::vector<std::u16string>{good, other}));
+    ASSERT_TRUE(Settle(frame));
     EXPECT_EQ(Rows(frame.List())[0], Q(good) + " | 2 | Plan");
     // Cancel adds nothing.
     frame.OnAdd();
@@ -175,6 +183,7 @@ TEST_F(NotifyTest, RemoveTakesTheSelectedMapOffTheListAndNothingWithoutOne)
     const std::u16string first = Map("first.bnp", Task(1, u"a")), second = Map("second.bnp", Task(2, u"b"));
     List({first, second});
     CNotifyFrame frame;
+    ASSERT_TRUE(Settle(frame));
     const std::string before = bn::test::readFile(AlarmFileList::FilePath().string());
     frame.OnRemove();
     EXPECT_EQ(frame.List()->topLevelItemCount(), 2);
@@ -183,6 +192,7 @@ TEST_F(NotifyTest, RemoveTakesTheSelectedMapOffTheListAndNothingWithoutOne)
     frame.List()->setCurrentItem(frame.List()->topLevelItem(0));
     frame.Action(32773)->trigger(); // Del
     EXPECT_EQ(Listed(), std::vector<std::u16string>{second});
+    ASSERT_TRUE(Settle(frame));
     EXPECT_EQ(Rows(frame.List()), QStringList{Q(second) + " | 1 | Plan"});
 }
 
@@ -191,6 +201,7 @@ TEST_F(NotifyTest, ExitClosesThePopupsAndTheIconAndEndsWithOne)
     Settings(0, 1);
     List({Map("a.bnp", Task(1, u"one") + Task(2, u"two"))});
     CNotifyFrame frame;
+    ASSERT_TRUE(Settle(frame));
     ASSERT_EQ(frame.AlarmWindows().size(), 2u);
     QTimer::singleShot(0, &frame, [&frame] { frame.OnExit(); });
     EXPECT_EQ(QApplication::exec(), 1);

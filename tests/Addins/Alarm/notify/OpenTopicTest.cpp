@@ -22,10 +22,16 @@ class FakeProgram final : public MainProgram
   public:
     explicit FakeProgram(ProgramLog& log) : m_log(log) {}
     bool IsAlive() override { return alive; }
-    HRESULT FileOpen(const std::u16string& path) override
+    HRESULT FileOpen(const std::u16string& path, std::u16string& why) override
     {
         m_log.calls.push_back("FileOpen " + std::filesystem::path(path).filename().string());
+        why = opens ? u"" : u"Its XML is not well-formed.";
         return opens ? S_OK : E_FAIL;
+    }
+    HRESULT Quit() override
+    {
+        m_log.calls.push_back("Quit");
+        return S_OK;
     }
     HRESULT ShowWindow() override
     {
@@ -60,6 +66,7 @@ class OpenTopic : public NotifyTest
             last->opens = opens;
             return last;
         });
+        ASSERT_TRUE(Settle(*frame));
     }
     // Clicks the clock of the pop-up of topic `id`; the calls the program got.
     std::vector<std::string> Clock(LONG id)
@@ -95,23 +102,56 @@ TEST_F(OpenTopic, TheClockOpensTheMapOnceAndShowsTheTopicInIt)
     // The user closed that program: a new one.
     last->alive = false;
     frame->ReplayAlarms();
+    ASSERT_TRUE(Settle(*frame));
     EXPECT_EQ(Clock(5), (Calls{"FileOpen plan.bnp", "ShowWindow", "ShowTask 5 at 0"}));
     EXPECT_EQ(log.starts, 2);
 }
 
 TEST_F(OpenTopic, AMapThatDoesNotOpenOrAProgramThatDoesNotStartIsNamed)
 {
+    // The program started for it says why, shows nothing and is asked to end.
     opens = false;
-    EXPECT_EQ(Clock(5), (Calls{"FileOpen plan.bnp", "ShowWindow"})) << "no ShowTask";
+    EXPECT_EQ(Clock(5), (Calls{"FileOpen plan.bnp", "Quit"}));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(boxes.shown[0].text.contains(QString::fromStdU16String(map))) << boxes.shown[0].text.toStdString();
+    EXPECT_TRUE(boxes.shown[0].text.contains("Its XML is not well-formed.")) << boxes.shown[0].text.toStdString();
     EXPECT_EQ(boxes.shown[0].caption, "Notify addin for BN 4.0 Pro");
+    EXPECT_EQ(frame->CurrentProgram(), nullptr) << "no reference keeps it running";
 
     startable = false;
     EXPECT_EQ(Clock(9), Calls{});
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(boxes.shown[0].text.contains("cannot be started")) << boxes.shown[0].text.toStdString();
     EXPECT_TRUE(frame->AlarmWindows().empty());
+}
+
+TEST_F(OpenTopic, AProgramFoundAgainThatCannotOpenTheMapIsLeftRunning)
+{
+    EXPECT_EQ(Clock(5), (Calls{"FileOpen plan.bnp", "ShowWindow", "ShowTask 5 at 0"}));
+    // It holds the user's work by now: it is not asked to end.
+    last->opens = false;
+    EXPECT_EQ(Clock(9), (Calls{"ShowWindow", "FileOpen plan.bnp"}));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.contains("Its XML is not well-formed.")) << boxes.shown[0].text.toStdString();
+}
+
+TEST_F(OpenTopic, AMapThatIsGoneIsNamedAndStartsNoProgram)
+{
+    std::filesystem::rename(bn::com::utf16ToUtf8(map), dir + "/moved.bnp");
+    EXPECT_EQ(Clock(5), Calls{});
+    EXPECT_EQ(log.starts, 0);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.startsWith("The map is gone")) << boxes.shown[0].text.toStdString();
+    EXPECT_TRUE(boxes.shown[0].text.contains(QString::fromStdU16String(map))) << boxes.shown[0].text.toStdString();
+
+    // So does a double click on its row.
+    boxes.shown.clear();
+    QTreeWidget* list = frame->List();
+    list->setCurrentItem(list->topLevelItem(0));
+    emit list->itemDoubleClicked(list->topLevelItem(0), 0);
+    EXPECT_EQ(log.starts, 0);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.startsWith("The map is gone")) << boxes.shown[0].text.toStdString();
 }
 
 TEST_F(OpenTopic, ADoubleClickOnARowOpensItsMapOnceAndThenBringsItForward)

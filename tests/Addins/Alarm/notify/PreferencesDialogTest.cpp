@@ -98,6 +98,7 @@ void RunPreferences(CNotifyFrame& frame, std::function<void(QDialog&)> edit)
 TEST_F(NotifyTest, PreferencesOkWritesTheEightSettingsAndSetsThePeriod)
 {
     CNotifyFrame frame;
+    ASSERT_TRUE(Settle(frame));
     RunPreferences(frame, [](QDialog& d) {
         Control<QLineEdit>(d, 1000)->setText("0");
         Control<QLineEdit>(d, 1001)->setText("3");

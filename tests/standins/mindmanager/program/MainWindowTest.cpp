@@ -8,7 +8,9 @@
 #include "standins/mindmanager/MmCommandTable.h"
 #include "platform/ui/Prompts.h"
 #include "standins/mindmanager/MmModel.h"
+#include "standins/mindmanager/MapXml.h"
 #include "standins/mindmanager/MmapFile.h"
+#include "standins/mindmanager/program/BurstRepaint.h"
 #include "standins/mindmanager/program/MapSummaryDialog.h"
 #include "standins/mindmanager/program/MapTreeView.h"
 #include "standins/mindmanager/program/MmMainWindow.h"
@@ -19,7 +21,12 @@
 #include "support/ScriptedMessages.h"
 #include "support/TempEnv.h"
 
+#include <QApplication>
 #include <QDateEdit>
+#include <QElapsedTimer>
+#include <QFontComboBox>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -189,6 +196,42 @@ TEST_F(MainWindow, ThePanelShowsTheCurrentTopicAndSetsItsProperties)
     EXPECT_EQ(tree()->itemOf(guid)->text(0), QStringLiteral("From a client"));
 }
 
+// Turning the wheel over the panel scrolls it: a font or date box the pointer passes over is left as
+// it was (it changed the topic's font and marked the map modified); a box the user is in takes it.
+TEST_F(MainWindow, TheWheelOverThePanelScrollsItAndChangesNoBoxItPasses)
+{
+    program.model().addMap(true);
+    window->insertTopic(true);
+    tree()->setCurrentGuid(topicAt(0).guid);
+    TopicPropertiesPanel* panel = window->properties();
+    window->resize(800, 300);
+    window->show();
+    QApplication::setActiveWindow(window);
+    tree()->map()->modified = false;
+    const MapFont font = topicAt(0).font;
+    const auto turn = [](QWidget* box) {
+        const QPointF at(box->width() / 2.0, box->height() / 2.0);
+        QWheelEvent wheel(at, box->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(box, &wheel);
+    };
+    auto* fontName = panel->findChild<QFontComboBox*>();
+    auto* start = panel->findChild<QDateEdit*>(QStringLiteral("StartDate"));
+    ASSERT_TRUE(fontName && start);
+    const int scrolled = panel->verticalScrollBar()->value();
+    turn(fontName);
+    turn(start);
+    EXPECT_EQ(topicAt(0).font, font);
+    EXPECT_EQ(topicAt(0).task.start, 0);
+    EXPECT_FALSE(tree()->map()->modified);
+    EXPECT_GT(panel->verticalScrollBar()->value(), scrolled);
+
+    fontName->setFocus();
+    ASSERT_TRUE(fontName->hasFocus());
+    turn(fontName);
+    EXPECT_NE(topicAt(0).font.name, font.name) << "the box the user is in";
+}
+
 TEST_F(MainWindow, ClosingAsksToSaveModifiedMapsAndCancelKeepsTheWindow)
 {
     program.model().addMap(true);
@@ -254,14 +297,14 @@ TEST_F(MainWindow, AMapMadeInTheWindowIsSavedAsMmapAndReopensUnchanged)
     ASSERT_TRUE(window->saveMap(*map, true));
     EXPECT_EQ(map->path, folder + "/errands.mmap");
     EXPECT_FALSE(map->modified);
-    AttachmentEntries before, after;
-    const std::string xml = documentXml(map->doc, before);
+    const auto entryOf = [](const MapAttachment& attachment) { return attachment.entry; };
+    const std::string xml = documentXml(map->doc, entryOf);
 
     window->openFiles({QString::fromStdString(map->path)}); // a second copy of the same file
     auto reopened = program.model().activeMap();
     ASSERT_NE(reopened, map);
     EXPECT_EQ(window->tabs()->count(), 2);
-    EXPECT_EQ(documentXml(reopened->doc, after), xml);
+    EXPECT_EQ(documentXml(reopened->doc, entryOf), xml) << "as it was saved";
     ASSERT_EQ(reopened->doc.relationships.size(), 1u);
     EXPECT_EQ(reopened->doc.find(a)->attachments[0].bytes, saved.attachments[0].bytes);
 
@@ -292,6 +335,86 @@ TEST_F(MainWindow, ASelectedTopicIsHighlightedBehindItsTextOnly)
     EXPECT_NE(behindText, base) << "the text is highlighted";
     for (int x : {row.left() / 2, row.left() - 2, row.right() - 4})
         EXPECT_EQ(image.pixelColor(x, row.top() + 1), base) << "x " << x << " of a row from " << row.left() << " at " << y;
+}
+
+namespace {
+
+// Counts the paints a widget gets.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// The tree's rows below `item` against the model's topics below `topic`: texts, GUIDs, order and
+// expansion. Empty when they agree, else the first difference.
+std::string Difference(const QTreeWidgetItem* item, const MapTopic& topic)
+{
+    const std::string where = " at " + QString::fromStdU16String(topic.text).toStdString();
+    if (MapTreeView::guidOf(item) != topic.guid) return "another topic" + where;
+    if (item->text(0).toStdU16String() != topic.text) return "the text " + item->text(0).toStdString() + where;
+    if (item->childCount() != int(topic.children().size()))
+        return std::to_string(item->childCount()) + " rows for " + std::to_string(topic.children().size()) +
+               " subtopics" + where;
+    if (!topic.children().empty() && item->isExpanded() == topic.collapsed) return "the expansion" + where;
+    for (int i = 0; i < item->childCount(); ++i)
+        if (std::string d = Difference(item->child(i), *topic.children()[size_t(i)]); !d.empty()) return d;
+    return {};
+}
+
+} // namespace
+
+// A client changes the map call by call, the window's event loop running between the calls: the
+// window is painted once the burst is over (and now and then during a long one), not after every
+// call, and its tree then shows the model as it is.
+TEST_F(MainWindow, AfterABurstOfChangesTheTreeShowsTheModel)
+{
+    auto map = program.model().addMap(true);
+    window->resize(900, 600);
+    ASSERT_TRUE(window->isVisible());
+    QCoreApplication::processEvents();
+    PaintCounter counter(tree()->viewport());
+    QElapsedTimer burst;
+    burst.start();
+    MmModel& model = program.model();
+    std::vector<std::u16string> guids{map->doc.central().guid};
+    for (int i = 0; i < 300; ++i) {
+        std::u16string guid;
+        // Ten subtopics a parent, as an export makes them.
+        ASSERT_EQ(S_OK, model.insertTopic(*map, guids[size_t(i) / 10], -1, u"Topic " + QString::number(i).toStdU16String(),
+                                          &guid));
+        guids.push_back(guid);
+        QCoreApplication::processEvents(); // the next call of the client
+    }
+    for (int i = 1; i < 300; i += 7) {
+        ASSERT_EQ(S_OK, model.renameTopic(*map, guids[size_t(i)], u"Renamed " + QString::number(i).toStdU16String()));
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(S_OK, model.moveTopic(*map, guids[250], guids[3], 0));
+    ASSERT_EQ(S_OK, model.deleteTopic(*map, guids[12]));
+    ASSERT_EQ(S_OK, model.changeTopic(*map, guids[2], [](MapTopic& t) {
+        t.collapsed = true;
+        return S_OK;
+    }));
+    QCoreApplication::processEvents();
+    const qint64 burstMs = burst.elapsed();
+    // Two paints are at least a period apart while the changes go on.
+    EXPECT_LE(counter.paints, 1 + int(burstMs / BurstRepaint::kLeastPeriodMs))
+        << "painted " << counter.paints << " times during a burst of " << burstMs << " ms";
+
+    for (QElapsedTimer wait; wait.start(), window->repaintHeld() && wait.elapsed() < 5000;)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(window->repaintHeld());
+    EXPECT_GE(counter.paints, 1) << "the burst was painted";
+    ASSERT_EQ(tree()->topLevelItemCount(), 1);
+    EXPECT_EQ(Difference(tree()->topLevelItem(0), map->doc.central()), "");
 }
 
 TEST_F(MainWindow, TheSummaryDialogSetsWhatTheUserChangedAndClientsReadIt)

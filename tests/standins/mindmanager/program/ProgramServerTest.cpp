@@ -7,6 +7,7 @@
 #include "platform/com/rpc/LocalServer.h"
 #include "platform/registry/Key.h"
 #include "standins/mindmanager/MmVersion.h"
+#include "support/ClientFiles.h"
 #include "support/Processes.h"
 #include "support/TempEnv.h"
 
@@ -174,6 +175,24 @@ TEST_F(ProgramServer, AVisibleOneStaysAfterItsClientLetGoAndQuitEndsIt)
     // Its objects are cut off with it.
     CComPtr<IMmDocuments> docs;
     EXPECT_TRUE(FAILED(app->get_Documents(VARIANT_FALSE, &docs)));
+}
+
+// A client's descriptors stay the client's: the server holds neither a pipe the client left
+// inheritable nor the client's output files, so the pipe ends when the client closes it.
+TEST_F(ProgramServer, ItHoldsNoDescriptorOfItsClient)
+{
+    using bn::test::ClientFiles;
+    pid_t pid = 0;
+    ClientFiles client;
+    CComPtr<IMm6Application> app = create<IMm6Application>(CLSID_Mm6Application, pid);
+    client.restoreStreams();
+    ASSERT_TRUE(app);
+    EXPECT_EQ(client.heldBy(pid), "");
+    EXPECT_EQ(ClientFiles::target(pid, 0), "/dev/null");
+    EXPECT_EQ(ClientFiles::target(pid, 1), "/dev/null");
+    EXPECT_TRUE(client.pipeEndsWhenClosed()) << "the server holds the client's pipe";
+    app = nullptr;
+    EXPECT_TRUE(bn::test::exitedWith(bn::test::waitForExit(pid, 20s), 0));
 }
 
 TEST_F(ProgramServer, StartedByHandWithoutAClientItSaysSoAndRegistersBothClasses)

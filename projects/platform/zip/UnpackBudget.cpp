@@ -1,0 +1,25 @@
+#include "platform/zip/UnpackBudget.h"
+
+namespace bn::zip
+{
+
+UnpackBudget::Verdict UnpackBudget::take(const EntryInfo& entry, uint64_t factor)
+{
+    const uint64_t inflated = entry.uncompressedSize;
+    if (entry.compressedSize > archiveSize_ - packed_) return Verdict::Bomb;
+    if (inflated > FreeInflation && entry.compressedSize < (inflated + MaxInflationRatio - 1) / MaxInflationRatio)
+        return Verdict::Bomb;
+    if (factor != 0 && inflated > (memory_ - used_) / factor) return Verdict::OverMemory;
+    used_ += inflated * factor;
+    packed_ += entry.compressedSize;
+    return Verdict::Take;
+}
+
+bool UnpackBudget::hold(uint64_t bytes)
+{
+    if (bytes > memory_ - used_) return false;
+    used_ += bytes;
+    return true;
+}
+
+} // namespace bn::zip

@@ -1,0 +1,41 @@
+// What one open of an archive may unpack: each entry is weighed by its own packed bytes before it
+// is inflated (beyond FreeInflation an entry may grow at most MaxInflationRatio times, as only a
+// zip bomb or blank data does), all the entries an open reads together by the archive's size
+// (packed bytes claimed beyond it belong to entries that share their data) and by the memory
+// the open may take. An entry that several records name is weighed once, when it is first read.
+#pragma once
+#include "platform/zip/ZipReader.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+
+namespace bn::zip
+{
+
+class UnpackBudget
+{
+  public:
+    static constexpr uint64_t FreeInflation = uint64_t(64) << 20;
+    static constexpr uint64_t MaxInflationRatio = 200;
+
+    enum class Verdict { Take, Bomb, OverMemory };
+
+    // `memory`: the most the open may hold, counting each unpacked byte `factor` times as the
+    // caller gives it (a parsed document takes several times its text).
+    UnpackBudget(uint64_t archiveSize, uint64_t memory) : archiveSize_(archiveSize), memory_(memory) {}
+
+    // Whether the entry may be unpacked; its bytes are then counted (`factor` times in memory).
+    Verdict take(const EntryInfo& entry, uint64_t factor = 1);
+    // Counts bytes held without unpacking (an entry kept as stored); false when over the memory.
+    bool hold(uint64_t bytes);
+    uint64_t used() const { return used_; }
+
+  private:
+    uint64_t archiveSize_;
+    uint64_t memory_;
+    uint64_t packed_ = 0;
+    uint64_t used_ = 0;
+};
+
+} // namespace bn::zip

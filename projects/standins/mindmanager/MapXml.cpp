@@ -1,0 +1,636 @@
+#include "standins/mindmanager/MapXml.h"
+
+#include "platform/com/Bstr.h"
+#include "platform/com/Guid.h"
+#include "platform/xml/XmlShape.h"
+#include "standins/mindmanager/LegacyMapXml.h"
+#include "standins/mindmanager/MapValues.h"
+#include "standins/mindmanager/MmapFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+namespace bn::standins::mm
+{
+
+const char* const kMapNamespaces = " xmlns:ap=\"http://schemas.mindjet.com/MindManager/Application/2003\""
+                                   " xmlns:cor=\"http://schemas.mindjet.com/MindManager/Core/2003\""
+                                   " xmlns:pri=\"http://schemas.mindjet.com/MindManager/Primitive/2003\""
+                                   " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"";
+
+namespace
+{
+
+constexpr const char* kMapOrder[] = {"Custom",
+                                     "OneTopic",
+                                     "Relationships",
+                                     "StyleGroup",
+                                     "MapViewGroup",
+                                     "DocumentGroup",
+                                     "MarkersSetGroup",
+                                     "Baselines",
+                                     "ReviewGroup",
+                                     "Locked",
+                                     "NotesWindow",
+                                     "GanttView",
+                                     "Name",
+                                     "Owner",
+                                     "LinkType",
+                                     "Archived",
+                                     "Deleted",
+                                     "Important",
+                                     "ModificationStamp",
+                                     "PresenceGroup",
+                                     "LocalPresenceGroup",
+                                     "InheritAccessGroup",
+                                     "FiltersGroup",
+                                     "CreationInfo",
+                                     "NamedViewGroup",
+                                     "Transition",
+                                     "SnapshotVersionsGroup",
+                                     "DocumentTag",
+                                     "ExternalRoot",
+                                     "ExternalRootStamp",
+                                     "ExternalRootCommand",
+                                     "BackgroundObjects",
+                                     "ConditionalFormattingRulesGroup",
+                                     "ObjectsSets",
+                                     "SlidesGroup"};
+constexpr const char* kDocumentOrder[] = {"Language",          "Creator",         "LastModificator", "Author",
+                                          "Manager",           "Version",         "Statistics",      "DateTimeStamps",
+                                          "Description",       "Keywords",        "CreatorCompany",  "Category",
+                                          "ModifiedProtected", "PreviewImageData"};
+constexpr const char* kRelationshipOrder[] = {"Custom", "ConnectionGroup", "FloatingTopics", "RelationshipViewGroup"};
+
+int rankIn(std::string_view local, const char* const* order, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (local == order[i]) return int(i);
+    return 1000;
+}
+int mapRank(std::string_view local)
+{
+    return rankIn(local, kMapOrder, std::size(kMapOrder));
+}
+int documentRank(std::string_view local)
+{
+    return rankIn(local, kDocumentOrder, std::size(kDocumentOrder));
+}
+int relationshipRank(std::string_view local)
+{
+    return rankIn(local, kRelationshipOrder, std::size(kRelationshipOrder));
+}
+
+// Where each summary text lives in ap:DocumentGroup, in the order of SummaryField.
+struct SummaryPlace {
+    const char* child;
+    const char* attribute;
+};
+constexpr SummaryPlace kSummary[SummaryFieldCount] = {
+    {"Description", "Subject"}, {"Author", "UserName"},   {"Manager", "UserName"},    {"CreatorCompany", "Name"},
+    {"Category", "Name"},       {"Keywords", "Keywords"}, {"Description", "Comments"}};
+
+Rendered summaryValues(const MapDocument& map)
+{
+    Rendered values;
+    for (const std::u16string& text : map.summary)
+        values.push_back(text.empty() ? std::nullopt : std::optional<std::string>(com::utf16ToUtf8(text)));
+    return values;
+}
+
+std::string qualified(const std::string& prefix, std::string_view local)
+{
+    return prefix + ":" + std::string(local);
+}
+
+// The namespace the root binds `prefix` to; empty when it binds none.
+std::string_view namespaceOf(const pugi::xml_node& root, std::string_view prefix)
+{
+    const std::string name = prefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(prefix);
+    return root.attribute(name.c_str()).value();
+}
+
+std::string prefixFor(const pugi::xml_node& root, std::string_view uri, const char* fallback)
+{
+    for (const pugi::xml_attribute a : root.attributes()) {
+        const std::string_view name = a.name();
+        if (name.starts_with("xmlns:") && uri == a.value()) return std::string(name.substr(6));
+    }
+    return fallback;
+}
+
+struct Reading {
+    const XmlSource& source;
+    TopicReader& topics;
+    std::string& reason;
+
+    // The end of a relationship at `index` (0 or 1): the OId its object reference names.
+    std::string endOf(const pugi::xml_node& relationship, const char* index) const
+    {
+        for (pugi::xml_node g = relationship.first_child(); g; g = g.next_sibling()) {
+            if (!source.is(g, source.ap, "ConnectionGroup") || std::strcmp(g.attribute("Index").value(), index) != 0)
+                continue;
+            const pugi::xml_node connection = g.child(qualified(source.ap, "Connection").c_str());
+            return connection.child(qualified(source.ap, "ObjectReference").c_str()).attribute("OIdRef").value();
+        }
+        return {};
+    }
+
+    // A relationship between two topics the stand-in models; false (and nothing read) for one it
+    // keeps as read. Fails (with `reason`) only on a label it cannot read.
+    bool relationship(const pugi::xml_node& node, const std::unordered_set<std::u16string>& topicsRead,
+                      std::string_view leading, MapRelationship& out, bool& modelled)
+    {
+        modelled = false;
+        const std::u16string end1 = guidFromOid(endOf(node, "0")), end2 = guidFromOid(endOf(node, "1"));
+        if (end1.empty() || end2.empty() || !topicsRead.count(end1) || !topicsRead.count(end2)) return true;
+        const ElementPlace* place = source.place(node);
+        const auto parts = place ? elementParts(source.text, *place) : std::nullopt;
+        if (!parts) return true;
+        auto form = std::make_shared<RelationshipForm>();
+        form->leading = std::string(leading);
+        form->startTag = std::string(parts->startTag);
+        form->empty = parts->empty();
+        form->endTag = std::string(parts->endTag);
+        out.topic1 = end1;
+        out.topic2 = end2;
+        out.guid = guidFromOid(node.attribute("OId").value());
+        size_t at = parts->contentBegin;
+        bool labelsRead = false;
+        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+            if (child.type() != pugi::node_element) continue;
+            const ElementPlace* cp = source.place(child);
+            if (!cp || cp->begin < at) return true;
+            FormPiece piece;
+            piece.leading = std::string(source.text.substr(at, cp->begin - at));
+            piece.text = std::string(source.textOf(*cp));
+            at = cp->end;
+            if (!labelsRead && source.is(child, source.ap, "FloatingTopics")) {
+                labelsRead = true;
+                piece.part = Part::Floating;
+                const auto floating = elementParts(source.text, *cp);
+                piece.text = std::string(floating->startTag);
+                piece.endTag = std::string(floating->endTag);
+                {
+                    size_t inner = floating->contentBegin;
+                    for (pugi::xml_node label = child.first_child(); label; label = label.next_sibling()) {
+                        if (!source.is(label, source.ap, "Topic")) continue;
+                        const ElementPlace* lp = source.place(label);
+                        if (!lp || lp->begin < inner) return true;
+                        auto topic = std::make_unique<MapTopic>();
+                        topic->label = true;
+                        if (!topics.read(label, *topic, true, 0, source.text.substr(inner, lp->begin - inner))) {
+                            reason = topics.error;
+                            return false;
+                        }
+                        inner = lp->end;
+                        out.labels.push_back(std::move(topic));
+                    }
+                    piece.tail = std::string(source.text.substr(inner, floating->contentEnd - inner));
+                }
+            }
+            form->pieces.push_back(std::move(piece));
+        }
+        form->trailing = std::string(source.text.substr(at, parts->contentEnd - at));
+        out.form = std::move(form);
+        modelled = true;
+        return true;
+    }
+};
+
+} // namespace
+
+TopicWriter topicWriter(const MapDocument& map)
+{
+    TopicWriter writer;
+    if (map.form) {
+        writer.ap = map.form->ap;
+        writer.cor = map.form->cor;
+        writer.categoriesAsLabels = map.form->categoriesAsLabels;
+        writer.declarations = map.form->namespaces;
+    } else {
+        writer.declarations = kMapNamespaces;
+    }
+    return writer;
+}
+
+bool readTopicXml(std::string_view text, const MapDocument& map, const AttachmentResolver& resolve, MapTopic& topic,
+                  std::string& reason)
+{
+    if (text.size() > MmapLimits::DocumentXml) {
+        reason = "the text is larger than a map's Document.xml may be";
+        return false;
+    }
+    xml::XmlShape shape({MmapLimits::Nodes, MmapLimits::Depth});
+    if (!shape.feed(text.data(), text.size())) {
+        reason = shape.excess() == xml::XmlShape::Excess::Declaration
+                     ? "the text holds a document type declaration"
+                     : "the text holds too many elements or nests them too deep";
+        return false;
+    }
+    pugi::xml_document doc;
+    const unsigned flags = pugi::parse_default & ~pugi::parse_wconv_attribute & ~pugi::parse_eol;
+    const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), flags, pugi::encoding_utf8);
+    if (!parsed) {
+        reason =
+            std::string("the text is not XML: ") + parsed.description() + " at byte " + std::to_string(parsed.offset);
+        return false;
+    }
+    const pugi::xml_node root = doc.document_element();
+    const std::string_view name = root.name();
+    const std::string_view uri = namespaceOf(root, prefixOf(name));
+    if (localName(name) != "Topic" || prefixOf(name).empty() ||
+        (!uri.empty() && uri != kApplicationNamespace && uri != kOwnNamespace)) {
+        reason = "the text is not a topic element (ap:Topic)";
+        return false;
+    }
+    XmlSource source;
+    source.text = text;
+    source.places = elementPlaces(text);
+    source.ap = std::string(prefixOf(name));
+    source.cor = prefixFor(root, kCoreNamespace, map.form ? map.form->cor.c_str() : "cor");
+    TopicReader reader{source};
+    reader.resolve = resolve;
+    reader.categoriesAsLabels = map.form && map.form->categoriesAsLabels;
+    if (!reader.read(root, topic, false)) {
+        reason = reader.error;
+        return false;
+    }
+    // The map declares the namespaces of its topics: the element's own declarations of them go.
+    auto form = std::make_shared<TopicForm>(*topic.form);
+    const std::string declared = map.form ? map.form->namespaces : std::string(kMapNamespaces);
+    const auto tag = attributes(form->startTag);
+    for (auto a = tag.rbegin(); a != tag.rend(); ++a)
+        if (a->name.starts_with("xmlns:") && declared.find(" " + std::string(a->name) + "=") != std::string::npos)
+            form->startTag.erase(a->begin, a->end - a->begin);
+    topic.form = std::move(form);
+    return true;
+}
+
+bool readDocumentXml(std::string_view text, MapDocument& map, const AttachmentResolver& resolve, std::string& reason)
+{
+    pugi::xml_document doc;
+    const unsigned flags = pugi::parse_default & ~pugi::parse_wconv_attribute & ~pugi::parse_eol;
+    const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), flags, pugi::encoding_utf8);
+    if (!parsed) {
+        reason = std::string("its Document.xml is damaged: ") + parsed.description() + " at byte " +
+                 std::to_string(parsed.offset);
+        return false;
+    }
+    const pugi::xml_node root = doc.document_element();
+    const std::string_view rootName = root.name();
+    const std::string_view uri = namespaceOf(root, prefixOf(rootName));
+    if (localName(rootName) != "Map") {
+        reason = "its Document.xml holds no map (its root element is \"" + std::string(rootName) + "\")";
+        return false;
+    }
+    if (uri == kOwnNamespace) return readLegacyDocumentXml(doc, text, map, resolve, reason);
+    if (uri != kApplicationNamespace) {
+        reason = "its Document.xml holds a map of a schema this editor does not know (namespace \"" + std::string(uri) +
+                 "\")";
+        return false;
+    }
+
+    XmlSource source;
+    source.text = text;
+    source.places = elementPlaces(text);
+    source.ap = std::string(prefixOf(rootName));
+    source.cor = prefixFor(root, kCoreNamespace, "cor");
+    const ElementPlace* rootPlace = source.places.empty() ? nullptr : source.place(root);
+    const auto rootParts = rootPlace ? elementParts(text, *rootPlace) : std::nullopt;
+    if (!rootParts) {
+        reason = "its Document.xml cannot be followed";
+        return false;
+    }
+
+    auto form = std::make_shared<MapForm>();
+    form->ap = source.ap;
+    form->cor = source.cor;
+    form->prolog = std::string(text.substr(0, rootPlace->begin));
+    form->epilog = std::string(text.substr(rootPlace->end));
+    form->startTag = std::string(rootParts->startTag);
+    form->empty = rootParts->empty();
+    form->endTag = std::string(rootParts->endTag);
+    for (const AttributePlace& a : attributes(form->startTag))
+        if (a.name.starts_with("xmlns")) form->namespaces += form->startTag.substr(a.begin, a.end - a.begin);
+    // A map whose categories were turned into text labels says so in its compatibility record.
+    for (pugi::xml_node c = root.child(qualified(source.cor, "Custom").c_str()); c;
+         c = c.next_sibling(qualified(source.cor, "Custom").c_str()))
+        for (const pugi::xml_attribute a : c.attributes())
+            if (localName(a.name()) == "UpdatedCategories" && std::strcmp(a.value(), "true") == 0)
+                form->categoriesAsLabels = true;
+
+    TopicReader topics{source};
+    topics.resolve = resolve;
+    topics.categoriesAsLabels = form->categoriesAsLabels;
+    std::unique_ptr<MapTopic> central;
+    std::array<std::u16string, SummaryFieldCount> summary;
+    std::vector<pugi::xml_node> relationshipNodes;
+    bool relationshipsSeen = false, documentSeen = false;
+    size_t at = rootParts->contentBegin;
+    for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        const ElementPlace* cp = source.place(child);
+        if (!cp || cp->begin < at) {
+            reason = "its Document.xml cannot be followed";
+            return false;
+        }
+        FormPiece piece;
+        piece.leading = std::string(text.substr(at, cp->begin - at));
+        piece.text = std::string(source.textOf(*cp));
+        at = cp->end;
+        const bool wrapper = source.is(child, source.ap, "OneTopic");
+        if (!central && (wrapper || source.is(child, source.ap, "Topic"))) {
+            // The central topic inside ap:OneTopic; a map whose wrapper was lost still opens.
+            pugi::xml_node topicNode = child;
+            std::string_view topicLeading;
+            piece.part = Part::OneTopic;
+            if (wrapper) {
+                topicNode = child.child(qualified(source.ap, "Topic").c_str());
+                const ElementPlace* tp = topicNode ? source.place(topicNode) : nullptr;
+                if (!tp) {
+                    reason = "its map has no central topic";
+                    return false;
+                }
+                const auto wrap = elementParts(text, *cp);
+                piece.text = std::string(wrap->startTag);
+                topicLeading = text.substr(wrap->contentBegin, tp->begin - wrap->contentBegin);
+                piece.tail = std::string(text.substr(tp->end, wrap->contentEnd - tp->end));
+                piece.endTag = std::string(wrap->endTag);
+            } else {
+                piece.text.clear();
+            }
+            central = std::make_unique<MapTopic>();
+            if (!topics.read(topicNode, *central, true, 0, topicLeading)) {
+                reason = topics.error;
+                return false;
+            }
+        } else if (!relationshipsSeen && source.is(child, source.ap, "Relationships")) {
+            relationshipsSeen = true;
+            piece.part = Part::Relationships;
+            const auto list = elementParts(text, *cp);
+            piece.text = std::string(list->startTag);
+            piece.endTag = std::string(list->endTag);
+            {
+                size_t inner = list->contentBegin;
+                for (pugi::xml_node r = child.first_child(); r; r = r.next_sibling()) {
+                    if (r.type() != pugi::node_element) continue;
+                    const ElementPlace* rp = source.place(r);
+                    if (!rp || rp->begin < inner) {
+                        reason = "its Document.xml cannot be followed";
+                        return false;
+                    }
+                    // Each slot keeps the text before it; it is told modelled or not below.
+                    RelationshipSlot slot;
+                    slot.raw = std::string(text.substr(inner, rp->end - inner));
+                    form->relationships.push_back(std::move(slot));
+                    relationshipNodes.push_back(r);
+                    inner = rp->end;
+                }
+                piece.tail = std::string(text.substr(inner, list->contentEnd - inner));
+            }
+        } else if (!documentSeen && source.is(child, source.ap, "DocumentGroup")) {
+            documentSeen = true;
+            piece.part = Part::Document;
+            for (int i = 0; i < SummaryFieldCount; ++i)
+                summary[size_t(i)] = com::utf8ToUtf16(child.child(qualified(source.ap, kSummary[i].child).c_str())
+                                                          .attribute(kSummary[i].attribute)
+                                                          .value());
+        }
+        form->pieces.push_back(std::move(piece));
+    }
+    if (!central) {
+        reason = "its map has no central topic";
+        return false;
+    }
+    form->trailing = std::string(text.substr(at, rootParts->contentEnd - at));
+
+    std::unordered_set<std::u16string> seen;
+    repairGuids(*central, seen);
+    std::vector<MapRelationship> relationships;
+    Reading reading{source, topics, reason};
+    for (size_t i = 0; i < relationshipNodes.size(); ++i) {
+        RelationshipSlot& slot = form->relationships[i];
+        const ElementPlace* rp = source.place(relationshipNodes[i]);
+        const std::string_view leading = std::string_view(slot.raw).substr(0, slot.raw.size() - (rp->end - rp->begin));
+        MapRelationship r;
+        bool modelled = false;
+        if (!reading.relationship(relationshipNodes[i], seen, leading, r, modelled)) return false;
+        if (!modelled) {
+            for (const char* index : {"0", "1"})
+                if (const std::u16string end = guidFromOid(reading.endOf(relationshipNodes[i], index)); seen.count(end))
+                    slot.modelledEnds.push_back(end);
+            continue;
+        }
+        slot.raw.clear(); // the text before it travels with the relationship
+        slot.id = r.id;
+        for (auto& label : r.labels)
+            repairGuids(*label, seen);
+        if (r.guid.empty()) r.guid = MapDocument::newTopic(u"")->guid;
+        relationships.push_back(std::move(r));
+    }
+    map.summary = summary;
+    for (FormPiece& piece : form->pieces)
+        if (piece.part == Part::Document) piece.values = summaryValues(map);
+    map.relationships = std::move(relationships);
+    map.form = std::move(form);
+    map.setCentral(std::move(central));
+    return true;
+}
+
+namespace
+{
+
+struct Writing {
+    const MapDocument& map;
+    const MapForm& form;
+    const TopicWriter& topics;
+
+    void relationship(std::string& out, const MapRelationship& r) const
+    {
+        const std::string ap = form.ap;
+        const auto labels = [&](std::string& text) {
+            for (const auto& label : r.labels)
+                topics.write(text, *label);
+        };
+        if (!r.form) {
+            out += "<" + qualified(ap, "Relationship");
+            std::string oid = oidFromGuid(r.guid);
+            if (oid.empty()) oid = oidFromGuid(MapDocument::newTopic(u"")->guid);
+            out += " OId=\"" + oid + "\">";
+            for (const auto& [index, end] : {std::pair{"0", &r.topic1}, std::pair{"1", &r.topic2}}) {
+                out += "<" + qualified(ap, "ConnectionGroup") + " Index=\"" + index + "\"><" +
+                       qualified(ap, "Connection") + "><" + qualified(ap, "ObjectReference") + " OIdRef=\"" +
+                       oidFromGuid(*end) + "\"/></" + qualified(ap, "Connection") + "></" +
+                       qualified(ap, "ConnectionGroup") + ">";
+            }
+            if (!r.labels.empty()) {
+                out += "<" + qualified(ap, "FloatingTopics") + ">";
+                labels(out);
+                out += "</" + qualified(ap, "FloatingTopics") + ">";
+            }
+            out += "</" + qualified(ap, "Relationship") + ">";
+            return;
+        }
+        const RelationshipForm& f = *r.form;
+        out += f.leading;
+        std::string inner;
+        bool floating =
+            std::any_of(f.pieces.begin(), f.pieces.end(), [](const FormPiece& p) { return p.part == Part::Floating; });
+        const auto addLabels = [&] {
+            // Labels added to a relationship that had none go after its connections.
+            std::string text = "<" + qualified(ap, "FloatingTopics") + ">";
+            labels(text);
+            inner += text + "</" + qualified(ap, "FloatingTopics") + ">";
+            floating = true;
+        };
+        for (const FormPiece& piece : f.pieces) {
+            if (!floating && !r.labels.empty() &&
+                relationshipRank(localName(elementName(piece.text))) > relationshipRank("ConnectionGroup"))
+                addLabels();
+            if (piece.part != Part::Floating) {
+                inner += piece.leading + piece.text;
+                continue;
+            }
+            inner += piece.leading;
+            std::string text = piece.text;
+            if (piece.endTag.empty()) text.erase(text.size() - 2, 1);
+            labels(text);
+            text += piece.endTag.empty() ? "</" + qualified(ap, "FloatingTopics") + ">" : piece.tail + piece.endTag;
+            inner += text;
+        }
+        if (!floating && !r.labels.empty()) addLabels();
+        inner += f.trailing;
+        if (inner.empty() && f.empty) {
+            out += f.startTag;
+            return;
+        }
+        std::string start = f.startTag;
+        if (f.empty) start.erase(start.size() - 2, 1);
+        out += start + inner + (f.empty ? "</" + qualified(ap, "Relationship") + ">" : f.endTag);
+    }
+
+    std::string relationships(const FormPiece* piece) const
+    {
+        std::string content;
+        std::unordered_set<uint64_t> written;
+        for (const RelationshipSlot& slot : form.relationships) {
+            if (!slot.id) {
+                if (std::all_of(slot.modelledEnds.begin(), slot.modelledEnds.end(),
+                                [&](const std::u16string& end) { return map.find(end) != nullptr; }))
+                    content += slot.raw;
+                continue;
+            }
+            for (const MapRelationship& r : map.relationships)
+                if (r.id == slot.id) {
+                    relationship(content, r);
+                    written.insert(r.id);
+                }
+        }
+        for (const MapRelationship& r : map.relationships)
+            if (!written.count(r.id)) relationship(content, r);
+        const std::string element = qualified(form.ap, "Relationships");
+        if (!piece) return content.empty() ? std::string() : "<" + element + ">" + content + "</" + element + ">";
+        std::string text = piece->leading + piece->text;
+        if (piece->endTag.empty()) {
+            if (content.empty()) return text;
+            text.erase(text.size() - 2, 1);
+            return text + content + "</" + element + ">";
+        }
+        return text + content + piece->tail + piece->endTag;
+    }
+
+    std::string document(const FormPiece* piece) const
+    {
+        const Rendered now = summaryValues(map);
+        std::string text = piece ? piece->text : "<" + qualified(form.ap, "DocumentGroup") + "/>";
+        bool changed = false;
+        for (int i = 0; i < SummaryFieldCount; ++i) {
+            const std::optional<std::string>& base = piece ? piece->values[size_t(i)] : std::nullopt;
+            if (now[size_t(i)] == base) continue;
+            changed = true;
+            setChildAttribute(text, qualified(form.ap, kSummary[i].child), kSummary[i].attribute, now[size_t(i)],
+                              documentRank, documentRank(kSummary[i].child));
+        }
+        if (!piece && !changed) return {};
+        return (piece ? piece->leading : std::string()) + (changed ? text : piece->text);
+    }
+
+    std::string oneTopic(const FormPiece* piece) const
+    {
+        const std::string element = qualified(form.ap, "OneTopic");
+        std::string text = piece ? piece->leading : std::string();
+        text += piece && !piece->text.empty() ? piece->text : "<" + element + ">";
+        topics.write(text, map.central());
+        text += piece && !piece->text.empty() ? piece->tail + piece->endTag : "</" + element + ">";
+        return text;
+    }
+};
+
+} // namespace
+
+std::string documentXml(const MapDocument& map, const std::function<std::string(const MapAttachment&)>& entryOf)
+{
+    static const MapForm blank = [] {
+        MapForm f;
+        f.prolog = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>";
+        f.startTag = std::string("<ap:Map") + kMapNamespaces + ">";
+        f.endTag = "</ap:Map>";
+        f.namespaces = kMapNamespaces;
+        return f;
+    }();
+    const MapForm& form = map.form ? *map.form : blank;
+    TopicWriter topics = topicWriter(map);
+    topics.categoriesAsLabels = form.categoriesAsLabels;
+    topics.entryOf = entryOf;
+    const Writing writing{map, form, topics};
+
+    struct Item {
+        int rank;
+        std::string text;
+    };
+    std::vector<Item> items;
+    bool central = false, relationships = false, document = false;
+    for (const FormPiece& piece : form.pieces) {
+        const int rank = piece.text.empty() ? mapRank("OneTopic") : mapRank(localName(elementName(piece.text)));
+        switch (piece.part) {
+        case Part::OneTopic:
+            central = true;
+            items.push_back({rank, writing.oneTopic(&piece)});
+            break;
+        case Part::Relationships:
+            relationships = true;
+            items.push_back({rank, writing.relationships(&piece)});
+            break;
+        case Part::Document:
+            document = true;
+            items.push_back({rank, writing.document(&piece)});
+            break;
+        default:
+            items.push_back({rank, piece.leading + piece.text});
+            break;
+        }
+    }
+    const auto insert = [&](const char* local, std::string text) {
+        const int rank = mapRank(local);
+        auto it = std::find_if(items.begin(), items.end(), [rank](const Item& i) { return i.rank > rank; });
+        items.insert(it, Item{rank, std::move(text)});
+    };
+    if (!central) insert("OneTopic", writing.oneTopic(nullptr));
+    if (!relationships) insert("Relationships", writing.relationships(nullptr));
+    if (!document) insert("DocumentGroup", writing.document(nullptr));
+
+    std::string out = form.prolog;
+    std::string start = form.startTag;
+    if (form.empty) start.erase(start.size() - 2, 1);
+    out += start;
+    for (const Item& item : items)
+        out += item.text;
+    out += form.trailing;
+    out += form.empty ? "</" + std::string(elementName(form.startTag)) + ">" : form.endTag;
+    out += form.epilog;
+    return out;
+}
+
+} // namespace bn::standins::mm

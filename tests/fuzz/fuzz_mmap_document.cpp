@@ -1,0 +1,38 @@
+// fuzz-libs: bnmindmanagermodel Qt6::Gui
+// Document.xml of a map on arbitrary text, weighed as the map reader weighs it: what it reads it
+// writes back, and what it writes reads again and writes the same.
+#include "platform/xml/XmlShape.h"
+#include "standins/mindmanager/MapXml.h"
+#include "standins/mindmanager/MmapFile.h"
+
+#include <QGuiApplication>
+
+#include <cstdint>
+#include <cstdlib>
+
+using namespace bn::standins::mm;
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static QGuiApplication app(*argc, *argv); // notes of the old form are converted to XHTML
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    bn::xml::XmlShape shape({MmapLimits::Nodes, MmapLimits::Depth});
+    if (!shape.feed(text.data(), text.size())) return 0;
+    // Attachments resolve to nothing: the map is then one not read whole, which still writes.
+    const AttachmentResolver none = [](MapAttachment&, std::string_view, std::string&) { return false; };
+    const auto entryOf = [](const MapAttachment& a) { return a.entry; };
+    MapDocument map;
+    std::string reason;
+    if (!readDocumentXml(text, map, none, reason)) return 0;
+    const std::string first = documentXml(map, entryOf);
+    MapDocument again;
+    if (!readDocumentXml(first, again, none, reason)) abort(); // our own output must read
+    if (documentXml(again, entryOf) != first) abort();
+    return 0;
+}

@@ -1,0 +1,167 @@
+// Small map files made to take gigabytes: one attachment entry named by a hundred attachments, and
+// Document.xml of tens of millions of empty elements or of one element nested millions deep. Each
+// is built here, opened in a child process whose peak memory is measured: the entry is unpacked
+// once, and the elements are refused, with the reason, before any tree is built.
+#include "MapFixtures.h"
+
+#include "standins/mindmanager/MmapFile.h"
+#include "support/TempEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace bn::standins::mm;
+using namespace bn::standins::mm::testing;
+
+namespace
+{
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kSlack = 4; // the sanitizer's allocator keeps freed memory and adds its own
+#else
+constexpr long kSlack = 1;
+#endif
+
+// An archive whose one entry is `head`, then `unit` `count` times, then `tail`, written as it is
+// made: the entry is never whole in memory.
+bool writeRepeated(zipFile zip, const std::string& name, const std::string& head, const std::string& unit, size_t count,
+                   const std::string& tail)
+{
+    zip_fileinfo info{};
+    if (zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9, 0) != ZIP_OK)
+        return false;
+    bool ok = zipWriteInFileInZip(zip, head.data(), unsigned(head.size())) == ZIP_OK;
+    std::string block;
+    for (size_t i = 0; i < 4096; ++i)
+        block += unit;
+    for (size_t done = 0; ok && done < count;) {
+        const size_t n = std::min<size_t>(4096, count - done);
+        ok = zipWriteInFileInZip(zip, block.data(), unsigned(n * unit.size())) == ZIP_OK;
+        done += n;
+    }
+    ok = ok && zipWriteInFileInZip(zip, tail.data(), unsigned(tail.size())) == ZIP_OK;
+    return zipCloseFileInZip(zip) == ZIP_OK && ok;
+}
+
+long residentKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    return 0;
+}
+
+struct Outcome {
+    bool opened = false;
+    std::string error; // or, when opened, what the check found
+    long growthMb = 0; // peak resident memory of the open beyond what the process held before
+};
+
+// Opens the map in a child process; `check` tells what the opened map holds.
+template <class Check> Outcome openInChild(const std::string& path, Check check)
+{
+    int pipe[2];
+    EXPECT_EQ(::pipe(pipe), 0);
+    const long before = residentKb();
+    const pid_t child = fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        MapDocument map;
+        std::string error;
+        const bool opened = readMmap(path, map, error);
+        const std::string report = std::string(opened ? "1" : "0") + (opened ? check(map) : error);
+        [[maybe_unused]] const ssize_t n = ::write(pipe[1], report.data(), report.size());
+        _exit(0);
+    }
+    ::close(pipe[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, size_t(n));
+    ::close(pipe[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    Outcome out;
+    out.opened = !report.empty() && report[0] == '1';
+    out.error = report.empty() ? "the child died" : report.substr(1);
+    out.growthMb = (usage.ru_maxrss - before) / 1024;
+    return out;
+}
+
+TEST(HostileMaps, AnAttachmentEntryNamedByManyAttachmentsIsUnpackedOnce)
+{
+    const std::string path = bn::test::makeTempDir("hostile") + "/shared.mmap";
+    constexpr size_t kEntryMb = 48;
+    std::string attachments;
+    for (int i = 0; i < 100; ++i)
+        attachments += "<ap:AttachmentData Index=\"" + std::to_string(i) + "\" FileName=\"big" + std::to_string(i) +
+                       ".bin\"><cor:Uri xsi:nil=\"false\">mmarch://bin/BIG.bin</cor:Uri></ap:AttachmentData>";
+    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    ASSERT_TRUE(writeRepeated(zip, "Document.xml",
+                              mapXml(centralXml("<ap:AttachmentGroup>" + attachments + "</ap:AttachmentGroup>")), "", 0,
+                              ""));
+    ASSERT_TRUE(writeRepeated(zip, "bin/BIG.bin", "", std::string(1024, 'x'), kEntryMb * 1024, ""));
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+
+    const std::string saved = path + ".saved.mmap";
+    const Outcome out = openInChild(path, [&](const MapDocument& map) {
+        const auto& list = map.central().attachments;
+        bool shared = list.size() == 100;
+        for (const MapAttachment& a : list)
+            shared = shared && a.bytes.shares(list[0].bytes) && a.bytes.size() == kEntryMb << 20;
+        std::string error;
+        const bool written = writeMmap(saved, map, error);
+        return std::string(shared ? "shared" : "copied") + (written ? "" : " " + error);
+    });
+    ASSERT_TRUE(out.opened) << out.error;
+    EXPECT_EQ(out.error, "shared") << "one unpacked copy for the hundred attachments";
+    EXPECT_LT(out.growthMb, long(4 * kEntryMb) * kSlack) << "not a hundred copies (4.8 GB)";
+
+    std::vector<bn::zip::EntryInfo> entries;
+    bn::zip::ZipReader reader;
+    ASSERT_EQ(reader.open(saved), bn::zip::Error::None);
+    reader.list(entries);
+    EXPECT_EQ(entries.size(), 2u) << "saved once too";
+}
+
+TEST(HostileMaps, MillionsOfElementsOrOneNestedMillionsDeepAreRefusedBeforeTheTreeIsBuilt)
+{
+    const std::string dir = bn::test::makeTempDir("hostile");
+    const std::string start = "<?xml version=\"1.0\"?><ap:Map " + std::string(kDeclarations) + ">" + centralXml("");
+    struct Case {
+        const char* what;
+        std::string unit, close;
+        size_t count;
+        const char* reason;
+    } cases[] = {
+        // 240 MB of text from a few hundred KB: refused before it is unpacked.
+        {"60 million empty elements", "<a/>", "", 60000000, "would unpack to"},
+        // Within what a small archive may unpack, but ten million elements: refused while it unpacks.
+        {"ten million empty elements", "<a/>", "", 10000000, "more than 4000000 elements"},
+        {"an unknown element nested 5 million deep", "<a>", "</a>", 5000000, "more than 2100 levels deep"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir + "/elements.mmap";
+        zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+        ASSERT_NE(zip, nullptr);
+        // The closing tags of the nesting case come after the refusal: never read.
+        ASSERT_TRUE(writeRepeated(zip, "Document.xml", start, c.unit, c.count, c.close.empty() ? "</ap:Map>" : ""));
+        ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+        const Outcome out = openInChild(path, [](const MapDocument&) { return std::string(); });
+        EXPECT_FALSE(out.opened);
+        EXPECT_NE(out.error.find(c.reason), std::string::npos) << out.error;
+        EXPECT_NE(out.error.find(path), std::string::npos) << out.error;
+        EXPECT_LT(out.growthMb, 100 * kSlack) << "before, 4.26 GB and 448 MB";
+    }
+}
+
+} // namespace
