@@ -229,13 +229,14 @@ int main(int argc, char** argv)
         oneCpuRatio.push_back(c1);
         largeCpuRatio.push_back(c2);
     }
-    std::printf("median %9.1f  %6.1f (%5.1f)  %5.1f  %7.1f (%5.1f)  %8.2f  %18.2f\n", bench::Median(bareMs), bench::Median(oneMs),
-                bench::Median(onePeak), bench::Median(parseMs), bench::Median(largeMs), bench::Median(largePeak), bench::Median(oneRatio),
-                bench::Median(largeRatio));
+    std::printf("median %9.1f  %6.1f (%5.1f)  %5.1f  %7.1f (%5.1f)  %8.2f  %18.2f\n", bench::Median(bareMs),
+                bench::Median(oneMs), bench::Median(onePeak), bench::Median(parseMs), bench::Median(largeMs),
+                bench::Median(largePeak), bench::Median(oneRatio), bench::Median(largeRatio));
     std::printf("processor time, median ratios: one topic %.2fx the bare window, %d topics %.2fx the bare window + "
                 "parse\n",
                 bench::Median(oneCpuRatio), topics, bench::Median(largeCpuRatio));
-    const double oneGoal = bench::Median(oneRatio), largeGoal = bench::Median(largeRatio), peak = bench::Median(largePeak);
+    const double oneGoal = bench::Median(oneRatio), largeGoal = bench::Median(largeRatio),
+                 peak = bench::Median(largePeak);
     std::printf("map of one topic: %.2fx the bare window (goal %.1fx: %s)\n", oneGoal, kOneTopicGoal,
                 Verdict(oneGoal <= kOneTopicGoal));
     std::printf("map of %d topics: %.2fx the bare window + parse (goal %.1fx: %s); peak memory %.1f MB, "

@@ -6,6 +6,9 @@
 #include "support/TempRegistry.h"
 #include "platform/com/Bstr.h"
 #include "platform/registry/Key.h"
+#if BN_HAVE_MINDMANAGER
+#include "standins/mindmanager/MapFixtures.h"
+#endif
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -269,9 +272,10 @@ TEST_F(Bndoc, LoadsAdaptersAsTheProgramDoes)
 }
 
 #if BN_HAVE_MINDMANAGER
-// A map the MindManager stand-in cannot read, opened through the MindManager adapter: refused with
-// the stand-in's reason, not a bare error code.
-TEST_F(Bndoc, AMindManagerMapThatCannotBeReadIsRefusedWithTheStandInsReason)
+// A map MindManager wrote, read through the MindManager adapter and the stand-in it starts: the dump
+// is the document as JSON alone (the adapters' log stays off the standard output); a map the
+// stand-in cannot read is refused with its reason, not a bare error code.
+TEST_F(Bndoc, DumpsAMindManagerMapAsJsonAndSaysWhyABrokenOneIsRefused)
 {
     becomeSubreaper();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -280,8 +284,24 @@ TEST_F(Bndoc, AMindManagerMapThatCannotBeReadIsRefusedWithTheStandInsReason)
     ASSERT_EQ(ERROR_SUCCESS, server.create(HKEY_CURRENT_USER, u"Software\\Classes\\CLSID\\"
                                                               u"{71799DC4-5EBA-427A-ACD2-88E1BB6CF368}\\LocalServer32"));
     ASSERT_EQ(ERROR_SUCCESS, server.setString(u"", bn::com::utf8ToUtf16(binDir() + "/bnmindmanager")));
+    const std::string map = dir + "/rich.mmap";
+    ASSERT_TRUE(bn::standins::mm::testing::writeZip(map, bn::standins::mm::testing::richArchive()));
+
+    ProcessRun r = bndoc({"dump", map});
+    EXPECT_EQ(0, r.status) << r.err;
+    const QJsonArray roots = parse(r.out)["tasks"].toArray();
+    ASSERT_EQ(1, roots.size()) << r.out;
+    const QJsonObject project = roots[0].toObject();
+    EXPECT_EQ("Project", project["name"].toString().toStdString());
+    const QJsonArray subtasks = project["subtasks"].toArray();
+    ASSERT_EQ(2, subtasks.size());
+    const QJsonObject plan = subtasks[0].toObject();
+    EXPECT_EQ("Plan & do", plan["name"].toString().toStdString());
+    EXPECT_EQ(2, plan["priority"].toInt());
+    EXPECT_EQ("https://example.org/plan?a=1&b=2", plan["hyperlink"].toObject()["link"].toString().toStdString());
+
     writeText(dir + "/broken.mmap", "no zip");
-    const ProcessRun r = bndoc({"dump", dir + "/broken.mmap"});
+    r = bndoc({"dump", dir + "/broken.mmap"});
     EXPECT_EQ(1, r.status);
     EXPECT_NE(std::string::npos, r.err.find("is not a map: it is no zip archive")) << r.err;
     EXPECT_EQ(std::string::npos, r.err.find("0x80004005")) << r.err;

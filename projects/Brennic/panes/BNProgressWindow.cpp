@@ -58,12 +58,18 @@ class ProgressWindowHolder final : public IProgressWindow
         // paint would paint empty now and again a moment later with what the operation brings (the
         // main window, while the start opens a map): then the events wait, and an operation that
         // outlasts the wait passes them from its next step.
-        if (!m_waitingSince.isValid() && WindowAwaitsFirstPaint(m_window)) m_waitingSince.start();
+        if (!m_waitingSince.isValid() && WindowAwaitsFirstPaint(m_window)) {
+            m_waitingSince.start();
+            m_window->HoldEvents(true);
+        }
         if (!m_waitingSince.isValid() || WaitIsOver()) PassEvents();
     }
     void Hide() override
     {
-        if (m_window) m_window->hide();
+        if (m_window) {
+            m_window->hide();
+            m_window->HoldEvents(false);
+        }
         m_waitingSince.invalidate();
     }
     void Start(LONG count) override
@@ -82,6 +88,7 @@ class ProgressWindowHolder final : public IProgressWindow
     {
         if (m_waitingSince.elapsed() < kFirstPaintWaitMs) return false;
         m_waitingSince.invalidate();
+        if (m_window) m_window->HoldEvents(false);
         return true;
     }
     static void PassEvents() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
@@ -157,6 +164,7 @@ void BNProgressWindow::PaintNow(bool always)
     if (!always && !PaintDue()) return;
     m_sincePaint.start();
     repaint();
+    if (m_eventsHeld) return;
     // The operation holds the thread for as long as it runs: the program's other windows are painted
     // here too, when they were uncovered or changed. Keys, clicks, timers and sockets wait for the
     // end, so nothing else acts on the map while an adapter builds or reads it.

@@ -27,6 +27,9 @@ class BNProgressWindow : public bn::ui::Dialog
     // The line for the step reached; the window shows it when it next paints.
     QString LineText() const;
     QProgressBar* Bar() const { return m_progress; }
+    // While held, its paints let no events through to the other windows (one that has never been
+    // on screen waits for the operation's first tenth of a second).
+    void HoldEvents(bool held) { m_eventsHeld = held; }
 
   private:
     // The bar and the line follow the count.
@@ -41,6 +44,7 @@ class BNProgressWindow : public bn::ui::Dialog
     LONG m_nCurrent = 0;
     LONG m_nTotal = 0;
     QElapsedTimer m_sincePaint;
+    bool m_eventsHeld = false;
 };
 
 // The progress window of the automation object (IDocumentData::ShowProgress, ProgressNextTask and
