@@ -125,6 +125,7 @@ class ColumnsTree final : public ITreeControl
     CTask* GetCurrentTask() override { return nullptr; }
     void ClearCurrentTask() override {}
     bool IsRedrawDisabled() override { return false; }
+    bool IsEditorOpen() override { return false; }
     void SelectTask(CTask*, bool) override {}
     void PositionEditors() override {}
     void MeasureTabletCaption(CTask*) override {}

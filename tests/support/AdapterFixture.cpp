@@ -5,18 +5,63 @@
 #include "support/Processes.h"
 #include "support/TempEnv.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 
 namespace bn::test
 {
+
+namespace
+{
+
+// The registry that holds the components a test process registered, and nothing else: each case
+// starts from a copy of it, so what one case writes (a switch, a server's key) never reaches the next.
+const std::string& registeredComponents()
+{
+    static const std::string folder = makeTempDir("registered");
+    return folder;
+}
+
+// While it lives, the registry store is `folder`; afterwards it is the one before again.
+class RegistryFolder
+{
+  public:
+    explicit RegistryFolder(const std::string& folder)
+    {
+        if (const char* before = std::getenv("BN_REGISTRY_DIR")) m_before = before;
+        setenv("BN_REGISTRY_DIR", folder.c_str(), 1);
+    }
+    ~RegistryFolder()
+    {
+        if (m_before)
+            setenv("BN_REGISTRY_DIR", m_before->c_str(), 1);
+        else
+            unsetenv("BN_REGISTRY_DIR");
+    }
+    RegistryFolder(const RegistryFolder&) = delete;
+    RegistryFolder& operator=(const RegistryFolder&) = delete;
+
+  private:
+    std::optional<std::string> m_before;
+};
+
+} // namespace
 
 void registerComponent(const std::string& name)
 {
     static std::map<std::string, bool> registered;
     auto [entry, first] = registered.try_emplace(name, false);
     if (first) {
-        const ProcessRun r = runProgram("bnregsvr", {binDir() + "/" + name + ".so"});
+        // Into the registry of the moment too, for tests that keep one registry for the process.
+        const std::vector<std::string> args{binDir() + "/" + name + ".so"};
+        ProcessRun r = runProgram("bnregsvr", args);
+        if (r.status == 0) {
+            const RegistryFolder components(registeredComponents());
+            r = runProgram("bnregsvr", args);
+        }
         EXPECT_EQ(r.status, 0) << r.err;
         entry->second = r.status == 0;
     }
@@ -41,6 +86,13 @@ void writeText(const std::string& path, const std::string& text)
 
 void AdapterTest::SetUp()
 {
+    // A registry of this case's own, holding the registered components only.
+    if (const char* before = std::getenv("BN_REGISTRY_DIR")) m_registryBefore = before;
+    const std::string registry = makeTempDir("registry");
+    std::error_code ec;
+    std::filesystem::copy(registeredComponents(), registry, std::filesystem::copy_options::recursive, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    setenv("BN_REGISTRY_DIR", registry.c_str(), 1);
     CoInitialize(nullptr);
     dir = makeTempDir("adapter");
     ASSERT_EQ(S_OK, bn::com::createObject(&host));
@@ -56,6 +108,11 @@ void AdapterTest::TearDown()
     adapter = nullptr;
     host = nullptr;
     CoUninitialize();
+    if (m_registryBefore)
+        setenv("BN_REGISTRY_DIR", m_registryBefore->c_str(), 1);
+    else
+        unsetenv("BN_REGISTRY_DIR");
+    m_registryBefore.reset();
 }
 
 HRESULT AdapterTest::Save(const std::string& path)

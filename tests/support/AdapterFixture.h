@@ -1,7 +1,7 @@
 // A document adapter as the main program meets it: its component (BNXmlAdapter.so unless a fixture
-// names another) registered with bnregsvr into the test's registry, created by its ProgID and
-// connected to a headless host around a real topic tree. Documents are described and compared as
-// bndoc's JSON.
+// names another) registered with bnregsvr, created by its ProgID and connected to a headless host
+// around a real topic tree. Each case runs on a registry of its own that holds the registered
+// components and nothing else. Documents are described and compared as bndoc's JSON.
 #pragma once
 #include "bndoc/HeadlessDocumentData.h"
 #include "platform/com/ComBstr.h"
@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,8 @@ namespace bn::test
 
 constexpr const char16_t* kXmlAdapterProgId = u"BNXmlAdapter.XmlAdapter.1";
 
-// Registers the component `name` of the program folder ("BNXmlAdapter"), once per test process.
+// Registers the component `name` of the program folder ("BNXmlAdapter"), once per test process, into
+// the registry of the moment and into the one each AdapterTest case starts from a copy of.
 void registerComponent(const std::string& name);
 inline void registerXmlAdapter()
 {
@@ -62,6 +64,7 @@ class AdapterTest : public ::testing::Test
     bn::com::CComPtr<IBNAdapter> adapter;
 
   private:
+    std::optional<std::string> m_registryBefore; // the store before this case's own
     bn::com::CComPtr<ITaskList> m_roots;
     std::vector<bn::com::CComPtr<ITask>> m_kept;
 };

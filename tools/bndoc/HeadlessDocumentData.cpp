@@ -97,6 +97,7 @@ HRESULT HeadlessDocumentData::FileOpen(BSTR)
 HRESULT HeadlessDocumentData::ProgressNextTask()
 {
     ++m_calls.progressSteps;
+    if (onProgressStep) onProgressStep();
     return S_OK;
 }
 

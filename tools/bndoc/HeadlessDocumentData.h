@@ -9,6 +9,7 @@
 #include "platform/com/Object.h"
 #include "typelib/Brennic.h"
 
+#include <functional>
 #include <vector>
 
 class HeadlessDocumentData final : public bn::com::ObjectRoot<HeadlessDocumentData>,
@@ -59,6 +60,8 @@ class HeadlessDocumentData final : public bn::com::ObjectRoot<HeadlessDocumentDa
     HRESULT TranslateChildControls(LONG hWnd) override;
 
     CTaskTree* Tree() const { return m_pTree; }
+    // Called at each progress step, after it is counted (tests: something to do amid an import).
+    std::function<void()> onProgressStep;
     BNDocumentProperties& Properties() { return m_properties; }
     const Calls& Recorded() const { return m_calls; }
     void ClearRecorded() { m_calls = {}; }

@@ -23,6 +23,10 @@ std::u16string_view MM5AdapterString(UINT id)
         return u"A topic of the map could not be added; the import stopped there.";
     case IDS_MM_GONE:
         return u"MindManagerX5 is no longer running; the connection to it has ended.";
+    case IDS_IMPORT_BROKEN:
+        return u"MindManagerX5 stopped answering while the map was read; the map was not taken in.";
+    case IDS_ADD_TOPIC_FAILED:
+        return u"A topic could not be written into the MindManagerX5 map; the writing stopped there.";
     default:
         return {};
     }

@@ -29,6 +29,7 @@ void CTopicUpdater::Apply(IMm6Topic* topic, ITask* task, bool all)
     bn::com::CComPtr<ITask> keepTask(task);
     m_context.topic = topic;
     m_context.task = task;
+    m_context.all = all;
     unsigned int mask = 0;
     if (all) {
         VARIANT_BOOL ink = VARIANT_FALSE;
@@ -41,5 +42,6 @@ void CTopicUpdater::Apply(IMm6Topic* topic, ITask* task, bool all)
         command->Execute(mask);
     m_context.topic = nullptr;
     m_context.task = nullptr;
+    m_context.all = false;
     task->put_ModifyMask(0);
 }

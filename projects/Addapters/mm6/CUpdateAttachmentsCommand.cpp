@@ -1,8 +1,11 @@
 #include "Addapters/mm6/CUpdateAttachmentsCommand.h"
 
-#include "Addapters/mm6/MmAttachmentTransfer.h"
+#include "Addapters/mmcommon/MmAttachmentTransfer.h"
 
 bool CUpdateAttachmentsCommand::Run(unsigned int)
 {
-    return CopyTaskAttachmentsToTopic(m_context.task, m_context.topic, m_context.copies);
+    if (!m_context.all) return false;
+    bn::com::CComPtr<IMmAttachments> attachments;
+    if (FAILED(m_context.topic->get_Attachments(&attachments)) || !attachments) return false;
+    return CopyTaskAttachmentsToTopic(m_context.task, attachments, m_context.copies);
 }

@@ -1,4 +1,5 @@
-// The task's file attachments, which replace the topic's; it runs for every mask.
+// The task's file attachments into a topic written whole. A task in step holds only records of its
+// topic's attachments, which stay MindManager's: an update of some groups leaves them alone.
 #pragma once
 #include "Addapters/mm6/CUpdateCommand.h"
 

@@ -1,6 +1,6 @@
 #include "Addapters/mm6/CUpdateCaptionCommand.h"
 
-#include "Addapters/mm6/Mm6Objects.h"
+#include "Addapters/mmcommon/MmObjects.h"
 #include "Addapters/mmcommon/ReadSyncFont.h"
 #include "Addapters/mmcommon/WriteLog.h"
 
@@ -35,8 +35,8 @@ bool CUpdateCaptionCommand::Run(unsigned int mask)
             font->put_Underline(underline);
             font->put_StrikeOut(strike);
             font->put_Size(height);
-            mm6::WriteTextColor(topic, 255, fore);
-            mm6::WriteFillColor(topic, alpha, back);
+            mmobj::WriteTextColor(topic, 255, fore);
+            mmobj::WriteFillColor(topic, alpha, back);
         }
     }
     CComBSTR name;

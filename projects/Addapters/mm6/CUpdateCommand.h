@@ -16,6 +16,8 @@ struct TopicUpdateContext {
     bn::com::CComPtr<ITask> task;
     CBNReferences* references = nullptr;
     TempAttachmentCopies* copies = nullptr;
+    // The update writes every group: the topic is new, or written again whole.
+    bool all = false;
 };
 
 class CUpdateCommand

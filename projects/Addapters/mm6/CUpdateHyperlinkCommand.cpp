@@ -1,5 +1,7 @@
 #include "Addapters/mm6/CUpdateHyperlinkCommand.h"
 
+#include "Addapters/mmcommon/AttributePairs.h"
+#include "Addapters/mmcommon/MmObjects.h"
 #include "Addapters/mmcommon/WriteLog.h"
 
 using bn::com::CComBSTR;
@@ -25,5 +27,8 @@ bool CUpdateHyperlinkCommand::Run(unsigned int mask)
     } else if (link) {
         link->Delete();
     }
+    // The display name has no field in MindManager: it travels as the group's attribute, read back
+    // at every edit made in MindManager.
+    mmobj::SetAttribute(topic, m_context.groupName, kHyperlinkName, name.view());
     return true;
 }

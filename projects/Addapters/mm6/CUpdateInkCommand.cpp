@@ -1,7 +1,7 @@
 #include "Addapters/mm6/CUpdateInkCommand.h"
 
 #include "Addapters/mm6/CBNReferences.h"
-#include "Addapters/mm6/Mm6Objects.h"
+#include "Addapters/mmcommon/MmObjects.h"
 #include "Addapters/mm6/UpdateInkXml.h"
 #include "Addapters/mmcommon/WriteLog.h"
 
@@ -22,9 +22,9 @@ bool CUpdateInkCommand::Run(unsigned int mask)
         }
         LONG penWidth = 0;
         task->get_PenWidth(&penWidth);
-        mm6::SetAttribute(topic, m_context.groupName, u"VectorData", vector.view());
-        mm6::SetAttribute(topic, m_context.groupName, u"InkNotes", noteInk.view());
-        mm6::SetAttribute(topic, m_context.groupName, u"PenWidth", bn::com::utf8ToUtf16(std::to_string(penWidth)));
+        mmobj::SetAttribute(topic, m_context.groupName, u"VectorData", vector.view());
+        mmobj::SetAttribute(topic, m_context.groupName, u"InkNotes", noteInk.view());
+        mmobj::SetAttribute(topic, m_context.groupName, u"PenWidth", bn::com::utf8ToUtf16(std::to_string(penWidth)));
     }
     WriteLog(u"Update topic ink");
     VARIANT_BOOL ink = VARIANT_FALSE;
@@ -43,7 +43,7 @@ bool CUpdateInkCommand::Run(unsigned int mask)
         LONG fill = 0xFFFFFF;
         task->get_Transparency(&transparency);
         task->get_FillColor(&fill);
-        mm6::WriteFillColor(topic, transparency, fill);
+        mmobj::WriteFillColor(topic, transparency, fill);
     }
     return true;
 }

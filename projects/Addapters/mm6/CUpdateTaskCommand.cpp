@@ -1,6 +1,6 @@
 #include "Addapters/mm6/CUpdateTaskCommand.h"
 
-#include "Addapters/mm6/BNTaskProperties.h"
+#include "Addapters/mmcommon/BNTaskPropertiesT.h"
 #include "Addapters/mmcommon/MindManagerDuration.h"
 #include "Addapters/mmcommon/WriteLog.h"
 
@@ -42,6 +42,6 @@ bool CUpdateTaskCommand::Run(unsigned int mask)
     CComBSTR link, linkName, linkArgs;
     task->GetHyperlink(&link, &linkName, &linkArgs);
     if (SUCCEEDED(task->get_Attributes(&named)) && named)
-        WriteTaskAttributes(m_context.topic, m_context.groupName, LoadTaskAttributes(named), linkName.view());
+        WriteTaskAttributes(m_context.topic.p, m_context.groupName.m_str, LoadTaskAttributes(named), linkName.view());
     return true;
 }

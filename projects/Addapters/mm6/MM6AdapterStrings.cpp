@@ -25,6 +25,10 @@ std::u16string_view MM6AdapterString(UINT id)
         return u"Some attachments could not be copied and were left out:";
     case IDS_MM_GONE:
         return u"MindManagerX6 is no longer running; the connection to it has ended.";
+    case IDS_IMPORT_BROKEN:
+        return u"MindManagerX6 stopped answering while the map was read; the map was not taken in.";
+    case IDS_ADD_TOPIC_FAILED:
+        return u"A topic could not be written into the MindManagerX6 map; the writing stopped there.";
     default:
         return {};
     }

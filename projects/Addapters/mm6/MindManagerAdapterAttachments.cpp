@@ -1,9 +1,8 @@
-// The attachments of tasks tied to MindManager topics stay MindManager's: the program's attachment
-// dialog acts on them through these calls (indexes from 0, MindManager's positions from 1), and
-// before a save every one is copied to a temporary file whose location the task's records carry.
+// The attachment events of a map kept in step with MindManager 6.
 #include "Addapters/mm6/MindManagerAdapter.h"
 
-#include "Addapters/mm6/MmAttachmentTransfer.h"
+#include "Addapters/mmcommon/MmAttachmentTransfer.h"
+#include "Addapters/mmcommon/TaskReads.h"
 
 using bn::com::CComPtr;
 
@@ -25,41 +24,34 @@ CComPtr<IMmAttachment> AttachmentAt(IMm6Topic* topic, LONG index)
     return attachment;
 }
 
-CComPtr<ITask> TaskOf(ITaskTree* tree, LONG id)
-{
-    CComPtr<ITask> task;
-    if (!tree || FAILED(tree->GetTask(id, &task))) task = nullptr;
-    return task;
-}
-
 } // namespace
 
 HRESULT MindManagerAdapter::OnAddAttachment(LONG nTaskId, BSTR bsLocation)
 {
-    const CComPtr<IMm6Topic> topic = m_references.FindTopic(nTaskId);
+    const CComPtr<IMm6Topic> topic = Refs().FindTopic(nTaskId);
     if (!topic) return TopicMissing();
     const CComPtr<IMmAttachments> attachments = AttachmentsOf(topic);
     if (attachments) {
         CComPtr<IMmAttachment> added;
         CheckGone(attachments->Add(bsLocation, &added));
     }
-    CopyTopicAttachmentRecords(attachments, TaskOf(m_spTaskTree, nTaskId));
+    CopyTopicAttachmentRecords(attachments, mmtask::TaskOf(m_spTaskTree, nTaskId));
     return S_OK;
 }
 
 HRESULT MindManagerAdapter::OnRemoveAttachment(LONG nTaskId, LONG nAttachmentIndex)
 {
-    const CComPtr<IMm6Topic> topic = m_references.FindTopic(nTaskId);
+    const CComPtr<IMm6Topic> topic = Refs().FindTopic(nTaskId);
     if (!topic) return TopicMissing();
     const CComPtr<IMmAttachments> attachments = AttachmentsOf(topic);
     if (attachments) CheckGone(attachments->Remove(nAttachmentIndex + 1));
-    CopyTopicAttachmentRecords(attachments, TaskOf(m_spTaskTree, nTaskId));
+    CopyTopicAttachmentRecords(attachments, mmtask::TaskOf(m_spTaskTree, nTaskId));
     return S_OK;
 }
 
 HRESULT MindManagerAdapter::OnSaveAttachment(LONG nTaskId, LONG nAttachmentIndex, BSTR bsLocation)
 {
-    const CComPtr<IMm6Topic> topic = m_references.FindTopic(nTaskId);
+    const CComPtr<IMm6Topic> topic = Refs().FindTopic(nTaskId);
     if (!topic) return TopicMissing();
     if (const CComPtr<IMmAttachment> attachment = AttachmentAt(topic, nAttachmentIndex))
         CheckGone(attachment->SaveAs(bsLocation));
@@ -68,7 +60,7 @@ HRESULT MindManagerAdapter::OnSaveAttachment(LONG nTaskId, LONG nAttachmentIndex
 
 HRESULT MindManagerAdapter::OnOpenAttachment(LONG nTaskId, LONG nAttachmentIndex)
 {
-    const CComPtr<IMm6Topic> topic = m_references.FindTopic(nTaskId);
+    const CComPtr<IMm6Topic> topic = Refs().FindTopic(nTaskId);
     if (!topic) return TopicMissing();
     if (const CComPtr<IMmAttachment> attachment = AttachmentAt(topic, nAttachmentIndex)) CheckGone(attachment->Open());
     return S_OK;
@@ -76,7 +68,7 @@ HRESULT MindManagerAdapter::OnOpenAttachment(LONG nTaskId, LONG nAttachmentIndex
 
 HRESULT MindManagerAdapter::OnRenameAttachment(LONG nTaskId, LONG nAttachmentIndex, BSTR bsNewName)
 {
-    const CComPtr<IMm6Topic> topic = m_references.FindTopic(nTaskId);
+    const CComPtr<IMm6Topic> topic = Refs().FindTopic(nTaskId);
     if (!topic) return TopicMissing();
     if (const CComPtr<IMmAttachment> attachment = AttachmentAt(topic, nAttachmentIndex))
         CheckGone(attachment->put_Name(bsNewName));
@@ -103,7 +95,7 @@ HRESULT MindManagerAdapter::OnBeforSaveDocument()
             CComPtr<IMMAttachments> records;
             if (SUCCEEDED(task->get_MMAttachments(&records)) && records) {
                 records->RemoveAll();
-                if (const CComPtr<IMm6Topic> topic = m_references.FindTopic(id))
+                if (const CComPtr<IMm6Topic> topic = Refs().FindTopic(id))
                     CopyAttachmentsToTemp(AttachmentsOf(topic), records, m_beforeSaveCopies);
             }
             VARIANT_BOOL has = VARIANT_FALSE;

@@ -140,6 +140,31 @@ template <class Topic> std::vector<CComPtr<Topic>> TopmostSelected(IMmSelection*
     return picked;
 }
 
+// Calls `f` with each of a topic's links.
+template <class F> void ForEachRelationship(IMmRelationships* relationships, F&& f)
+{
+    LONG count = 0;
+    if (!relationships || FAILED(relationships->get_Count(&count))) return;
+    for (LONG i = 1; i <= count; ++i) { // counted from 1, as every collection of MindManager's
+        CComPtr<IMmRelationship> relationship;
+        if (FAILED(relationships->get_Item(i, &relationship)) || !relationship) continue;
+        f(relationship.p);
+    }
+}
+
+// The text of a link's first label; empty when it has none.
+template <class Topic> std::u16string RelationshipLabel(IMmRelationship* relationship)
+{
+    std::u16string label;
+    CComPtr<IMmTopics> labels;
+    if (SUCCEEDED(relationship->get_Labels(&labels)) && CountOf(labels) > 0) {
+        bn::com::CComBSTR text;
+        const CComPtr<Topic> first = TopicAt<Topic>(labels, 1);
+        if (first && SUCCEEDED(first->get_Text(&text))) label = std::u16string(text.view());
+    }
+    return label;
+}
+
 // A link between two topics as the adapters keep it across a rebuild of the maps: the tasks of its
 // two ends (0 for a topic tied to none) and the text of its first label.
 struct Relationship {
@@ -158,27 +183,33 @@ void CollectRelationships(Topic* topic, const TaskOfGuid& taskOfGuid, Relationsh
                           std::vector<Relationship>& out)
 {
     CComPtr<IMmRelationships> relationships;
-    LONG count = 0;
-    if (FAILED(topic->get_Relationships(-1, &relationships)) || !relationships ||
-        FAILED(relationships->get_Count(&count)))
-        return;
-    for (LONG i = 1; i <= count; ++i) { // counted from 1, as every collection of MindManager's
-        CComPtr<IMmRelationship> relationship;
-        if (FAILED(relationships->get_Item(i, &relationship)) || !relationship) continue;
+    if (FAILED(topic->get_Relationships(-1, &relationships))) return;
+    ForEachRelationship(relationships, [&](IMmRelationship* relationship) {
         CComPtr<IDispatch> one, two;
         relationship->get_Topic1(&one);
         relationship->get_Topic2(&two);
-        std::u16string label;
-        CComPtr<IMmTopics> labels;
-        if (SUCCEEDED(relationship->get_Labels(&labels)) && CountOf(labels) > 0) {
-            bn::com::CComBSTR text;
-            const CComPtr<Topic> first = TopicAt<Topic>(labels, 1);
-            if (first && SUCCEEDED(first->get_Text(&text))) label = std::u16string(text.view());
-        }
         Relationship entry{taskOfGuid(TopicGuid(As<Topic>(one).p)), taskOfGuid(TopicGuid(As<Topic>(two).p)),
-                           std::move(label)};
+                           RelationshipLabel<Topic>(relationship)};
         if (seen.emplace(entry.from, entry.to, entry.label).second) out.push_back(std::move(entry));
-    }
+    });
+}
+
+// Whether `from` has a link to `to` whose first label reads `label`.
+template <class Topic> bool HasRelationship(Topic* from, Topic* to, std::u16string_view label)
+{
+    CComPtr<IMmRelationships> relationships;
+    if (!from || !to || FAILED(from->get_Relationships(-1, &relationships))) return false;
+    const std::u16string fromGuid = TopicGuid(from), toGuid = TopicGuid(to);
+    bool found = false;
+    ForEachRelationship(relationships, [&](IMmRelationship* relationship) {
+        CComPtr<IDispatch> one, two;
+        relationship->get_Topic1(&one);
+        relationship->get_Topic2(&two);
+        if (!found && TopicGuid(As<Topic>(one).p) == fromGuid && TopicGuid(As<Topic>(two).p) == toGuid &&
+            RelationshipLabel<Topic>(relationship) == label)
+            found = true;
+    });
+    return found;
 }
 
 // Sets the topic's link (its address and arguments, on the link it has or a new one), or deletes the

@@ -3,6 +3,7 @@
 #include "Brennic/core/CApplication.h"
 #include "Brennic/core/CParams.h"
 #include "Brennic/core/CTask.h"
+#include "Brennic/core/CTaskTree.h"
 #include "Brennic/core/Globals.h"
 #include "Brennic/core/ITaskInfoDispatcher.h"
 #include "Brennic/core/ITreeControl.h"
@@ -10,11 +11,15 @@
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComPtr.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 using bn::com::CComPtr;
 
 CTasksEvents::CTasksEvents(ITreeControl* treeCtrl, CApplication* app) : m_pTreeCtrl(treeCtrl), m_pApp(app) {}
+
+CTasksEvents::~CTasksEvents() = default;
 
 namespace {
 
@@ -46,6 +51,23 @@ bool CTasksEvents::IsCurrent(CTask* task)
 void CTasksEvents::RefreshTree()
 {
     if (m_pTreeCtrl) m_pTreeCtrl->RefreshTree();
+}
+
+void CTasksEvents::ReportCurrentLater(CTask* task)
+{
+    if (m_reportPending) return;
+    m_reportPending = true;
+    QTimer::singleShot(0, m_laterReports.get(), [this, keep = CComPtr<CTask>(task)] {
+        m_reportPending = false;
+        UINT mask = 0;
+        if (!m_pTreeCtrl || m_pTreeCtrl->IsEditorOpen() || FAILED(keep->get_ModifyMask(&mask)) || mask == 0) return;
+        // Gone from the tree meanwhile: nobody is told of it any more.
+        CTaskTree* tree = m_pTreeCtrl->GetTaskTree();
+        CComPtr<ITask> still;
+        if (!tree || FAILED(tree->GetTask(keep->InternalGetID(), &still)) || still.p != static_cast<ITask*>(keep.p))
+            return;
+        Report(keep, &CApplication::FireTaskUpdate);
+    });
 }
 
 void CTasksEvents::OnTaskAdd(CTask* task)
@@ -112,6 +134,8 @@ void CTasksEvents::OnTaskChange(CTask* task, TaskChangeCode code)
         m_pTreeCtrl->ReloadTabletCaption(task);
     if (InsertingDocument() && (code == TaskChangeNotesRtfColor || code == TaskChangeCategories))
         Report(task, &CApplication::FireTaskUpdate);
+    else
+        ReportCurrentLater(task);
     if (m_pTreeCtrl->IsRedrawDisabled()) return;
     // The panes follow a change made elsewhere (a caption is edited in the tree itself).
     if (IsCurrent(task) && code != TaskChangeName) ModelHook<ITaskInfoDispatcher>::Get().SetTask(task, 0);

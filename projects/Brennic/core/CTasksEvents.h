@@ -15,13 +15,17 @@
 #pragma once
 #include "Brennic/core/ITaskEvents.h"
 
+#include <QObject>
+
+#include <memory>
+
 class CApplication;
 class ITreeControl;
 
 class CTasksEvents final : public ITaskEvents {
 public:
     explicit CTasksEvents(ITreeControl* treeCtrl, CApplication* app = nullptr);
-    ~CTasksEvents() = default;
+    ~CTasksEvents();
     CTasksEvents(const CTasksEvents&) = delete;
     CTasksEvents& operator=(const CTasksEvents&) = delete;
 
@@ -53,7 +57,14 @@ private:
     // Whether `task` is the control's current topic (compared by id, as the control keeps rows by id).
     bool IsCurrent(CTask* task);
     void RefreshTree();
+    // A change of the current topic that the window does not report itself (one made through the
+    // automation or by an add-in) is reported once the event under way is done, unless by then the
+    // window has reported it (its modify mask is spent) or its caption editor is still open.
+    void ReportCurrentLater(CTask* task);
 
     ITreeControl* m_pTreeCtrl; // the view's control; not owned
     CApplication* m_pApp;      // not owned
+    // Owns the pending reports: they go with this object.
+    std::unique_ptr<QObject> m_laterReports = std::make_unique<QObject>();
+    bool m_reportPending = false;
 };

@@ -39,6 +39,9 @@ class ITreeControl
     // Forgets the current topic (it is going away) without touching the selection or the panes.
     virtual void ClearCurrentTask() = 0;
     virtual bool IsRedrawDisabled() = 0;
+    // Whether the caption editor (text or ink) is open: the topic's change is the user's, reported
+    // when it is committed.
+    virtual bool IsEditorOpen() = 0;
     // Selects the row that shows `task` (nothing when it has none); `flag` is passed on to the panes.
     virtual void SelectTask(CTask* task, bool flag) = 0;
     // Moves a visible caption editor (text or ink) to the current row.

@@ -235,7 +235,7 @@ class CTreeExtendedCtrl final : public ITreeControl,
     bool OnCaptionEditKey(UINT key);
     // The caption edit box or the ink pad lost the focus to another window.
     void OnEditorFocusLost();
-    bool IsEditorOpen();
+    bool IsEditorOpen() override;
     void SetCaptionKind(VARIANT_BOOL isTablet);
     void ApplyTabletModeToCurrent();
     void SelectPageUp();

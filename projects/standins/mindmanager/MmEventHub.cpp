@@ -18,7 +18,8 @@ void MmEventHub::fire(LONG flag, SHORT phase, IDispatch* object, const std::u16s
 {
     // Held for the event: a sink may release a source, or make a new one, meanwhile.
     std::vector<com::CComPtr<CMmEventSource>> now(sources_.begin(), sources_.end());
-    const bool topicEvent = (flag & (kTopicAdded | kTopicDeleted | kTopicModified | kTopicDrag | kTopicDrop)) != 0;
+    const bool topicEvent = (flag & (mmEventFlagTopicAdded | mmEventFlagTopicDeleted | mmEventFlagTopicModified |
+                                     mmEventFlagTopicDrag | mmEventFlagTopicDrop)) != 0;
     for (const auto& source : now)
         if (std::find(sources_.begin(), sources_.end(), source.p) != sources_.end())
             source->fire(flag, phase, object, text, version_ == 6 && topicEvent);

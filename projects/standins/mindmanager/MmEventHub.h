@@ -2,6 +2,7 @@
 // made and leave when they go; firing holds each of them for the length of the event.
 #pragma once
 #include "platform/com/Types.h"
+#include "typelib/MindManager.h"
 
 #include <string>
 #include <vector>
@@ -11,13 +12,6 @@ struct IDispatch;
 namespace bn::standins::mm {
 
 class CMmEventSource;
-
-// Topic flags (the rest are map flags) and the two phases.
-constexpr LONG kTopicAdded = 0x1, kTopicDeleted = 0x2, kTopicModified = 0x4, kTopicDrag = 0x8000,
-               kTopicDrop = 0x10000;
-constexpr LONG kMapAdded = 8, kMapOpened = 16, kMapSaved = 32, kMapClosed = 64, kMapActivated = 128,
-               kMapDeactivated = 256;
-constexpr SHORT kBefore = 1, kAfter = 2;
 
 class MmEventHub {
 public:

@@ -210,10 +210,10 @@ std::shared_ptr<MapState> MmModel::newMap()
 {
     auto map = std::make_shared<MapState>();
     MapState* raw = map.get();
-    map->beforeChange = [this, raw](MapTopic& t) { fireTopic(*raw, kTopicModified, kBefore, t); };
+    map->beforeChange = [this, raw](MapTopic& t) { fireTopic(*raw, mmEventFlagTopicModified, mmEventPhaseBefore, t); };
     map->afterChange = [this, raw](MapTopic& t) {
         const std::u16string guid = t.guid;
-        fireTopic(*raw, kTopicModified, kAfter, t);
+        fireTopic(*raw, mmEventFlagTopicModified, mmEventPhaseAfter, t);
         tell([&](MmHost& h) { h.topicChanged(*raw, guid); });
     };
     map->summaryChanged = [this, raw] { tell([&](MmHost& h) { h.mapChanged(*raw); }); };
@@ -224,16 +224,16 @@ std::shared_ptr<MapState> MmModel::newMap()
 void MmModel::setActive(const std::shared_ptr<MapState>& map, bool opened, bool added)
 {
     std::shared_ptr<MapState> old = active_;
-    if (old && !old->closed) fireMap(*old, kMapDeactivated, kAfter);
+    if (old && !old->closed) fireMap(*old, mmEventFlagDocumentDeactivated, mmEventPhaseAfter);
     if (!map->closed && (opened || added)) {
         maps_.push_back(map);
         active_ = map;
-        fireMap(*map, opened ? kMapOpened : kMapAdded, kAfter);
+        fireMap(*map, opened ? mmEventFlagDocumentOpened : mmEventFlagDocumentAdded, mmEventPhaseAfter);
         tell([](MmHost& h) { h.mapListChanged(); });
     }
     if (map->closed) return; // a sink closed it meanwhile
     active_ = map;
-    fireMap(*map, kMapActivated, kAfter);
+    fireMap(*map, mmEventFlagDocumentActivated, mmEventPhaseAfter);
     tell([&](MmHost& h) { h.activeMapChanged(active_.get()); });
 }
 
@@ -290,7 +290,7 @@ HRESULT MmModel::saveMapAs(MapState& map, const std::string& path, std::string& 
     }
     map.path = target;
     map.modified = false;
-    fireMap(map, kMapSaved, kAfter);
+    fireMap(map, mmEventFlagDocumentSaved, mmEventPhaseAfter);
     tell([&](MmHost& h) { h.mapChanged(map); });
     return S_OK;
 }
@@ -302,7 +302,7 @@ HRESULT MmModel::closeMap(MapState& map)
     auto keep = mapOf(map);
     if (!keep) return E_UNEXPECTED;
     closing_.push_back(&map);
-    fireMap(map, kMapClosed, kBefore);
+    fireMap(map, mmEventFlagDocumentClosed, mmEventPhaseBefore);
     closing_.erase(std::find(closing_.begin(), closing_.end(), &map));
     map.closed = true;
     map.selection.clear();
@@ -339,7 +339,7 @@ HRESULT MmModel::link(MapState& map, std::u16string_view parentGuid, long index,
     MapTopic* raw = topic.get();
     const std::u16string g = topic->guid;
     map.doc.indexSubtree(*topic); // found by its GUID (and free-standing) while its (1,1) runs
-    fireTopic(map, kTopicAdded, kBefore, *raw);
+    fireTopic(map, mmEventFlagTopicAdded, mmEventPhaseBefore, *raw);
     MapTopic* parent = map.topic(parentGuid);
     if (!parent || map.doc.find(g) != raw) { // a sink deleted the parent or closed the map meanwhile
         if (!map.closed && map.doc.find(g) == raw) map.doc.unindexSubtree(*topic);
@@ -348,18 +348,18 @@ HRESULT MmModel::link(MapState& map, std::u16string_view parentGuid, long index,
     parent->insertChild(index < 0 ? SIZE_MAX : size_t(index), std::move(topic));
     map.modified = true;
     if (guid) *guid = g;
-    fireTopic(map, kTopicAdded, kAfter, *raw);
+    fireTopic(map, mmEventFlagTopicAdded, mmEventPhaseAfter, *raw);
     for (auto& child : later)
         if (map.topic(g)) link(map, g, -1, std::move(child), true, nullptr);
     tell([&](MmHost& h) { h.treeChanged(map); });
     return S_OK;
 }
 
-std::unique_ptr<MapTopic> MmModel::unlink(MapState& map, MapTopic& topic)
+std::unique_ptr<MapTopic> MmModel::unlink(MapState& map, MapTopic& topic, bool keepRelationships)
 {
     std::unique_ptr<MapTopic> taken = topic.parent()->takeChild(&topic);
     map.doc.unindexSubtree(*taken);
-    if (!map.doc.relationships.empty()) {
+    if (!keepRelationships && !map.doc.relationships.empty()) {
         std::unordered_set<std::u16string> gone;
         std::vector<const MapTopic*> pending{taken.get()};
         while (!pending.empty()) {
@@ -417,11 +417,11 @@ HRESULT MmModel::deleteTopic(MapState& map, std::u16string_view guid)
     if (!t->parent()) return E_UNEXPECTED; // not linked yet
     if (busy(guid)) return S_FALSE;        // its delete or move is under way
     Busy hold(busy_, std::u16string(guid));
-    fireTopic(map, kTopicDeleted, kBefore, *t);
+    fireTopic(map, mmEventFlagTopicDeleted, mmEventPhaseBefore, *t);
     t = map.topic(guid);
     if (!t || !t->parent()) return S_OK; // gone with its parent meanwhile
     std::unique_ptr<MapTopic> taken = unlink(map, *t);
-    fireTopic(map, kTopicDeleted, kAfter, *taken);
+    fireTopic(map, mmEventFlagTopicDeleted, mmEventPhaseAfter, *taken);
     tell([&](MmHost& h) { h.treeChanged(map); });
     return S_OK;
 }
@@ -442,14 +442,14 @@ HRESULT MmModel::moveTopic(MapState& map, std::u16string_view guid, std::u16stri
     const long oldIndex = t->index();
     Busy hold(busy_, std::u16string(guid));
     if (version_ == 6) {
-        fireTopic(map, kTopicDrag, kBefore, *t);
-        if ((t = map.topic(guid))) fireTopic(map, kTopicDrop, kBefore, *t);
+        fireTopic(map, mmEventFlagTopicDrag, mmEventPhaseBefore, *t);
+        if ((t = map.topic(guid))) fireTopic(map, mmEventFlagTopicDrop, mmEventPhaseBefore, *t);
     }
-    if ((t = map.topic(guid))) fireTopic(map, kTopicDeleted, kBefore, *t);
+    if ((t = map.topic(guid))) fireTopic(map, mmEventFlagTopicDeleted, mmEventPhaseBefore, *t);
     t = map.topic(guid);
     if (!t || !t->parent()) return E_UNEXPECTED;
-    std::unique_ptr<MapTopic> taken = unlink(map, *t);
-    fireTopic(map, kTopicDeleted, kAfter, *taken);
+    std::unique_ptr<MapTopic> taken = unlink(map, *t, true); // its links stay, as the topic does
+    fireTopic(map, mmEventFlagTopicDeleted, mmEventPhaseAfter, *taken);
     // A sink deleted the new parent meanwhile: the topic goes back where it was, announced again, so
     // that nothing is lost.
     const bool arrived = map.topic(parentGuid) != nullptr;
@@ -521,7 +521,7 @@ HRESULT MmModel::addLabel(MapState& map, uint64_t relationship, std::u16string t
     MapTopic* raw = topic.get();
     const std::u16string g = topic->guid;
     map.doc.indexSubtree(*topic);
-    fireTopic(map, kTopicAdded, kBefore, *raw);
+    fireTopic(map, mmEventFlagTopicAdded, mmEventPhaseBefore, *raw);
     MapRelationship* r = relationshipOf(map, relationship);
     if (!r || map.doc.find(g) != raw) {
         if (!map.closed && map.doc.find(g) == raw) map.doc.unindexSubtree(*raw);
@@ -530,7 +530,7 @@ HRESULT MmModel::addLabel(MapState& map, uint64_t relationship, std::u16string t
     r->labels.push_back(std::move(topic));
     map.modified = true;
     if (guid) *guid = g;
-    fireTopic(map, kTopicAdded, kAfter, *raw);
+    fireTopic(map, mmEventFlagTopicAdded, mmEventPhaseAfter, *raw);
     tell([&](MmHost& h) { h.treeChanged(map); });
     return S_OK;
 }
@@ -542,7 +542,7 @@ HRESULT MmModel::deleteLabel(MapState& map, uint64_t relationship, std::u16strin
     if (!r || !t) return E_UNEXPECTED;
     if (busy(guid)) return S_FALSE;
     Busy hold(busy_, std::u16string(guid));
-    fireTopic(map, kTopicDeleted, kBefore, *t);
+    fireTopic(map, mmEventFlagTopicDeleted, mmEventPhaseBefore, *t);
     r = relationshipOf(map, relationship);
     if (!r || !(t = map.topic(guid))) return S_OK;
     auto it = std::find_if(r->labels.begin(), r->labels.end(), [t](const auto& l) { return l.get() == t; });
@@ -551,7 +551,7 @@ HRESULT MmModel::deleteLabel(MapState& map, uint64_t relationship, std::u16strin
     r->labels.erase(it);
     map.doc.unindexSubtree(*taken);
     map.modified = true;
-    fireTopic(map, kTopicDeleted, kAfter, *taken);
+    fireTopic(map, mmEventFlagTopicDeleted, mmEventPhaseAfter, *taken);
     tell([&](MmHost& h) { h.treeChanged(map); });
     return S_OK;
 }

@@ -131,8 +131,9 @@ private:
     // one by one, each with its own pair, parents first.
     HRESULT link(MapState& map, std::u16string_view parentGuid, long index, std::unique_ptr<MapTopic> topic,
                  bool oneByOne, std::u16string* guid);
-    // Takes a topic out of the tree and the index, with the relationships that end in it.
-    std::unique_ptr<MapTopic> unlink(MapState& map, MapTopic& topic);
+    // Takes a topic out of the tree and the index, with the relationships that end in it, but those
+    // of a topic that is only moved within its map.
+    std::unique_ptr<MapTopic> unlink(MapState& map, MapTopic& topic, bool keepRelationships = false);
     bool busy(std::u16string_view guid) const;
     template <class Notice> void tell(Notice&& notice)
     {

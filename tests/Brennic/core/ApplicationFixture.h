@@ -125,6 +125,7 @@ class FakeTreeControl final : public ITreeControl
         currentTask = nullptr;
     }
     bool IsRedrawDisabled() override { return redrawDisabled; }
+    bool IsEditorOpen() override { return editorOpen; }
     void SelectTask(CTask*, bool flag) override { logCall("tree.SelectTask(" + std::to_string(flag) + ")"); }
     void PositionEditors() override { logCall("tree.PositionEditors"); }
     void MeasureTabletCaption(CTask*) override { logCall("tree.MeasureTabletCaption"); }
@@ -145,6 +146,7 @@ class FakeTreeControl final : public ITreeControl
     bn::com::CComPtr<IMMAttachmentEvents> attachmentEvents;
     CTask* currentTask = nullptr;
     bool redrawDisabled = false;
+    bool editorOpen = false;
 };
 
 class FakeFrame final : public IMainFrame

@@ -8,6 +8,8 @@
 #include "Brennic/core/CTasksEvents.h"
 #include "Brennic/core/Globals.h"
 
+#include <QCoreApplication>
+
 #include <utility>
 
 using bn::com::CComBSTR;
@@ -73,6 +75,37 @@ TEST_F(TasksEventsTest, AChangeOfAnotherTopicIsReportedAtOnceAndTheCurrentOneRep
     a->put_Priority(pr3);
     EXPECT_EQ(Log(), (std::vector<std::string>{"tree.Invalidate"})) << "reported later, when the tree commits it";
     EXPECT_EQ(panes.shown, (std::vector<std::pair<CTask*, int>>{{a, 0}}));
+}
+
+// A change of the current topic made outside the window (the automation, an add-in) is reported
+// once the event under way is done; one the window reported itself, or one under the open caption
+// editor, is not reported again.
+TEST_F(TasksEventsTest, AChangeOfTheCurrentTopicTheWindowDoesNotReportIsReportedAfterTheEvent)
+{
+    static int argc = 1;
+    static char name[] = "test_brennic_core";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication loop(argc, argv); // the event the change came in is one of its events
+    CTask* a = Add(0, u"A");
+    host.tree.currentTask = a;
+    startFakeLog();
+    a->put_Name(CComBSTR(u"A set"));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"tree.RefreshTree"}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"tree.RefreshTree", "A.TaskUpdate(" + Id(a) + ") mask=16"}));
+
+    startFakeLog();
+    a->put_Priority(pr2);
+    app->FireTaskUpdate(a->InternalGetID()); // the window's own report
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"tree.Invalidate", "A.TaskUpdate(" + Id(a) + ") mask=4"}));
+
+    startFakeLog();
+    host.tree.editorOpen = true;
+    a->put_Name(CComBSTR(u"typed"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"tree.RefreshTree"})) << "the editor's commit reports it";
+    host.tree.editorOpen = false;
 }
 
 TEST_F(TasksEventsTest, EachChangeCodeOfTheCurrentTopic)

@@ -47,19 +47,19 @@ TEST(EventSource, MaskAndEnabledDecideWhatASinkHears)
 {
     Fixture f(6);
     CComPtr<IMmEventSource> topics = f.source(0x1E007);
-    f.hub->fire(kTopicAdded, kBefore, nullptr, u"a");
-    f.hub->fire(kMapSaved, kAfter, nullptr, u"map");
-    f.hub->fire(kTopicDrop, kBefore, nullptr, u"d");
+    f.hub->fire(mmEventFlagTopicAdded, mmEventPhaseBefore, nullptr, u"a");
+    f.hub->fire(mmEventFlagDocumentSaved, mmEventPhaseAfter, nullptr, u"map");
+    f.hub->fire(mmEventFlagTopicDrop, mmEventPhaseBefore, nullptr, u"d");
     EXPECT_EQ(f.sink->events, (std::vector<std::string>{"1/1/ref/a", "65536/1/ref/d"}));
 
     VARIANT_BOOL enabled = VARIANT_FALSE;
     EXPECT_EQ(topics->get_Enabled(&enabled), S_OK);
     EXPECT_EQ(enabled, VARIANT_TRUE);
     EXPECT_EQ(topics->put_Enabled(VARIANT_FALSE), S_OK);
-    f.hub->fire(kTopicModified, kBefore, nullptr, u"m");
+    f.hub->fire(mmEventFlagTopicModified, mmEventPhaseBefore, nullptr, u"m");
     EXPECT_EQ(f.sink->events.size(), 2u) << "a disabled source sends nothing";
     EXPECT_EQ(topics->put_Enabled(VARIANT_TRUE), S_OK);
-    f.hub->fire(kTopicModified, kAfter, nullptr, u"m");
+    f.hub->fire(mmEventFlagTopicModified, mmEventPhaseAfter, nullptr, u"m");
     EXPECT_EQ(f.sink->events.back(), "4/2/ref/m");
 
     EXPECT_EQ(topics->Start(0), S_OK);
@@ -71,22 +71,22 @@ TEST(EventSource, TheTextTravelsByReferenceOnlyInVersionSixTopicEvents)
 {
     Fixture six(6);
     CComPtr<IMmEventSource> all6 = six.source(0x1F8 | 0x7);
-    six.hub->fire(kTopicDeleted, kBefore, nullptr, u"t");
-    six.hub->fire(kMapOpened, kAfter, nullptr, u"map");
+    six.hub->fire(mmEventFlagTopicDeleted, mmEventPhaseBefore, nullptr, u"t");
+    six.hub->fire(mmEventFlagDocumentOpened, mmEventPhaseAfter, nullptr, u"map");
     EXPECT_EQ(six.sink->events, (std::vector<std::string>{"2/1/ref/t", "16/2/value/map"}));
 
     Fixture five(5);
     CComPtr<IMmEventSource> all5 = five.source(0x1F8 | 0x7);
-    five.hub->fire(kTopicDeleted, kBefore, nullptr, u"t");
-    five.hub->fire(kMapClosed, kBefore, nullptr, u"map");
+    five.hub->fire(mmEventFlagTopicDeleted, mmEventPhaseBefore, nullptr, u"t");
+    five.hub->fire(mmEventFlagDocumentClosed, mmEventPhaseBefore, nullptr, u"map");
     EXPECT_EQ(five.sink->events, (std::vector<std::string>{"2/1/value/t", "64/1/value/map"}));
 }
 
 TEST(EventSource, SourcesReleasedDuringAnEventGoAfterIt)
 {
     Fixture f(6);
-    CComPtr<IMmEventSource> first = f.source(kTopicAdded);
-    CComPtr<IMmEventSource> second = f.source(kTopicAdded);
+    CComPtr<IMmEventSource> first = f.source(mmEventFlagTopicAdded);
+    CComPtr<IMmEventSource> second = f.source(mmEventFlagTopicAdded);
     // At the first event the sink drops both sources: the second still hears this event (it was
     // held for it), and nothing after.
     f.sink->onEvent = [&] {
@@ -94,9 +94,9 @@ TEST(EventSource, SourcesReleasedDuringAnEventGoAfterIt)
         second.Release();
         f.sink->onEvent = nullptr;
     };
-    f.hub->fire(kTopicAdded, kBefore, nullptr, u"x");
+    f.hub->fire(mmEventFlagTopicAdded, mmEventPhaseBefore, nullptr, u"x");
     EXPECT_EQ(f.sink->events.size(), 2u);
-    f.hub->fire(kTopicAdded, kAfter, nullptr, u"x");
+    f.hub->fire(mmEventFlagTopicAdded, mmEventPhaseAfter, nullptr, u"x");
     EXPECT_EQ(f.sink->events.size(), 2u);
 }
 

@@ -1,23 +1,24 @@
-// Reads shared by the tests of both MindManager adapters, and the MindManager 6 adapter beside the stand-in's object model in this process, around a headless
-// host: the model with its application object, the adapter connected to the host, and small reads of
-// topics and tasks.
+// Reads of the stand-in's topics and maps and of the program's tasks, for the tests of the
+// MindManager adapters of either version: topics and maps may be given as pointers or CComPtr.
 #pragma once
-#include "support/AdapterFixture.h"
-
 #include "Addapters/mmcommon/MmObjects.h"
-#include "common/RegistrySwitch.h"
-#include "platform/registry/Key.h"
-#include "standins/mindmanager/MmHost.h"
-#include "standins/mindmanager/MmModel.h"
+#include "platform/com/ComBstr.h"
+#include "platform/com/ComPtr.h"
+#include "standins/mindmanager/MapState.h"
 #include "standins/mindmanager/MapTopic.h"
+#include "standins/mindmanager/MmHost.h"
 #include "support/Processes.h"
+#include "typelib/Brennic.h"
 #include "typelib/MindManager.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
-#include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <type_traits>
+#include <vector>
 
 namespace bn::test
 {
@@ -60,20 +61,6 @@ class HiddenHost final : public mm::MmHost
     bool visible = true;
 };
 
-inline CComPtr<IMm6Topic> Topic(IDispatch* object)
-{
-    CComPtr<IMm6Topic> topic;
-    if (object) object->QueryInterface(IID_IMm6Topic, reinterpret_cast<void**>(&topic));
-    return topic;
-}
-
-inline CComPtr<IMm6Document> Document(IDispatch* object)
-{
-    CComPtr<IMm6Document> document;
-    if (object) object->QueryInterface(IID_IMm6Document, reinterpret_cast<void**>(&document));
-    return document;
-}
-
 // Topic reads for either version's topics and maps, given as pointers or CComPtr.
 template <class T> T* Raw(T* p)
 {
@@ -87,14 +74,14 @@ template <class T> T* Raw(const CComPtr<T>& p)
 template <class P> std::string TextOf(const P& topic)
 {
     CComBSTR text;
-    Raw(topic)->get_Text(&text);
+    if (Raw(topic)) Raw(topic)->get_Text(&text);
     return text.toUtf8();
 }
 
 inline std::string NameOf(ITask* task)
 {
     CComBSTR name;
-    task->get_Name(&name);
+    if (task) task->get_Name(&name);
     return name.toUtf8();
 }
 
@@ -114,11 +101,29 @@ template <class P> LONG SubCount(const P& parent)
     return mmobj::CountOf(mmobj::SubTopicsOf(Raw(parent)));
 }
 
+template <class P> std::vector<std::string> SubTexts(const P& parent)
+{
+    std::vector<std::string> texts;
+    for (LONG i = 1, n = SubCount(parent); i <= n; ++i)
+        texts.push_back(TextOf(Sub(parent, i)));
+    return texts;
+}
+
 template <class P> auto AddSub(const P& parent, const char16_t* text)
 {
     CComPtr<std::remove_pointer_t<decltype(Raw(parent))>> topic;
     EXPECT_EQ(S_OK, Raw(parent)->AddSubTopic(CComBSTR(text), &topic));
     return topic;
+}
+
+template <class P> std::u16string GuidOf(const P& topic)
+{
+    return mmobj::TopicGuid(Raw(topic));
+}
+
+template <class P> std::string Attribute(const P& topic, const char16_t* name)
+{
+    return bn::com::utf16ToUtf8(mmobj::GetAttribute(Raw(topic), CComBSTR(u"Brennic"), name).value_or(u"<none>"));
 }
 
 inline LONG IdOf(ITask* task)
@@ -132,7 +137,7 @@ inline CComPtr<ITask> Child(ITask* task, LONG index)
 {
     CComPtr<ITaskList> list;
     CComPtr<ITask> child;
-    task->get_Subtasks(&list);
+    if (task) task->get_Subtasks(&list);
     if (list) list->get_Tasks(index, &child);
     return child;
 }
@@ -194,71 +199,45 @@ inline void ExpectRichMapTasks(ITask* root, bool attachments = true)
     EXPECT_EQ("report.txt", fileName.toUtf8());
 }
 
-class Mm6StandInTest : public AdapterTest
+inline std::vector<std::string> ChildNames(ITask* task)
 {
-  protected:
-    Mm6StandInTest() { progId = u"BNMM6Adapter.BNMMx6Adapter.1"; }
-    static void SetUpTestSuite()
-    {
-        registerXmlAdapter();
-        registerComponent("BNMM6Adapter");
-    }
-    void SetUp() override
-    {
-        AdapterTest::SetUp();
-        model = mm::MmModel::create(6, &mmHost);
-        ASSERT_EQ(S_OK, mm::createApplication(model, IID_IMm6Application, reinterpret_cast<void**>(&app)));
-        ASSERT_EQ(S_OK, app->get_Documents(VARIANT_FALSE, &documents));
-        ASSERT_EQ(S_OK, adapter.QueryInterface(&hostSupport));
-    }
-    void TearDown() override
-    {
-        if (hostSupport) hostSupport->DisconnectFromHostApp();
-        hostSupport = nullptr;
-        documents = nullptr;
-        app = nullptr;
-        model->setHost(nullptr);
-        model.reset();
-        AdapterTest::TearDown();
-    }
+    std::vector<std::string> names;
+    for (LONG i = 0, n = ChildCount(task); i < n; ++i)
+        names.push_back(NameOf(Child(task, i)));
+    return names;
+}
 
-    // A new map whose central topic reads `text`.
-    CComPtr<IMm6Document> AddMap(const char16_t* text)
-    {
-        CComPtr<IDispatch> added;
-        EXPECT_EQ(S_OK, documents->Add(VARIANT_TRUE, &added));
-        CComPtr<IMm6Document> map = Document(added);
-        Central(map)->put_Text(CComBSTR(text));
-        return map;
+// The map's relationships as "from->to:label", by the texts of their ends.
+inline std::vector<std::string> RelationshipsOf(const mm::MapState& map)
+{
+    std::vector<std::string> found;
+    for (const mm::MapRelationship& r : map.doc.relationships) {
+        const auto text = [&](const std::u16string& guid) {
+            const mm::MapTopic* topic = map.topic(guid);
+            return topic ? bn::com::utf16ToUtf8(topic->text) : std::string("?");
+        };
+        const std::string label = r.labels.empty() ? "" : bn::com::utf16ToUtf8(r.labels.front()->text);
+        found.push_back(text(r.topic1) + "->" + text(r.topic2) + ":" + label);
     }
-    LONG MapCount()
-    {
-        LONG count = 0;
-        documents->get_Count(&count);
-        return count;
-    }
-    HRESULT ConnectInStep()
-    {
-        return hostSupport->ConnectToHostApp(app, CComBSTR(u"MindManager.Application.6"), VARIANT_FALSE);
-    }
-    LONG RootCount()
-    {
-        LONG count = 0;
-        Roots()->get_Count(&count);
-        return count;
-    }
-    CComPtr<ITask> TaskOf(LONG id)
-    {
-        CComPtr<ITask> task;
-        host->Tree()->GetTask(id, &task);
-        return task;
-    }
+    return found;
+}
 
-    HiddenHost mmHost;
-    std::shared_ptr<mm::MmModel> model;
-    CComPtr<IMm6Application> app;
-    CComPtr<IMmDocuments> documents;
-    CComPtr<IHostAppSupport> hostSupport;
-};
+// A new visible map of `documents` whose central topic reads `text`.
+template <class Document> CComPtr<Document> AddMapTo(IMmDocuments* documents, const char16_t* text)
+{
+    CComPtr<IDispatch> added;
+    EXPECT_EQ(S_OK, documents->Add(VARIANT_TRUE, &added));
+    CComPtr<Document> map = mmobj::As<Document>(added);
+    if (map) Central(map)->put_Text(CComBSTR(text));
+    return map;
+}
+
+template <class Topic> void Relate(Topic* from, Topic* to, const char16_t* label)
+{
+    CComPtr<IMmRelationships> links;
+    ASSERT_EQ(S_OK, from->get_Relationships(-1, &links));
+    CComPtr<IMmRelationship> link;
+    ASSERT_EQ(S_OK, links->Add(to, CComBSTR(label), &link));
+}
 
 } // namespace bn::test

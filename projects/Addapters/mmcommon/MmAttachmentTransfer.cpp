@@ -1,8 +1,12 @@
-#include "Addapters/mm6/MmAttachmentTransfer.h"
+#include "Addapters/mmcommon/MmAttachmentTransfer.h"
 
 #include "Addapters/mmcommon/TempAttachmentCopies.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComPtr.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 using bn::com::CComBSTR;
 using bn::com::CComPtr;
@@ -100,34 +104,54 @@ bool CopyTopicAttachmentsToTask(IMmAttachments* topicAttachments, ITask* task, T
     return true;
 }
 
-bool CopyTaskAttachmentsToTopic(ITask* task, IMm6Topic* topic, TempAttachmentCopies* copies)
+bool CopyTaskAttachmentsToTopic(ITask* task, IMmAttachments* target, TempAttachmentCopies* copies)
 {
     CComPtr<IAttachments> attachments;
     LONG count = 0;
-    if (!task || !topic || FAILED(task->get_Attachments(&attachments)) || !attachments ||
+    if (!task || !target || FAILED(task->get_Attachments(&attachments)) || !attachments ||
         FAILED(attachments->Count(&count)) || count <= 0)
         return false;
-    CComPtr<IMmAttachments> target;
-    if (FAILED(topic->get_Attachments(&target)) || !target) return false;
-    for (LONG left = CountOf(target); left > 0; --left)
-        target->Remove(1);
+    std::vector<std::u16string> held;
+    for (LONG position = 1, n = CountOf(target); position <= n; ++position) {
+        if (const CComPtr<IMmAttachment> item = ItemOf(target, position)) held.emplace_back(RecordOf(item).name.view());
+    }
     TempAttachmentCopies local;
     TempAttachmentCopies& store = copies ? *copies : local;
     for (LONG i = 0; i < count; ++i) {
         CComPtr<IAttachment> attachment;
         if (FAILED(attachments->Item(i, &attachment)) || !attachment) continue;
+        CComBSTR fileName;
+        attachment->get_FileName(&fileName);
+        if (std::find(held.begin(), held.end(), fileName.view()) != held.end()) continue;
         const std::filesystem::path copy = store.Create();
         if (copy.empty()) continue;
         if (attachment->SaveAs(PathText(copy)) == S_OK) {
             CComPtr<IMmAttachment> added;
-            if (SUCCEEDED(target->Add(PathText(copy), &added)) && added) {
-                CComBSTR name;
-                if (SUCCEEDED(attachment->get_FileName(&name))) added->put_Name(name);
-            }
+            if (SUCCEEDED(target->Add(PathText(copy), &added)) && added) added->put_Name(fileName);
+        }
+        store.Remove(copy); // read by MindManager, or of no use
+    }
+    return true;
+}
+
+void CopyAttachmentsBetweenTopics(IMmAttachments* source, IMmAttachments* target, TempAttachmentCopies* copies)
+{
+    if (!source || !target || source == target) return;
+    TempAttachmentCopies local;
+    TempAttachmentCopies& store = copies ? *copies : local;
+    const LONG count = CountOf(source);
+    for (LONG position = 1; position <= count; ++position) {
+        const CComPtr<IMmAttachment> item = ItemOf(source, position);
+        if (!item) break;
+        const Record r = RecordOf(item);
+        const std::filesystem::path copy = store.Create();
+        if (copy.empty()) continue;
+        if (item->SaveAs(PathText(copy)) == S_OK) {
+            CComPtr<IMmAttachment> added;
+            if (SUCCEEDED(target->Add(PathText(copy), &added)) && added) added->put_Name(r.name);
         }
         store.Remove(copy);
     }
-    return true;
 }
 
 void CopyAttachmentsToTemp(IMmAttachments* topicAttachments, IMMAttachments* records, TempAttachmentCopies& copies)

@@ -19,9 +19,15 @@ void CopyTopicAttachmentRecords(IMmAttachments* topicAttachments, ITask* task);
 bool CopyTopicAttachmentsToTask(IMmAttachments* topicAttachments, ITask* task, TempAttachmentCopies* copies,
                                 std::vector<std::u16string>* leftOut);
 
-// The task's file attachments replace the topic's attachments; nothing changes for a task without
-// file attachments (in step its attachments are records of the topic's own). True when it ran.
-bool CopyTaskAttachmentsToTopic(ITask* task, IMm6Topic* topic, TempAttachmentCopies* copies);
+// The task's file attachments are added to a topic's attachments, each named as in the task, but
+// those the topic holds already by that name: MindManager's own attachments stay. False when the
+// task has none.
+bool CopyTaskAttachmentsToTopic(ITask* task, IMmAttachments* target, TempAttachmentCopies* copies);
+
+// Each of `source`'s attachments is added to `target` (another topic's), with its name. The topic
+// of a task that is written into a new map while in step gets the attachments of the topic the task
+// is tied to this way: in step the task holds only records of them.
+void CopyAttachmentsBetweenTopics(IMmAttachments* source, IMmAttachments* target, TempAttachmentCopies* copies);
 
 // Copies every topic attachment into a temporary file and records it with its location in the
 // task's records (a record whose copy failed gets none).

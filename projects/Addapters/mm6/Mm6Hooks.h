@@ -1,0 +1,34 @@
+// What the synchronisation adapter does its own way for MindManager 6: an event names its map and
+// topics through an event object; a changed task reaches its topic through the topic updater's
+// commands, each for the groups of the task's modify mask; the ties are the deliverable's one set,
+// reported in the diagnostic log.
+#pragma once
+#include "Addapters/mm6/CBNReferences.h"
+#include "Addapters/mm6/CTopicUpdater.h"
+#include "Addapters/mm6/Mm6Traits.h"
+#include "platform/com/ComPtr.h"
+
+#include <string_view>
+
+class TempAttachmentCopies;
+
+class Mm6Hooks
+{
+  public:
+    Mm6Hooks(BSTR group, TempAttachmentCopies& copies);
+
+    MmReferences<Mm6Traits>& References() { return m_references; }
+    // The map of a topic event and, when the event is about one topic, the topic; false when the
+    // object is no event object.
+    static bool DecodeTopicEvent(IDispatch* object, bn::com::CComPtr<IMm6Document>& map,
+                                 bn::com::CComPtr<IMm6Topic>& topic);
+    static void Log(std::u16string_view text);
+    // Every group of the task into its topic (a topic just made, or written again whole).
+    void WriteTask(IMm6Topic* topic, ITask* task) { m_updater.Apply(topic, task, true); }
+    // The groups of the task's modify mask.
+    void UpdateTask(IMm6Topic* topic, ITask* task) { m_updater.Apply(topic, task, false); }
+
+  private:
+    CBNReferences m_references;
+    CTopicUpdater m_updater;
+};

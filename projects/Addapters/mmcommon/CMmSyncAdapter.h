@@ -1,0 +1,216 @@
+// The document adapter both MindManager adapters are built from, over a version's `Traits` (its
+// interfaces, ids, texts and what its topics carry) and `Traits::Hooks` (what truly differs: how an
+// event names its topic, how a changed task is written into its topic, where the ties are kept).
+//
+// It opens, saves and exports ".mmap" maps through a MindManager it starts as a local server, and,
+// when MindManager connects the program (IHostAppSupport), keeps the program's topic tree and
+// MindManager's open maps in step both ways, or imports the selected topics once (send-to). Each
+// root topic of the program is the central topic of one map, unless the program's document is tied
+// to one map (SyncOnlyOneMap, or a map the adapter opened), whose central topic's subtopics are then
+// the root topics. MindManager's events arrive on this thread, also while the adapter waits in its
+// own calls into MindManager; a busy count and switching the event sources off keep the adapter's
+// own changes from coming back.
+//
+// A version's component derives its final class from this one (with ObjectRoot and its interface
+// map), and one of its files includes the definitions (CMmSyncAdapterLink.h, ...ToMm.h, ...FromMm.h,
+// ...Files.h) and instantiates the template once.
+#pragma once
+#include "Addapters/mmcommon/BNTaskPropertiesT.h"
+#include "Addapters/mmcommon/CMmEventSink.h"
+#include "Addapters/mmcommon/MmObjects.h"
+#include "Addapters/mmcommon/MmReferences.h"
+#include "Addapters/mmcommon/TempAttachmentCopies.h"
+#include "common/CAdapterDocTypes.h"
+#include "platform/com/ComBstr.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/DispatchImpl.h"
+#include "typelib/Brennic.h"
+#include "typelib/MindManager.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+template <class Traits>
+class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com::IDispatchImpl<IHostAppSupport>
+{
+  public:
+    using Application = typename Traits::Application;
+    using Document = typename Traits::Document;
+    using Topic = typename Traits::Topic;
+    using Hooks = typename Traits::Hooks;
+    using Record = BNTaskPropertiesT<Traits>;
+    using References = MmReferences<Traits>;
+    using TopicPtr = bn::com::CComPtr<Topic>;
+    using MapPtr = bn::com::CComPtr<Document>;
+
+    // IBNAdapter
+    HRESULT get_DocIsOpened(VARIANT_BOOL* pvbDocIsOpened) override;
+    HRESULT get_IsModified(VARIANT_BOOL* pvbModified) override;
+    HRESULT get_FileName(BSTR* pbsFileName) override;
+    HRESULT SyncEvents(VARIANT_BOOL vbSyncEvents) override;
+    HRESULT SyncTabletTopicNotes(VARIANT_BOOL vbSyncTabletTopicNotes) override;
+    HRESULT Connect(IDocumentData* pAppTaskData) override;
+    HRESULT Disconnect() override;
+    HRESULT GetName(BSTR* pbsName) override;
+    HRESULT GetDescription(BSTR* pbsDescription) override;
+    HRESULT GetDocTypes(IAdapterDocTypes** ppDocTypes) override;
+    HRESULT get_FileIsNew(VARIANT_BOOL* pvbFileIsNew) override;
+    HRESULT FileNew(LONG iDocTypeIndex) override;
+    HRESULT FileOpen(LONG iDocTypeIndex, BSTR bsFileName, ITaskList* pTaskList) override;
+    HRESULT FileSave() override;
+    HRESULT FileSaveAs(BSTR bsFileName) override;
+    HRESULT SaveTemplate(BSTR bsFileName, VARIANT_BOOL vbSelected) override;
+    HRESULT FileClose() override;
+    HRESULT FileExport(VARIANT_BOOL vbOnlySelectedTopics) override;
+    HRESULT TaskNew(LONG NewTaskID) override;
+    HRESULT TaskDelete(LONG TaskID) override;
+    HRESULT TaskMove(LONG TaskID) override;
+    HRESULT TaskUpdate(LONG TaskID) override;
+    HRESULT DocumentViewUpdate() override;
+    HRESULT Refresh(VARIANT_BOOL vbToMM) override;
+    HRESULT HaveUndo(VARIANT_BOOL* pvbHaveUndo) override;
+    HRESULT Undo() override;
+
+    // IHostAppSupport
+    HRESULT SupportsHostApp(BSTR bsHostAppId, VARIANT_BOOL* pvbSupports) override;
+    HRESULT ConnectToHostApp(IUnknown* pHostApp, BSTR bsHostAppId, VARIANT_BOOL vbAsSendTo) override;
+    HRESULT DisconnectFromHostApp() override;
+
+    // MindManager's events, as the two sinks hand them on.
+    void OnTopicEvent(LONG flag, SHORT phase, IDispatch* object, VARIANT* extra);
+    void DocumentEvent(LONG flag, SHORT phase, IDispatch* object, VARIANT* extra);
+    HRESULT ImportDocumentProperties();
+
+  protected:
+    CMmSyncAdapter();
+    ~CMmSyncAdapter();
+    CMmSyncAdapter(const CMmSyncAdapter&) = delete;
+    CMmSyncAdapter& operator=(const CMmSyncAdapter&) = delete;
+    // The final class calls it from its finalRelease.
+    void ReleaseAll();
+
+    // Raises the busy count and switches MindManager's topic events (and, when asked, its map events)
+    // off for its length; both come back as they were.
+    class BusyScope
+    {
+      public:
+        explicit BusyScope(CMmSyncAdapter& adapter, bool documentEventsToo = false, bool topicEventsToo = true);
+        ~BusyScope();
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+      private:
+        CMmSyncAdapter& m_adapter;
+        bool m_topicWasOn, m_documentWasOn, m_topics, m_documents;
+    };
+
+    // ---- host link and MindManager's process (CMmSyncAdapterLink.h)
+    HRESULT LaunchMindManager();
+    // The application, started when there is none or when the one held has gone.
+    HRESULT EnsureApplication();
+    HRESULT AdviseEvents();
+    void UnadviseEvents();
+    void SetTopicEvents(bool on);
+    void SetDocumentEvents(bool on);
+    // Drops a MindManager whose process went away when `hr` says so; `hr` is returned.
+    HRESULT CheckGone(HRESULT hr);
+    void DropMindManager(HRESULT why);
+    // Whether the MindManager held (or the last one) has gone away: asks it when one is held.
+    bool MindManagerGone();
+    // What a call answers when a task's topic cannot be found: the failure of a MindManager that went
+    // away (then dropped), else E_FAIL.
+    HRESULT TopicMissing();
+    // Lets go of MindManager after a file command: a hidden one the adapter holds no more ends by itself.
+    void ReleaseMindManager();
+    bn::com::CComPtr<IMmDocuments> Documents();
+    std::vector<MapPtr> OpenMaps();
+    MapPtr AddMap(VARIANT_BOOL visible, HRESULT& hr);
+    bn::com::CComPtr<ITaskTree> TaskTree();
+    bool OneMap() const { return m_bOpenedByAdapter || m_vbSyncOnlyOneMap == VARIANT_TRUE; }
+    // Sets the error information (the adapter's source, `textId`'s text and `detail`) and gives `hr`.
+    static HRESULT Fail(HRESULT hr, UINT textId, std::u16string_view detail = {});
+    References& Refs() { return m_hooks.References(); }
+
+    // ---- towards MindManager (CMmSyncAdapterToMm.h)
+    // The whole task into the topic, and the topic tied to it.
+    void WriteTask(Topic* topic, ITask* task);
+    void ForgetTaskReferences(ITask* task);
+    // Puts a topic at the place its task has among its siblings.
+    HRESULT PlaceTopic(Topic* topic, Topic* parent, ITask* task);
+    void MoveTopicToNewMap(Topic* topic, ITask* task);
+    HRESULT UpdateMMTasks();
+    HRESULT ExportTaskList(IMmTopics* topics, ITaskList* tasks, bool noProgress);
+    HRESULT UpdateMmDocumentData();
+    HRESULT PushAllToMindManager(bool noProgress);
+    void RefreshMapInPlace();
+    void DeleteSubtopics(Topic* topic);
+    HRESULT SaveTreeToNewMap(BSTR bsFileName);
+    // The links of every open map's topics below the central topics, each once, into m_relationships.
+    void CollectAllRelationships();
+    // The links that end at a topic of the task's subtree.
+    std::vector<mmobj::Relationship> RelationshipsOfSubtree(ITask* task);
+    void CollectRelationships(Topic* topic, mmobj::RelationshipKeys& seen, std::vector<mmobj::Relationship>& out);
+    // Makes the links again that are not there (any more).
+    void RecreateRelationships(std::vector<mmobj::Relationship>& links);
+
+    // ---- from MindManager (CMmSyncAdapterFromMm.h)
+    HRESULT ImportMap(Document* map);
+    HRESULT ImportAllMaps();
+    HRESULT ImportSelection(Document* map);
+    HRESULT ImportRoot(Topic* topic, bool noProgress, bn::com::CComPtr<ITask>* added = nullptr);
+    HRESULT UpdateTasks(Topic* parent, ITaskList* tasks);
+    // After an import: a MindManager that went away meanwhile leaves a broken import, which is
+    // taken out again and reported.
+    HRESULT CheckImported(HRESULT hr);
+    void CheckTopicCopy(Topic* topic);
+    void OnAddMmTopic(Topic* topic);
+    void OnDeleteMmTopic(Topic* topic);
+    void OnModifyMmTopic(Topic* topic);
+    void CopyTopicToTask(Topic* topic, ITask* task);
+    void SetCurrentDocument(Document* document) { m_spDocument = document; }
+    // Whether the topics below `tops` fit into a document; sets the error information when not.
+    HRESULT CheckImportSize(const std::vector<TopicPtr>& tops, int level);
+    // The names of attachments an import left out, as the error information of S_FALSE.
+    HRESULT ReportLeftOut();
+
+    IDocumentData* m_pDocumentData = nullptr; // not counted: the program outlives the connection
+    bn::com::CComPtr<ITaskTree> m_spTaskTree;
+    bn::com::CComBSTR m_bsGroupName;
+    TempAttachmentCopies m_copies;           // copies handed to the program, read at once
+    TempAttachmentCopies m_beforeSaveCopies; // copies a save reads; gone at the next save or at the end
+    Hooks m_hooks;
+    CAdapterDocTypes m_docTypes;
+    std::vector<std::u16string> m_sendToGuids;
+    std::vector<std::u16string> m_leftOut;
+    VARIANT_BOOL m_vbSyncOnlyOneMap = VARIANT_FALSE;
+    VARIANT_BOOL m_vbSyncAllEvents = VARIANT_TRUE;
+    bn::com::CComPtr<Application> m_spApp;
+    MapPtr m_spDocument;
+    bn::com::CComPtr<IMmEventSource> m_spTopicSource, m_spDocumentSource;
+    bn::com::CComPtr<CMmEventSink<typename Traits::Events>> m_spTopicSink, m_spDocumentSink;
+    DWORD m_topicCookie = 0, m_documentCookie = 0;
+    bool m_bTopicSourceOn = false, m_bDocumentSourceOn = false;
+    VARIANT_BOOL m_vbFileIsNew = VARIANT_FALSE;
+    bool m_bOpenedByAdapter = false;
+    bool m_bReactToClose = true;
+    bool m_bConnectedToHost = false;
+    bool m_bSendToMode = false;
+    bool m_bExporting = false;
+    bool m_bSkipNextModify = false;
+    bool m_bDropPending = false;
+    VARIANT_BOOL m_vbOnlySelected = VARIANT_FALSE;
+    LONG m_nTaskBeingUpdated = -1;
+    int m_nBusy = 0;
+    bool m_bEventsSuspended = false;
+    std::vector<mmobj::Relationship> m_relationships;
+    int m_nPendingDrops = 0;
+    // Topics added in MindManager before their parent had a task, by the parent's GUID, in arrival order.
+    std::multimap<std::u16string, TopicPtr> m_pendingTopics;
+    // While the tree is written into a new map in step: the ties as they were, whose topics the
+    // new topics take the attachments of.
+    typename References::Ties* m_tiesBefore = nullptr;
+    HRESULT m_importResult = S_OK; // of the import a map event started
+    HRESULT m_hrGone = S_OK;       // why the last MindManager was dropped, until another is taken
+};

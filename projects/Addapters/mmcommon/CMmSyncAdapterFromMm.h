@@ -1,0 +1,589 @@
+// CMmSyncAdapter's members from MindManager: the imports that rebuild the program's tree from one
+// map, from every open map or from the selection (send-to), MindManager's topic and map events while
+// in step, Refresh, and the map's summary. Included by the one file of a version's component that
+// instantiates the adapter.
+#pragma once
+#include "Addapters/mmcommon/CMmSyncAdapter.h"
+#include "Addapters/mmcommon/ImportLimits.h"
+#include "Addapters/mmcommon/MmAdapterStringId.h"
+#include "Addapters/mmcommon/MmSyncSettings.h"
+#include "Addapters/mmcommon/NotifyExternalDoc.h"
+#include "Addapters/mmcommon/TaskReads.h"
+#include "platform/com/ComVariant.h"
+
+#include <memory>
+
+namespace mmadapter
+{
+
+template <class Topic> std::vector<bn::com::CComPtr<Topic>> ChildrenOf(Topic* topic)
+{
+    std::vector<bn::com::CComPtr<Topic>> children;
+    const bn::com::CComPtr<IMmTopics> subtopics = mmobj::SubTopicsOf(topic);
+    const LONG count = mmobj::CountOf(subtopics);
+    children.reserve(count);
+    for (LONG position = 1; position <= count; ++position) {
+        if (bn::com::CComPtr<Topic> child = mmobj::TopicAt<Topic>(subtopics, position))
+            children.push_back(std::move(child));
+    }
+    return children;
+}
+
+// Every topic below `topic`, at every level.
+template <class Topic> LONG CountTopics(Topic* topic)
+{
+    ImportLimits count;
+    count.Add(bn::com::CComPtr<Topic>(topic), 1,
+              [](const bn::com::CComPtr<Topic>& t) { return ChildrenOf<Topic>(t.p); });
+    return static_cast<LONG>(count.Topics() - 1);
+}
+
+// Element 0 of the event's array, as plain text; empty for anything else.
+inline std::u16string ExtraText(VARIANT* extra)
+{
+    if (!extra) return {};
+    const VARIANT* value = extra;
+    if (value->vt == (VT_BYREF | VT_VARIANT)) value = value->pvarVal;
+    if (!value || value->vt != (VT_ARRAY | VT_VARIANT) || !value->parray) return {};
+    LONG lower = 0, upper = -1;
+    if (FAILED(SafeArrayGetLBound(value->parray, 1, &lower)) || FAILED(SafeArrayGetUBound(value->parray, 1, &upper)) ||
+        upper < lower)
+        return {};
+    bn::com::CComVariant first;
+    if (FAILED(SafeArrayGetElement(value->parray, &lower, &first)) || first.vt != VT_BSTR) return {};
+    return std::u16string(bn::com::bstrView(first.bstrVal));
+}
+
+inline const char16_t* FlagWord(LONG flag)
+{
+    switch (flag) {
+    case mmEventFlagTopicAdded:
+        return u"added";
+    case mmEventFlagTopicDeleted:
+        return u"deleted";
+    case mmEventFlagTopicModified:
+        return u"modifed";
+    case mmEventFlagTopicDrag:
+        return u"drag";
+    default:
+        return u"drop";
+    }
+}
+
+} // namespace mmadapter
+
+// ---- events
+
+template <class Traits>
+void CMmSyncAdapter<Traits>::OnTopicEvent(LONG flag, SHORT phase, IDispatch* object, VARIANT* extra)
+{
+    if (m_nBusy > 0 || m_bEventsSuspended) return;
+    const bool accepted = (flag == mmEventFlagTopicAdded && phase == mmEventPhaseAfter) ||
+                          (flag == mmEventFlagTopicDeleted && phase == mmEventPhaseBefore) ||
+                          (flag == mmEventFlagTopicModified && phase == mmEventPhaseAfter) ||
+                          flag == mmEventFlagTopicDrag || flag == mmEventFlagTopicDrop;
+    if (!accepted) return;
+    bn::com::CComPtr<IBNAdapter> keep(static_cast<IBNAdapter*>(this));
+    Hooks::Log(u"________");
+    Hooks::Log(mmadapter::FlagWord(flag));
+    Hooks::Log(mmadapter::ExtraText(extra));
+    if (flag == mmEventFlagTopicDrag) {
+        Hooks::Log(u"drag");
+        return;
+    }
+    if (flag == mmEventFlagTopicDrop) {
+        m_bDropPending = true;
+        Hooks::Log(u"drop");
+        return;
+    }
+    ++m_nBusy;
+    struct Lower {
+        int& n;
+        ~Lower() { --n; }
+    } lower{m_nBusy};
+    MapPtr map;
+    TopicPtr topic;
+    if (!Hooks::DecodeTopicEvent(object, map, topic)) return;
+    if (map && !map.IsEqualObject(m_spDocument)) SetCurrentDocument(map);
+    if (!topic) return;
+    if (flag == mmEventFlagTopicDeleted && m_bDropPending) {
+        Hooks::Log(u"drop deleted");
+        ++m_nPendingDrops;
+        return;
+    }
+    if (flag == mmEventFlagTopicAdded && m_nPendingDrops > 0) {
+        --m_nPendingDrops;
+        m_bDropPending = m_nPendingDrops != 0;
+        Hooks::Log(u"drop aded");
+        if (Refs().RebindTopic(topic)) {
+            m_bSkipNextModify = true;
+            return;
+        }
+    }
+    // Free-standing topics and the labels of links have no task.
+    VARIANT_BOOL detached = VARIANT_TRUE, label = VARIANT_TRUE;
+    if (FAILED(topic->get_IsDetached(&detached))) detached = VARIANT_TRUE;
+    if (FAILED(topic->get_IsLabel(&label))) label = VARIANT_TRUE;
+    if (detached != VARIANT_FALSE || label != VARIANT_FALSE) return;
+    if (flag == mmEventFlagTopicAdded) {
+        Hooks::Log(u"_EVENT_ add topic");
+        OnAddMmTopic(topic);
+    } else if (flag == mmEventFlagTopicDeleted) {
+        Hooks::Log(u"_EVENT_ delete topic");
+        OnDeleteMmTopic(topic);
+    } else if (flag == mmEventFlagTopicModified) {
+        Hooks::Log(u"_EVENT_ modify topic");
+        OnModifyMmTopic(topic);
+    }
+}
+
+template <class Traits> void CMmSyncAdapter<Traits>::DocumentEvent(LONG flag, SHORT, IDispatch* object, VARIANT*)
+{
+    if (m_bEventsSuspended) return;
+    const MapPtr map = mmobj::As<Document>(object);
+    if (!map) return;
+    bn::com::CComPtr<IBNAdapter> keep(static_cast<IBNAdapter*>(this));
+    switch (flag) {
+    case mmEventFlagDocumentAdded: {
+        SetCurrentDocument(map);
+        if (OneMap()) {
+            m_importResult = ImportMap(map);
+            break;
+        }
+        const TopicPtr central = mmobj::CentralTopicOf(map.p);
+        if (mmobj::CountOf(mmobj::SubTopicsOf(central.p)) > 0) m_importResult = ImportAllMaps();
+        if (!central || Refs().IsKnownGuid(mmobj::TopicGuid(central.p))) break;
+        BusyScope busy(*this);
+        m_importResult = ImportRoot(central, true);
+        break;
+    }
+    case mmEventFlagDocumentOpened:
+        SetCurrentDocument(map);
+        m_importResult = OneMap() ? ImportMap(map) : ImportAllMaps();
+        break;
+    case mmEventFlagDocumentSaved:
+        if (!m_bConnectedToHost) NotifyExternalDoc(m_pDocumentData, true);
+        break;
+    case mmEventFlagDocumentClosed: {
+        const bn::com::CComPtr<ITaskTree> tree = TaskTree();
+        if (m_bReactToClose && m_vbSyncOnlyOneMap != VARIANT_TRUE && tree) {
+            const auto id = Refs().TaskOf(mmobj::TopicGuid(mmobj::CentralTopicOf(map.p).p));
+            bn::com::CComPtr<ITask> task;
+            if (id && SUCCEEDED(tree->GetTask(*id, &task)) && task) {
+                ForgetTaskReferences(task);
+                task->SaveChanges(DeleteTopic);
+                tree->DeleteTask(*id);
+            }
+        }
+        // Only the map that closed stops being the current one.
+        if (map.IsEqualObject(m_spDocument)) m_spDocument = nullptr;
+        NotifyExternalDoc(m_pDocumentData, false);
+        break;
+    }
+    case mmEventFlagDocumentActivated:
+        SetCurrentDocument(map);
+        if (OneMap()) m_importResult = ImportMap(map);
+        break;
+    case mmEventFlagDocumentDeactivated:
+        if (map.IsEqualObject(m_spDocument)) m_spDocument = nullptr;
+        break;
+    default:
+        break;
+    }
+}
+
+template <class Traits> HRESULT CMmSyncAdapter<Traits>::Refresh(VARIANT_BOOL vbToMM)
+{
+    if (m_bSendToMode) {
+        RefreshMapInPlace();
+        return S_OK;
+    }
+    m_vbSyncOnlyOneMap = ReadRefreshSyncOnlyOneMap();
+    m_spDocument = nullptr;
+    if (m_spApp) {
+        MapPtr active;
+        if (SUCCEEDED(CheckGone(m_spApp->get_ActiveDocument(&active)))) m_spDocument = active;
+    }
+    HRESULT hr = S_OK;
+    if (vbToMM != VARIANT_FALSE) {
+        // The rebuild deletes the topics the links join: take the links as they are now, also when
+        // the program's events were never switched off or a refresh already used the earlier list.
+        CollectAllRelationships();
+        hr = PushAllToMindManager(true);
+    } else if (OneMap()) {
+        hr = ImportMap(m_spDocument);
+    } else {
+        hr = ImportAllMaps();
+    }
+    return FAILED(hr) ? hr : S_OK;
+}
+
+// ---- imports
+
+template <class Traits>
+HRESULT CMmSyncAdapter<Traits>::CheckImportSize(const std::vector<TopicPtr>& tops, int level)
+{
+    ImportLimits limits;
+    for (const TopicPtr& top : tops) {
+        if (!limits.Add(top, level, [](const TopicPtr& t) { return mmadapter::ChildrenOf<Topic>(t.p); }))
+            return Fail(E_FAIL, IDS_IMPORT_TOO_LARGE);
+    }
+    return S_OK;
+}
+
+template <class Traits> HRESULT CMmSyncAdapter<Traits>::ReportLeftOut()
+{
+    std::u16string names;
+    for (const std::u16string& name : m_leftOut)
+        names += (names.empty() ? u"" : u", ") + name;
+    m_leftOut.clear();
+    if (names.empty()) return S_OK;
+    Fail(S_FALSE, IDS_ATTACHMENTS_LEFT_OUT, names);
+    return S_FALSE;
+}
+
+template <class Traits> HRESULT CMmSyncAdapter<Traits>::CheckImported(HRESULT hr)
+{
+    if (!MindManagerGone()) {
+        if (FAILED(hr)) return hr;
+        return m_leftOut.empty() ? S_OK : S_FALSE;
+    }
+    // What arrived is a part of the map only: it is not passed off as the map.
+    if (m_pDocumentData) {
+        m_pDocumentData->DeleteContents();
+        m_pDocumentData->ReleaseUndo();
+    }
+    Refs().Clear();
+    return Fail(FAILED(hr) && !mmobj::IsGone(hr) ? hr : RPC_E_DISCONNECTED, IDS_IMPORT_BROKEN);
+}
+
+template <class Traits>
+HRESULT CMmSyncAdapter<Traits>::ImportRoot(Topic* topic, bool noProgress, bn::com::CComPtr<ITask>* added)
+{
+    const bn::com::CComPtr<ITaskTree> tree = TaskTree();
+    bn::com::CComPtr<ITaskList> roots;
+    if (!tree || FAILED(tree->get_RootTasks(&roots)) || !roots) return E_FAIL;
+    Record record;
+    record.copies = &m_copies;
+    record.leftOut = &m_leftOut;
+    record.LoadFromMindManager(m_bsGroupName, topic, -1);
+    record.attachmentsAsFiles = m_bSendToMode;
+    bn::com::CComPtr<ITask> task;
+    const HRESULT hr = roots->Add(-1, nullptr, &task);
+    if (FAILED(hr) || !task) return Fail(FAILED(hr) ? hr : E_FAIL, IDS_ADD_TASK_FAILED);
+    task->SaveChanges(AddTopic);
+    record.SaveToBrennic(task);
+    if (!noProgress && m_pDocumentData) m_pDocumentData->ProgressNextTask();
+    CheckTopicCopy(topic);
+    Refs().SetFromTopic(mmtask::IdOf(task), topic);
+    if (added) *added = task;
+    return S_OK;
+}
+
+template <class Traits> HRESULT CMmSyncAdapter<Traits>::ImportMap(Document* map)
+{
+    HRESULT hr = S_OK;
+    {
+        BusyScope busy(*this);
+        const TopicPtr central = mmobj::CentralTopicOf(map);
+        if (central && FAILED(hr = CheckImportSize({central}, 1))) return hr;
+        if (!m_pDocumentData) return E_FAIL;
+        if (FAILED(hr = m_pDocumentData->DeleteContents())) return hr;
+        Refs().Clear();
+        {
+            const auto pending = std::move(m_pendingTopics);
+            m_pendingTopics.clear();
+        }
+        if (!map || !central) return S_OK;
+        m_pDocumentData->ShowProgress(mmadapter::CountTopics<Topic>(central));
+        m_pDocumentData->EnableRedraw();
+        bn::com::CComPtr<ITask> root;
+        hr = ImportRoot(central, false, std::addressof(root));
+        if (SUCCEEDED(hr)) {
+            hr = UpdateTasks(central, mmtask::SubtasksOf(root));
+            Refs().SetFromTopic(mmtask::IdOf(root), central);
+        }
+        ImportDocumentProperties();
+        m_pDocumentData->HideProgress();
+        m_bEventsSuspended = false;
+        m_pDocumentData->ReleaseUndo();
+        hr = CheckImported(hr);
+    }
+    // The active map is the one shown: when another map became active meanwhile, it replaces this one.
+    if (SUCCEEDED(hr) && m_spApp && map) {
+        MapPtr active;
+        if (SUCCEEDED(m_spApp->get_ActiveDocument(&active)) && active && !active.IsEqualObject(map)) {
+            SetCurrentDocument(active);
+            return ImportMap(active);
+        }
+    }
+    return hr;
+}
+
+template <class Traits> HRESULT CMmSyncAdapter<Traits>::ImportAllMaps()
+{
+    BusyScope busy(*this);
+    m_bEventsSuspended = true;
+    struct Resume {
+        bool& suspended;
+        ~Resume() { suspended = false; }
+    } resume{m_bEventsSuspended};
+    if (!m_pDocumentData) return E_FAIL;
+    std::vector<TopicPtr> centrals;
+    for (const MapPtr& map : OpenMaps()) {
+        if (TopicPtr central = mmobj::CentralTopicOf(map.p)) centrals.push_back(std::move(central));
+    }
+    if (const HRESULT hr = CheckImportSize(centrals, 1); FAILED(hr)) return hr;
+    if (FAILED(m_pDocumentData->DeleteContents())) return E_FAIL;
+    Refs().Clear();
+    {
+        const auto pending = std::move(m_pendingTopics);
+        m_pendingTopics.clear();
+    }
+    if (centrals.empty()) return CheckImported(S_OK);
+    LONG total = 0;
+    for (const TopicPtr& central : centrals)
+        total += mmadapter::CountTopics<Topic>(central);
+    m_pDocumentData->ShowProgress(total);
+    m_pDocumentData->DisableRedraw();
+    HRESULT hr = S_OK;
+    for (const TopicPtr& central : centrals) {
+        bn::com::CComPtr<ITask> root;
+        if (FAILED(hr = ImportRoot(central, false, std::addressof(root)))) break;
+        if (FAILED(hr = UpdateTasks(central, mmtask::SubtasksOf(root)))) break;
+    }
+    m_pDocumentData->EnableRedraw();
+    ImportDocumentProperties();
+    m_pDocumentData->HideProgress();
+    m_pDocumentData->ReleaseUndo();
+    return CheckImported(hr);
+}
+
+template <class Traits> HRESULT CMmSyncAdapter<Traits>::ImportSelection(Document* map)
+{
+    // Both sources stay off afterwards (switched off before the scope that would switch them on
+    // again): the program lets go of MindManager right after a send-to.
+    SetTopicEvents(false);
+    SetDocumentEvents(false);
+    BusyScope busy(*this, true);
+    m_sendToGuids.clear();
+    bn::com::CComPtr<IMmSelection> selection;
+    if (!map || FAILED(map->get_Selection(&selection))) selection = nullptr;
+    const std::vector<TopicPtr> picked = mmobj::TopmostSelected<Topic>(selection);
+    if (const HRESULT hr = CheckImportSize(picked, 1); FAILED(hr)) return hr;
+    if (!m_pDocumentData || FAILED(m_pDocumentData->DeleteContents())) return E_FAIL;
+    Refs().Clear();
+    LONG total = 0;
+    for (const TopicPtr& topic : picked)
+        total += mmadapter::CountTopics<Topic>(topic) + 1;
+    m_pDocumentData->ShowProgress(total);
+    HRESULT hr = S_OK;
+    for (const TopicPtr& topic : picked) {
+        bn::com::CComPtr<ITask> root;
+        if (FAILED(hr = ImportRoot(topic, false, std::addressof(root)))) break;
+        m_sendToGuids.push_back(mmobj::TopicGuid(topic.p));
+        if (mmobj::IsCentral(topic.p)) m_pDocumentData->SetOnlyOneRoot();
+        if (FAILED(hr = UpdateTasks(topic, mmtask::SubtasksOf(root)))) break;
+    }
+    ImportDocumentProperties();
+    m_pDocumentData->HideProgress();
+    m_bEventsSuspended = false;
+    m_pDocumentData->InvalidateSelectedTask();
+    return CheckImported(hr);
+}
+
+template <class Traits> HRESULT CMmSyncAdapter<Traits>::UpdateTasks(Topic* parent, ITaskList* tasks)
+{
+    const bn::com::CComPtr<IMmTopics> topics = mmobj::SubTopicsOf(parent);
+    // Its own stack: a map may nest deeper than the call stack reaches.
+    struct Level {
+        bn::com::CComPtr<IMmTopics> topics;
+        bn::com::CComPtr<ITaskList> tasks;
+        LONG next;
+        LONG count;
+        bool filtered; // the parent topic's "Filtered" is "TRUE"
+    };
+    std::vector<Level> stack;
+    stack.push_back({topics, tasks, 1, mmobj::CountOf(topics),
+                     mmobj::GetAttribute(parent, m_bsGroupName, u"Filtered").value_or(u"") == u"TRUE"});
+    while (!stack.empty()) {
+        Level& level = stack.back();
+        if (level.next > level.count || !level.tasks) {
+            stack.pop_back();
+            continue;
+        }
+        const LONG position = level.next++;
+        const bool parentFiltered = level.filtered;
+        const bn::com::CComPtr<ITaskList> list = level.tasks;
+        const TopicPtr topic = mmobj::TopicAt<Topic>(level.topics, position);
+        if (!topic) continue;
+        CheckTopicCopy(topic);
+        Record record;
+        record.copies = &m_copies;
+        record.leftOut = &m_leftOut;
+        record.LoadFromMindManager(m_bsGroupName, topic, mmtask::CountOf(list));
+        VARIANT_BOOL collapsed = VARIANT_FALSE;
+        topic->get_Collapsed(&collapsed);
+        bn::com::CComPtr<ITask> task;
+        const HRESULT hr = list->Add(-1, nullptr, &task);
+        if (FAILED(hr) || !task) return Fail(FAILED(hr) ? hr : E_FAIL, IDS_ADD_TASK_FAILED);
+        task->SaveChanges(AddTopic);
+        const bool ownFiltered = mmobj::GetAttribute(topic.p, m_bsGroupName, u"Filtered").value_or(u"") == u"TRUE";
+        if (parentFiltered && !ownFiltered) mmobj::SetAttribute(topic.p, m_bsGroupName, u"Filtered", u"TRUE");
+        record.attachmentsAsFiles = m_bSendToMode;
+        record.SaveToBrennic(task);
+        if (m_pDocumentData) m_pDocumentData->ProgressNextTask();
+        if (collapsed == VARIANT_FALSE && m_pDocumentData) m_pDocumentData->ExpandTask(task, VARIANT_TRUE);
+        Refs().SetFromTopic(mmtask::IdOf(task), topic);
+        const bn::com::CComPtr<IMmTopics> subtopics = mmobj::SubTopicsOf(topic.p);
+        const LONG n = mmobj::CountOf(subtopics);
+        if (n > 0) stack.push_back({subtopics, mmtask::SubtasksOf(task), 1, n, parentFiltered || ownFiltered});
+    }
+    return S_OK;
+}
+
+template <class Traits> void CMmSyncAdapter<Traits>::CheckTopicCopy(Topic* topic)
+{
+    const std::u16string guid = mmobj::TopicGuid(topic);
+    if (guid.empty()) return;
+    const auto copy = mmobj::GetAttribute(topic, m_bsGroupName, u"GuidCopy");
+    if (!copy || copy->empty() || *copy != guid) mmobj::SetAttribute(topic, m_bsGroupName, u"GuidCopy", guid);
+}
+
+template <class Traits> void CMmSyncAdapter<Traits>::OnAddMmTopic(Topic* topic)
+{
+    // Topics that waited for their parent are added after it, as they came; the walk keeps its own
+    // list so a long chain of waiting topics does not deepen the call stack.
+    std::vector<TopicPtr> todo{TopicPtr(topic)};
+    const bn::com::CComPtr<ITaskTree> tree = m_spTaskTree ? m_spTaskTree : TaskTree();
+    while (!todo.empty() && tree) {
+        const TopicPtr next = std::move(todo.back());
+        todo.pop_back();
+        bn::com::CComBSTR text;
+        const std::u16string guid = mmobj::TopicGuid(next.p);
+        const TopicPtr parent = mmobj::ParentOf(next.p);
+        if (guid.empty() || !parent || FAILED(next->get_Text(&text))) continue;
+        LONG parentId = 0;
+        if (!(mmobj::IsCentral(parent.p) && OneMap())) {
+            const std::u16string parentGuid = mmobj::TopicGuid(parent.p);
+            const auto known = Refs().TaskOf(parentGuid);
+            if (!known) {
+                // Its parent has no task yet (a pasted branch may announce a child first): it waits.
+                m_pendingTopics.emplace(parentGuid, next);
+                continue;
+            }
+            parentId = *known;
+        }
+        // A topic that is already tied (a parent announced twice) is not added again.
+        if (Refs().IsKnownGuid(guid)) continue;
+        bn::com::CComPtr<ITask> task;
+        if (FAILED(tree->AddTask(parentId, -1, text, &task)) || !task) continue;
+        task->SaveChanges(AddTopic);
+        const LONG id = mmtask::IdOf(task);
+        Refs().SetFromTopic(id, next);
+        m_nTaskBeingUpdated = id;
+        CopyTopicToTask(next, task);
+        m_nTaskBeingUpdated = -1;
+        if constexpr (Traits::guidCopyIsOwnGuid) CheckTopicCopy(next);
+        // A waiting topic is erased once added, so a parent that comes twice adds its children once.
+        const auto [first, last] = m_pendingTopics.equal_range(guid);
+        std::vector<TopicPtr> children;
+        for (auto it = first; it != last; ++it)
+            children.push_back(it->second);
+        m_pendingTopics.erase(first, last);
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            todo.push_back(*it);
+    }
+    if (m_pDocumentData) m_pDocumentData->InvalidateSelectedTask();
+}
+
+template <class Traits> void CMmSyncAdapter<Traits>::OnDeleteMmTopic(Topic* topic)
+{
+    const std::u16string guid = mmobj::TopicGuid(topic);
+    const auto id = Refs().TaskOf(guid);
+    const bn::com::CComPtr<ITaskTree> tree = m_spTaskTree ? m_spTaskTree : TaskTree();
+    if (guid.empty() || !id || !tree) return;
+    bn::com::CComPtr<ITask> task;
+    if (FAILED(tree->GetTask(*id, &task)) || !task) {
+        Refs().Remove(*id);
+        return;
+    }
+    ForgetTaskReferences(task);
+    task->SaveChanges(DeleteTopic);
+    tree->DeleteTask(*id);
+    if (m_pDocumentData) m_pDocumentData->InvalidateSelectedTask();
+}
+
+template <class Traits> void CMmSyncAdapter<Traits>::OnModifyMmTopic(Topic* topic)
+{
+    const bool central = mmobj::IsCentral(topic);
+    if (central && m_vbSyncOnlyOneMap == VARIANT_TRUE && m_pDocumentData) {
+        bn::com::CComPtr<IDocumentProperties> properties;
+        bn::com::CComBSTR text;
+        if (SUCCEEDED(m_pDocumentData->get_Properties(&properties)) && properties && SUCCEEDED(topic->get_Text(&text)))
+            properties->put_Name(text);
+    }
+    const auto id = Refs().TaskOf(mmobj::TopicGuid(topic));
+    const bn::com::CComPtr<ITaskTree> tree = m_spTaskTree ? m_spTaskTree : TaskTree();
+    bn::com::CComPtr<ITask> task;
+    if (!id || !tree || FAILED(tree->GetTask(*id, &task)) || !task) return;
+    // A topic moved by drag and drop: its task follows it to its new parent.
+    LONG newParent = 0;
+    if (!central) {
+        const TopicPtr parent = mmobj::ParentOf(topic);
+        if (parent && !(mmobj::IsCentral(parent.p) && OneMap()))
+            newParent = Refs().TaskOf(mmobj::TopicGuid(parent.p)).value_or(0);
+    }
+    bn::com::CComPtr<ITask> parentTask;
+    LONG currentParent = 0;
+    if (task->get_ParentTask(&parentTask) == S_OK && parentTask) currentParent = mmtask::IdOf(parentTask);
+    if (newParent != currentParent) tree->MoveTask(*id, newParent, -1);
+    if (m_bSkipNextModify) {
+        m_bSkipNextModify = false;
+        return;
+    }
+    m_nTaskBeingUpdated = *id;
+    CopyTopicToTask(topic, task);
+    m_nTaskBeingUpdated = -1;
+    if (m_pDocumentData) m_pDocumentData->InvalidateSelectedTask();
+}
+
+template <class Traits> void CMmSyncAdapter<Traits>::CopyTopicToTask(Topic* topic, ITask* task)
+{
+    BusyScope busy(*this, true);
+    Record record;
+    record.LoadFromMindManager(m_bsGroupName, topic);
+    record.SaveToBrennic(task);
+    VARIANT_BOOL collapsed = VARIANT_FALSE;
+    topic->get_Collapsed(&collapsed);
+    if (m_pDocumentData) m_pDocumentData->ExpandTask(task, collapsed == VARIANT_TRUE ? VARIANT_FALSE : VARIANT_TRUE);
+}
+
+template <class Traits> HRESULT CMmSyncAdapter<Traits>::ImportDocumentProperties()
+{
+    if (!m_spDocument) return E_FAIL;
+    if (!OneMap() || !m_pDocumentData) return S_OK;
+    BusyScope busy(*this, false, false);
+    bn::com::CComBSTR name;
+    const TopicPtr central = mmobj::CentralTopicOf(m_spDocument.p);
+    HRESULT hr = central ? central->get_Text(&name) : E_FAIL;
+    if (FAILED(hr)) return hr;
+    bn::com::CComPtr<IMmSummary> summary;
+    if (FAILED(hr = CheckGone(m_spDocument->get_Summary(&summary))) || !summary) return FAILED(hr) ? hr : E_FAIL;
+    bn::com::CComBSTR description, author, manager, subject, company, category, keywords;
+    if (FAILED(hr = summary->get_Description(&description))) return hr;
+    summary->get_Author(&author);
+    summary->get_Manager(&manager);
+    summary->get_Subject(&subject);
+    summary->get_Company(&company);
+    summary->get_Category(&category);
+    summary->get_Keywords(&keywords);
+    bn::com::CComPtr<IDocumentProperties> properties;
+    if (FAILED(hr = m_pDocumentData->get_Properties(&properties)) || !properties) return FAILED(hr) ? hr : E_FAIL;
+    if (FAILED(hr = properties->put_Description(description)) || FAILED(hr = properties->put_Name(name)) ||
+        FAILED(hr = properties->put_Author(author)) || FAILED(hr = properties->put_Manager(manager)) ||
+        FAILED(hr = properties->put_Subject(subject)) || FAILED(hr = properties->put_Company(company)) ||
+        FAILED(hr = properties->put_Category(category)) || FAILED(hr = properties->put_Keywords(keywords)))
+        return hr;
+    return S_OK;
+}

@@ -1,0 +1,555 @@
+// CMmSyncAdapter's members towards MindManager: the program's topic events repeated in MindManager,
+// the whole tree written into a map (export, Save As, refresh), the document's summary, and the
+// relationships across a rebuild or a move. Included by the one file of a version's component that
+// instantiates the adapter.
+#pragma once
+#include "Addapters/mmcommon/CMmSyncAdapter.h"
+#include "Addapters/mmcommon/MmAdapterStringId.h"
+#include "Addapters/mmcommon/MmAttachmentTransfer.h"
+#include "Addapters/mmcommon/ReplaceLineBreaks.h"
+#include "Addapters/mmcommon/TaskReads.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace mmadapter
+{
+
+inline VARIANT NoPasteOption()
+{
+    VARIANT option{};
+    option.vt = VT_I4;
+    option.lVal = 0;
+    return option;
+}
+
+} // namespace mmadapter
+
+// ---- one topic
+
+template <class Traits> void CMmSyncAdapter<Traits>::WriteTask(Topic* topic, ITask* task)
+{
+    if (!topic || !task) return;
+    m_hooks.WriteTask(topic, task);
+    Refs().SetFromTopic(mmtask::IdOf(task), topic);
+    if constexpr (Traits::attachments) {
+        // Written into a new map while in step: the task holds only records of its topic's
+        // attachments, so the new topic takes them from the topic the task was tied to.
+        if (m_tiesBefore) {
+            References before(*m_tiesBefore, false);
+            const TopicPtr source = before.FindTopic(mmtask::IdOf(task));
+            bn::com::CComPtr<IMmAttachments> from, to;
+            if (source && !source.IsEqualObject(topic) && SUCCEEDED(source->get_Attachments(&from)) &&
+                SUCCEEDED(topic->get_Attachments(&to)))
+                CopyAttachmentsBetweenTopics(from, to, &m_copies);
+        }
+    }
+}
+
+template <class Traits> HRESULT CMmSyncAdapter<Traits>::PlaceTopic(Topic* topic, Topic* parent, ITask* task)
+{
+    const bn::com::CComPtr<IMmTopics> siblings = mmobj::SubTopicsOf(parent);
+    const LONG count = mmobj::CountOf(siblings);
+    LONG index = 0;
+    if (!siblings || !task || FAILED(task->get_Index(&index)) || index < 0) return E_FAIL;
+    // Where the topic is now, when it is one of them: a position counts the topics before the move.
+    const std::u16string guid = mmobj::TopicGuid(topic);
+    LONG now = 0;
+    for (LONG position = 1; position <= count && !now; ++position) {
+        if (mmobj::TopicGuid(mmobj::TopicAt<Topic>(siblings, position).p) == guid) now = position;
+    }
+    if (now == index + 1) return S_OK;
+    LONG position = index + 1;
+    if (now && now < position) ++position;
+    position = std::min(position, count + 1);
+    ++m_nBusy;
+    const HRESULT hr = CheckGone(siblings->Insert(topic, position));
+    --m_nBusy;
+    return hr;
+}
+
+// ---- the program's topic events
+
+template <class Traits> HRESULT CMmSyncAdapter<Traits>::TaskNew(LONG NewTaskID)
+{
+    if (m_vbSyncAllEvents != VARIANT_TRUE) return S_FALSE;
+    if (!m_spTopicSource) return S_OK;
+    BusyScope busy(*this);
+    const bn::com::CComPtr<ITask> task = mmtask::TaskOf(TaskTree(), NewTaskID);
+    if (!task) return E_FAIL;
+    bn::com::CComBSTR name;
+    HRESULT hr = task->get_Name(&name);
+    if (FAILED(hr)) return hr;
+    bn::com::CComPtr<ITask> parent;
+    TopicPtr topic, parentTopic;
+    if (task->get_ParentTask(&parent) != S_OK || !parent) {
+        if (OneMap()) {
+            // The document is one map: its root topics are the central topic's subtopics.
+            parentTopic = mmobj::CentralTopicOf(m_spDocument.p);
+            if (!parentTopic) return TopicMissing();
+        } else {
+            BusyScope noMapEvents(*this, true, false);
+            topic = mmobj::CentralTopicOf(AddMap(VARIANT_TRUE, hr).p);
+            if (FAILED(hr)) return hr;
+        }
+    } else {
+        parentTopic = Refs().FindTopic(mmtask::IdOf(parent));
+        if (!parentTopic) return TopicMissing();
+    }
+    if (parentTopic) {
+        if (FAILED(hr = CheckGone(parentTopic->AddSubTopic(name, &topic)))) return hr;
+        if (topic) PlaceTopic(topic, parentTopic, task);
+    }
+    if (!topic) return TopicMissing();
+    if constexpr (!Traits::guidCopyIsOwnGuid) mmobj::SetAttribute(topic.p, m_bsGroupName, u"GuidCopy", u"");
+    WriteTask(topic, task);
+    if constexpr (Traits::guidCopyIsOwnGuid)
+        mmobj::SetAttribute(topic.p, m_bsGroupName, u"GuidCopy", mmobj::TopicGuid(topic.p));
+    return hr;
+}
+
+template <class Traits> void CMmSyncAdapter<Traits>::ForgetTaskReferences(ITask* task)
+{
+    std::vector<bn::com::CComPtr<ITask>> pending{task};
+    while (!pending.empty()) {
+        bn::com::CComPtr<ITask> t = std::move(pending.back());
+        pending.pop_back();
+        if (!t) continue;
+        Refs().Remove(mmtask::IdOf(t));
+        const bn::com::CComPtr<ITaskList> subtasks = mmtask::SubtasksOf(t);
+        for (LONG i = mmtask::CountOf(subtasks) - 1; i >= 0; --i)
+            pending.push_back(mmtask::TaskAt(subtasks, i));
+    }
+}
+
+template <class Traits> HRESULT CMmSyncAdapter<Traits>::TaskDelete(LONG TaskID)
+{
+    if (m_vbSyncAllEvents != VARIANT_TRUE) return S_FALSE;
+    if (!m_spTopicSource) return S_OK;
+    BusyScope busy(*this);
+    const TopicPtr topic = Refs().FindTopic(TaskID);
+    if (!topic) return TopicMissing();
+    const bool central = mmobj::IsCentral(topic.p);
+    ForgetTaskReferences(mmtask::TaskOf(m_spTaskTree ? m_spTaskTree.p : TaskTree().p, TaskID));
+    if (central) {
+        // The map's closing is no deleted root topic for the program: it deletes the task itself.
+        const MapPtr map = mmobj::DocumentOf(topic.p);
+        m_bReactToClose = false;
+        const HRESULT hr = map ? CheckGone(map->Close()) : E_FAIL;
+        m_bReactToClose = true;
+        if (map && map.IsEqualObject(m_spDocument)) m_spDocument = nullptr;
+        return FAILED(hr) ? hr : S_OK;
+    }
+    return CheckGone(topic->Delete());
+}
+
+template <class Traits> HRESULT CMmSyncAdapter<Traits>::TaskMove(LONG TaskID)
+{
+    if (m_vbSyncAllEvents != VARIANT_TRUE) return S_FALSE;
+    if (!m_spTopicSource) return S_OK;
+    // The topic events stay off for the whole move: heard, a cut, a paste or the delete of an old
+    // topic would come back as deleted and added tasks. The moved tasks are tied again instead.
+    BusyScope busy(*this);
+    const bn::com::CComPtr<ITaskTree> tree = TaskTree();
+    const bn::com::CComPtr<ITask> task = mmtask::TaskOf(tree, TaskID);
+    if (!task) return E_FAIL;
+    const TopicPtr topic = Refs().FindTopic(TaskID);
+    if (!topic) return TopicMissing();
+    bn::com::CComPtr<ITask> parent;
+    const bool root = task->get_ParentTask(&parent) != S_OK || !parent;
+    TopicPtr newParent;
+    if (!root) {
+        newParent = Refs().FindTopic(mmtask::IdOf(parent));
+        if (!newParent) return TopicMissing();
+    } else if (OneMap()) {
+        newParent = mmobj::CentralTopicOf(m_spDocument ? m_spDocument.p : mmobj::DocumentOf(topic.p).p);
+        if (!newParent) return TopicMissing();
+    } else if (mmobj::IsCentral(topic.p)) {
+        return S_OK; // already a map of its own
+    }
+    // A move through MindManager's clipboard or a new map takes the links of the moved topics with
+    // the topics it replaces: they are made again afterwards, where they are not there any more.
+    std::vector<mmobj::Relationship> links = RelationshipsOfSubtree(task);
+    struct Relink {
+        CMmSyncAdapter& adapter;
+        std::vector<mmobj::Relationship>& links;
+        ~Relink() { adapter.RecreateRelationships(links); }
+    } relink{*this, links};
+
+    if (!newParent) {
+        MoveTopicToNewMap(topic, task);
+        return S_OK;
+    }
+    const MapPtr from = mmobj::DocumentOf(topic.p);
+    const MapPtr to = mmobj::DocumentOf(newParent.p);
+    if (from.IsEqualObject(to)) return PlaceTopic(topic, newParent, task);
+
+    // Between maps through MindManager's own clipboard; the desktop's stays untouched. A central
+    // topic is copied and its map closed.
+    const bool central = mmobj::IsCentral(topic.p);
+    bn::com::CComPtr<IMmSelection> selection;
+    if (from && SUCCEEDED(from->get_Selection(&selection)) && selection) {
+        selection->RemoveAll();
+        selection->Add(topic);
+        if (central) {
+            selection->Copy();
+            m_bReactToClose = false;
+            from->Close();
+            m_bReactToClose = true;
+            if (from.IsEqualObject(m_spDocument)) m_spDocument = nullptr;
+        } else {
+            selection->Cut();
+        }
+    }
+    bn::com::CComPtr<IMmSelection> target;
+    if (to && SUCCEEDED(to->get_Selection(&target)) && target) {
+        target->RemoveAll();
+        target->Add(newParent);
+        target->Paste(mmadapter::NoPasteOption());
+    }
+    // The paste appends: the moved topic is the new parent's last, and goes to the task's place.
+    const bn::com::CComPtr<IMmTopics> subtopics = mmobj::SubTopicsOf(newParent.p);
+    if (const TopicPtr moved = mmobj::TopicAt<Topic>(subtopics, mmobj::CountOf(subtopics))) {
+        Refs().UpdateSubtree(task, moved);
+        PlaceTopic(moved, newParent, task);
+    }
+    return S_OK;
+}
+
+template <class Traits> void CMmSyncAdapter<Traits>::MoveTopicToNewMap(Topic* topic, ITask* task)
+{
+    HRESULT hr = S_OK;
+    MapPtr map;
+    {
+        BusyScope noMapEvents(*this, true, false);
+        map = AddMap(VARIANT_TRUE, hr);
+    }
+    const TopicPtr central = mmobj::CentralTopicOf(map.p);
+    if (!central) return;
+    // The subtopics go over through MindManager's own clipboard.
+    const MapPtr from = mmobj::DocumentOf(topic);
+    bn::com::CComPtr<IMmSelection> selection;
+    bool cut = false;
+    if (from && SUCCEEDED(from->get_Selection(&selection)) && selection) {
+        selection->RemoveAll();
+        const bn::com::CComPtr<IMmTopics> subtopics = mmobj::SubTopicsOf(topic);
+        const LONG count = mmobj::CountOf(subtopics);
+        for (LONG position = 1; position <= count; ++position)
+            selection->Add(mmobj::TopicAt<Topic>(subtopics, position));
+        if (count > 0) cut = SUCCEEDED(selection->Cut());
+    }
+    // The topic itself through its XML text, which carries what MindManager has beyond the program's
+    // fields; the task's own fields are written over it.
+    bn::com::CComBSTR xml;
+    if (SUCCEEDED(topic->get_Xml(&xml))) central->put_Xml(xml);
+    if constexpr (Traits::attachments) {
+        // In step the task holds only records of its attachments: the topic's go over by themselves
+        // where its XML text did not bring them.
+        bn::com::CComPtr<IMmAttachments> from, to;
+        LONG brought = 0;
+        if (SUCCEEDED(topic->get_Attachments(&from)) && SUCCEEDED(central->get_Attachments(&to)) && to &&
+            SUCCEEDED(to->get_Count(&brought)) && brought == 0)
+            CopyAttachmentsBetweenTopics(from, to, &m_copies);
+    }
+    if (cut) {
+        bn::com::CComPtr<IMmSelection> target;
+        if (SUCCEEDED(map->get_Selection(&target)) && target) {
+            target->RemoveAll();
+            target->Add(central);
+            target->Paste(mmadapter::NoPasteOption());
+        }
+    }
+    topic->Delete();
+    Record record;
+    record.LoadFromBrennic(m_bsGroupName, task);
+    record.SaveToMindManager(central);
+    Refs().UpdateSubtree(task, central);
+}
+
+template <class Traits> HRESULT CMmSyncAdapter<Traits>::TaskUpdate(LONG TaskID)
+{
+    if (m_vbSyncAllEvents != VARIANT_TRUE) return S_FALSE;
+    if (!m_spTopicSource) return S_OK;
+    if (TaskID == m_nTaskBeingUpdated) return S_OK;
+    BusyScope busy(*this);
+    const bn::com::CComPtr<ITask> task = mmtask::TaskOf(m_spTaskTree ? m_spTaskTree.p : TaskTree().p, TaskID);
+    if (!task) return E_FAIL;
+    const TopicPtr topic = Refs().FindTopic(TaskID);
+    if (!topic) return TopicMissing();
+    m_hooks.UpdateTask(topic, task);
+    return S_OK;
+}
+
+template <class Traits> HRESULT CMmSyncAdapter<Traits>::SyncEvents(VARIANT_BOOL vbSyncEvents)
+{
+    m_vbSyncAllEvents = vbSyncEvents;
+    if (vbSyncEvents == VARIANT_TRUE) {
+        SetTopicEvents(true);
+        return S_OK;
+    }
+    SetTopicEvents(false);
+    CollectAllRelationships();
+    return S_OK;
+}
+
+// ---- relationships
+
+template <class Traits> void CMmSyncAdapter<Traits>::CollectAllRelationships()
+{
+    m_relationships.clear();
+    mmobj::RelationshipKeys seen;
+    for (const MapPtr& map : OpenMaps()) {
+        // The map's topics depth first, with a stack of their own.
+        const bn::com::CComPtr<IMmTopics> top = mmobj::SubTopicsOf(mmobj::CentralTopicOf(map.p).p);
+        std::vector<TopicPtr> pending;
+        for (LONG position = mmobj::CountOf(top); position >= 1; --position)
+            pending.push_back(mmobj::TopicAt<Topic>(top, position));
+        while (!pending.empty()) {
+            const TopicPtr topic = std::move(pending.back());
+            pending.pop_back();
+            if (!topic) continue;
+            CollectRelationships(topic, seen, m_relationships);
+            const bn::com::CComPtr<IMmTopics> subtopics = mmobj::SubTopicsOf(topic.p);
+            for (LONG position = mmobj::CountOf(subtopics); position >= 1; --position)
+                pending.push_back(mmobj::TopicAt<Topic>(subtopics, position));
+        }
+    }
+}
+
+template <class Traits>
+std::vector<mmobj::Relationship> CMmSyncAdapter<Traits>::RelationshipsOfSubtree(ITask* task)
+{
+    std::vector<mmobj::Relationship> links;
+    mmobj::RelationshipKeys seen;
+    std::vector<bn::com::CComPtr<ITask>> pending{task};
+    while (!pending.empty()) {
+        const bn::com::CComPtr<ITask> t = std::move(pending.back());
+        pending.pop_back();
+        if (!t) continue;
+        if (const TopicPtr topic = Refs().FindTopic(mmtask::IdOf(t))) CollectRelationships(topic, seen, links);
+        const bn::com::CComPtr<ITaskList> subtasks = mmtask::SubtasksOf(t);
+        for (LONG i = mmtask::CountOf(subtasks) - 1; i >= 0; --i)
+            pending.push_back(mmtask::TaskAt(subtasks, i));
+    }
+    return links;
+}
+
+template <class Traits>
+void CMmSyncAdapter<Traits>::CollectRelationships(Topic* topic, mmobj::RelationshipKeys& seen,
+                                                  std::vector<mmobj::Relationship>& out)
+{
+    mmobj::CollectRelationships(
+        topic, [this](const std::u16string& guid) { return Refs().TaskOf(guid).value_or(0); }, seen, out);
+}
+
+template <class Traits> void CMmSyncAdapter<Traits>::RecreateRelationships(std::vector<mmobj::Relationship>& links)
+{
+    for (const mmobj::Relationship& r : links) {
+        const TopicPtr from = r.from ? Refs().FindTopic(r.from) : TopicPtr();
+        const TopicPtr to = r.to ? Refs().FindTopic(r.to) : TopicPtr();
+        if (!from || !to || mmobj::HasRelationship(from.p, to.p, r.label)) continue;
+        bn::com::CComPtr<IMmRelationships> relationships;
+        if (FAILED(from->get_Relationships(-1, &relationships)) || !relationships) continue;
+        bn::com::CComPtr<IMmRelationship> added;
+        relationships->Add(to, bn::com::CComBSTR(r.label), &added);
+    }
+    links.clear();
+}
+
+// ---- whole trees
+
+template <class Traits> void CMmSyncAdapter<Traits>::DeleteSubtopics(Topic* topic)
+{
+    const bn::com::CComPtr<IMmTopics> subtopics = mmobj::SubTopicsOf(topic);
+    for (LONG left = mmobj::CountOf(subtopics); left > 0; --left) {
+        if (const TopicPtr first = mmobj::TopicAt<Topic>(subtopics, 1)) first->Delete();
+    }
+}
+
+template <class Traits> HRESULT CMmSyncAdapter<Traits>::UpdateMMTasks()
+{
+    BusyScope busy(*this);
+    const bn::com::CComPtr<ITaskTree> tree = TaskTree();
+    const TopicPtr central = mmobj::CentralTopicOf(m_spDocument.p);
+    bn::com::CComPtr<ITaskList> roots;
+    if (!tree || !central || FAILED(tree->get_RootTasks(&roots)) || !roots) return E_FAIL;
+    const bn::com::CComPtr<IMmTopics> subtopics = mmobj::SubTopicsOf(central.p);
+    HRESULT hr = S_OK;
+    if (mmtask::CountOf(roots) != 1 || m_vbOnlySelected == VARIANT_TRUE ||
+        (m_bExporting && Traits::exportKeepsCentral)) {
+        hr = ExportTaskList(subtopics, roots, true);
+    } else {
+        const bn::com::CComPtr<ITask> root = mmtask::TaskAt(roots, 0);
+        WriteTask(central, root);
+        hr = ExportTaskList(subtopics, mmtask::SubtasksOf(root), true);
+    }
+    UpdateMmDocumentData();
+    return hr;
+}
+
+template <class Traits>
+HRESULT CMmSyncAdapter<Traits>::ExportTaskList(IMmTopics* topics, ITaskList* tasks, bool noProgress)
+{
+    // Its own stack: a tree may nest deeper than the call stack reaches.
+    struct Level {
+        bn::com::CComPtr<IMmTopics> topics;
+        bn::com::CComPtr<ITaskList> tasks;
+        LONG next = 0;
+        LONG count = 0;
+    };
+    std::vector<Level> stack;
+    stack.push_back({topics, tasks, 0, mmtask::CountOf(tasks)});
+    // An unselected task's selected descendants become main topics of the map.
+    const bn::com::CComPtr<IMmTopics> mainTopics = mmobj::SubTopicsOf(mmobj::CentralTopicOf(m_spDocument.p).p);
+    while (!stack.empty()) {
+        Level& level = stack.back();
+        if (level.next >= level.count || !level.topics) {
+            stack.pop_back();
+            continue;
+        }
+        const bn::com::CComPtr<ITask> task = mmtask::TaskAt(level.tasks, level.next++);
+        if (!task) continue;
+        bn::com::CComPtr<IMmTopics> target = mainTopics ? mainTopics : level.topics;
+        VARIANT_BOOL selected = VARIANT_TRUE;
+        if (m_vbOnlySelected == VARIANT_TRUE) task->get_IsTaskSelected(&selected);
+        if (selected == VARIANT_TRUE) {
+            bn::com::CComPtr<IDispatch> added;
+            const HRESULT hr = CheckGone(level.topics->Add(bn::com::CComBSTR(u""), &added));
+            const TopicPtr topic = mmobj::As<Topic>(added);
+            if (FAILED(hr) || !topic) {
+                // The task's caption, and MindManager's reason when it gave one.
+                bn::com::CComBSTR name, reason;
+                task->get_Name(&name);
+                bn::com::CComPtr<IErrorInfo> info;
+                if (GetErrorInfo(0, &info) == S_OK && info) info->GetDescription(&reason);
+                std::u16string detail = u"\"" + std::u16string(name.view()) + u"\"";
+                if (reason.Length()) detail += u": " + std::u16string(reason.view());
+                return Fail(FAILED(hr) ? hr : E_FAIL, IDS_ADD_TOPIC_FAILED, detail);
+            }
+            // Marks the topic as made here; an import later tells copies of it by this attribute.
+            if constexpr (!Traits::guidCopyIsOwnGuid) mmobj::SetAttribute(topic.p, m_bsGroupName, u"GuidCopy", u"");
+            if (!noProgress && m_pDocumentData) m_pDocumentData->ProgressNextTask();
+            WriteTask(topic, task);
+            if constexpr (Traits::guidCopyIsOwnGuid)
+                mmobj::SetAttribute(topic.p, m_bsGroupName, u"GuidCopy", mmobj::TopicGuid(topic.p));
+            target = mmobj::SubTopicsOf(topic.p);
+        }
+        const bn::com::CComPtr<ITaskList> subtasks = mmtask::SubtasksOf(task);
+        stack.push_back({target, subtasks, 0, mmtask::CountOf(subtasks)});
+    }
+    return S_OK;
+}
+
+template <class Traits> HRESULT CMmSyncAdapter<Traits>::UpdateMmDocumentData()
+{
+    if (!m_pDocumentData || !m_spDocument) return E_FAIL;
+    bn::com::CComPtr<IDocumentProperties> properties;
+    HRESULT hr = m_pDocumentData->get_Properties(&properties);
+    if (FAILED(hr) || !properties) return FAILED(hr) ? hr : E_FAIL;
+    bn::com::CComBSTR name, description, author, manager, subject, company, category, keywords;
+    if (FAILED(hr = properties->get_Name(&name)) || FAILED(hr = properties->get_Description(&description)) ||
+        FAILED(hr = properties->get_Author(&author)) || FAILED(hr = properties->get_Manager(&manager)) ||
+        FAILED(hr = properties->get_Subject(&subject)) || FAILED(hr = properties->get_Company(&company)) ||
+        FAILED(hr = properties->get_Category(&category)) || FAILED(hr = properties->get_Keywords(&keywords)))
+        return hr;
+    bn::com::CComPtr<IMmSummary> summary;
+    if (FAILED(hr = CheckGone(m_spDocument->get_Summary(&summary))) || !summary) return FAILED(hr) ? hr : E_FAIL;
+    if (FAILED(hr = summary->put_Description(bn::com::CComBSTR(ReplaceLineBreaks(description.view()))))) return hr;
+    summary->put_Author(author);
+    summary->put_Manager(manager);
+    summary->put_Subject(subject);
+    summary->put_Company(company);
+    summary->put_Category(category);
+    summary->put_Keywords(keywords);
+    return S_OK;
+}
+
+template <class Traits> HRESULT CMmSyncAdapter<Traits>::PushAllToMindManager(bool noProgress)
+{
+    BusyScope busy(*this, true);
+    const bn::com::CComPtr<ITaskTree> tree = TaskTree();
+    bn::com::CComPtr<ITaskList> roots;
+    if (!tree || FAILED(tree->get_RootTasks(&roots)) || !roots) return E_FAIL;
+    const LONG rootCount = mmtask::CountOf(roots);
+    HRESULT hr = S_OK;
+    if (OneMap()) {
+        const TopicPtr central = mmobj::CentralTopicOf(m_spDocument.p);
+        if (!central) return S_OK;
+        DeleteSubtopics(central);
+        if (rootCount == 1) {
+            const bn::com::CComPtr<ITask> root = mmtask::TaskAt(roots, 0);
+            WriteTask(central, root);
+            hr = ExportTaskList(mmobj::SubTopicsOf(central.p), mmtask::SubtasksOf(root), noProgress);
+        } else {
+            hr = ExportTaskList(mmobj::SubTopicsOf(central.p), roots, noProgress);
+        }
+        RecreateRelationships(m_relationships);
+        UpdateMmDocumentData();
+        return hr;
+    }
+    // Each root task is a map of its own. The maps tied to root tasks are rebuilt in place; root
+    // tasks without a map get a new one; no map is closed.
+    for (LONG i = 0; i < rootCount && SUCCEEDED(hr); ++i) {
+        const bn::com::CComPtr<ITask> root = mmtask::TaskAt(roots, i);
+        if (!root) continue;
+        TopicPtr central = Refs().FindTopic(mmtask::IdOf(root));
+        if (central && !mmobj::IsCentral(central.p)) central = nullptr;
+        if (central) {
+            DeleteSubtopics(central);
+        } else {
+            central = mmobj::CentralTopicOf(AddMap(VARIANT_TRUE, hr).p);
+            if (!central) continue;
+        }
+        WriteTask(central, root);
+        hr = ExportTaskList(mmobj::SubTopicsOf(central.p), mmtask::SubtasksOf(root), true);
+    }
+    RecreateRelationships(m_relationships);
+    return hr;
+}
+
+template <class Traits> void CMmSyncAdapter<Traits>::RefreshMapInPlace()
+{
+    const TopicPtr mapCentral = mmobj::CentralTopicOf(m_spDocument.p);
+    const bn::com::CComPtr<ITaskTree> tree = TaskTree();
+    bn::com::CComPtr<ITaskList> roots;
+    if (!mapCentral || !m_pDocumentData || !tree || FAILED(tree->get_RootTasks(&roots)) || !roots) return;
+    BusyScope busy(*this, true);
+    // The sent topics are written again: links between them are made again afterwards.
+    CollectAllRelationships();
+    m_pDocumentData->ShowProgress(0);
+    LONG total = 0;
+    tree->get_CountTasks(&total);
+    m_pDocumentData->ShowProgress(total);
+    const LONG count = mmtask::CountOf(roots);
+    for (LONG i = 0; i < count; ++i) {
+        const bn::com::CComPtr<ITask> root = mmtask::TaskAt(roots, i);
+        if (!root) continue;
+        const TopicPtr topic = Refs().FindTopic(mmtask::IdOf(root));
+        TopicPtr target;
+        if (topic && mmobj::IsCentral(topic.p)) {
+            DeleteSubtopics(topic);
+            target = topic;
+        } else {
+            TopicPtr parent = topic ? mmobj::ParentOf(topic.p) : mapCentral;
+            if (topic) topic->Delete();
+            if (!parent) parent = mapCentral;
+            if (FAILED(parent->AddSubTopic(bn::com::CComBSTR(u"Sub topic"), &target)) || !target) continue;
+        }
+        // Tied again, so the next refresh rewrites this topic instead of adding another copy.
+        WriteTask(target, root);
+        ExportTaskList(mmobj::SubTopicsOf(target.p), mmtask::SubtasksOf(root), false);
+    }
+    bn::com::CComPtr<IMmTopicFinder> finder;
+    if (SUCCEEDED(m_spDocument->get_AllTopics(2, 0, &finder)) && finder) {
+        for (const std::u16string& guid : m_sendToGuids) {
+            bn::com::CComPtr<IDispatch> found;
+            if (finder->Find(bn::com::CComBSTR(guid), &found) == S_OK) {
+                if (const TopicPtr stale = mmobj::As<Topic>(found)) stale->Delete();
+            }
+        }
+    }
+    RecreateRelationships(m_relationships);
+    m_pDocumentData->HideProgress();
+}

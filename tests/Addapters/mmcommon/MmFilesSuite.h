@@ -1,0 +1,387 @@
+// Shared cases: the file commands with MindManager as a local server in a process of its own (the
+// stand-in program bnmindmanager in the version's personality, its window off screen): Save As writes
+// a ".mmap" carrying what has no MindManager field, opening it brings the map back as one root topic,
+// export leaves a map behind, and a MindManager that went away is dropped. Included by one file of
+// each adapter's test program, which instantiates the suite for its version.
+#pragma once
+#include "Addapters/mmcommon/MmStandInTest.h"
+
+#include "Brennic/core/CTask.h"
+#include "platform/com/Guid.h"
+#include "platform/registry/Key.h"
+#include "standins/mindmanager/MapFixtures.h"
+#include "standins/mindmanager/MmapFile.h"
+#include "standins/mindmanager/TopicXml.h"
+
+#include <csignal>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace bn::test
+{
+
+template <class Version> class MmFiles : public AdapterTest
+{
+  protected:
+    MmFiles() { progId = Version::progId; }
+    static void SetUpTestSuite()
+    {
+        registerXmlAdapter();
+        registerComponent(Version::component);
+    }
+    // The stand-in program serves the version here, without a screen.
+    void SetUp() override
+    {
+        AdapterTest::SetUp();
+        becomeSubreaper();
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        reg::Key key;
+        ASSERT_EQ(ERROR_SUCCESS,
+                  key.create(HKEY_CURRENT_USER, u"Software\\Classes\\CLSID\\" +
+                                                    bn::com::guidToString(Version::applicationClass) +
+                                                    u"\\LocalServer32"));
+        ASSERT_EQ(ERROR_SUCCESS, key.setString(u"", bn::com::utf8ToUtf16(binDir() + "/bnmindmanager")));
+    }
+    // A visible stand-in stays after an export, as it does for the user: the test ends it.
+    void TearDown() override
+    {
+        AdapterTest::TearDown();
+        killAndReapChildren();
+    }
+
+    CComPtr<ITask> AddTask(LONG parent, const char16_t* name)
+    {
+        CComPtr<ITask> task;
+        EXPECT_EQ(S_OK, host->Tree()->AddTask(parent, -1, CComBSTR(name), &task));
+        return task;
+    }
+    CComPtr<typename Version::Application> StartMindManager()
+    {
+        CComPtr<typename Version::Application> app;
+        EXPECT_EQ(S_OK, CoCreateInstance(Version::applicationClass, nullptr, CLSCTX_LOCAL_SERVER,
+                                         BN_UUIDOF(typename Version::Application), reinterpret_cast<void**>(&app)));
+        return app;
+    }
+    static void Read(const std::string& path, mm::MapDocument& saved)
+    {
+        std::string error;
+        EXPECT_TRUE(mm::readMmap(path, saved, error)) << error;
+    }
+    static std::vector<std::u16string> Texts(const mm::MapTopic& topic)
+    {
+        std::vector<std::u16string> texts;
+        for (const auto& child : topic.children())
+            texts.push_back(child->text);
+        return texts;
+    }
+};
+TYPED_TEST_SUITE_P(MmFiles);
+
+TYPED_TEST_P(MmFiles, SaveAsWritesAMapThatOpensBackAsOneRootTopic)
+{
+    using V = TypeParam;
+    const CComPtr<ITask> root = this->AddTask(0, u"Project");
+    const CComPtr<ITask> task = this->AddTask(IdOf(root), u"Task");
+    task->put_Duration(10);
+    task->put_DurationUnit(static_cast<BNDurationUnit>(2));
+    task->put_PercentComplete(25);
+    task->SetHyperlink(CComBSTR(u"https://example.org"), CComBSTR(u"Site"), CComBSTR(u""));
+    CComPtr<ITaskAttributes> attributes;
+    task->get_Attributes(&attributes);
+    attributes->SetAttribute(CComBSTR(u"Alarm"), CComBSTR(u"TRUE"));
+    attributes->SetAttribute(CComBSTR(u"Owner"), CComBSTR(u"Bo"));
+    const CComPtr<ITask> ink = this->AddTask(IdOf(root), u"Ink");
+    ink->put_IsTabletTask(VARIANT_TRUE);
+    ink->put_TabletData(CComBSTR(u"CAPTIONINK"));
+    CComPtr<IAttachments> files;
+    task->get_Attachments(&files);
+    CComPtr<IAttachment> file;
+    ASSERT_EQ(S_OK, files->Add(&file));
+    unsigned char bytes[] = {'p', 'd', 'f', 0, 7};
+    file->AttachMemBuffer(bytes, sizeof bytes);
+    file->put_FileName(CComBSTR(u"plan.pdf"));
+
+    const std::string path = this->PathOf("map.mmap");
+    ASSERT_EQ(S_OK, this->adapter->FileSaveAs(CComBSTR(path))) << this->TakeErrorText();
+    EXPECT_TRUE(ServersEnded()) << "the hidden MindManager the adapter started ends by itself";
+
+    mm::MapDocument saved;
+    this->Read(path, saved);
+    EXPECT_EQ(u"Project", saved.central().text);
+    ASSERT_EQ(2u, saved.central().children().size());
+    const mm::MapTopic& savedTask = *saved.central().children()[0];
+    EXPECT_EQ(u"Task", savedTask.text);
+    EXPECT_EQ(80, savedTask.task.durationHours);
+    EXPECT_EQ(2, savedTask.task.durationUnit) << "the program keeps weeks as days: 10 whole days";
+    EXPECT_EQ(V::number == 6 ? u"" : savedTask.guid, Group(savedTask, u"GuidCopy"));
+    EXPECT_EQ(u"2", Group(savedTask, u"CountOfAttributes"));
+    EXPECT_EQ(u"Alarm", Group(savedTask, u"NameOfAttribute0"));
+    EXPECT_EQ(u"TRUE", Group(savedTask, u"ValueOfAttribute0"));
+    EXPECT_EQ(u"Bo", Group(savedTask, u"ValueOfAttribute1"));
+    EXPECT_EQ(V::number == 6 ? u"Site" : u"<none>", Group(savedTask, u"HyperlinkName"));
+    const mm::MapTopic& savedInk = *saved.central().children()[1];
+    EXPECT_EQ(u"", savedInk.text) << "a handwritten caption has no text";
+    const std::string extra = mm::unmodelledElements(savedInk);
+    EXPECT_NE(std::string::npos, extra.find("CAPTIONINK")) << extra;
+    if constexpr (V::attachments) {
+        ASSERT_EQ(1u, savedTask.attachments.size());
+        EXPECT_EQ(u"plan.pdf", savedTask.attachments[0].name);
+        EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + sizeof bytes), savedTask.attachments[0].bytes);
+    }
+
+    this->Clear();
+    ASSERT_EQ(S_OK, this->adapter->FileOpen(0, CComBSTR(path), nullptr)) << this->TakeErrorText();
+    EXPECT_TRUE(ServersEnded());
+    EXPECT_EQ(S_FALSE, this->adapter->FileSave()) << "the map is no longer held";
+    ASSERT_EQ(1, [&] {
+        LONG roots = 0;
+        this->Roots()->get_Count(&roots);
+        return roots;
+    }());
+    EXPECT_EQ("Project", NameOf(this->Root(0)));
+    const CComPtr<ITask> opened = Child(this->Root(0), 0);
+    ASSERT_TRUE(opened);
+    CComPtr<ITaskAttributes> openedAttributes;
+    opened->get_Attributes(&openedAttributes);
+    CComBSTR alarm;
+    openedAttributes->GetAttribute(CComBSTR(u"Alarm"), &alarm);
+    EXPECT_EQ("TRUE", alarm.toUtf8());
+    double days = 0;
+    opened->get_Duration(&days);
+    EXPECT_DOUBLE_EQ(10, days);
+    const CComPtr<ITask> openedInk = Child(this->Root(0), 1);
+    VARIANT_BOOL tablet = VARIANT_FALSE;
+    CComBSTR caption;
+    openedInk->get_IsTabletTask(&tablet);
+    openedInk->get_TabletData(&caption);
+    EXPECT_EQ(VARIANT_TRUE, tablet);
+    EXPECT_EQ("CAPTIONINK", caption.toUtf8());
+    if constexpr (V::attachments) {
+        CComPtr<IAttachments> openedFiles;
+        opened->get_Attachments(&openedFiles);
+        LONG count = 0;
+        openedFiles->Count(&count);
+        ASSERT_EQ(1, count);
+        CComPtr<IAttachment> openedFile;
+        openedFiles->Item(0, &openedFile);
+        CComBSTR fileName;
+        openedFile->get_FileName(&fileName);
+        EXPECT_EQ("plan.pdf", fileName.toUtf8());
+        unsigned char* buffer = nullptr;
+        unsigned int size = 0;
+        ASSERT_EQ(S_OK, openedFile->GetMemBuffer(&buffer, &size));
+        EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + sizeof bytes),
+                  std::vector<unsigned char>(buffer, buffer + size));
+        GlobalFree(buffer);
+    }
+    VARIANT_BOOL modified = VARIANT_FALSE;
+    this->adapter->get_IsModified(&modified);
+    EXPECT_EQ(VARIANT_TRUE, modified) << "the map is the program's now, MindManager's copy is gone";
+}
+
+// bndoc finds the adapter as the program does; its standard output is the document alone, whatever
+// the adapter's diagnostic log says meanwhile.
+TYPED_TEST_P(MmFiles, BndocDumpsAMapAsTheAdapterOpensIt)
+{
+    const CComPtr<ITask> root = this->AddTask(0, u"Dumped");
+    this->AddTask(IdOf(this->AddTask(IdOf(root), u"Child")), u"Grandchild");
+    const std::string path = this->PathOf("dumped.mmap");
+    ASSERT_EQ(S_OK, this->adapter->FileSaveAs(CComBSTR(path))) << this->TakeErrorText();
+
+    const ProcessRun dump = runProgram("bndoc", {"dump", path});
+    ASSERT_EQ(0, dump.status) << dump.err;
+    this->Clear();
+    ASSERT_EQ(S_OK, this->Open(path)) << this->TakeErrorText();
+    EXPECT_EQ(this->Dump(), dump.out);
+    EXPECT_NE(std::string::npos, dump.out.find("\"Grandchild\""));
+}
+
+TYPED_TEST_P(MmFiles, ExportLeavesTheMapInMindManager)
+{
+    const CComPtr<ITask> root = this->AddTask(0, u"Exported");
+    this->AddTask(IdOf(root), u"Child");
+    ASSERT_EQ(S_OK, this->adapter->FileExport(VARIANT_FALSE)) << this->TakeErrorText();
+    VARIANT_BOOL opened = VARIANT_FALSE;
+    this->adapter->get_DocIsOpened(&opened);
+    EXPECT_EQ(VARIANT_TRUE, opened);
+    EXPECT_FALSE(childProcesses().empty()) << "the visible MindManager stays";
+    this->adapter->FileClose();
+}
+
+// Only the selected topics go over; one whose parent stays behind becomes a main topic of the map,
+// below the central topic.
+TYPED_TEST_P(MmFiles, ExportOfTheSelectionOnly)
+{
+    const CComPtr<ITask> root = this->AddTask(0, u"Root");
+    const CComPtr<ITask> chosen = this->AddTask(IdOf(root), u"Chosen");
+    this->AddTask(IdOf(root), u"Left out");
+    const CComPtr<ITask> below = this->AddTask(IdOf(chosen), u"Below chosen");
+    const CComPtr<ITask> deeper = this->AddTask(IdOf(below), u"Deeper");
+    const CComPtr<ITask> other = this->AddTask(0, u"Other root");
+    for (ITask* task : {chosen.p, deeper.p, other.p})
+        static_cast<CTask*>(task)->SetSelected(true);
+    ASSERT_EQ(S_OK, this->adapter->FileExport(VARIANT_TRUE)) << this->TakeErrorText();
+    // The exported map is the adapter's current one: saving it shows what it holds.
+    const std::string path = this->PathOf("selection.mmap");
+    ASSERT_EQ(S_OK, this->adapter->FileSaveAs(CComBSTR(path))) << this->TakeErrorText();
+    this->adapter->FileClose();
+
+    mm::MapDocument saved;
+    this->Read(path, saved);
+    EXPECT_EQ((std::vector<std::u16string>{u"Chosen", u"Deeper", u"Other root"}), this->Texts(saved.central()));
+    EXPECT_TRUE(saved.central().children()[0]->children().empty());
+}
+
+// A map MindManager wrote opens with what its Document.xml holds; one that is no map is refused
+// with MindManager's reason, which names the file, and nothing is opened.
+TYPED_TEST_P(MmFiles, AMapInMindManagersOwnFormOpensWholeAndABrokenOneSaysWhy)
+{
+    const std::string path = this->PathOf("rich.mmap");
+    ASSERT_TRUE(mm::testing::writeZip(path, mm::testing::richArchive()));
+    ASSERT_EQ(S_OK, this->adapter->FileOpen(0, CComBSTR(path), nullptr)) << this->TakeErrorText();
+    LONG opened = 0;
+    this->Roots()->get_Count(&opened);
+    ASSERT_EQ(1, opened);
+    ExpectRichMapTasks(this->Root(0), TypeParam::attachments);
+    this->Clear();
+
+    writeText(this->PathOf("broken.mmap"), "no zip");
+    EXPECT_TRUE(FAILED(this->adapter->FileOpen(0, CComBSTR(this->PathOf("broken.mmap")), nullptr)));
+    const std::string reason = this->TakeErrorText();
+    EXPECT_NE(std::string::npos, reason.find("broken.mmap")) << reason;
+    EXPECT_NE(std::string::npos, reason.find("is not a map: it is no zip archive")) << "not a bare error code";
+    LONG roots = 0;
+    this->Roots()->get_Count(&roots);
+    EXPECT_EQ(0, roots);
+}
+
+// A MindManager whose process went away is let go: the next task event reports it, the link ends,
+// and the next file command starts a new one.
+TYPED_TEST_P(MmFiles, AMindManagerThatWentAwayIsDroppedAndStartedAgain)
+{
+    auto app = this->StartMindManager();
+    CComPtr<IMmDocuments> documents;
+    ASSERT_EQ(S_OK, app->get_Documents(VARIANT_FALSE, &documents));
+    CComPtr<IDispatch> map;
+    ASSERT_EQ(S_OK, documents->Add(VARIANT_TRUE, &map));
+    CComPtr<IHostAppSupport> link;
+    ASSERT_EQ(S_OK, this->adapter.QueryInterface(&link));
+    ASSERT_EQ(S_OK, link->ConnectToHostApp(app, CComBSTR(TypeParam::hostId), VARIANT_FALSE));
+    LONG roots = 0;
+    this->Roots()->get_Count(&roots);
+    ASSERT_EQ(1, roots);
+
+    for (pid_t pid : childProcesses()) // the test's own server, as if it crashed
+        kill(pid, SIGKILL);
+    ASSERT_TRUE(ServersEnded());
+    this->Root(0)->put_Name(CComBSTR(u"Edited"));
+    this->Root(0)->put_ModifyMask(BNUpdateCaption);
+    const LONG rootId = IdOf(this->Root(0));
+    const HRESULT gone = this->adapter->TaskUpdate(rootId);
+    EXPECT_TRUE(gone == RPC_E_DISCONNECTED || gone == RPC_E_SERVER_UNAVAILABLE) << std::hex << gone;
+    EXPECT_EQ(S_OK, this->adapter->TaskUpdate(rootId)) << "no link any more: nothing to tell";
+    app = nullptr;
+    documents = nullptr;
+    map = nullptr;
+
+    EXPECT_EQ(S_OK, this->adapter->FileExport(VARIANT_FALSE)) << this->TakeErrorText();
+    VARIANT_BOOL opened = VARIANT_FALSE;
+    this->adapter->get_DocIsOpened(&opened);
+    EXPECT_EQ(VARIANT_TRUE, opened);
+    this->adapter->FileClose();
+}
+
+// Save As of a send-to document writes the tree into a new map, saves and closes it, reports a save
+// that failed, and keeps the map that the topics came from as the current one.
+TYPED_TEST_P(MmFiles, SendToSaveAsReportsAFailedSaveAndKeepsTheSourceMap)
+{
+    using Document = typename TypeParam::Document;
+    using Topic = typename TypeParam::Topic;
+    auto app = this->StartMindManager();
+    CComPtr<IMmDocuments> documents;
+    ASSERT_EQ(S_OK, app->get_Documents(VARIANT_FALSE, &documents));
+    CComPtr<IDispatch> added;
+    ASSERT_EQ(S_OK, documents->Add(VARIANT_TRUE, &added));
+    const CComPtr<Document> source = mmobj::As<Document>(added);
+    const CComPtr<Topic> picked = AddSub(Central(source), u"Picked");
+    const std::string sourcePath = this->PathOf("source.mmap");
+    ASSERT_EQ(S_OK, source->SaveAs(CComBSTR(sourcePath), 0));
+    CComPtr<IMmSelection> selection;
+    ASSERT_EQ(S_OK, source->get_Selection(&selection));
+    selection->RemoveAll();
+    selection->Add(picked);
+
+    CComPtr<IHostAppSupport> link;
+    ASSERT_EQ(S_OK, this->adapter.QueryInterface(&link));
+    ASSERT_EQ(S_OK, link->ConnectToHostApp(app, CComBSTR(TypeParam::hostId), VARIANT_TRUE));
+    LONG roots = 0;
+    this->Roots()->get_Count(&roots);
+    ASSERT_EQ(1, roots);
+
+    const std::string locked = this->PathOf("locked");
+    std::filesystem::create_directory(locked);
+    chmod(locked.c_str(), 0500);
+    const HRESULT hr = this->adapter->FileSaveAs(CComBSTR(locked + "/sent.mmap"));
+    chmod(locked.c_str(), 0700);
+    if (geteuid() != 0) {
+        EXPECT_TRUE(FAILED(hr)) << "a save that could not be written is no success";
+    }
+    CComBSTR current;
+    ASSERT_EQ(S_OK, this->adapter->get_FileName(&current));
+    EXPECT_EQ(std::filesystem::canonical(sourcePath).string(), std::filesystem::canonical(current.toUtf8()).string());
+    LONG maps = 0;
+    documents->get_Count(&maps);
+    EXPECT_EQ(1, maps) << "the map written for the save is closed";
+
+    const std::string sent = this->PathOf("sent.mmap");
+    ASSERT_EQ(S_OK, this->adapter->FileSaveAs(CComBSTR(sent))) << this->TakeErrorText();
+    mm::MapDocument saved;
+    this->Read(sent, saved);
+    EXPECT_EQ(u"Picked", saved.central().text);
+    link->DisconnectFromHostApp();
+}
+
+// MindManager ended in the middle of the import a connection starts: the connection fails and says
+// why, and the part of the map that arrived is not passed off as the map.
+TYPED_TEST_P(MmFiles, AMindManagerKilledAmidTheImportFailsIt)
+{
+    using Topic = typename TypeParam::Topic;
+    auto app = this->StartMindManager();
+    const std::vector<pid_t> servers = childProcesses();
+    ASSERT_EQ(1u, servers.size());
+    CComPtr<IMmDocuments> documents;
+    ASSERT_EQ(S_OK, app->get_Documents(VARIANT_FALSE, &documents));
+    CComPtr<IDispatch> added;
+    ASSERT_EQ(S_OK, documents->Add(VARIANT_TRUE, &added));
+    const CComPtr<Topic> central = Central(mmobj::As<typename TypeParam::Document>(added));
+    for (int i = 0; i < 40; ++i) {
+        const CComPtr<Topic> topic = AddSub(central, u"Topic");
+        for (int j = 0; j < 5; ++j)
+            AddSub(topic, u"Below");
+    }
+    int steps = 0;
+    this->host->onProgressStep = [&] {
+        if (++steps != 20) return;
+        kill(servers[0], SIGKILL);
+        waitForExit(servers[0]);
+    };
+    CComPtr<IHostAppSupport> link;
+    ASSERT_EQ(S_OK, this->adapter.QueryInterface(&link));
+    const HRESULT hr = link->ConnectToHostApp(app, CComBSTR(TypeParam::hostId), VARIANT_FALSE);
+    this->host->onProgressStep = nullptr;
+    EXPECT_TRUE(FAILED(hr)) << std::hex << hr;
+    EXPECT_NE(std::string::npos, this->TakeErrorText().find("stopped answering"));
+    LONG roots = 0;
+    this->Roots()->get_Count(&roots);
+    EXPECT_EQ(0, roots) << "no part of the map stands for the map";
+    app = nullptr;
+}
+
+REGISTER_TYPED_TEST_SUITE_P(MmFiles, SaveAsWritesAMapThatOpensBackAsOneRootTopic, BndocDumpsAMapAsTheAdapterOpensIt,
+                            ExportLeavesTheMapInMindManager,
+                            ExportOfTheSelectionOnly, AMapInMindManagersOwnFormOpensWholeAndABrokenOneSaysWhy,
+                            AMindManagerThatWentAwayIsDroppedAndStartedAgain,
+                            SendToSaveAsReportsAFailedSaveAndKeepsTheSourceMap, AMindManagerKilledAmidTheImportFailsIt);
+
+} // namespace bn::test

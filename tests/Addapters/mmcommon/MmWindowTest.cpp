@@ -1,0 +1,273 @@
+// The program's window kept in step with the stand-in's model of either version (in this process) by
+// the real adapter component, as MindManager connects it: edits made by keys in the tree and through
+// the program's automation reach the map at once, and the map's relationships survive them.
+#include "Brennic/MapWindowFixture.h"
+
+#include "Addapters/mm5/Mm5Traits.h"
+#include "Addapters/mm6/Mm6Traits.h"
+#include "Addapters/mmcommon/MmEventWatch.h"
+#include "Addapters/mmcommon/MmTestReads.h"
+#include "Brennic/app/CommandIds.h"
+#include "Brennic/core/IApplicationDialogs.h"
+#include "Brennic/panes/CTaskInfo.h"
+#include "Brennic/treeview/CTreeExtendedWnd.h"
+#include "common/RegistrySwitch.h"
+#include "platform/ui/CommandRegistry.h"
+#include "platform/ui/DockBar.h"
+#include "standins/mindmanager/MmModel.h"
+#include "platform/com/ComVariant.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+
+namespace bn::test
+{
+namespace
+{
+
+// Each version's interfaces and host id as its adapter's traits give them; the component by name.
+struct Mm6Window : Mm6Traits {
+    static constexpr const char* component = "BNMM6Adapter";
+};
+
+struct Mm5Window : Mm5Traits {
+    static constexpr const char* component = "BNMMAdapter";
+};
+
+// The document-mode dialog as the user answers it: one map, or one root topic per map.
+class DocumentModeChoice final : public IApplicationDialogs
+{
+  public:
+    explicit DocumentModeChoice(bool single) : m_single(single) {}
+    std::unique_ptr<IProgressWindow> CreateProgressWindow() override { return CreateNoProgressWindow(); }
+    bool RunDocumentStyleDialog() override { return StoreDocumentModeChoice(m_single); }
+    void ShowErrorMessage(std::u16string_view, std::u16string_view) override {}
+    void TranslateChildControls(LONG) override {}
+
+  private:
+    bool m_single;
+};
+
+template <class Version> class MmWindow : public MapWindowTest
+{
+  protected:
+    using Document = typename Version::Document;
+    using Topic = typename Version::Topic;
+
+    void SetUp() override
+    {
+        MapWindowTest::SetUp();
+        ASSERT_EQ(ERROR_SUCCESS, WriteRegistrySwitch(kBrennicSettingsKey, u"DontShowStartScreen", true));
+        createDiscoveryKeys();
+        for (const std::string component : {"BNXmlAdapter", Version::component}) {
+            const ProcessRun registered = runProgram("bnregsvr", {binDir() + "/" + component + ".so"});
+            ASSERT_EQ(registered.status, 0) << registered.err;
+        }
+        previousDrawings = ModelHook<INoteDrawingFactory>::Install(nullptr);
+        InstallDrawDocFactory();
+        g_pParams->EnableAutosave = 0;
+        model = mm::MmModel::create(Version::number, &mmHost);
+        ASSERT_EQ(S_OK, mm::createApplication(model, BN_UUIDOF(typename Version::Application),
+                                              reinterpret_cast<void**>(&mmApp)));
+        ASSERT_EQ(S_OK, mmApp->get_Documents(VARIANT_FALSE, &documents));
+    }
+    void TearDown() override
+    {
+        MapWindowTest::TearDown();
+        program = nullptr;
+        documents = nullptr;
+        mmApp = nullptr;
+        model->setHost(nullptr);
+        model.reset();
+    }
+
+    CComPtr<Document> AddMap(const char16_t* text) { return AddMapTo<Document>(documents, text); }
+    // MindManager connects the program to keep its maps in step, as the add-in does.
+    void ConnectProgram(bool oneMap)
+    {
+        DocumentModeChoice choice(oneMap);
+        ScopedModelHook<IApplicationDialogs> dialogs(&choice);
+        ScopedModelHook<IApplicationHost> windowHost(&theApp);
+        ASSERT_EQ(S_OK, bn::com::createObject(&program));
+        ASSERT_EQ(S_OK, program->Connect(mmApp, CComBSTR(Version::hostId), 0, bn::com::CComVariant()));
+        ASSERT_NE(theApp.GetMainFrame(), nullptr);
+        theApp.GetMainFrame()->resize(1000, 700);
+        theApp.GetMainFrame()->show();
+        tree = theApp.GetMainFrame()->GetView()->GetTreeExtendedCtrl();
+        ASSERT_NE(tree, nullptr);
+        tree->RefreshTree();
+        QApplication::setActiveWindow(theApp.GetMainFrame());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(theApp.GetMainFrame()));
+    }
+    CTask* RowNamed(const char* name)
+    {
+        for (const auto& row : tree->Rows())
+            if (NameOf(row.p) == name) return row.p;
+        return nullptr;
+    }
+    QWidget* TreeWindow() { return tree->Window(); }
+    // Selects the topic's row by a click and presses `key` in the tree, as the user does.
+    void Press(CTask* task, int key, Qt::KeyboardModifiers modifiers = {})
+    {
+        Click(task);
+        TreeWindow()->setFocus();
+        QTest::keyClick(TreeWindow(), Qt::Key(key), modifiers);
+        QCoreApplication::processEvents(); // a key's command is posted, as a menu's is
+    }
+    void RenameByKeys(CTask* task, const char* text)
+    {
+        Press(task, Qt::Key_F2);
+        QPlainTextEdit* edit = static_cast<CTreeExtendedWnd*>(TreeWindow())->CaptionEditBox();
+        ASSERT_TRUE(edit && edit->isVisible());
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+
+    HiddenHost mmHost;
+    std::shared_ptr<mm::MmModel> model;
+    CComPtr<typename Version::Application> mmApp;
+    CComPtr<IMmDocuments> documents;
+    CComPtr<CApplication> program;
+};
+
+using Versions = ::testing::Types<Mm5Window, Mm6Window>;
+TYPED_TEST_SUITE(MmWindow, Versions);
+
+// A map in step; F2, a new caption and Enter on one topic, Alt+Shift+Down on another: MindManager
+// shows what the program shows at once, and its relationship is still there.
+TYPED_TEST(MmWindow, EditsByKeysReachTheMapAtOnceAndKeepItsRelationships)
+{
+    auto map = this->AddMap(u"Map");
+    auto a = AddSub(Central(map), u"A");
+    AddSub(Central(map), u"B");
+    auto c = AddSub(Central(map), u"C");
+    Relate(a.p, c.p, u"");
+    this->ConnectProgram(false);
+    ASSERT_NE(this->RowNamed("C"), nullptr);
+
+    this->RenameByKeys(this->RowNamed("C"), "Sea");
+    ASSERT_NE(this->RowNamed("Sea"), nullptr) << "the program shows the new caption";
+    EXPECT_EQ((std::vector<std::string>{"A", "B", "Sea"}), SubTexts(Central(map)));
+
+    this->Press(this->RowNamed("A"), Qt::Key_Down, Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_EQ((std::vector<std::string>{"B", "A", "Sea"}), ChildNames(this->RowNamed("Map")));
+    EXPECT_EQ((std::vector<std::string>{"B", "A", "Sea"}), SubTexts(Central(map)));
+    EXPECT_EQ(std::vector<std::string>{"A->Sea:"}, RelationshipsOf(*this->model->maps().front()));
+}
+
+// A caption set through the program's automation (the task tree its automation object hands out)
+// reaches the map, for the topic in the window's hands as for any other.
+TYPED_TEST(MmWindow, ACaptionSetThroughTheAutomationReachesTheMap)
+{
+    auto map = this->AddMap(u"Map");
+    AddSub(Central(map), u"A");
+    AddSub(Central(map), u"B");
+    this->ConnectProgram(false);
+    CComPtr<ITaskTree> tasks;
+    ASSERT_EQ(S_OK, this->program->get_TaskTree(&tasks));
+    for (const char* name : {"A", "B"}) {
+        SCOPED_TRACE(name);
+        CTask* task = this->RowNamed(name);
+        ASSERT_NE(task, nullptr);
+        if (std::string(name) == "A") this->Click(task); // the current topic
+        CComPtr<ITask> automated;
+        ASSERT_EQ(S_OK, tasks->GetTask(IdOf(task), &automated));
+        ASSERT_EQ(S_OK, automated->put_Name(CComBSTR(bn::com::utf8ToUtf16(std::string(name) + " set"))));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ((std::vector<std::string>{"A set", "B set"}), SubTexts(Central(map)));
+}
+
+// A menu item, the properties pane and a double click in the tree's priority column, each on the
+// current topic: MindManager has the change at once, and the map's relationship stays.
+TYPED_TEST(MmWindow, EditsByMenuPaneAndMouseReachTheMapAtOnce)
+{
+    auto map = this->AddMap(u"Map");
+    auto a = AddSub(Central(map), u"A");
+    auto b = AddSub(Central(map), u"B");
+    Relate(a.p, b.p, u"");
+    this->ConnectProgram(false);
+    CMainFrame* frame = this->theApp.GetMainFrame();
+    auto mmTask = [](auto& topic) {
+        CComPtr<IMmTask> info;
+        EXPECT_EQ(S_OK, topic->get_Task(&info));
+        return info;
+    };
+
+    this->Click(this->RowNamed("A"));
+    this->TreeWindow()->setFocus();
+    QAction* check = frame->Commands().action(cmd::Check);
+    ASSERT_NE(check, nullptr);
+    for (QAction* top : frame->menuBar()->actions())
+        if (top->menu() && top->menu()->actions().contains(check)) emit top->menu()->aboutToShow();
+    ASSERT_TRUE(check->isEnabled()) << "the Topics menu offers it";
+    check->trigger();
+    QCoreApplication::processEvents();
+    LONG percent = 0;
+    mmTask(a)->get_Complete(&percent);
+    EXPECT_EQ(100, percent) << "the menu's mark as done";
+
+    // The properties pane, shown from the View menu.
+    frame->Bar(cmd::TaskInfoBar)->hide();
+    ASSERT_TRUE(frame->Router().execute(cmd::TaskInfoBar));
+    auto* pane = static_cast<CTaskInfo*>(frame->Bar(cmd::TaskInfoBar)->buildPane());
+    ASSERT_NE(pane, nullptr);
+    QComboBox* priority = pane->PriorityCombo();
+    ASSERT_EQ(0, priority->currentIndex());
+    priority->setFocus();
+    QTest::keyClick(priority, Qt::Key_Down);
+    QTest::keyClick(priority, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    LONG mmPriority = 0;
+    mmTask(a)->get_Priority(&mmPriority);
+    EXPECT_EQ(2, mmPriority) << "the pane's priority";
+
+    CTask* rowB = this->RowNamed("B");
+    this->Click(rowB);
+    const tagRECT& r = rowB->GetLayout().rowRect;
+    const TreeColumn& cell = this->tree->TreeColumns()[CTreeExtendedCtrl::ColumnPriority];
+    QWidget* viewport = static_cast<QAbstractScrollArea*>(this->TreeWindow())->viewport();
+    QTest::mouseDClick(viewport, Qt::LeftButton, {},
+                       QPoint(int((cell.left + cell.right) / 2), int((r.top + r.bottom) / 2 - this->tree->ScrollY())));
+    QCoreApplication::processEvents();
+    mmPriority = 0;
+    mmTask(b)->get_Priority(&mmPriority);
+    EXPECT_EQ(1, mmPriority) << "a double click in the priority column";
+
+    EXPECT_EQ((std::vector<std::string>{"A", "B"}), SubTexts(Central(map)));
+    EXPECT_EQ(std::vector<std::string>{"A->B:"}, RelationshipsOf(*this->model->maps().front()));
+}
+
+// An edit made in MindManager to the topic in the window's hands reaches the window and goes no
+// further: once the program is idle again MindManager has seen no write of the topic but its own.
+TYPED_TEST(MmWindow, AnEditInMindManagerIsNotWrittenBackToIt)
+{
+    using Events = typename TypeParam::Events;
+    auto map = this->AddMap(u"Map");
+    auto a = AddSub(Central(map), u"A");
+    AddSub(Central(map), u"B");
+    this->ConnectProgram(false);
+    ASSERT_NE(this->RowNamed("A"), nullptr);
+    this->Click(this->RowNamed("A"));
+    QTest::qWait(20);
+
+    int writes = 0;
+    MmEventWatch<Events> watch;
+    watch.Start(this->mmApp.p, mmEventFlagTopicModified, [&](LONG flag, SHORT phase, IDispatch*, VARIANT*) {
+        if (flag == mmEventFlagTopicModified && phase == mmEventPhaseAfter) ++writes;
+    });
+    ASSERT_EQ(S_OK, a->put_Text(CComBSTR(u"A in MindManager")));
+    QTest::qWait(50);
+    watch.Stop();
+
+    EXPECT_NE(this->RowNamed("A in MindManager"), nullptr) << "the window shows the edit";
+    EXPECT_EQ(1, writes) << "MindManager's own edit, and no write back";
+}
+
+} // namespace
+} // namespace bn::test
