@@ -31,7 +31,7 @@ namespace
 
 namespace mm = bn::standins::mm;
 
-class Mm5Files : public AdapterTest
+class Mm5Files : public MmFilesTest
 {
   protected:
     Mm5Files() { progId = u"BNMMAdapter.BNMMx5Adapter.1"; }
@@ -223,6 +223,12 @@ TEST_F(Mm5Files, AMapInMindManagersOwnFormOpensWholeAndABrokenOneSaysWhy)
     writeText(PathOf("broken.mmap"), "no zip");
     EXPECT_TRUE(FAILED(adapter->FileOpen(0, CComBSTR(PathOf("broken.mmap")), nullptr)));
     EXPECT_NE(std::string::npos, TakeErrorText().find("is not a map: it is no zip archive")) << "not a bare error code";
+}
+
+// The same map as MindManager writes it at several schema versions reaches the program alike.
+TEST_F(Mm5Files, MapsOfSeveralSchemaVersionsOpenWithTheSameTasks)
+{
+    ExpectSchemaVersionsOpenAlike();
 }
 
 } // namespace

@@ -41,7 +41,7 @@ void registerMindManagerServer()
     ASSERT_EQ(ERROR_SUCCESS, key.setString(u"", bn::com::utf8ToUtf16(server)));
 }
 
-class Mm6Files : public AdapterTest
+class Mm6Files : public MmFilesTest
 {
   protected:
     Mm6Files() { progId = u"BNMM6Adapter.BNMMx6Adapter.1"; }
@@ -278,6 +278,12 @@ TEST_F(Mm6Files, AMindManagerThatWentAwayIsDroppedAndStartedAgain)
     adapter->get_DocIsOpened(&opened);
     EXPECT_EQ(VARIANT_TRUE, opened);
     adapter->FileClose();
+}
+
+// The same map as MindManager writes it at several schema versions reaches the program alike.
+TEST_F(Mm6Files, MapsOfSeveralSchemaVersionsOpenWithTheSameTasks)
+{
+    ExpectSchemaVersionsOpenAlike();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/registry/Key.h"
 #include "standins/mindmanager/MmHost.h"
 #include "standins/mindmanager/MmModel.h"
+#include "standins/mindmanager/MapFixtures.h"
 #include "standins/mindmanager/MapTopic.h"
 #include "support/Processes.h"
 #include "typelib/MindManager.h"
@@ -193,6 +194,61 @@ inline void ExpectRichMapTasks(ITask* root, bool attachments = true)
     file->get_FileName(&fileName);
     EXPECT_EQ("report.txt", fileName.toUtf8());
 }
+
+// The tasks of `versionDocument`'s map, whatever its schema version: the program gets the same.
+inline void ExpectVersionMapTasks(ITask* root)
+{
+    ASSERT_TRUE(root);
+    EXPECT_EQ("Trip", NameOf(root));
+    ASSERT_EQ(2, ChildCount(root));
+    EXPECT_EQ("Pack", NameOf(Child(root, 1)));
+    const CComPtr<ITask> book = Child(root, 0);
+    EXPECT_EQ("Book", NameOf(book));
+    BNPriority priority{};
+    book->get_Priority(&priority);
+    EXPECT_EQ(1, static_cast<int>(priority));
+    LONG percent = 0;
+    book->get_PercentComplete(&percent);
+    EXPECT_EQ(25, percent);
+    CComBSTR resources;
+    book->get_Resources(&resources);
+    EXPECT_EQ("Ann", resources.toUtf8());
+    DATE start = 0, end = 0;
+    book->get_StartDate(&start);
+    book->get_EndDate(&end);
+    EXPECT_EQ(45418, static_cast<long>(start)) << "2024-05-06";
+    EXPECT_EQ(45422, static_cast<long>(end)) << "2024-05-10";
+    CComBSTR link, linkName, linkArgs;
+    book->GetHyperlink(&link, &linkName, &linkArgs);
+    EXPECT_EQ("https://example.org/book", link.toUtf8());
+    CComPtr<ITaskNote> note;
+    book->get_Note(&note);
+    CComBSTR rtf;
+    if (note) note->get_Notes(&rtf);
+    EXPECT_NE(std::string::npos, rtf.toUtf8().find("Call first")) << rtf.toUtf8();
+    EXPECT_NE(std::string::npos, rtf.toUtf8().find("then pay")) << rtf.toUtf8();
+}
+
+// Adapter tests that open maps in MindManager's own form through the stand-in program.
+class MmFilesTest : public AdapterTest
+{
+  protected:
+    // The same map as MindManager writes it at several schema versions reaches the program alike.
+    void ExpectSchemaVersionsOpenAlike()
+    {
+        for (const int schema : mm::testing::kSchemaVersions) {
+            SCOPED_TRACE("schema version " + std::to_string(schema));
+            const std::string path = PathOf("v" + std::to_string(schema) + ".mmap");
+            ASSERT_TRUE(mm::testing::writeZip(path, mm::testing::versionArchive(schema)));
+            ASSERT_EQ(S_OK, adapter->FileOpen(0, CComBSTR(path), nullptr)) << TakeErrorText();
+            LONG roots = 0;
+            Roots()->get_Count(&roots);
+            ASSERT_EQ(1, roots);
+            ExpectVersionMapTasks(Root(0));
+            Clear();
+        }
+    }
+};
 
 class Mm6StandInTest : public AdapterTest
 {
