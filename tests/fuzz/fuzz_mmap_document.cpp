@@ -1,6 +1,6 @@
 // fuzz-libs: bnmindmanagermodel Qt6::Gui
 // Document.xml of a map on arbitrary text, weighed as the map reader weighs it: what it reads it
-// writes back, and what it writes reads again and writes the same.
+// writes back, what it writes reads again and writes the same, and a changed font reads back changed.
 #include "platform/xml/XmlShape.h"
 #include "standins/mindmanager/MapXml.h"
 #include "standins/mindmanager/MmapFile.h"
@@ -34,5 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     MapDocument again;
     if (!readDocumentXml(first, again, none, reason)) abort(); // our own output must read
     if (documentXml(again, entryOf) != first) abort();
+    // A font changed by a client is read back as changed, wherever the file kept the font.
+    if (!again.topicCount()) return 0;
+    again.central().font.bold = !again.central().font.bold;
+    const bool bold = again.central().font.bold;
+    MapDocument changed;
+    if (!readDocumentXml(documentXml(again, entryOf), changed, none, reason)) abort();
+    if (changed.central().font.bold != bold) abort();
     return 0;
 }

@@ -73,6 +73,7 @@ struct ElementPieces {
 struct TopicForm : ElementPieces {
     std::u16string oidGuid; // the GUID its OId gave; empty without one
     bool categoriesInLabels = false;
+    bool fontInRun = false; // the font was read from an ap:FontRange over the whole caption
 };
 
 struct RelationshipForm : ElementPieces {

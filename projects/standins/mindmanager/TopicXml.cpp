@@ -231,6 +231,18 @@ std::string qualified(const std::string& prefix, std::string_view local)
     return prefix + ":" + std::string(local);
 }
 
+// The first formatting run of an ap:Text that covers all of its caption (`length` UTF-16 units).
+pugi::xml_node wholeCaptionRun(const pugi::xml_node& text, const std::string& runName, size_t length)
+{
+    if (length == 0) return {};
+    for (pugi::xml_node run = text.child(runName.c_str()); run; run = run.next_sibling(runName.c_str())) {
+        const auto from = parseNumber(run.attribute("From").value());
+        const auto to = parseNumber(run.attribute("To").value());
+        if (from && to && *from <= 0 && *to >= double(length) - 1) return run;
+    }
+    return {};
+}
+
 std::string trimmed(std::string_view text)
 {
     while (!text.empty() && std::strchr(" \t\r\n", text.front()))
@@ -386,15 +398,23 @@ bool TopicReader::read(const pugi::xml_node& element, MapTopic& topic, bool read
                     .value_or(false);
         } else if (s.is(child, s.ap, "Text") && take(Part::Text)) {
             topic.text = com::utf8ToUtf16(child.attribute("PlainText").value());
-            const pugi::xml_node font = child.child(qualified(s.ap, "Font").c_str());
             MapFont& f = topic.font;
-            if (const pugi::xml_attribute a = font.attribute("Name")) f.name = com::utf8ToUtf16(a.value());
-            f.size = parseNumber(font.attribute("Size").value()).value_or(f.size);
-            f.bold = parseBool(font.attribute("Bold").value()).value_or(f.bold);
-            f.italic = parseBool(font.attribute("Italic").value()).value_or(f.italic);
-            f.underline = parseBool(font.attribute("Underline").value()).value_or(f.underline);
-            f.strikeOut = parseBool(font.attribute("Strikethrough").value()).value_or(f.strikeOut);
-            topic.textColor = parseColor(font.attribute("Color").value()).value_or(topic.textColor);
+            const auto applyFont = [&](const pugi::xml_node& font) {
+                if (const pugi::xml_attribute a = font.attribute("Name")) f.name = com::utf8ToUtf16(a.value());
+                f.size = parseNumber(font.attribute("Size").value()).value_or(f.size);
+                f.bold = parseBool(font.attribute("Bold").value()).value_or(f.bold);
+                f.italic = parseBool(font.attribute("Italic").value()).value_or(f.italic);
+                f.underline = parseBool(font.attribute("Underline").value()).value_or(f.underline);
+                f.strikeOut = parseBool(font.attribute("Strikethrough").value()).value_or(f.strikeOut);
+                topic.textColor = parseColor(font.attribute("Color").value()).value_or(topic.textColor);
+            };
+            applyFont(child.child(qualified(s.ap, "Font").c_str()));
+            // MindManager often keeps the caption's font in a run over the whole caption (its To is
+            // the last character's index) and leaves ap:Font empty: that run is the topic's font.
+            if (const pugi::xml_node run = wholeCaptionRun(child, qualified(s.ap, "FontRange"), topic.text.size())) {
+                applyFont(run);
+                form->fontInRun = true;
+            }
         } else if (s.is(child, s.ap, "Color") && take(Part::Color)) {
             topic.fill = parseColor(child.attribute("FillColor").value()).value_or(topic.fill);
         } else if (s.is(child, s.ap, "NotesGroup") && take(Part::Notes)) {
@@ -723,6 +743,15 @@ void TopicWriter::write(std::string& out, const MapTopic& topic, bool standalone
                 setChildAttribute(text, qualified(ap, now[i].child), now[i].attribute, now[i].value, rank,
                                   rank(now[i].child));
             }
+        }
+        if (part == Part::Text && piece && form.fontInRun && changed) {
+            // The font was read from a run over the whole caption, which would win over ap:Font on
+            // the next read: the font goes whole into ap:Font, and the runs go (a new font is for
+            // the whole caption, and a new caption's runs do not fit it).
+            removeChildren(text, qualified(ap, "FontRange"));
+            for (size_t i = 1; i < now.size(); ++i)
+                setChildAttribute(text, qualified(ap, now[i].child), now[i].attribute, now[i].value, textRank,
+                                  textRank(now[i].child));
         }
         if (piece) return piece->leading + (changed ? text : piece->text);
         // A topic made here has its text element, as MindManager writes it, even without text (one

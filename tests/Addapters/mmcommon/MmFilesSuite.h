@@ -37,10 +37,9 @@ template <class Version> class MmFiles : public AdapterTest
         becomeSubreaper();
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         reg::Key key;
-        ASSERT_EQ(ERROR_SUCCESS,
-                  key.create(HKEY_CURRENT_USER, u"Software\\Classes\\CLSID\\" +
-                                                    bn::com::guidToString(Version::applicationClass) +
-                                                    u"\\LocalServer32"));
+        ASSERT_EQ(ERROR_SUCCESS, key.create(HKEY_CURRENT_USER, u"Software\\Classes\\CLSID\\" +
+                                                                   bn::com::guidToString(Version::applicationClass) +
+                                                                   u"\\LocalServer32"));
         ASSERT_EQ(ERROR_SUCCESS, key.setString(u"", bn::com::utf8ToUtf16(binDir() + "/bnmindmanager")));
     }
     // A visible stand-in stays after an export, as it does for the user: the test ends it.
@@ -256,6 +255,22 @@ TYPED_TEST_P(MmFiles, AMapInMindManagersOwnFormOpensWholeAndABrokenOneSaysWhy)
     EXPECT_EQ(0, roots);
 }
 
+// The same map as MindManager writes it at several schema versions reaches the program alike.
+TYPED_TEST_P(MmFiles, MapsOfSeveralSchemaVersionsOpenWithTheSameTasks)
+{
+    for (const int schema : mm::testing::kSchemaVersions) {
+        SCOPED_TRACE("schema version " + std::to_string(schema));
+        const std::string path = this->PathOf("v" + std::to_string(schema) + ".mmap");
+        ASSERT_TRUE(mm::testing::writeZip(path, mm::testing::versionArchive(schema)));
+        ASSERT_EQ(S_OK, this->adapter->FileOpen(0, CComBSTR(path), nullptr)) << this->TakeErrorText();
+        LONG roots = 0;
+        this->Roots()->get_Count(&roots);
+        ASSERT_EQ(1, roots);
+        ExpectVersionMapTasks(this->Root(0));
+        this->Clear();
+    }
+}
+
 // A MindManager whose process went away is let go: the next task event reports it, the link ends,
 // and the next file command starts a new one.
 TYPED_TEST_P(MmFiles, AMindManagerThatWentAwayIsDroppedAndStartedAgain)
@@ -379,8 +394,9 @@ TYPED_TEST_P(MmFiles, AMindManagerKilledAmidTheImportFailsIt)
 }
 
 REGISTER_TYPED_TEST_SUITE_P(MmFiles, SaveAsWritesAMapThatOpensBackAsOneRootTopic, BndocDumpsAMapAsTheAdapterOpensIt,
-                            ExportLeavesTheMapInMindManager,
-                            ExportOfTheSelectionOnly, AMapInMindManagersOwnFormOpensWholeAndABrokenOneSaysWhy,
+                            ExportLeavesTheMapInMindManager, ExportOfTheSelectionOnly,
+                            AMapInMindManagersOwnFormOpensWholeAndABrokenOneSaysWhy,
+                            MapsOfSeveralSchemaVersionsOpenWithTheSameTasks,
                             AMindManagerThatWentAwayIsDroppedAndStartedAgain,
                             SendToSaveAsReportsAFailedSaveAndKeepsTheSourceMap, AMindManagerKilledAmidTheImportFailsIt);
 

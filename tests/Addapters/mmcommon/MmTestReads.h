@@ -199,6 +199,40 @@ inline void ExpectRichMapTasks(ITask* root, bool attachments = true)
     EXPECT_EQ("report.txt", fileName.toUtf8());
 }
 
+// The tasks of `versionDocument`'s map, whatever its schema version: the program gets the same.
+inline void ExpectVersionMapTasks(ITask* root)
+{
+    ASSERT_TRUE(root);
+    EXPECT_EQ("Trip", NameOf(root));
+    ASSERT_EQ(2, ChildCount(root));
+    EXPECT_EQ("Pack", NameOf(Child(root, 1)));
+    const CComPtr<ITask> book = Child(root, 0);
+    EXPECT_EQ("Book", NameOf(book));
+    BNPriority priority{};
+    book->get_Priority(&priority);
+    EXPECT_EQ(1, static_cast<int>(priority));
+    LONG percent = 0;
+    book->get_PercentComplete(&percent);
+    EXPECT_EQ(25, percent);
+    CComBSTR resources;
+    book->get_Resources(&resources);
+    EXPECT_EQ("Ann", resources.toUtf8());
+    DATE start = 0, end = 0;
+    book->get_StartDate(&start);
+    book->get_EndDate(&end);
+    EXPECT_EQ(45418, static_cast<long>(start)) << "2024-05-06";
+    EXPECT_EQ(45422, static_cast<long>(end)) << "2024-05-10";
+    CComBSTR link, linkName, linkArgs;
+    book->GetHyperlink(&link, &linkName, &linkArgs);
+    EXPECT_EQ("https://example.org/book", link.toUtf8());
+    CComPtr<ITaskNote> note;
+    book->get_Note(&note);
+    CComBSTR rtf;
+    if (note) note->get_Notes(&rtf);
+    EXPECT_NE(std::string::npos, rtf.toUtf8().find("Call first")) << rtf.toUtf8();
+    EXPECT_NE(std::string::npos, rtf.toUtf8().find("then pay")) << rtf.toUtf8();
+}
+
 inline std::vector<std::string> ChildNames(ITask* task)
 {
     std::vector<std::string> names;

@@ -169,6 +169,107 @@ inline std::string richDocument()
            "</ap:Map>\n";
 }
 
+// The same small map as MindManager writes it at schema version `schema` (9, 14, 18 or 25): the
+// central topic "Trip" (id 1) whose subtopic "Book" (id 2) has notes "Call first" / "then pay", the
+// link https://example.org/book, priority 1, 25 % done, a start on 2024-05-06 08:00, a due date on
+// 2024-05-10 17:00 and the resource "Ann"; its subtopic "Pack" (id 3); and a relationship from Book
+// to Pack. What differs is what each version writes:
+// - 9: no client line; the caption's font only in a run over the whole caption (ap:Font empty); the
+//   notes as bare text inside the XHTML, with no plain-text preview; the map's Name, Owner,
+//   LinkType and ModificationStamp; a topic's ModificationStamp; task and link attributes of then.
+// - 14: the caption's font in ap:Font beside a run over part of it; the task's effort flags; text
+//   labels without a set; the notes as paragraphs with their preview.
+// - 18: a note's picture (ap:NotesData) after the XHTML; the caption's colour in a whole-caption run;
+//   a relationship label; the conditional formatting settings of a topic.
+// - 25: a client line; link title and read-only flag; the task's costs; a relationship version and
+//   connection end points; the map's conditional formatting rules.
+inline std::string versionDocument(int schema)
+{
+    const bool v9 = schema < 14, v14 = schema >= 14 && schema < 18, v18 = schema >= 18 && schema < 25,
+               v25 = schema >= 25;
+    const std::string d = " Dirty=\"0000000000000001\"";
+    std::string caption = "<ap:Text" + d + " PlainText=\"Trip\" ReadOnly=\"false\">";
+    if (v9)
+        caption += "<ap:Font/><ap:FontRange From=\"0\" To=\"3\" Bold=\"true\" Italic=\"false\" Underline=\"false\" "
+                   "Strikethrough=\"false\" Name=\"Tahoma\" Size=\"16.\" Color=\"ff000000\"/>";
+    else if (v14)
+        caption += "<ap:Font Name=\"Tahoma\" Size=\"16.\" Bold=\"true\"/><ap:FontRange From=\"1\" To=\"2\" Italic=\"true\"/>";
+    else if (v18)
+        caption += "<ap:Font Name=\"Tahoma\" Size=\"16.\" Bold=\"true\"/><ap:FontRange From=\"0\" To=\"3\" Color=\"ff000000\"/>";
+    else
+        caption += "<ap:Font Name=\"Tahoma\" Size=\"16.\" Bold=\"true\"/>";
+    caption += "</ap:Text>";
+
+    std::string notes = "<ap:NotesGroup>";
+    if (v9)
+        notes += "<ap:NotesXhtmlData" + d + "><html xmlns=\"http://www.w3.org/1999/xhtml\">Call first\nthen pay</html>"
+                 "</ap:NotesXhtmlData>";
+    else
+        notes += "<ap:NotesXhtmlData" + d + " PreviewPlainText=\"Call first&lt;br&gt;then pay\">"
+                 "<html xmlns=\"http://www.w3.org/1999/xhtml\"><p>Call first</p><p>then pay</p></html></ap:NotesXhtmlData>";
+    if (v18)
+        notes += "<ap:NotesData Index=\"0\"" + d + " ImageUri=\"mmnotes://0.png\">"
+                 "<cor:Uri xsi:nil=\"false\">mmarch://bin/NOTEPIC.bin</cor:Uri></ap:NotesData>";
+    notes += "</ap:NotesGroup>";
+
+    std::string link = "<ap:Hyperlink" + d + " Url=\"https://example.org/book\" Name=\"\" Hidden=\"false\" "
+                       "Absolute=\"true\" HyperlinkType=\"urn:mindjet:Unknown\"";
+    if (v25) link += " Title=\"Booking\" TitleAutoCreated=\"false\" ReadOnly=\"false\" CachedName=\"\"";
+    link += "/>";
+
+    std::string task = "<ap:Task" + d + " TaskPriority=\"urn:mindjet:Prio1\" TaskPercentage=\"25\" "
+                       "StartDate=\"2024-05-06T08:00:00\" DeadlineDate=\"2024-05-10T17:00:00\" Resources=\"Ann\" "
+                       "TaskPriorityReadOnly=\"false\" TaskPercentageReadOnly=\"false\" ResourcesReadOnly=\"false\"";
+    if (!v9) task += " MilestoneReadOnly=\"false\" EffortReadOnly=\"false\"";
+    if (v25) task += " GeneralCost=\"0.\" GeneralCostReadOnly=\"false\" ResourcesCost=\"0.\" TotalCost=\"0.\"";
+    task += "/>";
+
+    const std::string stamp = v9 ? "<ap:ModificationStamp" + d + " Time=\"2010-01-02T03:04:05\"/>" : "";
+    const std::string labels = v14 ? "<ap:TextLabels" + d + "><ap:TextLabel TextLabelName=\"Travel\"/></ap:TextLabels>"
+                                   : "";
+    const std::string conditional =
+        v18 ? "<ap:ConditionalFormattingSettingsGroup><ap:ConditionalFormattingSettings/>"
+              "</ap:ConditionalFormattingSettingsGroup>"
+            : "";
+    const std::string book = "<ap:Topic" + d + " OId=\"" + oid(2) + "\" Gen=\"0000000000000000\">" +
+                             "<ap:TopicViewGroup ViewIndex=\"0\"/>" + captionXml("Book") + notes +
+                             "<ap:Offset CX=\"40.\" CY=\"0.\"" + d + "/>" + link + task + labels + stamp +
+                             conditional + "</ap:Topic>";
+    const std::string pack = "<ap:Topic" + d + " OId=\"" + oid(3) + "\" Gen=\"0000000000000000\">" +
+                             captionXml("Pack") + stamp + "</ap:Topic>";
+
+    std::string ends;
+    for (int end = 0; end < 2; ++end) {
+        ends += "<ap:ConnectionGroup Index=\"" + std::to_string(end) + "\"><ap:Connection" + d +
+                " CX=\"10.\" CY=\"0.\"" + (v25 ? " EndPointCX=\"0.\" EndPointCY=\"0.\"" : "") +
+                "><ap:ObjectReference OIdRef=\"" + oid(end == 0 ? 2 : 3) + "\"/></ap:Connection></ap:ConnectionGroup>";
+    }
+    std::string relationship = "<ap:Relationships><ap:Relationship" + d + " OId=\"" + oid(6) + "\">" + ends;
+    if (v18)
+        relationship += "<ap:FloatingTopics><ap:Topic OId=\"" + oid(4) + "\">" + captionXml("first") +
+                        "</ap:Topic></ap:FloatingTopics>";
+    relationship += "<ap:RelationshipViewGroup ViewIndex=\"0\"/><ap:AutoRoute" + d + " AutoRouting=\"true\"/>";
+    if (v25) relationship += "<ap:RelationshipVersion" + d + " Version=\"2\"/>";
+    relationship += "</ap:Relationship></ap:Relationships>";
+
+    std::string map = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>";
+    if (v25) map += "\n<?xml-client name=\"MindManager\" version=\"25.0.125\" platform=\"MacOS\"?>";
+    map += "\n<ap:Map" + d + " OId=\"" + oid(7) + "\" Gen=\"0000000000000000\" " + kDeclarations + ">" +
+           "<ap:OneTopic><ap:Topic" + d + " OId=\"" + oid(1) + "\" Gen=\"0000000000000000\"><ap:SubTopics>" + book +
+           pack + "</ap:SubTopics><ap:TopicViewGroup ViewIndex=\"0\"/>" + caption + stamp + "</ap:Topic></ap:OneTopic>" +
+           relationship + "<ap:StyleGroup><ap:Style/></ap:StyleGroup><ap:MapViewGroup ViewIndex=\"0\"/>"
+           "<ap:DocumentGroup><ap:Author" + d + " UserName=\"Ann\"/></ap:DocumentGroup>"
+           "<ap:MarkersSetGroup/>";
+    if (v9)
+        map += "<ap:Name" + d + " Name=\"Trip\"/><ap:Owner" + d + " Email=\"\"/><ap:LinkType" + d +
+               " LinkType=\"urn:mindjet:MapLink\"/>" + stamp;
+    if (v25) map += "<ap:ConditionalFormattingRulesGroup/>";
+    return map + "</ap:Map>\n";
+}
+
+// The schema versions `versionDocument` knows, and the version each writes in its xsd folder.
+inline constexpr int kSchemaVersions[] = {9, 14, 18, 25};
+
 struct ZipItem {
     ZipItem(std::string n, std::string b, std::string c = {})
         : name(std::move(n)), bytes(std::move(b)), comment(std::move(c))
@@ -205,6 +306,23 @@ inline std::vector<ZipItem> richArchive()
              "<xsd:schema xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" version=\"23.1.0.6-r\"/>",
              "http://schemas.mindjet.com/MindManager/Application/2003"},
             {"Preview.png", "not really a png", "mmarch://Preview.png"}};
+}
+
+// The archive of `versionDocument(schema)`: its schema and the picture of its picture note.
+inline std::vector<ZipItem> versionArchive(int schema)
+{
+    const std::string version = schema == 9    ? "9.2.0.5-r"
+                                : schema == 14 ? "14.1.0.3-r"
+                                : schema == 18 ? "18.0.0.31-r"
+                                               : "25.0.0.3-r";
+    std::vector<ZipItem> items = {
+        {"xsd/MindManagerApplication.xsd",
+         "<xsd:schema xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" version=\"" + version + "\"/>",
+         "http://schemas.mindjet.com/MindManager/Application/2003"},
+        {"Document.xml", versionDocument(schema)}};
+    if (schema >= 18 && schema < 25)
+        items.push_back({"bin/NOTEPIC.bin", std::string("\x89PNG\r\n\x1a\nnote", 12), "mmarch://bin/NOTEPIC.bin"});
+    return items;
 }
 
 } // namespace bn::standins::mm::testing

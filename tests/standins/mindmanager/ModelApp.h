@@ -4,6 +4,7 @@
 #include "FakeMmHost.h"
 #include "RecordingSink.h"
 
+#include "platform/com/Bstr.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ConnectionPoint.h"
@@ -88,6 +89,17 @@ template <int N> struct App {
         EXPECT_EQ(docs->Add(VARIANT_TRUE, &d), S_OK);
         CComPtr<typename V::Document> doc;
         EXPECT_EQ(d->QueryInterface(BN_UUIDOF(typename V::Document), reinterpret_cast<void**>(&doc)), S_OK);
+        return doc;
+    }
+    // The map at `path`, opened through Documents.Open.
+    CComPtr<typename V::Document> open(const std::string& path)
+    {
+        CComPtr<IMmDocuments> docs;
+        EXPECT_EQ(app->get_Documents(VARIANT_FALSE, &docs), S_OK);
+        CComPtr<IDispatch> d;
+        EXPECT_EQ(docs->Open(CComBSTR(bn::com::utf8ToUtf16(path)), CComBSTR(u""), VARIANT_FALSE, &d), S_OK);
+        CComPtr<typename V::Document> doc;
+        if (d) d->QueryInterface(BN_UUIDOF(typename V::Document), reinterpret_cast<void**>(&doc));
         return doc;
     }
     CComPtr<typename V::Topic> central(typename V::Document* doc)

@@ -32,24 +32,13 @@ CComPtr<IMm6Topic> topicOf(IMm6Document* doc, const std::u16string& guid)
     return topic;
 }
 
-CComPtr<IMm6Document> open(App<6>& a, const std::string& path)
-{
-    CComPtr<IMmDocuments> docs;
-    EXPECT_EQ(a.app->get_Documents(VARIANT_FALSE, &docs), S_OK);
-    CComPtr<IDispatch> d;
-    EXPECT_EQ(docs->Open(CComBSTR(bn::com::utf8ToUtf16(path)), CComBSTR(u""), VARIANT_FALSE, &d), S_OK);
-    CComPtr<IMm6Document> doc;
-    if (d) d->QueryInterface(IID_IMm6Document, reinterpret_cast<void**>(&doc));
-    return doc;
-}
-
 TEST(TopicXml, GetGivesTheWholeTopicAndPutAppliesAllOfItInAnotherMap)
 {
     bn::test::qtApp();
     const std::string dir = bn::test::makeTempDir("topicxml");
     ASSERT_TRUE(writeZip(dir + "/rich.mmap", richArchive()));
     App<6> a;
-    CComPtr<IMm6Document> source = open(a, dir + "/rich.mmap");
+    CComPtr<IMm6Document> source = a.open(dir + "/rich.mmap");
     ASSERT_TRUE(source);
     CComPtr<IMm6Topic> plan = topicOf(source, guid(2));
     ASSERT_TRUE(plan);
@@ -129,7 +118,7 @@ TEST(TopicXml, GetGivesTheWholeTopicAndPutAppliesAllOfItInAnotherMap)
     const std::string text(document.begin(), document.end());
     EXPECT_NE(text.find("<p><span style=\"font-weight:bold\">Second</span></p>"), std::string::npos);
     EXPECT_NE(text.find("CAPTIONINK"), std::string::npos);
-    CComPtr<IMm6Document> reopened = open(a, saved);
+    CComPtr<IMm6Document> reopened = a.open(saved);
     ASSERT_TRUE(reopened);
     check(a.central(reopened));
 }
