@@ -28,6 +28,15 @@ class BNProgressWindow : public bn::ui::Dialog
     QString LineText() const;
     QProgressBar* Bar() const { return m_progress; }
 
+    // Whether the windows may handle their events now. Not while another window shown with this one
+    // has never been on screen (the main window while the start opens a map), for a tenth of a
+    // second from the show: a small map's window paints once, with its map, instead of empty first.
+    bool EventsMayPass();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
   private:
     // The bar and the line follow the count.
     void ShowStep();
@@ -41,11 +50,10 @@ class BNProgressWindow : public bn::ui::Dialog
     LONG m_nCurrent = 0;
     LONG m_nTotal = 0;
     QElapsedTimer m_sincePaint;
+    QElapsedTimer m_waitingSince; // valid while the events wait for a window's first paint
 };
 
 // The progress window of the automation object (IDocumentData::ShowProgress, ProgressNextTask and
 // HideProgress): the window is made by Create, centred on the desktop, and goes with the holder.
-// Showing it lets the windows handle their events (so that it maps and paints), except while another
-// window has never been on screen: then the events wait until the operation has run for a tenth of a
-// second, so that the main window of a start that opens a small map paints once, with the map.
+// Showing it lets the windows handle their events (so that it maps and paints) when they may pass.
 std::unique_ptr<IProgressWindow> CreateBNProgressWindow();
