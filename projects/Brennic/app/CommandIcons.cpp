@@ -1,9 +1,8 @@
 #include "Brennic/app/CommandIcons.h"
 
 #include "Brennic/app/CommandIds.h"
+#include "platform/ui/LazyIcon.h"
 
-#include <QGuiApplication>
-#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -513,66 +512,6 @@ QIcon DrawnIcon(const Draw& draw, bool smallOnly)
     return icon;
 }
 
-// Draws the pictures when they are first asked for: the window is made with an icon for every
-// command, most of which sit in menus not yet opened, and drawing them all held up its first paint.
-// Every question goes to the drawn pictures, so what shows is what the icon with both pictures
-// shows: a size of at most 16 pixels takes the 16-pixel picture either way, so the 32-pixel one is
-// drawn only for a larger size or a screen with a higher pixel ratio.
-class LazyCommandIconEngine final : public QIconEngine
-{
-  public:
-    explicit LazyCommandIconEngine(const Draw& draw) : m_draw(draw) {}
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        const bool small = Small(rect.size()) && painter->device()->devicePixelRatio() <= 1.0;
-        Drawn(small).paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return Drawn(Small(size)).actualSize(size, mode, state);
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return Drawn(Small(size)).pixmap(size, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
-    {
-        return Drawn(false).availableSizes(mode, state);
-    }
-    bool isNull() override { return false; }
-    QIconEngine* clone() const override { return new LazyCommandIconEngine(*this); }
-    void virtual_hook(int id, void* data) override
-    {
-        if (id == QIconEngine::ScaledPixmapHook) {
-            auto& arg = *static_cast<QIconEngine::ScaledPixmapArgument*>(data);
-            const qreal scale = arg.scale > 0 ? arg.scale : 1.0;
-            arg.pixmap = Drawn(false).pixmap(arg.size / scale, scale, arg.mode, arg.state);
-            return;
-        }
-        QIconEngine::virtual_hook(id, data);
-    }
-
-  private:
-    static bool Small(const QSize& size)
-    {
-        return size.width() <= 16 && size.height() <= 16 && qApp && qApp->devicePixelRatio() <= 1.0;
-    }
-
-    const QIcon& Drawn(bool small)
-    {
-        if (m_full.isNull() && small) {
-            if (m_small.isNull()) m_small = DrawnIcon(m_draw, true);
-            return m_small;
-        }
-        if (m_full.isNull()) m_full = DrawnIcon(m_draw, false);
-        return m_full;
-    }
-
-    const Draw& m_draw; // one of drawings(), which live as long as the program
-    QIcon m_small, m_full;
-};
-
 } // namespace
 
 QIcon CommandIcon(unsigned id)
@@ -580,7 +519,9 @@ QIcon CommandIcon(unsigned id)
     const auto& all = drawings();
     auto it = all.find(id);
     if (it == all.end()) return {};
-    return QIcon(new LazyCommandIconEngine(it->second));
+    // Most commands sit in menus not yet opened: their pictures are drawn when first shown.
+    const Draw& draw = it->second; // one of drawings(), which live as long as the program
+    return bn::ui::lazyIcon([&draw](bool smallOnly) { return DrawnIcon(draw, smallOnly); });
 }
 
 const std::vector<unsigned>& CommandIconIds()

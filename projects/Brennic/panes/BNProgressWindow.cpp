@@ -54,23 +54,12 @@ class ProgressWindowHolder final : public IProgressWindow
         m_window->show();
         m_window->raise();
         // The caller goes on working without returning to the event loop: the windows get their
-        // events now, so that this one maps and paints. But a window still waiting for its first
-        // paint would paint empty now and again a moment later with what the operation brings (the
-        // main window, while the start opens a map): then the events wait, and an operation that
-        // outlasts the wait passes them from its next step.
-        if (!m_waitingSince.isValid() && WindowAwaitsFirstPaint(m_window)) {
-            m_waitingSince.start();
-            m_window->HoldEvents(true);
-        }
-        if (!m_waitingSince.isValid() || WaitIsOver()) PassEvents();
+        // events now, so that this one maps and paints.
+        if (m_window->EventsMayPass()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     void Hide() override
     {
-        if (m_window) {
-            m_window->hide();
-            m_window->HoldEvents(false);
-        }
-        m_waitingSince.invalidate();
+        if (m_window) m_window->hide();
     }
     void Start(LONG count) override
     {
@@ -78,23 +67,11 @@ class ProgressWindowHolder final : public IProgressWindow
     }
     void Step() override
     {
-        if (!m_window) return;
-        if (m_waitingSince.isValid() && WaitIsOver()) PassEvents();
-        m_window->Step();
+        if (m_window) m_window->Step();
     }
 
   private:
-    bool WaitIsOver()
-    {
-        if (m_waitingSince.elapsed() < kFirstPaintWaitMs) return false;
-        m_waitingSince.invalidate();
-        if (m_window) m_window->HoldEvents(false);
-        return true;
-    }
-    static void PassEvents() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
-
     QPointer<BNProgressWindow> m_window;
-    QElapsedTimer m_waitingSince; // valid while the events wait for a window's first paint
 };
 
 } // namespace
@@ -164,12 +141,32 @@ void BNProgressWindow::PaintNow(bool always)
     if (!always && !PaintDue()) return;
     m_sincePaint.start();
     repaint();
-    if (m_eventsHeld) return;
     // The operation holds the thread for as long as it runs: the program's other windows are painted
     // here too, when they were uncovered or changed. Keys, clicks, timers and sockets wait for the
     // end, so nothing else acts on the map while an adapter builds or reads it.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
-                                    QEventLoop::X11ExcludeTimers);
+    if (EventsMayPass())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                                        QEventLoop::X11ExcludeTimers);
+}
+
+bool BNProgressWindow::EventsMayPass()
+{
+    if (!m_waitingSince.isValid()) return true;
+    if (m_waitingSince.elapsed() < kFirstPaintWaitMs) return false;
+    m_waitingSince.invalidate();
+    return true;
+}
+
+void BNProgressWindow::showEvent(QShowEvent* event)
+{
+    bn::ui::Dialog::showEvent(event);
+    if (WindowAwaitsFirstPaint(this)) m_waitingSince.start();
+}
+
+void BNProgressWindow::hideEvent(QHideEvent* event)
+{
+    m_waitingSince.invalidate();
+    bn::ui::Dialog::hideEvent(event);
 }
 
 std::unique_ptr<IProgressWindow> CreateBNProgressWindow()

@@ -27,9 +27,15 @@ class BNProgressWindow : public bn::ui::Dialog
     // The line for the step reached; the window shows it when it next paints.
     QString LineText() const;
     QProgressBar* Bar() const { return m_progress; }
-    // While held, its paints let no events through to the other windows (one that has never been
-    // on screen waits for the operation's first tenth of a second).
-    void HoldEvents(bool held) { m_eventsHeld = held; }
+
+    // Whether the windows may handle their events now. Not while another window shown with this one
+    // has never been on screen (the main window while the start opens a map), for a tenth of a
+    // second from the show: a small map's window paints once, with its map, instead of empty first.
+    bool EventsMayPass();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     // The bar and the line follow the count.
@@ -44,12 +50,10 @@ class BNProgressWindow : public bn::ui::Dialog
     LONG m_nCurrent = 0;
     LONG m_nTotal = 0;
     QElapsedTimer m_sincePaint;
-    bool m_eventsHeld = false;
+    QElapsedTimer m_waitingSince; // valid while the events wait for a window's first paint
 };
 
 // The progress window of the automation object (IDocumentData::ShowProgress, ProgressNextTask and
 // HideProgress): the window is made by Create, centred on the desktop, and goes with the holder.
-// Showing it lets the windows handle their events (so that it maps and paints), except while another
-// window has never been on screen: then the events wait until the operation has run for a tenth of a
-// second, so that the main window of a start that opens a small map paints once, with the map.
+// Showing it lets the windows handle their events (so that it maps and paints) when they may pass.
 std::unique_ptr<IProgressWindow> CreateBNProgressWindow();

@@ -1,5 +1,7 @@
 #include "platform/richtext/EditorIcons.h"
 
+#include "platform/ui/LazyIcon.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -266,19 +268,23 @@ void draw(QPainter& p, EditorIcon icon)
 
 QIcon editorIcon(EditorIcon icon)
 {
-    QIcon result;
-    for (int scale : {1, 2}) {
-        QPixmap pixmap(16 * scale, 16 * scale);
-        pixmap.setDevicePixelRatio(scale);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setRenderHint(QPainter::TextAntialiasing, true);
-        draw(p, icon);
-        p.end();
-        result.addPixmap(pixmap);
-    }
-    return result;
+    // A pane's bars come with the window: their pictures are drawn when first shown.
+    return bn::ui::lazyIcon([icon](bool smallOnly) {
+        QIcon result;
+        for (int scale : {1, 2}) {
+            if (scale > 1 && smallOnly) break;
+            QPixmap pixmap(16 * scale, 16 * scale);
+            pixmap.setDevicePixelRatio(scale);
+            pixmap.fill(Qt::transparent);
+            QPainter p(&pixmap);
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setRenderHint(QPainter::TextAntialiasing, true);
+            draw(p, icon);
+            p.end();
+            result.addPixmap(pixmap);
+        }
+        return result;
+    });
 }
 
 } // namespace bn::richtext

@@ -1,0 +1,40 @@
+// The editor's pictures are drawn when first asked for: a small size answered before the large
+// picture is drawn shows exactly what the icon with both pictures shows, enabled and disabled.
+#include "platform/richtext/EditorIcons.h"
+#include "support/QtApp.h"
+
+#include <QImage>
+#include <QPixmap>
+
+#include <gtest/gtest.h>
+
+namespace bn::test
+{
+namespace
+{
+
+using bn::richtext::EditorIcon;
+using bn::richtext::editorIcon;
+
+TEST(EditorIconsTest, SmallSizesAskedFirstShowWhatTheWholeIconShows)
+{
+    qtApp();
+    for (int i = int(EditorIcon::Open); i <= int(EditorIcon::LineColor); ++i) {
+        const auto icon = EditorIcon(i);
+        for (const QSize size : {QSize(16, 16), QSize(12, 12)}) {
+            for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+                const QIcon lazy = editorIcon(icon);
+                const QImage early = lazy.pixmap(size, mode).toImage();
+                const QIcon whole = editorIcon(icon);
+                ASSERT_EQ(whole.availableSizes().size(), 2) << i << ": both pictures drawn";
+                EXPECT_EQ(early, whole.pixmap(size, mode).toImage())
+                    << "picture " << i << " at " << size.width() << " mode " << int(mode);
+                EXPECT_EQ(lazy.actualSize(size), whole.actualSize(size)) << i;
+            }
+        }
+        EXPECT_FALSE(editorIcon(icon).pixmap(QSize(16, 16)).toImage().isNull()) << i;
+    }
+}
+
+} // namespace
+} // namespace bn::test
