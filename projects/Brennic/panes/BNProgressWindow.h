@@ -7,11 +7,16 @@
 #include "platform/ui/Dialog.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
+class QEvent;
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 class BNProgressWindow : public bn::ui::Dialog
 {
@@ -19,7 +24,7 @@ class BNProgressWindow : public bn::ui::Dialog
     explicit BNProgressWindow(QWidget* parent = nullptr);
 
     // The bar runs from 0 to `count` (the full 32-bit range), at 0; the line says "Preparing..."
-    // for a count of 0.
+    // for a count of 0. What was cancelled before is forgotten.
     void Start(LONG count);
     // One more step; steps are not limited by the count.
     void Step();
@@ -27,11 +32,24 @@ class BNProgressWindow : public bn::ui::Dialog
     // The line for the step reached; the window shows it when it next paints.
     QString LineText() const;
     QProgressBar* Bar() const { return m_progress; }
+    QPushButton* CancelButton() const { return m_cancel; }
+    // While allowed, the Cancel button shows, and it and Esc are the one input taken while the
+    // operation runs: the input of the program's other windows is held back and handed to them
+    // when the operation ends (ReleaseHeldInput), as it is while no cancel is allowed.
+    void AllowCancel(bool allowed);
+    bool Cancelled() const { return m_cancelled; }
+    void ReleaseHeldInput();
     // While held, its paints let no events through to the other windows (one that has never been
     // on screen waits for the operation's first tenth of a second).
     void HoldEvents(bool held) { m_eventsHeld = held; }
 
+  protected:
+    // Esc cancels (when allowed); the window never closes by itself.
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    void Cancel();
     // The bar and the line follow the count.
     void ShowStep();
     bool PaintDue() const;
@@ -45,6 +63,11 @@ class BNProgressWindow : public bn::ui::Dialog
     LONG m_nTotal = 0;
     QElapsedTimer m_sincePaint;
     bool m_eventsHeld = false;
+    QPushButton* m_cancel;
+    bool m_cancelAllowed = false;
+    bool m_cancelled = false;
+    // Input meant for the other windows while the operation ran, in order.
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> m_heldInput;
 };
 
 // The progress window of the automation object (IDocumentData::ShowProgress, ProgressNextTask and
