@@ -98,18 +98,26 @@ HRESULT HeadlessDocumentData::ProgressNextTask()
 {
     ++m_calls.progressSteps;
     if (onProgressStep) onProgressStep();
-    return S_OK;
+    if (!progressWindow) return S_OK;
+    progressWindow->Step();
+    return progressWindow->Cancelled() ? E_ABORT : S_OK;
 }
 
 HRESULT HeadlessDocumentData::ShowProgress(LONG nCount)
 {
     m_calls.showProgress.push_back(nCount);
+    if (progressWindow) {
+        if (!progressWindow->HasWindow()) progressWindow->Create();
+        progressWindow->Show();
+        progressWindow->Start(nCount);
+    }
     return S_OK;
 }
 
 HRESULT HeadlessDocumentData::HideProgress()
 {
     ++m_calls.hideProgress;
+    if (progressWindow) progressWindow->Hide();
     return S_OK;
 }
 

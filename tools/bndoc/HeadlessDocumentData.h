@@ -4,6 +4,7 @@
 #pragma once
 #include "Brennic/core/BNDocumentProperties.h"
 #include "Brennic/core/CTaskTree.h"
+#include "Brennic/core/IApplicationDialogs.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/DispatchImpl.h"
 #include "platform/com/Object.h"
@@ -62,6 +63,9 @@ class HeadlessDocumentData final : public bn::com::ObjectRoot<HeadlessDocumentDa
     CTaskTree* Tree() const { return m_pTree; }
     // Called at each progress step, after it is counted (tests: something to do amid an import).
     std::function<void()> onProgressStep;
+    // When set, the progress calls drive this window as the program's do (a step answers E_ABORT
+    // once it was cancelled); otherwise they are only recorded.
+    IProgressWindow* progressWindow = nullptr;
     BNDocumentProperties& Properties() { return m_properties; }
     const Calls& Recorded() const { return m_calls; }
     void ClearRecorded() { m_calls = {}; }

@@ -141,6 +141,8 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     HRESULT PlaceTopic(Topic* topic, Topic* parent, ITask* task);
     void MoveTopicToNewMap(Topic* topic, ITask* task);
     HRESULT UpdateMMTasks();
+    // How many topics an export writes below the central topic: the steps of its progress.
+    LONG ExportedTaskCount();
     HRESULT ExportTaskList(IMmTopics* topics, ITaskList* tasks, bool noProgress);
     HRESULT UpdateMmDocumentData();
     HRESULT PushAllToMindManager(bool noProgress);

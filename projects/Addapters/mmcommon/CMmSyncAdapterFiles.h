@@ -183,7 +183,11 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::FileExport(VARIANT_BOOL 
         if (SUCCEEDED(hr)) {
             m_vbFileIsNew = VARIANT_FALSE;
             m_vbOnlySelected = vbOnlySelectedTopics;
+            if (m_pDocumentData) m_pDocumentData->ShowProgress(ExportedTaskCount());
+            // A cancelled export (E_ABORT) leaves the map with the topics written so far, each of
+            // them whole, and the document's summary: a sound map the user may keep or close.
             hr = UpdateMMTasks();
+            if (m_pDocumentData) m_pDocumentData->HideProgress();
             m_vbOnlySelected = VARIANT_FALSE;
         }
     }

@@ -377,16 +377,48 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::UpdateMMTasks()
     if (!tree || !central || FAILED(tree->get_RootTasks(&roots)) || !roots) return E_FAIL;
     const bn::com::CComPtr<IMmTopics> subtopics = mmobj::SubTopicsOf(central.p);
     HRESULT hr = S_OK;
+    // An export steps the progress window, a topic a step (FileExport shows it).
+    const bool noProgress = !m_bExporting;
     if (mmtask::CountOf(roots) != 1 || m_vbOnlySelected == VARIANT_TRUE ||
         (m_bExporting && Traits::exportKeepsCentral)) {
-        hr = ExportTaskList(subtopics, roots, true);
+        hr = ExportTaskList(subtopics, roots, noProgress);
     } else {
         const bn::com::CComPtr<ITask> root = mmtask::TaskAt(roots, 0);
         WriteTask(central, root);
-        hr = ExportTaskList(subtopics, mmtask::SubtasksOf(root), true);
+        hr = ExportTaskList(subtopics, mmtask::SubtasksOf(root), noProgress);
     }
     UpdateMmDocumentData();
     return hr;
+}
+
+template <class Traits> LONG CMmSyncAdapter<Traits>::ExportedTaskCount()
+{
+    const bn::com::CComPtr<ITaskTree> tree = TaskTree();
+    bn::com::CComPtr<ITaskList> roots;
+    if (!tree || FAILED(tree->get_RootTasks(&roots)) || !roots) return 0;
+    // The tasks that become topics below the central one (UpdateMMTasks): every task, or the
+    // selected ones; a lone root task goes into the central topic itself.
+    const bool all = m_vbOnlySelected != VARIANT_TRUE;
+    if (all && !(m_bExporting && Traits::exportKeepsCentral)) {
+        LONG total = 0;
+        tree->get_CountTasks(&total);
+        return mmtask::CountOf(roots) == 1 ? total - 1 : total;
+    }
+    LONG count = 0;
+    std::vector<bn::com::CComPtr<ITaskList>> pending{roots};
+    while (!pending.empty()) {
+        const bn::com::CComPtr<ITaskList> list = std::move(pending.back());
+        pending.pop_back();
+        for (LONG i = 0, n = mmtask::CountOf(list); i < n; ++i) {
+            const bn::com::CComPtr<ITask> task = mmtask::TaskAt(list, i);
+            if (!task) continue;
+            VARIANT_BOOL selected = VARIANT_TRUE;
+            if (!all) task->get_IsTaskSelected(&selected);
+            if (selected == VARIANT_TRUE) ++count;
+            pending.push_back(mmtask::SubtasksOf(task));
+        }
+    }
+    return count;
 }
 
 template <class Traits>
@@ -430,10 +462,12 @@ HRESULT CMmSyncAdapter<Traits>::ExportTaskList(IMmTopics* topics, ITaskList* tas
             }
             // Marks the topic as made here; an import later tells copies of it by this attribute.
             if constexpr (!Traits::guidCopyIsOwnGuid) mmobj::SetAttribute(topic.p, m_bsGroupName, u"GuidCopy", u"");
-            if (!noProgress && m_pDocumentData) m_pDocumentData->ProgressNextTask();
             WriteTask(topic, task);
             if constexpr (Traits::guidCopyIsOwnGuid)
                 mmobj::SetAttribute(topic.p, m_bsGroupName, u"GuidCopy", mmobj::TopicGuid(topic.p));
+            // The user may cancel between topics: every topic written so far is whole, the rest is
+            // not begun.
+            if (!noProgress && m_pDocumentData && m_pDocumentData->ProgressNextTask() == E_ABORT) return E_ABORT;
             target = mmobj::SubTopicsOf(topic.p);
         }
         const bn::com::CComPtr<ITaskList> subtasks = mmtask::SubtasksOf(task);

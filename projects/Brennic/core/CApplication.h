@@ -142,6 +142,9 @@ class CApplication final : public bn::com::ObjectRoot<CApplication>,
     HRESULT ProgressNextTask() override;
     HRESULT ShowProgress(LONG nCount) override;
     HRESULT HideProgress() override;
+    // Offers Cancel in the progress window while an operation that can stop soundly runs; its
+    // ProgressNextTask then answers E_ABORT once the user cancelled.
+    void AllowProgressCancel(bool allowed);
     HRESULT SetOnlyOneRoot() override;
     HRESULT EnableRedraw() override;
     HRESULT DisableRedraw() override;

@@ -94,7 +94,14 @@ HRESULT CApplication::FileOpen(BSTR bsFileName)
 HRESULT CApplication::ProgressNextTask()
 {
     m_progressWnd->Step();
-    return S_OK;
+    // The caller stops where it is; one that cannot stop soundly never shows the Cancel button.
+    return m_progressWnd->Cancelled() ? E_ABORT : S_OK;
+}
+
+void CApplication::AllowProgressCancel(bool allowed)
+{
+    if (!m_progressWnd->HasWindow()) m_progressWnd->Create();
+    m_progressWnd->AllowCancel(allowed);
 }
 
 HRESULT CApplication::ShowProgress(LONG nCount)

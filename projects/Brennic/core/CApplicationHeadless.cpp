@@ -31,6 +31,8 @@ class NoProgressWindow final : public IProgressWindow
     void Hide() override {}
     void Start(LONG) override {}
     void Step() override {}
+    void AllowCancel(bool) override {}
+    bool Cancelled() const override { return false; }
 };
 
 class NoDialogs final : public IApplicationDialogs

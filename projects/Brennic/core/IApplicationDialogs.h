@@ -24,6 +24,11 @@ class IProgressWindow
     virtual void Start(LONG count) = 0;
     // One more done.
     virtual void Step() = 0;
+    // While allowed, the window offers a Cancel button (and Esc) that takes input while the
+    // operation runs; the operations that can stop halfway soundly allow it around their run.
+    virtual void AllowCancel(bool allowed) = 0;
+    // The user cancelled since the window was last started.
+    virtual bool Cancelled() const = 0;
 };
 
 class IApplicationDialogs

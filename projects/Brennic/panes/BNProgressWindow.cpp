@@ -9,8 +9,10 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace
 {
@@ -53,13 +55,18 @@ class ProgressWindowHolder final : public IProgressWindow
         if (!m_window) return;
         m_window->show();
         m_window->raise();
+        // Esc reaches the window that has the keyboard.
+        if (m_window->CancelButton()->isVisible()) m_window->activateWindow();
         // The caller goes on working without returning to the event loop: the windows get their
         // events now, so that this one maps and paints.
         if (m_window->EventsMayPass()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     void Hide() override
     {
-        if (m_window) m_window->hide();
+        if (m_window) {
+            m_window->hide();
+            m_window->ReleaseHeldInput();
+        }
     }
     void Start(LONG count) override
     {
@@ -69,6 +76,11 @@ class ProgressWindowHolder final : public IProgressWindow
     {
         if (m_window) m_window->Step();
     }
+    void AllowCancel(bool allowed) override
+    {
+        if (m_window) m_window->AllowCancel(allowed);
+    }
+    bool Cancelled() const override { return m_window && m_window->Cancelled(); }
 
   private:
     QPointer<BNProgressWindow> m_window;
@@ -92,6 +104,12 @@ BNProgressWindow::BNProgressWindow(QWidget* parent) : bn::ui::Dialog(parent)
     layout->setSpacing(12);
     layout->addWidget(m_text);
     layout->addWidget(m_progress);
+    m_cancel = new QPushButton(PaneText(u"diCancel"), this);
+    m_cancel->setObjectName(QStringLiteral("cancel"));
+    m_cancel->setAutoDefault(false);
+    m_cancel->hide();
+    layout->addWidget(m_cancel, 0, Qt::AlignHCenter);
+    connect(m_cancel, &QPushButton::clicked, this, [this] { Cancel(); });
     setFixedWidth(440);
     Start(0);
 }
@@ -101,6 +119,8 @@ void BNProgressWindow::Start(LONG count)
     m_progress->setRange(0, std::max<LONG>(count, 0));
     m_nCurrent = 0;
     m_nTotal = count;
+    m_cancelled = false;
+    m_cancel->setEnabled(true);
     ShowStep();
     PaintNow(true);
 }
@@ -141,12 +161,19 @@ void BNProgressWindow::PaintNow(bool always)
     if (!always && !PaintDue()) return;
     m_sincePaint.start();
     repaint();
+    if (!EventsMayPass()) return;
+    if (m_cancelAllowed) {
+        // The Cancel button and Esc take input; the filter holds back everyone else's.
+        qApp->installEventFilter(this);
+        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
+        qApp->removeEventFilter(this);
+        return;
+    }
     // The operation holds the thread for as long as it runs: the program's other windows are painted
     // here too, when they were uncovered or changed. Keys, clicks, timers and sockets wait for the
     // end, so nothing else acts on the map while an adapter builds or reads it.
-    if (EventsMayPass())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
-                                        QEventLoop::X11ExcludeTimers);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                                    QEventLoop::X11ExcludeTimers);
 }
 
 bool BNProgressWindow::EventsMayPass()
@@ -167,6 +194,82 @@ void BNProgressWindow::hideEvent(QHideEvent* event)
 {
     m_waitingSince.invalidate();
     bn::ui::Dialog::hideEvent(event);
+}
+
+void BNProgressWindow::AllowCancel(bool allowed)
+{
+    m_cancelAllowed = allowed;
+    m_cancel->setVisible(allowed);
+    adjustSize();
+    if (!allowed) ReleaseHeldInput();
+}
+
+void BNProgressWindow::Cancel()
+{
+    if (!m_cancelAllowed || m_cancelled) return;
+    m_cancelled = true;
+    m_cancel->setEnabled(false); // the operation stops at its next step
+}
+
+void BNProgressWindow::reject()
+{
+    Cancel();
+}
+
+namespace
+{
+
+bool IsUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool BNProgressWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!IsUserInput(event->type())) return false;
+    if (const auto* widget = qobject_cast<const QWidget*>(watched)) {
+        if (widget->window() == this) return false;
+        // A widget's input came through its window, where it was held already.
+        return true;
+    }
+    if (watched == windowHandle()) return false;
+    // Where the pointer went meanwhile needs no replay; presses, releases, keys and the wheel do.
+    const QEvent::Type type = event->type();
+    if (qobject_cast<QWindow*>(watched) && type != QEvent::MouseMove && type != QEvent::TabletMove &&
+        type != QEvent::TouchUpdate)
+        m_heldInput.emplace_back(watched, std::unique_ptr<QEvent>(event->clone()));
+    return true;
+}
+
+void BNProgressWindow::ReleaseHeldInput()
+{
+    auto held = std::move(m_heldInput);
+    m_heldInput.clear();
+    for (auto& [receiver, event] : held)
+        if (receiver) QCoreApplication::postEvent(receiver, event.release());
 }
 
 std::unique_ptr<IProgressWindow> CreateBNProgressWindow()

@@ -7,11 +7,16 @@
 #include "platform/ui/Dialog.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
+class QEvent;
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 class BNProgressWindow : public bn::ui::Dialog
 {
@@ -19,7 +24,7 @@ class BNProgressWindow : public bn::ui::Dialog
     explicit BNProgressWindow(QWidget* parent = nullptr);
 
     // The bar runs from 0 to `count` (the full 32-bit range), at 0; the line says "Preparing..."
-    // for a count of 0.
+    // for a count of 0. What was cancelled before is forgotten.
     void Start(LONG count);
     // One more step; steps are not limited by the count.
     void Step();
@@ -27,17 +32,27 @@ class BNProgressWindow : public bn::ui::Dialog
     // The line for the step reached; the window shows it when it next paints.
     QString LineText() const;
     QProgressBar* Bar() const { return m_progress; }
-
     // Whether the windows may handle their events now. Not while another window shown with this one
     // has never been on screen (the main window while the start opens a map), for a tenth of a
     // second from the show: a small map's window paints once, with its map, instead of empty first.
     bool EventsMayPass();
+    QPushButton* CancelButton() const { return m_cancel; }
+    // While allowed, the Cancel button shows, and it and Esc are the one input taken while the
+    // operation runs: the input of the program's other windows is held back and handed to them
+    // when the operation ends (ReleaseHeldInput), as it is while no cancel is allowed.
+    void AllowCancel(bool allowed);
+    bool Cancelled() const { return m_cancelled; }
+    void ReleaseHeldInput();
 
   protected:
+    // Esc cancels (when allowed); the window never closes by itself.
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
   private:
+    void Cancel();
     // The bar and the line follow the count.
     void ShowStep();
     bool PaintDue() const;
@@ -51,6 +66,11 @@ class BNProgressWindow : public bn::ui::Dialog
     LONG m_nTotal = 0;
     QElapsedTimer m_sincePaint;
     QElapsedTimer m_waitingSince; // valid while the events wait for a window's first paint
+    QPushButton* m_cancel;
+    bool m_cancelAllowed = false;
+    bool m_cancelled = false;
+    // Input meant for the other windows while the operation ran, in order.
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> m_heldInput;
 };
 
 // The progress window of the automation object (IDocumentData::ShowProgress, ProgressNextTask and

@@ -7,11 +7,19 @@
 #include "Addapters/mmcommon/MmStandInTest.h"
 
 #include "Brennic/core/CTask.h"
+#include "Brennic/panes/BNProgressWindow.h"
 #include "platform/com/Guid.h"
 #include "platform/registry/Key.h"
 #include "standins/mindmanager/MapFixtures.h"
 #include "standins/mindmanager/MmapFile.h"
 #include "standins/mindmanager/TopicXml.h"
+#include "support/QtApp.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QWindow>
 
 #include <csignal>
 #include <filesystem>
@@ -232,6 +240,111 @@ TYPED_TEST_P(MmFiles, ExportOfTheSelectionOnly)
     EXPECT_TRUE(saved.central().children()[0]->children().empty());
 }
 
+// A long export steps the program's progress window, where the user cancels it with the button or
+// Esc while it runs: the export stops at the next topic and says so, the map keeps the topics
+// written so far, each whole, and the other windows' input waits for the end.
+TYPED_TEST_P(MmFiles, AnExportCancelledInTheProgressWindowStopsAndKeepsAWholeMap)
+{
+    qtApp();
+    constexpr int kTopics = 300;
+    constexpr LONG kCancelAt = 20;
+    // Another window of the program, and where its clicks arrived.
+    QPushButton other(QStringLiteral("Other"));
+    int otherClicks = 0;
+    QObject::connect(&other, &QPushButton::clicked, [&] { ++otherClicks; });
+    other.show();
+    QCoreApplication::processEvents();
+    const auto click = [](QWidget* target) {
+        QWindow* window = target->window()->windowHandle();
+        const QPointF at = target->mapTo(target->window(), target->rect().center());
+        QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, at, at, at, Qt::LeftButton,
+                                                            Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonRelease, at, at, at, Qt::LeftButton,
+                                                            Qt::NoButton, Qt::NoModifier));
+    };
+    const auto shownWindow = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = dynamic_cast<BNProgressWindow*>(widget); found && found->isVisible()) return found;
+        return static_cast<BNProgressWindow*>(nullptr);
+    };
+    const std::unique_ptr<IProgressWindow> progress = CreateBNProgressWindow();
+    this->host->progressWindow = progress.get();
+    const std::pair<const char*, bool> cases[] = {{"button", false}, {"Esc", true}};
+    for (const auto& [name, byKey] : cases) {
+        SCOPED_TRACE(name);
+        // Closing the exported map below empties the document.
+        const CComPtr<ITask> root = this->AddTask(0, u"Root");
+        for (int i = 1; i <= kTopics; ++i)
+            this->AddTask(IdOf(root), (u"T" + bn::com::utf8ToUtf16(std::to_string(i))).c_str());
+        this->host->ClearRecorded();
+        progress->Create();
+        progress->AllowCancel(true);
+        const int clicksBefore = otherClicks;
+        int heldClicks = -1;
+        this->host->onProgressStep = [&] {
+            const LONG step = this->host->Recorded().progressSteps;
+            BNProgressWindow* win = shownWindow();
+            ASSERT_NE(nullptr, win);
+            if (step == kCancelAt / 2) click(&other);
+            if (step != kCancelAt) return;
+            heldClicks = otherClicks - clicksBefore;
+            EXPECT_TRUE(win->CancelButton()->isVisible());
+            if (byKey)
+                QCoreApplication::postEvent(win->windowHandle(),
+                                            new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            else
+                click(win->CancelButton());
+        };
+        EXPECT_EQ(E_ABORT, this->adapter->FileExport(VARIANT_FALSE));
+        progress->AllowCancel(false);
+        this->host->onProgressStep = nullptr;
+        const LONG steps = this->host->Recorded().progressSteps;
+        EXPECT_GE(steps, kCancelAt);
+        EXPECT_LT(steps, kCancelAt + 10) << "the export stops at the next painted step";
+        EXPECT_EQ(1u, this->host->Recorded().showProgress.size());
+        EXPECT_EQ(1, this->host->Recorded().hideProgress);
+        // The click on the other window waited for the end of the export, and then arrived.
+        EXPECT_EQ(0, heldClicks);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(clicksBefore + 1, otherClicks);
+
+        // The map holds the topics of the steps taken, in order, each with its caption.
+        const std::string path = this->PathOf(std::string("cancelled-") + name + ".mmap");
+        ASSERT_EQ(S_OK, this->adapter->FileSaveAs(CComBSTR(path))) << this->TakeErrorText();
+        this->adapter->FileClose();
+        mm::MapDocument saved;
+        this->Read(path, saved);
+        std::vector<std::u16string> texts;
+        std::vector<const mm::MapTopic*> pending{&saved.central()};
+        while (!pending.empty()) {
+            const mm::MapTopic* topic = pending.back();
+            pending.pop_back();
+            if (topic != &saved.central()) texts.push_back(topic->text);
+            for (auto it = topic->children().rbegin(); it != topic->children().rend(); ++it)
+                pending.push_back(it->get());
+        }
+        // The bar runs over the topics below the central one.
+        const bool centralKept = saved.central().text != u"Root";
+        EXPECT_EQ(kTopics + (centralKept ? 1 : 0), this->host->Recorded().showProgress.at(0));
+        std::vector<std::u16string> expected;
+        if (centralKept) expected.push_back(u"Root");
+        for (LONG i = 1; LONG(expected.size()) < steps; ++i)
+            expected.push_back(u"T" + bn::com::utf8ToUtf16(std::to_string(i)));
+        EXPECT_EQ(expected, texts);
+    }
+    // Without an operation that allows it, the window offers no Cancel and ignores Esc.
+    progress->Create();
+    this->host->ShowProgress(3);
+    BNProgressWindow* win = shownWindow();
+    ASSERT_NE(nullptr, win);
+    EXPECT_FALSE(win->CancelButton()->isVisible());
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(win, &esc);
+    EXPECT_EQ(S_OK, this->host->ProgressNextTask());
+    this->host->HideProgress();
+    this->host->progressWindow = nullptr;
+}
+
 // A map MindManager wrote opens with what its Document.xml holds; one that is no map is refused
 // with MindManager's reason, which names the file, and nothing is opened.
 TYPED_TEST_P(MmFiles, AMapInMindManagersOwnFormOpensWholeAndABrokenOneSaysWhy)
@@ -394,8 +507,8 @@ TYPED_TEST_P(MmFiles, AMindManagerKilledAmidTheImportFailsIt)
 }
 
 REGISTER_TYPED_TEST_SUITE_P(MmFiles, SaveAsWritesAMapThatOpensBackAsOneRootTopic, BndocDumpsAMapAsTheAdapterOpensIt,
-                            ExportLeavesTheMapInMindManager, ExportOfTheSelectionOnly,
-                            AMapInMindManagersOwnFormOpensWholeAndABrokenOneSaysWhy,
+                            ExportLeavesTheMapInMindManager, AnExportCancelledInTheProgressWindowStopsAndKeepsAWholeMap,
+                            ExportOfTheSelectionOnly, AMapInMindManagersOwnFormOpensWholeAndABrokenOneSaysWhy,
                             MapsOfSeveralSchemaVersionsOpenWithTheSameTasks,
                             AMindManagerThatWentAwayIsDroppedAndStartedAgain,
                             SendToSaveAsReportsAFailedSaveAndKeepsTheSourceMap, AMindManagerKilledAmidTheImportFailsIt);

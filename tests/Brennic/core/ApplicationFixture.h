@@ -35,6 +35,9 @@ inline std::string Utf8(std::u16string_view text)
 class FakeProgressWindow final : public IProgressWindow
 {
   public:
+    FakeProgressWindow() { last = this; }
+    ~FakeProgressWindow() override { last = nullptr; }
+    static inline FakeProgressWindow* last = nullptr;
     bool HasWindow() const override { return created; }
     void Create() override
     {
@@ -45,7 +48,10 @@ class FakeProgressWindow final : public IProgressWindow
     void Hide() override { logCall("progress.Hide"); }
     void Start(LONG count) override { logCall("progress.Start(" + std::to_string(count) + ")"); }
     void Step() override { logCall("progress.Step"); }
+    void AllowCancel(bool allowed) override { logCall(allowed ? "progress.AllowCancel" : "progress.NoCancel"); }
+    bool Cancelled() const override { return cancelled; }
     bool created = false;
+    bool cancelled = false;
 };
 
 class FakeDialogs final : public IApplicationDialogs

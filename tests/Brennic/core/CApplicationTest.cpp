@@ -146,6 +146,11 @@ TEST_F(ApplicationTest, MembersThatNeedNoWindowWorkHeadless)
     startFakeLog();
     app->ShowProgress(2); // the window exists now
     EXPECT_EQ(fakeLog(), (Log{"progress.Show", "progress.Start(2)"}));
+    // A cancelled operation hears so at its next step.
+    app->AllowProgressCancel(true);
+    FakeProgressWindow::last->cancelled = true;
+    EXPECT_EQ(E_ABORT, app->ProgressNextTask());
+    app->AllowProgressCancel(false);
 
     // The topic clipboard format: one id per name, whatever its case, above the predefined formats.
     app->RegisterTaskClipboardFormat();

@@ -9,8 +9,10 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 
 #include <filesystem>
 #include <fstream>
@@ -226,6 +228,15 @@ TEST_F(ExportTest, MindManagerExportDisconnectsOnlyAnAdapterTheDocumentDoesNotHo
     ASSERT_EQ(1u, boxes.shown.size());
     EXPECT_NE(std::string::npos, boxes.shown.back().find("sExportFailed")) << boxes.shown.back();
     EXPECT_NE(std::string::npos, boxes.shown.back().find("Failed to launch MindManagerX6")) << boxes.shown.back();
+
+    // One the user cancelled in the progress window is no failure: the status line says so.
+    QMainWindow frame;
+    host.mainWindow = &frame;
+    mm->exportResult = E_ABORT;
+    files->OnExportToMindManager();
+    host.mainWindow = nullptr;
+    EXPECT_EQ(1u, boxes.shown.size());
+    EXPECT_EQ(QStringLiteral("sExportCancelled"), frame.statusBar()->currentMessage());
 }
 
 TEST_F(ExportTest, ExportsNeedTopicsAndPartsTheirDialogs)

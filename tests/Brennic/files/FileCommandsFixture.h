@@ -88,7 +88,7 @@ class ScriptedFileDialogs final : public bn::ui::FileDialogs
 class FakeFilesHost final : public IFileCommandsHost
 {
   public:
-    QWidget* MainWindow() override { return nullptr; }
+    QWidget* MainWindow() override { return mainWindow; }
     void UpdateMainTitle() override { ++titles; }
     void InvalidateMainWindow() override {}
     void AddToRecentFileList(std::u16string_view path) override { recent.push_back(U8(path)); }
@@ -97,6 +97,7 @@ class FakeFilesHost final : public IFileCommandsHost
     void UpdateAutosaveTimer() override { ++timerUpdates; }
     int titles = 0, timerUpdates = 0;
     LONG hostMode = 0;
+    QWidget* mainWindow = nullptr;
     std::vector<std::string> recent;
 };
 

@@ -10,11 +10,17 @@
 #include "platform/com/ComBstr.h"
 #include "platform/ui/Prompts.h"
 
+#include <QMainWindow>
+#include <QStatusBar>
+
 using bn::com::CComBSTR;
 using bn::com::CComPtr;
 
 namespace
 {
+
+// How long the status line says that an export was cancelled.
+constexpr int kCancelledMessageMs = 10000;
 
 // The exports name their files after the name in the map's properties. A map whose properties name
 // none lends them the name of its file, without folder and extension, while it is exported.
@@ -129,10 +135,20 @@ void CFileCommands::OnExportToMindManager()
     if (!match) return;
     CComPtr<IBNAdapter> exporter(match->adapter);
     exporter->Connect(static_cast<IDocumentData*>(&m_app));
+    // The export steps the progress window a topic at a time, and the user may cancel it there.
+    m_app.AllowProgressCancel(true);
     const HRESULT hr = exporter->FileExport(dialog.m_nOnlySelected ? VARIANT_TRUE : VARIANT_FALSE);
-    const std::u16string detail = FAILED(hr) ? TakeErrorDescription() : std::u16string();
+    m_app.AllowProgressCancel(false);
+    const bool cancelled = hr == E_ABORT;
+    const std::u16string detail = FAILED(hr) && !cancelled ? TakeErrorDescription() : std::u16string();
     // The document's own adapter keeps its connection.
     if (exporter.p != m_app.GetConnectedAdapter()) exporter->Disconnect();
+    // A cancel is the user's choice, no failure: the map in MindManager keeps what was written.
+    if (cancelled) {
+        if (auto* frame = qobject_cast<QMainWindow*>(m_host.MainWindow()))
+            frame->statusBar()->showMessage(Tr(u"sExportCancelled"), kCancelledMessageMs);
+        return;
+    }
     // A MindManager that could not be started says why (the adapter's error information).
     if (FAILED(hr)) Message(u"sExportFailed", int(bn::ui::MessageIcon::Error), detail);
 }
