@@ -21,6 +21,7 @@
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComPtr.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,7 +72,8 @@ template <class Traits> class MmTopicXmlWalk
         references.Set(taskId, At(topic).guid, m_map.p);
     }
 
-    // The topic itself: the top one as given, any other found through its map by its GUID.
+    // The topic itself: the top one as given, any other found through its map by its GUID (or,
+    // where the map does not find it so, through its parent's subtopics).
     bn::com::CComPtr<Topic> TopicOf(Node topic);
 
   private:
@@ -84,6 +86,8 @@ template <class Traits> class MmTopicXmlWalk
     };
 
     const MmTopicRecord& At(Node topic) const { return m_xml.Topics()[static_cast<size_t>(topic)]; }
+    // The topic as the map finds it by its GUID; none when it does not.
+    bn::com::CComPtr<Topic> Find(Node topic);
     Looks& LooksOf(const MmTopicRecord& r) { return m_looks[r.depth < 2 ? r.depth : 2]; }
     // Reads the topic's font and colours through the automation into `looks`, and learns from them
     // what its element leaves out.
@@ -102,20 +106,36 @@ template <class Traits> class MmTopicXmlWalk
     Looks m_looks[3]; // central topic, main topics, topics below
 };
 
+template <class Traits> bn::com::CComPtr<typename Traits::Topic> MmTopicXmlWalk<Traits>::Find(Node topic)
+{
+    if (topic == 0) return m_top;
+    if (!m_finder && (!m_map || FAILED(m_map->get_AllTopics(2, Traits::finderOption, &m_finder)))) m_finder = nullptr;
+    bn::com::CComPtr<IDispatch> found;
+    if (!m_finder || m_finder->Find(bn::com::CComBSTR(At(topic).guid), &found) != S_OK || !found) return nullptr;
+    return mmobj::As<Topic>(found);
+}
+
 template <class Traits> bn::com::CComPtr<typename Traits::Topic> MmTopicXmlWalk<Traits>::TopicOf(Node topic)
 {
     if (topic == 0) return m_top;
     if (topic == m_lastNode) return m_lastTopic;
-    m_lastNode = topic;
-    m_lastTopic = nullptr;
-    if (!m_finder && (!m_map || FAILED(m_map->get_AllTopics(2, Traits::finderOption, &m_finder)))) {
-        m_finder = nullptr;
-        return nullptr;
+    bn::com::CComPtr<Topic> found = Find(topic);
+    if (!found) {
+        // Not found by its GUID: down from its nearest ancestor that is, by the positions the text gives.
+        std::vector<Node> path{topic};
+        bn::com::CComPtr<Topic> above;
+        for (Node up = At(topic).parent; !(above = Find(up)) && up != 0; up = At(up).parent)
+            path.push_back(up);
+        for (auto it = path.rbegin(); it != path.rend() && above; ++it) {
+            const std::vector<int>& siblings = At(At(*it).parent).children;
+            const auto position = std::find(siblings.begin(), siblings.end(), *it) - siblings.begin() + 1;
+            above = mmobj::TopicAt<Topic>(mmobj::SubTopicsOf(above.p), static_cast<LONG>(position));
+        }
+        found = above;
     }
-    bn::com::CComPtr<IDispatch> found;
-    if (m_finder && m_finder->Find(bn::com::CComBSTR(At(topic).guid), &found) == S_OK && found)
-        m_lastTopic = mmobj::As<Topic>(found);
-    return m_lastTopic;
+    m_lastNode = topic;
+    m_lastTopic = found;
+    return found;
 }
 
 template <class Traits> void MmTopicXmlWalk<Traits>::ReadLooks(Node topic, bool font, Looks& looks)
