@@ -21,9 +21,11 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace bn::test
@@ -294,13 +296,16 @@ TYPED_TEST_P(MmFiles, AnExportCancelledInTheProgressWindowStopsAndKeepsAWholeMap
                                             new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
             else
                 click(win->CancelButton());
+            // The window takes input when it paints, at most every few milliseconds and not in its
+            // first tenth of a second: waiting past both makes this step's paint take the cancel,
+            // however fast the topics go.
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
         };
         EXPECT_EQ(E_ABORT, this->adapter->FileExport(VARIANT_FALSE));
         progress->AllowCancel(false);
         this->host->onProgressStep = nullptr;
         const LONG steps = this->host->Recorded().progressSteps;
-        EXPECT_GE(steps, kCancelAt);
-        EXPECT_LT(steps, kCancelAt + 10) << "the export stops at the next painted step";
+        EXPECT_EQ(kCancelAt, steps) << "the export stops at the step that took the cancel";
         EXPECT_EQ(1u, this->host->Recorded().showProgress.size());
         EXPECT_EQ(1, this->host->Recorded().hideProgress);
         // The click on the other window waited for the end of the export, and then arrived.
