@@ -281,12 +281,16 @@ TYPED_TEST_P(MmFiles, AnExportCancelledInTheProgressWindowStopsAndKeepsAWholeMap
         progress->AllowCancel(true);
         const int clicksBefore = otherClicks;
         int heldClicks = -1;
+        // When the user cancelled and when the last step was taken.
+        std::chrono::steady_clock::time_point cancelledAt, lastStep;
         this->host->onProgressStep = [&] {
             const LONG step = this->host->Recorded().progressSteps;
+            lastStep = std::chrono::steady_clock::now();
             BNProgressWindow* win = shownWindow();
             ASSERT_NE(nullptr, win);
             if (step == kCancelAt / 2) click(&other);
             if (step != kCancelAt) return;
+            cancelledAt = lastStep;
             heldClicks = otherClicks - clicksBefore;
             EXPECT_TRUE(win->CancelButton()->isVisible());
             if (byKey)
@@ -300,7 +304,10 @@ TYPED_TEST_P(MmFiles, AnExportCancelledInTheProgressWindowStopsAndKeepsAWholeMap
         this->host->onProgressStep = nullptr;
         const LONG steps = this->host->Recorded().progressSteps;
         EXPECT_GE(steps, kCancelAt);
-        EXPECT_LT(steps, kCancelAt + 10) << "the export stops at the next painted step";
+        // The window takes the cancel when it paints next (at most every few milliseconds): the
+        // export stops then, long before its end however quickly its topics go.
+        EXPECT_LT(steps, kTopics / 2) << "the export stops at the next painted step";
+        EXPECT_LT(lastStep - cancelledAt, std::chrono::milliseconds(500));
         EXPECT_EQ(1u, this->host->Recorded().showProgress.size());
         EXPECT_EQ(1, this->host->Recorded().hideProgress);
         // The click on the other window waited for the end of the export, and then arrived.
