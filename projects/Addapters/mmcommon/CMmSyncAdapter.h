@@ -152,7 +152,10 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     // it in `map`; false when the topic's XML does not take them (then written value by value).
     bool WriteFreshTopic(Topic* topic, ITask* task, FreshTopicValues& values, MapPtr& map);
     HRESULT UpdateMmDocumentData();
-    HRESULT PushAllToMindManager(bool noProgress);
+    // The whole tree into MindManager again, a progress step a topic below the central topics:
+    // `ownProgress` (a refresh) shows the program's progress window over them itself; otherwise (a
+    // Save As of sent topics) the caller's is stepped.
+    HRESULT PushAllToMindManager(bool ownProgress);
     void RefreshMapInPlace();
     void DeleteSubtopics(Topic* topic);
     HRESULT SaveTreeToNewMap(BSTR bsFileName);

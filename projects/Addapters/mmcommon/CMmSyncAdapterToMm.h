@@ -631,7 +631,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::UpdateMmDocumentData()
     return S_OK;
 }
 
-template <class Traits> HRESULT CMmSyncAdapter<Traits>::PushAllToMindManager(bool noProgress)
+template <class Traits> HRESULT CMmSyncAdapter<Traits>::PushAllToMindManager(bool ownProgress)
 {
     const WriteLogBatch logBatch;
     BusyScope busy(*this, true);
@@ -639,17 +639,32 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::PushAllToMindManager(boo
     bn::com::CComPtr<ITaskList> roots;
     if (!tree || FAILED(tree->get_RootTasks(&roots)) || !roots) return E_FAIL;
     const LONG rootCount = mmtask::CountOf(roots);
+    const TopicPtr mapCentral = OneMap() ? mmobj::CentralTopicOf(m_spDocument.p) : TopicPtr();
+    if (OneMap() && !mapCentral) return S_OK;
+    // The window keeps painting and shows how far the writing is; a refresh cannot be cancelled
+    // (the program shows no Cancel button for it), as the maps would be left half written.
+    struct Progress {
+        IDocumentData* data;
+        ~Progress()
+        {
+            if (data) data->HideProgress();
+        }
+    } progress{ownProgress ? m_pDocumentData : nullptr};
+    if (progress.data) {
+        LONG total = 0;
+        tree->get_CountTasks(&total);
+        // The topics below the central topics: a root task goes into a central topic itself.
+        progress.data->ShowProgress(std::max<LONG>(0, total - (OneMap() ? (rootCount == 1 ? 1 : 0) : rootCount)));
+    }
     HRESULT hr = S_OK;
     if (OneMap()) {
-        const TopicPtr central = mmobj::CentralTopicOf(m_spDocument.p);
-        if (!central) return S_OK;
-        DeleteSubtopics(central);
+        DeleteSubtopics(mapCentral);
         if (rootCount == 1) {
             const bn::com::CComPtr<ITask> root = mmtask::TaskAt(roots, 0);
-            WriteTask(central, root);
-            hr = ExportTaskList(mmobj::SubTopicsOf(central.p), mmtask::SubtasksOf(root), noProgress);
+            WriteTask(mapCentral, root);
+            hr = ExportTaskList(mmobj::SubTopicsOf(mapCentral.p), mmtask::SubtasksOf(root), false);
         } else {
-            hr = ExportTaskList(mmobj::SubTopicsOf(central.p), roots, noProgress);
+            hr = ExportTaskList(mmobj::SubTopicsOf(mapCentral.p), roots, false);
         }
         RecreateRelationships(m_relationships);
         UpdateMmDocumentData();
@@ -669,7 +684,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::PushAllToMindManager(boo
             if (!central) continue;
         }
         WriteTask(central, root);
-        hr = ExportTaskList(mmobj::SubTopicsOf(central.p), mmtask::SubtasksOf(root), true);
+        hr = ExportTaskList(mmobj::SubTopicsOf(central.p), mmtask::SubtasksOf(root), false);
     }
     RecreateRelationships(m_relationships);
     return hr;

@@ -635,7 +635,8 @@ TYPED_TEST_P(MmSync, ATopicThatCannotBeWrittenFailsTheExport)
     EXPECT_EQ(1, this->MapCount()) << "the export's map is gone, the user's stays";
 }
 
-// A refresh towards MindManager writes each topic as the program's own edits write it, whether the
+// A refresh towards MindManager, with the program's progress window stepped a topic a step, writes
+// each topic as the program's own edits write it, whether the
 // topic takes the task in one put of its XML text (a caption, font, percent complete, the group's
 // attributes) or value by value (a note, a date, a value XML cannot carry): the same caption, font,
 // colours, task data, link and custom attributes, below the central topic and further down.
@@ -695,7 +696,7 @@ TYPED_TEST_P(MmSync, ARefreshWritesEveryTopicAsTheProgramsEditsWriteIt)
         while (!pending.empty()) {
             const mm::MapTopic& t = *pending.back();
             pending.pop_back();
-            Written w{t.text, t.notesRtf, t.task, t.font, t.fill, t.textColor, t.hyperlink.present, t.hyperlink.address};
+            Written w{t.text, t.notesRtf, t.task, t.font, t.fill, t.textColor, t.hyperlink.present, t.hyperlink.address, {}};
             for (const auto& group : t.attributes)
                 for (const auto& [name, value] : group.values)
                     if (name != u"GuidCopy") w.attributes[group.name + u"/" + name] = value;
@@ -710,7 +711,12 @@ TYPED_TEST_P(MmSync, ARefreshWritesEveryTopicAsTheProgramsEditsWriteIt)
     ASSERT_EQ(tasks.size(), before.size());
     EXPECT_EQ(u"Times", before[3].font.name) << "the font travels";
     EXPECT_EQ(30, before[2].task.complete);
+    this->host->ClearRecorded();
     ASSERT_EQ(S_OK, this->adapter->Refresh(VARIANT_TRUE));
+    // The program's window shows the progress over the topics below the central one.
+    EXPECT_EQ(std::vector<LONG>{LONG(tasks.size())}, this->host->Recorded().showProgress);
+    EXPECT_EQ(LONG(tasks.size()), this->host->Recorded().progressSteps);
+    EXPECT_EQ(1, this->host->Recorded().hideProgress);
     const std::vector<Written> after = written();
     ASSERT_EQ(before.size(), after.size());
     for (size_t i = 0; i < before.size(); ++i)
