@@ -38,7 +38,12 @@ void ReadInkXml(std::u16string_view xml, bool readNoteSketch, TopicInk& ink)
     pugi::xml_document doc;
     if (!bn::xml::loadText(doc, xml))
         return;
-    for (const pugi::xml_node& child : doc.last_child().children()) {
+    ReadTopicInk(doc.last_child(), readNoteSketch, ink);
+}
+
+void ReadTopicInk(const pugi::xml_node& topic, bool readNoteSketch, TopicInk& ink)
+{
+    for (const pugi::xml_node& child : topic.children()) {
         if (named(child, "ap:InkGroup")) {
             ReadInkGroup(child, ink);
         } else if (readNoteSketch && named(child, "ap:OneInkSketch")) {

@@ -21,6 +21,9 @@ struct TopicInk {
 // sketch alone leaves the caption a text caption. Nothing changes when `xml` does not parse.
 void ReadInkXml(std::u16string_view xml, bool readNoteSketch, TopicInk& ink);
 
+// The same read from a topic element on its own (`topic`), wherever its text stands.
+void ReadTopicInk(const pugi::xml_node& topic, bool readNoteSketch, TopicInk& ink);
+
 // One "ap:InkGroup" element: the text of the first child of each "ap:InkData" child is the caption
 // ink, and the caption is handwritten.
 void ReadInkGroup(const pugi::xml_node& group, TopicInk& ink);

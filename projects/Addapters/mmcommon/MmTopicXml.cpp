@@ -1,0 +1,285 @@
+#include "Addapters/mmcommon/MmTopicXml.h"
+
+#include "Addapters/mmcommon/MmOid.h"
+#include "platform/com/Bstr.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr std::string_view kApplicationNamespace = "http://schemas.mindjet.com/MindManager/Application/2003";
+constexpr std::string_view kCoreNamespace = "http://schemas.mindjet.com/MindManager/Core/2003";
+constexpr std::string_view kPriority = "urn:mindjet:Prio";
+
+std::u16string Utf16(const char* text)
+{
+    return bn::com::utf8ToUtf16(text);
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::optional<MmXmlColor> ParseColor(std::string_view text)
+{
+    if (text.size() != 8 && text.size() != 6) return std::nullopt;
+    LONG parts[4] = {255, 0, 0, 0};
+    const size_t first = text.size() == 8 ? 0 : 1;
+    for (size_t i = 0; i < text.size() / 2; ++i) {
+        const int high = HexDigit(text[2 * i]), low = HexDigit(text[2 * i + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        parts[first + i] = high * 16 + low;
+    }
+    return MmXmlColor{parts[0], parts[1], parts[2], parts[3]};
+}
+
+std::optional<bool> ParseBool(std::string_view text)
+{
+    if (text == "true" || text == "1") return true;
+    if (text == "false" || text == "0") return false;
+    return std::nullopt;
+}
+
+std::optional<double> ParseNumber(std::string_view text)
+{
+    double value = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (r.ec != std::errc{} || r.ptr != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+LONG ParsePriority(std::string_view text)
+{
+    if (text.size() != kPriority.size() + 1 || !text.starts_with(kPriority)) return 0;
+    const char digit = text.back();
+    return digit >= '1' && digit <= '9' ? LONG(digit - '0') : 0;
+}
+
+LONG ParseDurationUnit(std::string_view text)
+{
+    if (text == "urn:mindjet:Hour") return 1;
+    if (text == "urn:mindjet:Day") return 2;
+    if (text == "urn:mindjet:Week" || text == "urn:mindjet:Month") return 3;
+    return 1; // minutes and anything unknown count in hours
+}
+
+// A custom attribute's name: characters a name cannot hold stand as "_xHHHH_" (a UTF-16 unit in hex).
+std::u16string DecodeName(std::string_view name)
+{
+    const std::u16string in = bn::com::utf8ToUtf16(name);
+    std::u16string out;
+    for (size_t i = 0; i < in.size(); ++i) {
+        if (i + 7 <= in.size() && in[i] == u'_' && in[i + 1] == u'x' && in[i + 6] == u'_') {
+            unsigned value = 0;
+            bool hex = true;
+            for (size_t k = i + 2; k < i + 6 && hex; ++k) {
+                const int d = in[k] < 128 ? HexDigit(char(in[k])) : -1;
+                hex = d >= 0;
+                value = value * 16 + unsigned(d < 0 ? 0 : d);
+            }
+            if (hex) {
+                out += char16_t(value);
+                i += 6;
+                continue;
+            }
+        }
+        out += in[i];
+    }
+    return out;
+}
+
+// Element names with the prefixes the topic's text binds to MindManager's namespaces.
+struct Names {
+    std::string ap, cor;
+    bool Is(const pugi::xml_node& node, const std::string& prefix, std::string_view local) const
+    {
+        const std::string_view name = node.name();
+        return node.type() == pugi::node_element && name.size() == prefix.size() + 1 + local.size() &&
+               name.starts_with(prefix) && name[prefix.size()] == ':' && name.ends_with(local);
+    }
+    bool App(const pugi::xml_node& node, std::string_view local) const { return Is(node, ap, local); }
+    bool Core(const pugi::xml_node& node, std::string_view local) const { return Is(node, cor, local); }
+    std::string AppName(std::string_view local) const { return ap + ":" + std::string(local); }
+};
+
+void ReadFont(const pugi::xml_node& font, MmTopicRecord& r)
+{
+    if (const pugi::xml_attribute a = font.attribute("Name")) r.fontName = Utf16(a.value());
+    if (const auto size = ParseNumber(font.attribute("Size").value())) r.fontSize = size;
+    if (const auto b = ParseBool(font.attribute("Bold").value())) r.bold = b;
+    if (const auto b = ParseBool(font.attribute("Italic").value())) r.italic = b;
+    if (const auto b = ParseBool(font.attribute("Underline").value())) r.underline = b;
+    if (const auto b = ParseBool(font.attribute("Strikethrough").value())) r.strikeOut = b;
+    if (const auto c = ParseColor(font.attribute("Color").value())) r.textColor = c;
+}
+
+void ReadTask(const pugi::xml_node& task, bool labelsSeen, MmTopicRecord& r)
+{
+    r.priority = ParsePriority(task.attribute("TaskPriority").value());
+    if (const pugi::xml_attribute a = task.attribute("TaskPercentage"))
+        r.complete = LONG(std::clamp(ParseNumber(a.value()).value_or(-1.0), -1.0, 100.0));
+    r.hasStart = !task.attribute("StartDate").empty();
+    r.hasDue = !task.attribute("DeadlineDate").empty();
+    r.durationHours =
+        LONG(std::clamp(ParseNumber(task.attribute("DurationHours").value()).value_or(0.0), 0.0, 2147483647.0));
+    if (const pugi::xml_attribute a = task.attribute("DurationUnit")) r.durationUnit = ParseDurationUnit(a.value());
+    r.resources = Utf16(task.attribute("Resources").value());
+    if (const pugi::xml_attribute a = task.attribute("Categories"); a && !labelsSeen) r.categories = Utf16(a.value());
+}
+
+// A cor:Custom element's values: the attributes in the prefix it binds to its own Uri.
+MmTopicRecord::Values GroupValues(const pugi::xml_node& custom, std::string_view uri)
+{
+    std::string prefix;
+    for (const pugi::xml_attribute a : custom.attributes()) {
+        const std::string_view name = a.name();
+        if (name.starts_with("xmlns:") && uri == a.value()) {
+            prefix = std::string(name.substr(6));
+            break;
+        }
+    }
+    MmTopicRecord::Values values;
+    if (prefix.empty()) return values;
+    for (const pugi::xml_attribute a : custom.attributes()) {
+        const std::string_view name = a.name();
+        if (name.size() > prefix.size() && name.starts_with(prefix) && name[prefix.size()] == ':')
+            values.emplace_back(DecodeName(name.substr(prefix.size() + 1)), Utf16(a.value()));
+    }
+    return values;
+}
+
+// The topic's own parts (not its subtopics); the first of each kind counts, as MindManager reads it.
+void ReadParts(const pugi::xml_node& element, const Names& n, MmTopicRecord& r)
+{
+    bool text = false, color = false, view = false, notes = false, link = false, task = false, files = false,
+         labels = false;
+    for (const pugi::xml_node& child : element.children()) {
+        if (child.type() != pugi::node_element) continue;
+        if (n.Core(child, "Custom")) {
+            const char* uri = child.attribute("Uri").value();
+            const std::u16string group = Utf16(uri);
+            if (group.empty() || std::any_of(r.groups.begin(), r.groups.end(),
+                                             [&](const auto& g) { return g.first == group; }))
+                continue;
+            r.groups.emplace_back(group, GroupValues(child, uri));
+        } else if (n.App(child, "TopicViewGroup") && !view &&
+                   (!child.attribute("ViewIndex") || std::strcmp(child.attribute("ViewIndex").value(), "0") == 0)) {
+            view = true;
+            r.collapsed = ParseBool(child.child(n.AppName("Collapsed").c_str()).attribute("Collapsed").value())
+                              .value_or(false);
+        } else if (n.App(child, "Text") && !text) {
+            text = true;
+            r.text = Utf16(child.attribute("PlainText").value());
+            ReadFont(child.child(n.AppName("Font").c_str()), r);
+            r.fontRuns = !child.child(n.AppName("FontRange").c_str()).empty();
+        } else if (n.App(child, "Color") && !color) {
+            color = true;
+            if (const auto c = ParseColor(child.attribute("FillColor").value())) r.fillColor = c;
+        } else if (n.App(child, "NotesGroup") && !notes) {
+            notes = r.hasNotes = true;
+        } else if (n.App(child, "Hyperlink") && !link) {
+            link = r.hasHyperlink = true;
+        } else if (n.App(child, "Task") && !task) {
+            task = true;
+            ReadTask(child, labels, r);
+        } else if (n.App(child, "AttachmentGroup") && !files) {
+            files = r.hasAttachments = true;
+        } else if (n.App(child, "TextLabels") && !labels) {
+            labels = r.categoriesAsLabels = true;
+        }
+    }
+    TopicInk ink;
+    ReadTopicInk(element, true, ink);
+    r.captionInk.isTablet = ink.isTablet;
+    r.captionInk.tabletData = std::move(ink.tabletData);
+    r.noteSketch = ink.noteInk.empty() ? std::nullopt : std::optional<std::u16string>(std::move(ink.noteInk));
+    // A topic's own text reads "\r\n" and "\r" as "\n".
+    r.inkAsRead = r.captionInk.tabletData.find(u'\r') == std::u16string::npos &&
+                  (!r.noteSketch || r.noteSketch->find(u'\r') == std::u16string::npos);
+}
+
+} // namespace
+
+std::optional<std::u16string> MmTopicRecord::Attribute(std::u16string_view group, std::u16string_view name) const
+{
+    for (const auto& [uri, values] : groups) {
+        if (uri != group) continue;
+        for (const auto& [key, value] : values)
+            if (key == name) return value;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool MmTopicXml::Parse(std::u16string_view xml)
+{
+    m_topics.clear();
+    m_byGuid.clear();
+    const std::string text = bn::com::utf16ToUtf8(xml);
+    pugi::xml_document doc;
+    // Attribute values as they stand (MindManager's own reading), blanks alone as text (the ink's).
+    const unsigned options =
+        (pugi::parse_default | pugi::parse_ws_pcdata_single) & ~pugi::parse_wconv_attribute & ~pugi::parse_eol;
+    if (!doc.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8)) return false;
+    const pugi::xml_node top = doc.last_child();
+    const std::string_view topName = top.name();
+    const size_t colon = topName.find(':');
+    if (top.type() != pugi::node_element || colon == std::string_view::npos || colon == 0 ||
+        topName.substr(colon + 1) != "Topic")
+        return false;
+    Names names;
+    names.ap = std::string(topName.substr(0, colon));
+    const std::string_view uri = top.attribute(("xmlns:" + names.ap).c_str()).value();
+    if (!uri.empty() && uri != kApplicationNamespace) return false;
+    names.cor = "cor";
+    for (const pugi::xml_attribute a : top.attributes()) {
+        const std::string_view name = a.name();
+        if (name.starts_with("xmlns:") && kCoreNamespace == a.value()) {
+            names.cor = std::string(name.substr(6));
+            break;
+        }
+    }
+
+    // Depth first, in the text's order; its own stack, as maps nest deeper than the call stack reaches.
+    std::vector<std::pair<pugi::xml_node, int>> pending{{top, -1}};
+    while (!pending.empty()) {
+        const auto [element, parent] = pending.back();
+        pending.pop_back();
+        const int index = int(m_topics.size());
+        MmTopicRecord& r = m_topics.emplace_back();
+        r.parent = parent;
+        r.depth = parent < 0 ? 0 : m_topics[size_t(parent)].depth + 1;
+        if (parent >= 0) m_topics[size_t(parent)].children.push_back(index);
+        r.guid = GuidFromOid(element.attribute("OId").value());
+        if (r.guid.empty() || !m_byGuid.emplace(r.guid, index).second) {
+            m_topics.clear();
+            m_byGuid.clear();
+            return false;
+        }
+        ReadParts(element, names, r);
+        const pugi::xml_node subtopics = [&] {
+            for (const pugi::xml_node& child : element.children())
+                if (names.App(child, "SubTopics")) return child;
+            return pugi::xml_node();
+        }();
+        std::vector<pugi::xml_node> children;
+        for (const pugi::xml_node& child : subtopics.children())
+            if (names.App(child, "Topic")) children.push_back(child);
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            pending.emplace_back(*it, index);
+    }
+    return true;
+}
+
+int MmTopicXml::IndexOf(std::u16string_view guid) const
+{
+    const auto it = m_byGuid.find(std::u16string(guid));
+    return it == m_byGuid.end() ? -1 : it->second;
+}

@@ -1,0 +1,82 @@
+// A MindManager topic's XML text with all its subtopics ("ap:Topic" holding "ap:SubTopics"), read
+// into one record a topic, each named by the GUID its OId gives: what the automation gives of each
+// topic one call at a time, read from one text. A value a topic's element leaves out is MindManager's
+// default for it and is left unset here (the font's parts and the colours); what the text cannot give
+// as the automation does (notes, a link's arguments, attachments, dates, categories kept as text
+// labels) is marked as present, to be asked for topic by topic.
+#pragma once
+#include "Addapters/mmcommon/TopicInk.h"
+#include "platform/com/Types.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+// A colour as the XML text gives it ("aarrggbb", or "rrggbb" for an opaque one).
+struct MmXmlColor {
+    LONG alpha = 255, red = 0, green = 0, blue = 0;
+    bool operator==(const MmXmlColor&) const = default;
+};
+
+struct MmTopicRecord {
+    using Values = std::vector<std::pair<std::u16string, std::u16string>>;
+
+    std::u16string guid;
+    int parent = -1;           // the index of the parent record; -1 for the top topic
+    int depth = 0;             // levels below the top topic
+    std::vector<int> children; // the subtopics' records, in order
+
+    std::u16string text;
+    // The caption's font and colours, each when the element gives it.
+    std::optional<std::u16string> fontName;
+    std::optional<double> fontSize;
+    std::optional<bool> bold, italic, underline, strikeOut;
+    std::optional<MmXmlColor> textColor, fillColor;
+    bool fontRuns = false; // formatting runs over the caption, which may carry its font
+
+    bool collapsed = false;
+    bool hasNotes = false;
+    bool hasHyperlink = false;
+    bool hasAttachments = false;
+
+    // Task data, as the automation gives it where the element leaves a value out.
+    LONG priority = 0;
+    LONG complete = -1; // none
+    LONG durationHours = 0;
+    LONG durationUnit = 1; // 1 hours, 2 days, 3 weeks
+    bool hasStart = false, hasDue = false;
+    std::u16string resources;
+    std::u16string categories;
+    bool categoriesAsLabels = false; // kept as text labels: their text is asked for
+
+    // Custom attributes by group, names and values in the order they stand.
+    std::vector<std::pair<std::u16string, Values>> groups;
+
+    // Ink: the caption's (in "ap:InkGroup") and the note sketch's (in "ap:OneInkSketch"), as
+    // ReadInkXml reads them from the topic's own XML text; `inkAsRead` is false when a line end in
+    // them would read otherwise there (it is then read from the topic's own text).
+    TopicInk captionInk;
+    std::optional<std::u16string> noteSketch;
+    bool inkAsRead = true;
+
+    // A custom attribute of `group`; nothing when the topic has no such value.
+    std::optional<std::u16string> Attribute(std::u16string_view group, std::u16string_view name) const;
+};
+
+class MmTopicXml {
+public:
+    // False when `xml` is not one topic element, or a topic in it has no OId or the OId of another.
+    bool Parse(std::u16string_view xml);
+
+    // The top topic first, then every topic below it, parents before children.
+    const std::vector<MmTopicRecord>& Topics() const { return m_topics; }
+    // The record of `guid`; -1 when no topic of the text has it.
+    int IndexOf(std::u16string_view guid) const;
+
+private:
+    std::vector<MmTopicRecord> m_topics;
+    std::unordered_map<std::u16string, int> m_byGuid;
+};
