@@ -150,7 +150,7 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     std::optional<FreshTopicValues> FreshValues(ITask* task);
     // Writes `values` into the topic just added for `task` through its XML text and ties the task to
     // it in `map`; false when the topic's XML does not take them (then written value by value).
-    bool WriteFreshTopic(Topic* topic, ITask* task, FreshTopicValues& values, MapPtr& map);
+    bool WriteFreshTopic(Topic* topic, ITask* task, FreshTopicValues values, MapPtr& map);
     HRESULT UpdateMmDocumentData();
     // The whole tree into MindManager again, a progress step a topic below the central topics:
     // `ownProgress` (a refresh) shows the program's progress window over them itself; otherwise (a

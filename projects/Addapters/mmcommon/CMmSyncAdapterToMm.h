@@ -515,19 +515,18 @@ template <class Traits> std::optional<FreshTopicValues> CMmSyncAdapter<Traits>::
 }
 
 template <class Traits>
-bool CMmSyncAdapter<Traits>::WriteFreshTopic(Topic* topic, ITask* task, FreshTopicValues& values, MapPtr& map)
+bool CMmSyncAdapter<Traits>::WriteFreshTopic(Topic* topic, ITask* task, FreshTopicValues values, MapPtr& map)
 {
-    const std::u16string guid = mmobj::TopicGuid(topic);
-    if (guid.empty()) return false;
-    if constexpr (Traits::guidCopyIsOwnGuid) values.attributes.push_back({u"GuidCopy", guid});
+    values.ownGuidCopy = Traits::guidCopyIsOwnGuid;
     bn::com::CComBSTR xml;
     if (FAILED(topic->get_Xml(&xml))) return false;
-    const std::optional<std::u16string> written = FreshTopicXml(xml.view(), values);
-    if (!written || FAILED(topic->put_Xml(bn::com::CComBSTR(*written)))) return false;
+    // The topic's GUID is the one its XML text names it by.
+    const std::optional<FreshTopicText> written = FreshTopicXml(xml.view(), values);
+    if (!written || FAILED(topic->put_Xml(bn::com::CComBSTR(written->xml)))) return false;
     if (!map) map = mmobj::DocumentOf(topic);
     const LONG id = mmtask::IdOf(task);
-    m_hooks.WroteFreshTopic(task, [&] { Refs().Set(id, guid, map); });
-    Refs().Set(id, guid, map);
+    m_hooks.WroteFreshTopic(task, [&] { Refs().Set(id, written->guid, map); });
+    Refs().Set(id, written->guid, map);
     return true;
 }
 
@@ -587,7 +586,7 @@ HRESULT CMmSyncAdapter<Traits>::ExportTaskList(IMmTopics* topics, ITaskList* tas
                 if (reason.Length()) detail += u": " + std::u16string(reason.view());
                 return Fail(FAILED(hr) ? hr : E_FAIL, IDS_ADD_TOPIC_FAILED, detail);
             }
-            if (!fresh || !WriteFreshTopic(topic, task, *fresh, map)) {
+            if (!fresh || !WriteFreshTopic(topic, task, std::move(*fresh), map)) {
                 // Marks the topic as made here; an import later tells copies of it by this attribute.
                 if constexpr (!Traits::guidCopyIsOwnGuid)
                     mmobj::SetAttribute(topic.p, m_bsGroupName, u"GuidCopy", u"");

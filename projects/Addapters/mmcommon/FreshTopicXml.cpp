@@ -1,5 +1,6 @@
 #include "Addapters/mmcommon/FreshTopicXml.h"
 
+#include "Addapters/mmcommon/MmOid.h"
 #include "Addapters/mmcommon/TextEdits.h"
 #include "Addapters/mmcommon/TopicXmlText.h"
 #include "platform/xml/XmlEscape.h"
@@ -119,7 +120,7 @@ bool FitsInXml(std::u16string_view value)
     return true;
 }
 
-std::optional<std::u16string> FreshTopicXml(std::u16string_view xml, const FreshTopicValues& values)
+std::optional<FreshTopicText> FreshTopicXml(std::u16string_view xml, const FreshTopicValues& values)
 {
     if (values.group.empty() || !FitsInXml(values.group)) return std::nullopt;
     for (const AttributePair& a : values.attributes) {
@@ -137,6 +138,12 @@ std::optional<std::u16string> FreshTopicXml(std::u16string_view xml, const Fresh
     TopicXmlText topic;
     if (!topic.parse(xml) || topic.top().name != u"ap:Topic") return std::nullopt;
     const TopicXmlText::Element& top = topic.top();
+    const auto oid = topic.attributeValue(top, u"OId");
+    if (!oid) return std::nullopt;
+    const std::u16string_view oidText = xml.substr(oid->first, oid->second - oid->first);
+    FreshTopicText result;
+    result.guid = GuidFromOid(std::string(oidText.begin(), oidText.end()));
+    if (result.guid.empty()) return std::nullopt;
     size_t taskAt = std::u16string_view::npos;
     const TopicXmlText::Element* caption = nullptr;
     for (const TopicXmlText::Element& child : topic.children()) {
@@ -157,6 +164,7 @@ std::optional<std::u16string> FreshTopicXml(std::u16string_view xml, const Fresh
     appendAttribute(custom, u"xmlns:cst0", values.group);
     for (const AttributePair& a : values.attributes)
         appendAttribute(custom, u"cst0:" + a.name, a.value);
+    if (values.ownGuidCopy) appendAttribute(custom, u"cst0:GuidCopy", result.guid);
     custom += u"/>";
 
     // What a write of such a task leaves in its task data: the percent complete, and the duration's
@@ -185,5 +193,6 @@ std::optional<std::u16string> FreshTopicXml(std::u16string_view xml, const Fresh
         edits.insert(top.startTagEnd, custom);
         edits.insert(taskAt == std::u16string_view::npos ? top.endTagBegin : taskAt, task);
     }
-    return edits.applyTo(xml);
+    result.xml = edits.applyTo(xml);
+    return result;
 }

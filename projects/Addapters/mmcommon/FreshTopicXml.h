@@ -27,6 +27,13 @@ struct FreshTopicValues {
     long percentComplete = 0;   // 0 to 100, or -1 for none
     long durationUnitCode = 1;  // MindManager's unit code, 1 hours, 2 days, 3 weeks
     std::optional<FreshTopicFont> font; // none: MindManager's stays
+    bool ownGuidCopy = false; // "GuidCopy" = the topic's own GUID follows the attributes
+};
+
+// The topic's XML text to put back, and its GUID (as its OId gives it).
+struct FreshTopicText {
+    std::u16string xml;
+    std::u16string guid;
 };
 
 // Whether `value` reaches MindManager through XML exactly as it is (XML cannot carry every
@@ -34,7 +41,7 @@ struct FreshTopicValues {
 bool FitsInXml(std::u16string_view value);
 
 // `xml` with the group, the task data and the font added; every other character stays. Nothing when
-// `xml` is no single "ap:Topic" element, when it already holds the group, task data, notes, a
+// `xml` is no single "ap:Topic" element with an OId, when it already holds the group, task data, notes, a
 // hyperlink, attachments, ink, a fill colour or (with a font to add) a caption of more than its font
 // (no fresh topic: written value by value instead), or when a value does not fit into XML.
-std::optional<std::u16string> FreshTopicXml(std::u16string_view xml, const FreshTopicValues& values);
+std::optional<FreshTopicText> FreshTopicXml(std::u16string_view xml, const FreshTopicValues& values);

@@ -6,7 +6,10 @@
 
 namespace {
 
-const std::u16string kFresh = u"<ap:Topic OId=\"abc\" xmlns:ap=\"A\" xmlns:cor=\"C\"><ap:Text PlainText=\"One\">"
+// The OId of {00112233-4455-6677-8899-AABBCCDDEEFF}.
+const std::u16string kOid = u"MyIRAFVEd2aImaq7zN3u/w==";
+const std::u16string kGuid = u"{00112233-4455-6677-8899-AABBCCDDEEFF}";
+const std::u16string kFresh = u"<ap:Topic OId=\"" + kOid + u"\" xmlns:ap=\"A\" xmlns:cor=\"C\"><ap:Text PlainText=\"One\">"
                               u"<ap:Font/></ap:Text><ap:SubTopics/><ap:Bookmark/></ap:Topic>";
 
 FreshTopicValues values()
@@ -25,10 +28,12 @@ FreshTopicValues values()
 // every other character stays; the values read back as they were, line breaks and markup included.
 TEST(FreshTopicXml, AddsTheGroupAndTheTaskDataAndKeepsTheRest)
 {
-    const auto xml = FreshTopicXml(kFresh, values());
-    ASSERT_TRUE(xml);
+    const auto fresh = FreshTopicXml(kFresh, values());
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->guid, kGuid) << "as its OId names it";
+    const std::u16string* xml = &fresh->xml;
     EXPECT_EQ(bn::com::utf16ToUtf8(*xml),
-              "<ap:Topic OId=\"abc\" xmlns:ap=\"A\" xmlns:cor=\"C\"><cor:Custom Index=\"0\" Uri=\"Brennic\" "
+              "<ap:Topic OId=\"" + bn::com::utf16ToUtf8(kOid) + "\" xmlns:ap=\"A\" xmlns:cor=\"C\"><cor:Custom Index=\"0\" Uri=\"Brennic\" "
               "xmlns:cst0=\"Brennic\" cst0:GuidCopy=\"\" cst0:CountOfAttributes=\"1\" "
               "cst0:ValueOfAttribute0=\"a&quot;&lt;&amp;&#10;&#9;b\"/><ap:Text PlainText=\"One\"><ap:Font/></ap:Text>"
               "<ap:SubTopics/><ap:Task TaskPercentage=\"30\" DurationUnit=\"urn:mindjet:Day\"/><ap:Bookmark/>"
@@ -37,18 +42,23 @@ TEST(FreshTopicXml, AddsTheGroupAndTheTaskDataAndKeepsTheRest)
     ASSERT_TRUE(bn::xml::loadText(doc, *xml));
     EXPECT_STREQ(doc.first_child().child("cor:Custom").attribute("cst0:ValueOfAttribute0").value(), "a\"<&\n\tb");
 
-    // Hours are MindManager's own unit: not written. An empty topic element opens.
+    // Hours are MindManager's own unit: not written. An empty topic element opens. The topic's own
+    // GUID goes last when asked for.
     FreshTopicValues hours = values();
     hours.durationUnitCode = 1;
     hours.attributes.resize(1);
-    EXPECT_EQ(bn::com::utf16ToUtf8(FreshTopicXml(u"<ap:Topic/>", hours).value_or(u"")),
-              "<ap:Topic><cor:Custom Index=\"0\" Uri=\"Brennic\" xmlns:cst0=\"Brennic\" cst0:GuidCopy=\"\"/>"
-              "<ap:Task TaskPercentage=\"30\"/></ap:Topic>");
+    const std::u16string empty = u"<ap:Topic OId=\"" + kOid + u"\"/>";
+    const std::string start = "<ap:Topic OId=\"" + bn::com::utf16ToUtf8(kOid) + "\">";
+    EXPECT_EQ(bn::com::utf16ToUtf8(FreshTopicXml(empty, hours).value_or(FreshTopicText{}).xml),
+              start + "<cor:Custom Index=\"0\" Uri=\"Brennic\" xmlns:cst0=\"Brennic\" cst0:GuidCopy=\"\"/>"
+                      "<ap:Task TaskPercentage=\"30\"/></ap:Topic>");
     // No percentage and hours: no task data at all.
     hours.percentComplete = -1;
-    EXPECT_EQ(bn::com::utf16ToUtf8(FreshTopicXml(u"<ap:Topic/>", hours).value_or(u"")),
-              "<ap:Topic><cor:Custom Index=\"0\" Uri=\"Brennic\" xmlns:cst0=\"Brennic\" cst0:GuidCopy=\"\"/>"
-              "</ap:Topic>");
+    hours.attributes.clear();
+    hours.ownGuidCopy = true;
+    EXPECT_EQ(bn::com::utf16ToUtf8(FreshTopicXml(empty, hours).value_or(FreshTopicText{}).xml),
+              start + "<cor:Custom Index=\"0\" Uri=\"Brennic\" xmlns:cst0=\"Brennic\" cst0:GuidCopy=\"" +
+                  bn::com::utf16ToUtf8(kGuid) + "\"/></ap:Topic>");
 }
 
 // The caption's font goes into its font element, the fill colour after the caption, colours as
@@ -58,9 +68,9 @@ TEST(FreshTopicXml, AddsTheFontAndTheColours)
     FreshTopicValues v = values();
     v.attributes.resize(1);
     v.font = FreshTopicFont{u"Times", 14, true, false, true, false, 0x00332211, 128, 0x00CCBBAA};
-    const auto xml = FreshTopicXml(kFresh, v);
-    ASSERT_TRUE(xml);
-    const std::string text = bn::com::utf16ToUtf8(*xml);
+    const auto fresh = FreshTopicXml(kFresh, v);
+    ASSERT_TRUE(fresh);
+    const std::string text = bn::com::utf16ToUtf8(fresh->xml);
     EXPECT_NE(text.find("<ap:Text PlainText=\"One\"><ap:Font Name=\"Times\" Size=\"14\" Bold=\"true\" Italic=\"false\" "
                         "Underline=\"true\" Strikethrough=\"false\" Color=\"ff112233\"/></ap:Text>"
                         "<ap:Color FillColor=\"80aabbcc\"/><ap:SubTopics/>"),
@@ -68,13 +78,13 @@ TEST(FreshTopicXml, AddsTheFontAndTheColours)
         << text;
     // Without a strike-out the attribute is left out; a caption without a font element gets one.
     v.font->strikeOut.reset();
-    const auto bare = FreshTopicXml(u"<ap:Topic><ap:Text PlainText=\"x\"/></ap:Topic>", v);
+    const auto bare = FreshTopicXml(u"<ap:Topic OId=\"" + kOid + u"\"><ap:Text PlainText=\"x\"/></ap:Topic>", v);
     ASSERT_TRUE(bare);
-    EXPECT_NE(bn::com::utf16ToUtf8(*bare).find("<ap:Text PlainText=\"x\"><ap:Font Name=\"Times\" Size=\"14\" Bold=\"true\" "
+    EXPECT_NE(bn::com::utf16ToUtf8(bare->xml).find("<ap:Text PlainText=\"x\"><ap:Font Name=\"Times\" Size=\"14\" Bold=\"true\" "
                                                "Italic=\"false\" Underline=\"true\" Color=\"ff112233\"/></ap:Text>"
                                                "<ap:Color FillColor=\"80aabbcc\"/>"),
               std::string::npos)
-        << bn::com::utf16ToUtf8(*bare);
+        << bn::com::utf16ToUtf8(bare->xml);
 }
 
 // A topic that holds more than a caption, or values XML cannot carry as they are, are left to the
@@ -82,27 +92,29 @@ TEST(FreshTopicXml, AddsTheFontAndTheColours)
 TEST(FreshTopicXml, LeavesAloneWhatIsNoFreshTopicOrDoesNotFit)
 {
     FreshTopicValues withFont = values();
-    withFont.font = FreshTopicFont{u"Arial", 10};
+    withFont.font.emplace();
+    withFont.font->name = u"Arial";
+    const auto topic = [](std::u16string_view inner) {
+        return u"<ap:Topic OId=\"" + kOid + u"\">" + std::u16string(inner) + u"</ap:Topic>";
+    };
     struct Case {
-        const char16_t* xml;
+        std::u16string xml;
         bool font;
     };
-    for (const Case c : {Case{u"<ap:Topic><ap:Task TaskPriority=\"urn:mindjet:Prio1\"/></ap:Topic>", false},
-                         Case{u"<ap:Topic><ap:NotesGroup/></ap:Topic>", false},
-                         Case{u"<ap:Topic><ap:Hyperlink Url=\"x\"/></ap:Topic>", false},
-                         Case{u"<ap:Topic><ap:AttachmentGroup/></ap:Topic>", false},
-                         Case{u"<ap:Topic><ap:InkGroup/></ap:Topic>", false},
-                         Case{u"<ap:Topic><cor:Custom Uri=\"Brennic\"/></ap:Topic>", false},
-                         Case{u"<ap:Topic><ap:Text/></ap:Topic", false},
-                         Case{u"<ap:Other/>", false},
-                         Case{u"<ap:Topic><ap:Text PlainText=\"x\"/><ap:Color FillColor=\"ff000000\"/></ap:Topic>", true},
-                         Case{u"<ap:Topic><ap:Text PlainText=\"x\"><ap:Font Name=\"A\"/></ap:Text></ap:Topic>", true},
-                         Case{u"<ap:Topic><ap:Text PlainText=\"x\"><ap:Font/><ap:FontRange/></ap:Text></ap:Topic>", true},
-                         Case{u"<ap:Topic/>", true}}) {
+    for (const Case& c : {Case{topic(u"<ap:Task TaskPriority=\"urn:mindjet:Prio1\"/>"), false},
+                          Case{topic(u"<ap:NotesGroup/>"), false}, Case{topic(u"<ap:Hyperlink Url=\"x\"/>"), false},
+                          Case{topic(u"<ap:AttachmentGroup/>"), false}, Case{topic(u"<ap:InkGroup/>"), false},
+                          Case{topic(u"<cor:Custom Uri=\"Brennic\"/>"), false},
+                          Case{u"<ap:Topic OId=\"" + kOid + u"\"><ap:Text/>", false}, Case{u"<ap:Other/>", false},
+                          Case{u"<ap:Topic/>", false}, Case{u"<ap:Topic OId=\"abc\"/>", false},
+                          Case{topic(u"<ap:Text PlainText=\"x\"/><ap:Color FillColor=\"ff000000\"/>"), true},
+                          Case{topic(u"<ap:Text PlainText=\"x\"><ap:Font Name=\"A\"/></ap:Text>"), true},
+                          Case{topic(u"<ap:Text PlainText=\"x\"><ap:Font/><ap:FontRange/></ap:Text>"), true},
+                          Case{topic(u""), true}}) {
         EXPECT_FALSE(FreshTopicXml(c.xml, c.font ? withFont : values())) << bn::com::utf16ToUtf8(c.xml);
     }
     // Another owner's group is no reason.
-    EXPECT_TRUE(FreshTopicXml(u"<ap:Topic><cor:Custom Uri=\"Other\"/></ap:Topic>", values()));
+    EXPECT_TRUE(FreshTopicXml(topic(u"<cor:Custom Uri=\"Other\"/>"), values()));
 
     for (const std::u16string& value : {std::u16string(u"a\u0001b"), std::u16string(u"\uFFFF"),
                                         std::u16string(1, char16_t(0xD800))}) {
@@ -116,6 +128,6 @@ TEST(FreshTopicXml, LeavesAloneWhatIsNoFreshTopicOrDoesNotFit)
     EXPECT_FALSE(FreshTopicXml(kFresh, badName));
     FreshTopicValues bigFont = withFont;
     bigFont.font->size = 1639;
-    EXPECT_FALSE(FreshTopicXml(u"<ap:Topic><ap:Text PlainText=\"x\"/></ap:Topic>", bigFont));
+    EXPECT_FALSE(FreshTopicXml(topic(u"<ap:Text PlainText=\"x\"/>"), bigFont));
     EXPECT_TRUE(FitsInXml(u"tab\tline\nreturn\r \U0001F600"));
 }
