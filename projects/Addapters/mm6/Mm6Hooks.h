@@ -30,8 +30,8 @@ class Mm6Hooks
     // the ties made by `tie` where the ink command makes them, and the modify mask is 0.
     template <class Tie> void WroteFreshTopic(ITask* task, Tie&& tie)
     {
-        for (const char16_t* line : {u"Update topic caption", u"Update topic rtf", u"Update topic task",
-                                     u"Update topic ink", u"Update guid"})
+        for (const char16_t* line :
+             {u"Update topic caption", u"Update topic rtf", u"Update topic task", u"Update topic ink", u"Update guid"})
             Log(line);
         tie();
         Log(u"Update topic hyperlink");

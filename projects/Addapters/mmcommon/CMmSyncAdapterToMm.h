@@ -7,6 +7,7 @@
 #include "Addapters/mmcommon/MindManagerDuration.h"
 #include "Addapters/mmcommon/MmAdapterStringId.h"
 #include "Addapters/mmcommon/MmAttachmentTransfer.h"
+#include "Addapters/mmcommon/MmTopicXml.h"
 #include "Addapters/mmcommon/ReplaceLineBreaks.h"
 #include "Addapters/mmcommon/TaskReads.h"
 #include "Addapters/mmcommon/WriteLog.h"
@@ -304,19 +305,37 @@ template <class Traits> void CMmSyncAdapter<Traits>::CollectAllRelationships()
     m_relationships.clear();
     mmobj::RelationshipKeys seen;
     for (const MapPtr& map : OpenMaps()) {
-        // The map's topics depth first, with a stack of their own.
-        const bn::com::CComPtr<IMmTopics> top = mmobj::SubTopicsOf(mmobj::CentralTopicOf(map.p).p);
-        std::vector<TopicPtr> pending;
-        for (LONG position = mmobj::CountOf(top); position >= 1; --position)
-            pending.push_back(mmobj::TopicAt<Topic>(top, position));
+        // The map's topics depth first, with a stack of their own. A link is asked of each topic; the
+        // shape of the tree comes from the central topic's XML text in one call, so that a topic
+        // without subtopics is not asked for them (the collection's calls when the text is not read).
+        const TopicPtr central = mmobj::CentralTopicOf(map.p);
+        MmTopicXml shape;
+        bn::com::CComBSTR xml;
+        const bool shaped =
+            central && SUCCEEDED(central->get_Xml(&xml)) && shape.Parse(xml.view()) && !shape.Topics().empty();
+        struct Pending {
+            TopicPtr topic;
+            int record; // in `shape`; -1 when unknown
+        };
+        std::vector<Pending> pending;
+        const auto pushSubtopics = [&](Topic* parent, int record) {
+            if (shaped && record >= 0 && shape.Topics()[size_t(record)].children.empty()) return;
+            const bn::com::CComPtr<IMmTopics> subtopics = mmobj::SubTopicsOf(parent);
+            const LONG count = shaped && record >= 0 ? LONG(shape.Topics()[size_t(record)].children.size())
+                                                     : mmobj::CountOf(subtopics);
+            for (LONG position = count; position >= 1; --position) {
+                const int child =
+                    shaped && record >= 0 ? shape.Topics()[size_t(record)].children[size_t(position - 1)] : -1;
+                pending.push_back({mmobj::TopicAt<Topic>(subtopics, position), child});
+            }
+        };
+        pushSubtopics(central, shaped ? 0 : -1);
         while (!pending.empty()) {
-            const TopicPtr topic = std::move(pending.back());
+            const Pending next = std::move(pending.back());
             pending.pop_back();
-            if (!topic) continue;
-            CollectRelationships(topic, seen, m_relationships);
-            const bn::com::CComPtr<IMmTopics> subtopics = mmobj::SubTopicsOf(topic.p);
-            for (LONG position = mmobj::CountOf(subtopics); position >= 1; --position)
-                pending.push_back(mmobj::TopicAt<Topic>(subtopics, position));
+            if (!next.topic) continue;
+            CollectRelationships(next.topic, seen, m_relationships);
+            pushSubtopics(next.topic, next.record);
         }
     }
 }
@@ -588,8 +607,7 @@ HRESULT CMmSyncAdapter<Traits>::ExportTaskList(IMmTopics* topics, ITaskList* tas
             }
             if (!fresh || !WriteFreshTopic(topic, task, std::move(*fresh), map)) {
                 // Marks the topic as made here; an import later tells copies of it by this attribute.
-                if constexpr (!Traits::guidCopyIsOwnGuid)
-                    mmobj::SetAttribute(topic.p, m_bsGroupName, u"GuidCopy", u"");
+                if constexpr (!Traits::guidCopyIsOwnGuid) mmobj::SetAttribute(topic.p, m_bsGroupName, u"GuidCopy", u"");
                 WriteTask(topic, task);
                 if constexpr (Traits::guidCopyIsOwnGuid)
                     mmobj::SetAttribute(topic.p, m_bsGroupName, u"GuidCopy", mmobj::TopicGuid(topic.p));

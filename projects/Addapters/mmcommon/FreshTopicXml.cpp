@@ -9,7 +9,8 @@
 #include <array>
 #include <string>
 
-namespace {
+namespace
+{
 
 std::u16string number(long value)
 {
@@ -28,21 +29,33 @@ void appendAttribute(std::u16string& out, std::u16string_view name, std::u16stri
 
 bool isNameChar(char16_t c)
 {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' ||
-           c == u'-' || c == u'.';
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'-' ||
+           c == u'.';
 }
 
 // The children of a topic that come before its task data, in the schema's order.
-constexpr std::array<std::u16string_view, 18> kBeforeTask = {
-    u"cor:Custom",        u"ap:SubTopics",           u"ap:FloatingTopics",       u"ap:OneBoundary",
-    u"ap:OneImage",       u"ap:TopicViewGroup",      u"ap:Text",                 u"ap:Color",
-    u"ap:NotesGroup",     u"ap:Offset",              u"ap:IconsGroup",           u"ap:SubTopicShape",
-    u"ap:LabelFloatingTopicShape", u"ap:CalloutFloatingTopicShape", u"ap:TopicLayout", u"ap:SubTopicsShape",
-    u"ap:SubTopicsVisibility", u"ap:Hyperlink"};
+constexpr std::array<std::u16string_view, 18> kBeforeTask = {u"cor:Custom",
+                                                             u"ap:SubTopics",
+                                                             u"ap:FloatingTopics",
+                                                             u"ap:OneBoundary",
+                                                             u"ap:OneImage",
+                                                             u"ap:TopicViewGroup",
+                                                             u"ap:Text",
+                                                             u"ap:Color",
+                                                             u"ap:NotesGroup",
+                                                             u"ap:Offset",
+                                                             u"ap:IconsGroup",
+                                                             u"ap:SubTopicShape",
+                                                             u"ap:LabelFloatingTopicShape",
+                                                             u"ap:CalloutFloatingTopicShape",
+                                                             u"ap:TopicLayout",
+                                                             u"ap:SubTopicsShape",
+                                                             u"ap:SubTopicsVisibility",
+                                                             u"ap:Hyperlink"};
 
 // The parts a topic just added does not have: one of them means the topic holds more than its caption.
-constexpr std::array<std::u16string_view, 6> kNotFresh = {u"ap:Task",         u"ap:NotesGroup",   u"ap:Hyperlink",
-                                                         u"ap:AttachmentGroup", u"ap:InkGroup", u"ap:OneInkSketch"};
+constexpr std::array<std::u16string_view, 6> kNotFresh = {
+    u"ap:Task", u"ap:NotesGroup", u"ap:Hyperlink", u"ap:AttachmentGroup", u"ap:InkGroup", u"ap:OneInkSketch"};
 
 std::u16string colorText(long alpha, long colorref)
 {
@@ -86,13 +99,15 @@ bool addFont(std::u16string_view xml, const TopicXmlText::Element& text, const F
     }
     std::u16string_view content = xml.substr(text.startTagEnd, text.endTagBegin - text.startTagEnd);
     const auto blank = [](std::u16string_view s) {
-        return std::all_of(s.begin(), s.end(), [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; });
+        return std::all_of(s.begin(), s.end(),
+                           [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; });
     };
     if (blank(content)) {
         edits.insert(text.startTagEnd, u"<ap:Font" + attributes + u"/>");
         return true;
     }
-    for (const std::u16string_view bare : {std::u16string_view(u"<ap:Font/>"), std::u16string_view(u"<ap:Font></ap:Font>")}) {
+    for (const std::u16string_view bare :
+         {std::u16string_view(u"<ap:Font/>"), std::u16string_view(u"<ap:Font></ap:Font>")}) {
         const size_t at = content.find(bare);
         if (at == std::u16string_view::npos) continue;
         if (!blank(content.substr(0, at)) || !blank(content.substr(at + bare.size()))) return false;

@@ -12,22 +12,22 @@
 
 // The caption's own font and colours, as MindManager's font and colour objects would take them.
 struct FreshTopicFont {
-    std::u16string name;  // not empty
-    long size = 10;       // points, 1 to 1638
+    std::u16string name; // not empty
+    long size = 10;      // points, 1 to 1638
     bool bold = false, italic = false, underline = false;
     std::optional<bool> strikeOut; // left as it is when not given
-    long textColor = 0;   // 0x00BBGGRR, opaque
+    long textColor = 0;            // 0x00BBGGRR, opaque
     long fillAlpha = 255;
     long fillColor = 0xFFFFFF; // 0x00BBGGRR
 };
 
 struct FreshTopicValues {
-    std::u16string_view group;  // the custom-attribute group's name
-    AttributePairs attributes;  // its values, in the order they are set
-    long percentComplete = 0;   // 0 to 100, or -1 for none
-    long durationUnitCode = 1;  // MindManager's unit code, 1 hours, 2 days, 3 weeks
+    std::u16string_view group;          // the custom-attribute group's name
+    AttributePairs attributes;          // its values, in the order they are set
+    long percentComplete = 0;           // 0 to 100, or -1 for none
+    long durationUnitCode = 1;          // MindManager's unit code, 1 hours, 2 days, 3 weeks
     std::optional<FreshTopicFont> font; // none: MindManager's stays
-    bool ownGuidCopy = false; // "GuidCopy" = the topic's own GUID follows the attributes
+    bool ownGuidCopy = false;           // "GuidCopy" = the topic's own GUID follows the attributes
 };
 
 // The topic's XML text to put back, and its GUID (as its OId gives it).

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // The OId of {00112233-4455-6677-8899-AABBCCDDEEFF}.
 const std::u16string kOid = u"MyIRAFVEd2aImaq7zN3u/w==";
 const std::u16string kGuid = u"{00112233-4455-6677-8899-AABBCCDDEEFF}";
-const std::u16string kFresh = u"<ap:Topic OId=\"" + kOid + u"\" xmlns:ap=\"A\" xmlns:cor=\"C\"><ap:Text PlainText=\"One\">"
+const std::u16string kFresh = u"<ap:Topic OId=\"" + kOid +
+                              u"\" xmlns:ap=\"A\" xmlns:cor=\"C\"><ap:Text PlainText=\"One\">"
                               u"<ap:Font/></ap:Text><ap:SubTopics/><ap:Bookmark/></ap:Topic>";
 
 FreshTopicValues values()
@@ -32,12 +34,14 @@ TEST(FreshTopicXml, AddsTheGroupAndTheTaskDataAndKeepsTheRest)
     ASSERT_TRUE(fresh);
     EXPECT_EQ(fresh->guid, kGuid) << "as its OId names it";
     const std::u16string* xml = &fresh->xml;
-    EXPECT_EQ(bn::com::utf16ToUtf8(*xml),
-              "<ap:Topic OId=\"" + bn::com::utf16ToUtf8(kOid) + "\" xmlns:ap=\"A\" xmlns:cor=\"C\"><cor:Custom Index=\"0\" Uri=\"Brennic\" "
-              "xmlns:cst0=\"Brennic\" cst0:GuidCopy=\"\" cst0:CountOfAttributes=\"1\" "
-              "cst0:ValueOfAttribute0=\"a&quot;&lt;&amp;&#10;&#9;b\"/><ap:Text PlainText=\"One\"><ap:Font/></ap:Text>"
-              "<ap:SubTopics/><ap:Task TaskPercentage=\"30\" DurationUnit=\"urn:mindjet:Day\"/><ap:Bookmark/>"
-              "</ap:Topic>");
+    EXPECT_EQ(
+        bn::com::utf16ToUtf8(*xml),
+        "<ap:Topic OId=\"" + bn::com::utf16ToUtf8(kOid) +
+            "\" xmlns:ap=\"A\" xmlns:cor=\"C\"><cor:Custom Index=\"0\" Uri=\"Brennic\" "
+            "xmlns:cst0=\"Brennic\" cst0:GuidCopy=\"\" cst0:CountOfAttributes=\"1\" "
+            "cst0:ValueOfAttribute0=\"a&quot;&lt;&amp;&#10;&#9;b\"/><ap:Text PlainText=\"One\"><ap:Font/></ap:Text>"
+            "<ap:SubTopics/><ap:Task TaskPercentage=\"30\" DurationUnit=\"urn:mindjet:Day\"/><ap:Bookmark/>"
+            "</ap:Topic>");
     pugi::xml_document doc;
     ASSERT_TRUE(bn::xml::loadText(doc, *xml));
     EXPECT_STREQ(doc.first_child().child("cor:Custom").attribute("cst0:ValueOfAttribute0").value(), "a\"<&\n\tb");
@@ -80,9 +84,10 @@ TEST(FreshTopicXml, AddsTheFontAndTheColours)
     v.font->strikeOut.reset();
     const auto bare = FreshTopicXml(u"<ap:Topic OId=\"" + kOid + u"\"><ap:Text PlainText=\"x\"/></ap:Topic>", v);
     ASSERT_TRUE(bare);
-    EXPECT_NE(bn::com::utf16ToUtf8(bare->xml).find("<ap:Text PlainText=\"x\"><ap:Font Name=\"Times\" Size=\"14\" Bold=\"true\" "
-                                               "Italic=\"false\" Underline=\"true\" Color=\"ff112233\"/></ap:Text>"
-                                               "<ap:Color FillColor=\"80aabbcc\"/>"),
+    EXPECT_NE(bn::com::utf16ToUtf8(bare->xml).find(
+                  "<ap:Text PlainText=\"x\"><ap:Font Name=\"Times\" Size=\"14\" Bold=\"true\" "
+                  "Italic=\"false\" Underline=\"true\" Color=\"ff112233\"/></ap:Text>"
+                  "<ap:Color FillColor=\"80aabbcc\"/>"),
               std::string::npos)
         << bn::com::utf16ToUtf8(bare->xml);
 }
@@ -101,23 +106,22 @@ TEST(FreshTopicXml, LeavesAloneWhatIsNoFreshTopicOrDoesNotFit)
         std::u16string xml;
         bool font;
     };
-    for (const Case& c : {Case{topic(u"<ap:Task TaskPriority=\"urn:mindjet:Prio1\"/>"), false},
-                          Case{topic(u"<ap:NotesGroup/>"), false}, Case{topic(u"<ap:Hyperlink Url=\"x\"/>"), false},
-                          Case{topic(u"<ap:AttachmentGroup/>"), false}, Case{topic(u"<ap:InkGroup/>"), false},
-                          Case{topic(u"<cor:Custom Uri=\"Brennic\"/>"), false},
-                          Case{u"<ap:Topic OId=\"" + kOid + u"\"><ap:Text/>", false}, Case{u"<ap:Other/>", false},
-                          Case{u"<ap:Topic/>", false}, Case{u"<ap:Topic OId=\"abc\"/>", false},
-                          Case{topic(u"<ap:Text PlainText=\"x\"/><ap:Color FillColor=\"ff000000\"/>"), true},
-                          Case{topic(u"<ap:Text PlainText=\"x\"><ap:Font Name=\"A\"/></ap:Text>"), true},
-                          Case{topic(u"<ap:Text PlainText=\"x\"><ap:Font/><ap:FontRange/></ap:Text>"), true},
-                          Case{topic(u""), true}}) {
+    for (const Case& c :
+         {Case{topic(u"<ap:Task TaskPriority=\"urn:mindjet:Prio1\"/>"), false}, Case{topic(u"<ap:NotesGroup/>"), false},
+          Case{topic(u"<ap:Hyperlink Url=\"x\"/>"), false}, Case{topic(u"<ap:AttachmentGroup/>"), false},
+          Case{topic(u"<ap:InkGroup/>"), false}, Case{topic(u"<cor:Custom Uri=\"Brennic\"/>"), false},
+          Case{u"<ap:Topic OId=\"" + kOid + u"\"><ap:Text/>", false}, Case{u"<ap:Other/>", false},
+          Case{u"<ap:Topic/>", false}, Case{u"<ap:Topic OId=\"abc\"/>", false},
+          Case{topic(u"<ap:Text PlainText=\"x\"/><ap:Color FillColor=\"ff000000\"/>"), true},
+          Case{topic(u"<ap:Text PlainText=\"x\"><ap:Font Name=\"A\"/></ap:Text>"), true},
+          Case{topic(u"<ap:Text PlainText=\"x\"><ap:Font/><ap:FontRange/></ap:Text>"), true}, Case{topic(u""), true}}) {
         EXPECT_FALSE(FreshTopicXml(c.xml, c.font ? withFont : values())) << bn::com::utf16ToUtf8(c.xml);
     }
     // Another owner's group is no reason.
     EXPECT_TRUE(FreshTopicXml(topic(u"<cor:Custom Uri=\"Other\"/>"), values()));
 
-    for (const std::u16string& value : {std::u16string(u"a\u0001b"), std::u16string(u"\uFFFF"),
-                                        std::u16string(1, char16_t(0xD800))}) {
+    for (const std::u16string& value :
+         {std::u16string(u"a\u0001b"), std::u16string(u"\uFFFF"), std::u16string(1, char16_t(0xD800))}) {
         FreshTopicValues v = values();
         v.attributes.push_back({u"VectorData", value});
         EXPECT_FALSE(FreshTopicXml(kFresh, v));
