@@ -33,6 +33,9 @@ bool isNameChar(char16_t c)
            c == u'.';
 }
 
+constexpr std::u16string_view kApplicationNamespace = u"http://schemas.mindjet.com/MindManager/Application/2003";
+constexpr std::u16string_view kCoreNamespace = u"http://schemas.mindjet.com/MindManager/Core/2003";
+
 // The children of a topic that come before its task data, in the schema's order.
 constexpr std::array<std::u16string_view, 18> kBeforeTask = {u"cor:Custom",
                                                              u"ap:SubTopics",
@@ -153,6 +156,12 @@ std::optional<FreshTopicText> FreshTopicXml(std::u16string_view xml, const Fresh
     TopicXmlText topic;
     if (!topic.parse(xml) || topic.top().name != u"ap:Topic") return std::nullopt;
     const TopicXmlText::Element& top = topic.top();
+    // The parts added are named with MindManager's own prefixes: the text must bind them so.
+    for (const auto& [prefix, uri] :
+         {std::pair{u"xmlns:ap", kApplicationNamespace}, std::pair{u"xmlns:cor", kCoreNamespace}}) {
+        const auto declared = topic.attributeValue(top, prefix);
+        if (!declared || xml.substr(declared->first, declared->second - declared->first) != uri) return std::nullopt;
+    }
     const auto oid = topic.attributeValue(top, u"OId");
     if (!oid) return std::nullopt;
     const std::u16string_view oidText = xml.substr(oid->first, oid->second - oid->first);

@@ -41,7 +41,8 @@ struct FreshTopicText {
 bool FitsInXml(std::u16string_view value);
 
 // `xml` with the group, the task data and the font added; every other character stays. Nothing when
-// `xml` is no single "ap:Topic" element with an OId, when it already holds the group, task data, notes, a
+// `xml` is no single "ap:Topic" element with an OId that binds "ap" and "cor" to MindManager's
+// application and core namespaces, when it already holds the group, task data, notes, a
 // hyperlink, attachments, ink, a fill colour or (with a font to add) a caption of more than its font
 // (no fresh topic: written value by value instead), or when a value does not fit into XML.
 std::optional<FreshTopicText> FreshTopicXml(std::u16string_view xml, const FreshTopicValues& values);
