@@ -20,6 +20,8 @@
 #include "Addapters/mmcommon/FreshTopicXml.h"
 #include "Addapters/mmcommon/MmObjects.h"
 #include "Addapters/mmcommon/MmReferences.h"
+#include "Addapters/mmcommon/MmTopicCallsWalk.h"
+#include "Addapters/mmcommon/MmTopicXmlWalk.h"
 #include "Addapters/mmcommon/TempAttachmentCopies.h"
 #include "common/CAdapterDocTypes.h"
 #include "platform/com/ComBstr.h"
@@ -31,6 +33,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 template <class Traits>
@@ -172,7 +175,20 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     HRESULT ImportAllMaps();
     HRESULT ImportSelection(Document* map);
     HRESULT ImportRoot(Topic* topic, bool noProgress, bn::com::CComPtr<ITask>* added = nullptr);
-    HRESULT UpdateTasks(Topic* parent, ITaskList* tasks);
+    // The imports read a subtree through a walk (MmTopicXmlWalk.h, MmTopicCallsWalk.h): from its XML
+    // text in one call, or topic by topic where MindManager does not give the text.
+    using XmlWalk = MmTopicXmlWalk<Traits>;
+    using CallsWalk = MmTopicCallsWalk<Traits>;
+    using Walk = std::variant<XmlWalk, CallsWalk>;
+    Walk WalkOf(Topic* top);
+    static LONG CountBelowTop(const Walk& walk);
+    // The walk's top topic as a root task (`added`), with everything below it.
+    HRESULT ImportWhole(Walk& walk, bn::com::CComPtr<ITask>* added);
+    template <class W>
+    HRESULT ImportTopic(W& walk, const typename W::Node& topic, bool noProgress, bn::com::CComPtr<ITask>* added);
+    // The subtopics of `parent`, at every level, as tasks of `tasks`.
+    template <class W> HRESULT ImportSubtopics(W& walk, const typename W::Node& parent, ITaskList* tasks);
+    template <class W> void CheckTopicCopy(W& walk, const typename W::Node& topic);
     // After an import: a MindManager that went away meanwhile leaves a broken import, which is
     // taken out again and reported.
     HRESULT CheckImported(HRESULT hr);
@@ -182,8 +198,8 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     void OnModifyMmTopic(Topic* topic);
     void CopyTopicToTask(Topic* topic, ITask* task);
     void SetCurrentDocument(Document* document) { m_spDocument = document; }
-    // Whether the topics below `tops` fit into a document; sets the error information when not.
-    HRESULT CheckImportSize(const std::vector<TopicPtr>& tops, int level);
+    // Whether the topics of the walks fit into a document; sets the error information when not.
+    HRESULT CheckImportSize(std::vector<Walk>& walks, int level);
     // The names of attachments an import left out, as the error information of S_FALSE.
     HRESULT ReportLeftOut();
 

@@ -5,6 +5,8 @@
 #pragma once
 #include "Addapters/mmcommon/CMmSyncAdapter.h"
 #include "Addapters/mmcommon/ImportLimits.h"
+#include "Addapters/mmcommon/MmTopicCallsWalk.h"
+#include "Addapters/mmcommon/MmTopicXmlWalk.h"
 #include "Addapters/mmcommon/MmAdapterStringId.h"
 #include "Addapters/mmcommon/MmSyncSettings.h"
 #include "Addapters/mmcommon/NotifyExternalDoc.h"
@@ -12,31 +14,10 @@
 #include "platform/com/ComVariant.h"
 
 #include <memory>
+#include <variant>
 
 namespace mmadapter
 {
-
-template <class Topic> std::vector<bn::com::CComPtr<Topic>> ChildrenOf(Topic* topic)
-{
-    std::vector<bn::com::CComPtr<Topic>> children;
-    const bn::com::CComPtr<IMmTopics> subtopics = mmobj::SubTopicsOf(topic);
-    const LONG count = mmobj::CountOf(subtopics);
-    children.reserve(count);
-    for (LONG position = 1; position <= count; ++position) {
-        if (bn::com::CComPtr<Topic> child = mmobj::TopicAt<Topic>(subtopics, position))
-            children.push_back(std::move(child));
-    }
-    return children;
-}
-
-// Every topic below `topic`, at every level.
-template <class Topic> LONG CountTopics(Topic* topic)
-{
-    ImportLimits count;
-    count.Add(bn::com::CComPtr<Topic>(topic), 1,
-              [](const bn::com::CComPtr<Topic>& t) { return ChildrenOf<Topic>(t.p); });
-    return static_cast<LONG>(count.Topics() - 1);
-}
 
 // Element 0 of the event's array, as plain text; empty for anything else.
 inline std::u16string ExtraText(VARIANT* extra)
@@ -220,15 +201,30 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::Refresh(VARIANT_BOOL vbT
 
 // ---- imports
 
-template <class Traits>
-HRESULT CMmSyncAdapter<Traits>::CheckImportSize(const std::vector<TopicPtr>& tops, int level)
+template <class Traits> typename CMmSyncAdapter<Traits>::Walk CMmSyncAdapter<Traits>::WalkOf(Topic* top)
+{
+    XmlWalk xml(m_bsGroupName);
+    if (xml.Read(top)) return Walk(std::in_place_index<0>, std::move(xml));
+    return Walk(std::in_place_index<1>, CallsWalk(m_bsGroupName, top));
+}
+
+template <class Traits> HRESULT CMmSyncAdapter<Traits>::CheckImportSize(std::vector<Walk>& walks, int level)
 {
     ImportLimits limits;
-    for (const TopicPtr& top : tops) {
-        if (!limits.Add(top, level, [](const TopicPtr& t) { return mmadapter::ChildrenOf<Topic>(t.p); }))
-            return Fail(E_FAIL, IDS_IMPORT_TOO_LARGE);
+    for (Walk& each : walks) {
+        const bool fits = std::visit(
+            [&](auto& walk) {
+                return limits.Add(walk.Top(), level, [&](const auto& topic) { return walk.Children(topic); });
+            },
+            each);
+        if (!fits) return Fail(E_FAIL, IDS_IMPORT_TOO_LARGE);
     }
     return S_OK;
+}
+
+template <class Traits> LONG CMmSyncAdapter<Traits>::CountBelowTop(const Walk& walk)
+{
+    return std::visit([](const auto& w) { return w.CountBelowTop(); }, walk);
 }
 
 template <class Traits> HRESULT CMmSyncAdapter<Traits>::ReportLeftOut()
@@ -260,13 +256,22 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::CheckImported(HRESULT hr
 template <class Traits>
 HRESULT CMmSyncAdapter<Traits>::ImportRoot(Topic* topic, bool noProgress, bn::com::CComPtr<ITask>* added)
 {
+    CallsWalk walk(m_bsGroupName, topic);
+    return ImportTopic(walk, walk.Top(), noProgress, added);
+}
+
+template <class Traits>
+template <class W>
+HRESULT CMmSyncAdapter<Traits>::ImportTopic(W& walk, const typename W::Node& topic, bool noProgress,
+                                            bn::com::CComPtr<ITask>* added)
+{
     const bn::com::CComPtr<ITaskTree> tree = TaskTree();
     bn::com::CComPtr<ITaskList> roots;
     if (!tree || FAILED(tree->get_RootTasks(&roots)) || !roots) return E_FAIL;
     Record record;
     record.copies = &m_copies;
     record.leftOut = &m_leftOut;
-    record.LoadFromMindManager(m_bsGroupName, topic, -1);
+    walk.Load(record, topic, -1);
     record.attachmentsAsFiles = m_bSendToMode;
     bn::com::CComPtr<ITask> task;
     const HRESULT hr = roots->Add(-1, nullptr, &task);
@@ -274,10 +279,23 @@ HRESULT CMmSyncAdapter<Traits>::ImportRoot(Topic* topic, bool noProgress, bn::co
     task->SaveChanges(AddTopic);
     record.SaveToBrennic(task);
     if (!noProgress && m_pDocumentData) m_pDocumentData->ProgressNextTask();
-    CheckTopicCopy(topic);
-    Refs().SetFromTopic(mmtask::IdOf(task), topic);
+    CheckTopicCopy(walk, topic);
+    walk.Tie(Refs(), mmtask::IdOf(task), topic);
     if (added) *added = task;
     return S_OK;
+}
+
+template <class Traits> HRESULT CMmSyncAdapter<Traits>::ImportWhole(Walk& each, bn::com::CComPtr<ITask>* added)
+{
+    return std::visit(
+        [&](auto& walk) {
+            bn::com::CComPtr<ITask> root;
+            HRESULT hr = ImportTopic(walk, walk.Top(), false, std::addressof(root));
+            if (SUCCEEDED(hr)) hr = ImportSubtopics(walk, walk.Top(), mmtask::SubtasksOf(root));
+            if (added) *added = root;
+            return hr;
+        },
+        each);
 }
 
 template <class Traits> HRESULT CMmSyncAdapter<Traits>::ImportMap(Document* map)
@@ -286,7 +304,10 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::ImportMap(Document* map)
     {
         BusyScope busy(*this);
         const TopicPtr central = mmobj::CentralTopicOf(map);
-        if (central && FAILED(hr = CheckImportSize({central}, 1))) return hr;
+        // The whole map in one text, when MindManager gives it.
+        std::vector<Walk> walks;
+        if (central) walks.push_back(WalkOf(central));
+        if (FAILED(hr = CheckImportSize(walks, 1))) return hr;
         if (!m_pDocumentData) return E_FAIL;
         if (FAILED(hr = m_pDocumentData->DeleteContents())) return hr;
         Refs().Clear();
@@ -295,14 +316,11 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::ImportMap(Document* map)
             m_pendingTopics.clear();
         }
         if (!map || !central) return S_OK;
-        m_pDocumentData->ShowProgress(mmadapter::CountTopics<Topic>(central));
+        m_pDocumentData->ShowProgress(CountBelowTop(walks.front()));
         m_pDocumentData->EnableRedraw();
         bn::com::CComPtr<ITask> root;
-        hr = ImportRoot(central, false, std::addressof(root));
-        if (SUCCEEDED(hr)) {
-            hr = UpdateTasks(central, mmtask::SubtasksOf(root));
-            Refs().SetFromTopic(mmtask::IdOf(root), central);
-        }
+        hr = ImportWhole(walks.front(), std::addressof(root));
+        if (root) std::visit([&](auto& walk) { walk.Tie(Refs(), mmtask::IdOf(root), walk.Top()); }, walks.front());
         ImportDocumentProperties();
         m_pDocumentData->HideProgress();
         m_bEventsSuspended = false;
@@ -329,28 +347,26 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::ImportAllMaps()
         ~Resume() { suspended = false; }
     } resume{m_bEventsSuspended};
     if (!m_pDocumentData) return E_FAIL;
-    std::vector<TopicPtr> centrals;
+    std::vector<Walk> walks;
     for (const MapPtr& map : OpenMaps()) {
-        if (TopicPtr central = mmobj::CentralTopicOf(map.p)) centrals.push_back(std::move(central));
+        if (const TopicPtr central = mmobj::CentralTopicOf(map.p)) walks.push_back(WalkOf(central));
     }
-    if (const HRESULT hr = CheckImportSize(centrals, 1); FAILED(hr)) return hr;
+    if (const HRESULT hr = CheckImportSize(walks, 1); FAILED(hr)) return hr;
     if (FAILED(m_pDocumentData->DeleteContents())) return E_FAIL;
     Refs().Clear();
     {
         const auto pending = std::move(m_pendingTopics);
         m_pendingTopics.clear();
     }
-    if (centrals.empty()) return CheckImported(S_OK);
+    if (walks.empty()) return CheckImported(S_OK);
     LONG total = 0;
-    for (const TopicPtr& central : centrals)
-        total += mmadapter::CountTopics<Topic>(central);
+    for (const Walk& walk : walks)
+        total += CountBelowTop(walk);
     m_pDocumentData->ShowProgress(total);
     m_pDocumentData->DisableRedraw();
     HRESULT hr = S_OK;
-    for (const TopicPtr& central : centrals) {
-        bn::com::CComPtr<ITask> root;
-        if (FAILED(hr = ImportRoot(central, false, std::addressof(root)))) break;
-        if (FAILED(hr = UpdateTasks(central, mmtask::SubtasksOf(root)))) break;
+    for (Walk& walk : walks) {
+        if (FAILED(hr = ImportWhole(walk, nullptr))) break;
     }
     m_pDocumentData->EnableRedraw();
     ImportDocumentProperties();
@@ -370,20 +386,28 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::ImportSelection(Document
     bn::com::CComPtr<IMmSelection> selection;
     if (!map || FAILED(map->get_Selection(&selection))) selection = nullptr;
     const std::vector<TopicPtr> picked = mmobj::TopmostSelected<Topic>(selection);
-    if (const HRESULT hr = CheckImportSize(picked, 1); FAILED(hr)) return hr;
+    std::vector<Walk> walks;
+    for (const TopicPtr& topic : picked)
+        walks.push_back(WalkOf(topic));
+    if (const HRESULT hr = CheckImportSize(walks, 1); FAILED(hr)) return hr;
     if (!m_pDocumentData || FAILED(m_pDocumentData->DeleteContents())) return E_FAIL;
     Refs().Clear();
     LONG total = 0;
-    for (const TopicPtr& topic : picked)
-        total += mmadapter::CountTopics<Topic>(topic) + 1;
+    for (const Walk& walk : walks)
+        total += CountBelowTop(walk) + 1;
     m_pDocumentData->ShowProgress(total);
     HRESULT hr = S_OK;
-    for (const TopicPtr& topic : picked) {
-        bn::com::CComPtr<ITask> root;
-        if (FAILED(hr = ImportRoot(topic, false, std::addressof(root)))) break;
-        m_sendToGuids.push_back(mmobj::TopicGuid(topic.p));
-        if (mmobj::IsCentral(topic.p)) m_pDocumentData->SetOnlyOneRoot();
-        if (FAILED(hr = UpdateTasks(topic, mmtask::SubtasksOf(root)))) break;
+    for (size_t i = 0; i < picked.size() && SUCCEEDED(hr); ++i) {
+        hr = std::visit(
+            [&](auto& walk) {
+                bn::com::CComPtr<ITask> root;
+                HRESULT result = ImportTopic(walk, walk.Top(), false, std::addressof(root));
+                if (FAILED(result)) return result;
+                m_sendToGuids.push_back(walk.Guid(walk.Top()));
+                if (mmobj::IsCentral(picked[i].p)) m_pDocumentData->SetOnlyOneRoot();
+                return ImportSubtopics(walk, walk.Top(), mmtask::SubtasksOf(root));
+            },
+            walks[i]);
     }
     ImportDocumentProperties();
     m_pDocumentData->HideProgress();
@@ -392,62 +416,71 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::ImportSelection(Document
     return CheckImported(hr);
 }
 
-template <class Traits> HRESULT CMmSyncAdapter<Traits>::UpdateTasks(Topic* parent, ITaskList* tasks)
+template <class Traits>
+template <class W>
+HRESULT CMmSyncAdapter<Traits>::ImportSubtopics(W& walk, const typename W::Node& parent, ITaskList* tasks)
 {
-    const bn::com::CComPtr<IMmTopics> topics = mmobj::SubTopicsOf(parent);
+    using Node = typename W::Node;
     // Its own stack: a map may nest deeper than the call stack reaches.
     struct Level {
-        bn::com::CComPtr<IMmTopics> topics;
+        std::vector<Node> topics;
+        size_t next;
         bn::com::CComPtr<ITaskList> tasks;
-        LONG next;
-        LONG count;
         bool filtered; // the parent topic's "Filtered" is "TRUE"
     };
+    const auto children = [&](const Node& topic) {
+        const auto& list = walk.Children(topic);
+        return std::vector<Node>(list.begin(), list.end());
+    };
     std::vector<Level> stack;
-    stack.push_back({topics, tasks, 1, mmobj::CountOf(topics),
-                     mmobj::GetAttribute(parent, m_bsGroupName, u"Filtered").value_or(u"") == u"TRUE"});
+    stack.push_back({children(parent), 0, tasks, walk.Attribute(parent, u"Filtered").value_or(u"") == u"TRUE"});
     while (!stack.empty()) {
         Level& level = stack.back();
-        if (level.next > level.count || !level.tasks) {
+        if (level.next >= level.topics.size() || !level.tasks) {
             stack.pop_back();
             continue;
         }
-        const LONG position = level.next++;
+        const Node topic = level.topics[level.next++];
         const bool parentFiltered = level.filtered;
         const bn::com::CComPtr<ITaskList> list = level.tasks;
-        const TopicPtr topic = mmobj::TopicAt<Topic>(level.topics, position);
-        if (!topic) continue;
-        CheckTopicCopy(topic);
+        CheckTopicCopy(walk, topic);
         Record record;
         record.copies = &m_copies;
         record.leftOut = &m_leftOut;
-        record.LoadFromMindManager(m_bsGroupName, topic, mmtask::CountOf(list));
-        VARIANT_BOOL collapsed = VARIANT_FALSE;
-        topic->get_Collapsed(&collapsed);
+        walk.Load(record, topic, mmtask::CountOf(list));
+        const bool collapsed = walk.Collapsed(topic);
         bn::com::CComPtr<ITask> task;
         const HRESULT hr = list->Add(-1, nullptr, &task);
         if (FAILED(hr) || !task) return Fail(FAILED(hr) ? hr : E_FAIL, IDS_ADD_TASK_FAILED);
         task->SaveChanges(AddTopic);
-        const bool ownFiltered = mmobj::GetAttribute(topic.p, m_bsGroupName, u"Filtered").value_or(u"") == u"TRUE";
-        if (parentFiltered && !ownFiltered) mmobj::SetAttribute(topic.p, m_bsGroupName, u"Filtered", u"TRUE");
+        const bool ownFiltered = walk.Attribute(topic, u"Filtered").value_or(u"") == u"TRUE";
+        if (parentFiltered && !ownFiltered) walk.SetAttribute(topic, u"Filtered", u"TRUE");
         record.attachmentsAsFiles = m_bSendToMode;
         record.SaveToBrennic(task);
         if (m_pDocumentData) m_pDocumentData->ProgressNextTask();
-        if (collapsed == VARIANT_FALSE && m_pDocumentData) m_pDocumentData->ExpandTask(task, VARIANT_TRUE);
-        Refs().SetFromTopic(mmtask::IdOf(task), topic);
-        const bn::com::CComPtr<IMmTopics> subtopics = mmobj::SubTopicsOf(topic.p);
-        const LONG n = mmobj::CountOf(subtopics);
-        if (n > 0) stack.push_back({subtopics, mmtask::SubtasksOf(task), 1, n, parentFiltered || ownFiltered});
+        if (!collapsed && m_pDocumentData) m_pDocumentData->ExpandTask(task, VARIANT_TRUE);
+        walk.Tie(Refs(), mmtask::IdOf(task), topic);
+        std::vector<Node> below = children(topic);
+        if (!below.empty())
+            stack.push_back({std::move(below), 0, mmtask::SubtasksOf(task), parentFiltered || ownFiltered});
     }
     return S_OK;
 }
 
 template <class Traits> void CMmSyncAdapter<Traits>::CheckTopicCopy(Topic* topic)
 {
-    const std::u16string guid = mmobj::TopicGuid(topic);
+    CallsWalk walk(m_bsGroupName, topic);
+    CheckTopicCopy(walk, walk.Top());
+}
+
+template <class Traits>
+template <class W>
+void CMmSyncAdapter<Traits>::CheckTopicCopy(W& walk, const typename W::Node& topic)
+{
+    const std::u16string guid = walk.Guid(topic);
     if (guid.empty()) return;
-    const auto copy = mmobj::GetAttribute(topic, m_bsGroupName, u"GuidCopy");
-    if (!copy || copy->empty() || *copy != guid) mmobj::SetAttribute(topic, m_bsGroupName, u"GuidCopy", guid);
+    const auto copy = walk.Attribute(topic, u"GuidCopy");
+    if (!copy || copy->empty() || *copy != guid) walk.SetAttribute(topic, u"GuidCopy", guid);
 }
 
 template <class Traits> void CMmSyncAdapter<Traits>::OnAddMmTopic(Topic* topic)

@@ -250,7 +250,8 @@ bool MmTopicXml::Parse(std::u16string_view xml)
     // Depth first, in the text's order; its own stack, as maps nest deeper than the call stack reaches.
     std::vector<std::pair<pugi::xml_node, int>> pending{{top, -1}};
     while (!pending.empty()) {
-        const auto [element, parent] = pending.back();
+        const pugi::xml_node element = pending.back().first;
+        const int parent = pending.back().second;
         pending.pop_back();
         const int index = int(m_topics.size());
         MmTopicRecord& r = m_topics.emplace_back();

@@ -1,0 +1,12 @@
+// The version 6 adapter's imports read each map in one XML text and give every task what its topic
+// read alone gives (the shared cases).
+#include "Mm6Version.h"
+
+#include "Addapters/mmcommon/MmImportSuite.h"
+
+namespace bn::test
+{
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Mm6, MmImport, Mm6Version);
+
+} // namespace bn::test
