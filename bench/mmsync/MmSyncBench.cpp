@@ -16,8 +16,8 @@
 // median. Goals: at 10,000 topics and above the import, both refreshes and Send to within 10 times the
 // floor; a caption edit each way at the largest size at most twice its cost at the smallest; the
 // adapter's diagnostic log at most 5 % of each of those steps (its records counted during the step,
-// each timed alone in the same run). Whatever the log writes beside its file is kept off the terminal
-// while a step runs.
+// each timed in the same run as those steps write them, in batches). Whatever the log writes beside
+// its file is kept off the terminal while a step runs.
 #if BN_MM_VERSION == 5
 #include "Addapters/mm5/MindManagerAdapter.h"
 #else
@@ -41,6 +41,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <type_traits>
@@ -358,12 +359,15 @@ void runOnce(IMmApp* app, int topics, const fs::path& floorMap, Capture& capture
     }
 }
 
-// Microseconds of one diagnostic log record written alone, the median of `runs` rounds.
-double logRecordUs(Capture& capture, int runs)
+// Microseconds of one diagnostic log record, the median of `runs` rounds: written alone (as a
+// caption edit writes them) or, with `batched`, as a whole-map write writes them (WriteLogBatch).
+double logRecordUs(Capture& capture, int runs, bool batched)
 {
     constexpr int kRecords = 2000;
     capture.begin();
-    const double ms = bench::MedianMs(runs, [] {
+    const double ms = bench::MedianMs(runs, [batched] {
+        std::optional<WriteLogBatch> batch;
+        if (batched) batch.emplace();
         for (int i = 0; i < kRecords; ++i) WriteLog(u"Update topic caption");
     });
     capture.end();
@@ -385,7 +389,9 @@ SizeResult runSize(int topics, int runs, const fs::path& dir, Capture& capture)
     Figures f;
     for (int run = 0; run < runs; ++run) runOnce(app, topics, floorMap, capture, f, run == 0);
     app->Quit();
-    const double recordUs = logRecordUs(capture, runs);
+    // The whole-map steps write their records in batches.
+    const double recordUs = logRecordUs(capture, runs, true);
+    const double aloneUs = logRecordUs(capture, runs, false);
 
     SizeResult r;
     r.topics = topics;
@@ -406,7 +412,7 @@ SizeResult runSize(int topics, int runs, const fs::path& dir, Capture& capture)
     }
     std::printf("  %-28s %10.3f ms to MindManager, %.3f ms from MindManager\n", "one caption edit", r.editTo,
                 r.editFrom);
-    std::printf("  one log record alone: %.2f us\n", recordUs);
+    std::printf("  one log record: %.2f us in a whole-map write, %.2f us alone\n", recordUs, aloneUs);
     std::fflush(stdout);
     return r;
 }

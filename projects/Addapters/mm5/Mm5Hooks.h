@@ -28,6 +28,8 @@ class Mm5Hooks
     static void Log(std::u16string_view) {}
     void WriteTask(IMm5Topic* topic, ITask* task);
     void UpdateTask(IMm5Topic* topic, ITask* task);
+    // A topic just added took the task's values in one put of its XML text: nothing more to do here.
+    template <class Tie> void WroteFreshTopic(ITask*, Tie&&) {}
 
   private:
     bn::com::CComBSTR m_group;

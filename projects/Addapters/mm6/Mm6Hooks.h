@@ -25,6 +25,18 @@ class Mm6Hooks
     static void Log(std::u16string_view text);
     // Every group of the task into its topic (a topic just made, or written again whole).
     void WriteTask(IMm6Topic* topic, ITask* task) { m_updater.Apply(topic, task, true); }
+    // A topic just added took the task's values in one put of its XML text (CMmSyncAdapter's
+    // WriteFreshTopic): the updater's records for a whole write go to the log as they would, with
+    // the ties made by `tie` where the ink command makes them, and the modify mask is 0.
+    template <class Tie> void WroteFreshTopic(ITask* task, Tie&& tie)
+    {
+        for (const char16_t* line :
+             {u"Update topic caption", u"Update topic rtf", u"Update topic task", u"Update topic ink", u"Update guid"})
+            Log(line);
+        tie();
+        Log(u"Update topic hyperlink");
+        task->put_ModifyMask(0);
+    }
     // The groups of the task's modify mask.
     void UpdateTask(IMm6Topic* topic, ITask* task) { m_updater.Apply(topic, task, false); }
 

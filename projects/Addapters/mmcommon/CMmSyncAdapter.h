@@ -17,6 +17,7 @@
 #pragma once
 #include "Addapters/mmcommon/BNTaskPropertiesT.h"
 #include "Addapters/mmcommon/CMmEventSink.h"
+#include "Addapters/mmcommon/FreshTopicXml.h"
 #include "Addapters/mmcommon/MmObjects.h"
 #include "Addapters/mmcommon/MmReferences.h"
 #include "Addapters/mmcommon/MmTopicCallsWalk.h"
@@ -147,8 +148,17 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     // How many topics an export writes below the central topic: the steps of its progress.
     LONG ExportedTaskCount();
     HRESULT ExportTaskList(IMmTopics* topics, ITaskList* tasks, bool noProgress);
+    // What a whole write gives a topic just added with the task's caption beside the caption, when
+    // it fits into one put of the topic's XML text (see FreshTopicXml); none otherwise.
+    std::optional<FreshTopicValues> FreshValues(ITask* task);
+    // Writes `values` into the topic just added for `task` through its XML text and ties the task to
+    // it in `map`; false when the topic's XML does not take them (then written value by value).
+    bool WriteFreshTopic(Topic* topic, ITask* task, FreshTopicValues values, MapPtr& map);
     HRESULT UpdateMmDocumentData();
-    HRESULT PushAllToMindManager(bool noProgress);
+    // The whole tree into MindManager again, a progress step a topic below the central topics:
+    // `ownProgress` (a refresh) shows the program's progress window over them itself; otherwise (a
+    // Save As of sent topics) the caller's is stepped.
+    HRESULT PushAllToMindManager(bool ownProgress);
     void RefreshMapInPlace();
     void DeleteSubtopics(Topic* topic);
     HRESULT SaveTreeToNewMap(BSTR bsFileName);

@@ -4,10 +4,13 @@
 // instantiates the adapter.
 #pragma once
 #include "Addapters/mmcommon/CMmSyncAdapter.h"
+#include "Addapters/mmcommon/MindManagerDuration.h"
 #include "Addapters/mmcommon/MmAdapterStringId.h"
 #include "Addapters/mmcommon/MmAttachmentTransfer.h"
+#include "Addapters/mmcommon/MmTopicXml.h"
 #include "Addapters/mmcommon/ReplaceLineBreaks.h"
 #include "Addapters/mmcommon/TaskReads.h"
+#include "Addapters/mmcommon/WriteLog.h"
 
 #include <algorithm>
 #include <optional>
@@ -298,22 +301,41 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::SyncEvents(VARIANT_BOOL 
 
 template <class Traits> void CMmSyncAdapter<Traits>::CollectAllRelationships()
 {
+    const WriteLogBatch logBatch;
     m_relationships.clear();
     mmobj::RelationshipKeys seen;
     for (const MapPtr& map : OpenMaps()) {
-        // The map's topics depth first, with a stack of their own.
-        const bn::com::CComPtr<IMmTopics> top = mmobj::SubTopicsOf(mmobj::CentralTopicOf(map.p).p);
-        std::vector<TopicPtr> pending;
-        for (LONG position = mmobj::CountOf(top); position >= 1; --position)
-            pending.push_back(mmobj::TopicAt<Topic>(top, position));
+        // The map's topics depth first, with a stack of their own. A link is asked of each topic; the
+        // shape of the tree comes from the central topic's XML text in one call, so that a topic
+        // without subtopics is not asked for them (the collection's calls when the text is not read).
+        const TopicPtr central = mmobj::CentralTopicOf(map.p);
+        MmTopicXml shape;
+        bn::com::CComBSTR xml;
+        const bool shaped =
+            central && SUCCEEDED(central->get_Xml(&xml)) && shape.Parse(xml.view()) && !shape.Topics().empty();
+        struct Pending {
+            TopicPtr topic;
+            int record; // in `shape`; -1 when unknown
+        };
+        std::vector<Pending> pending;
+        const auto pushSubtopics = [&](Topic* parent, int record) {
+            if (shaped && record >= 0 && shape.Topics()[size_t(record)].children.empty()) return;
+            const bn::com::CComPtr<IMmTopics> subtopics = mmobj::SubTopicsOf(parent);
+            const LONG count = shaped && record >= 0 ? LONG(shape.Topics()[size_t(record)].children.size())
+                                                     : mmobj::CountOf(subtopics);
+            for (LONG position = count; position >= 1; --position) {
+                const int child =
+                    shaped && record >= 0 ? shape.Topics()[size_t(record)].children[size_t(position - 1)] : -1;
+                pending.push_back({mmobj::TopicAt<Topic>(subtopics, position), child});
+            }
+        };
+        pushSubtopics(central, shaped ? 0 : -1);
         while (!pending.empty()) {
-            const TopicPtr topic = std::move(pending.back());
+            const Pending next = std::move(pending.back());
             pending.pop_back();
-            if (!topic) continue;
-            CollectRelationships(topic, seen, m_relationships);
-            const bn::com::CComPtr<IMmTopics> subtopics = mmobj::SubTopicsOf(topic.p);
-            for (LONG position = mmobj::CountOf(subtopics); position >= 1; --position)
-                pending.push_back(mmobj::TopicAt<Topic>(subtopics, position));
+            if (!next.topic) continue;
+            CollectRelationships(next.topic, seen, m_relationships);
+            pushSubtopics(next.topic, next.record);
         }
     }
 }
@@ -370,6 +392,8 @@ template <class Traits> void CMmSyncAdapter<Traits>::DeleteSubtopics(Topic* topi
 
 template <class Traits> HRESULT CMmSyncAdapter<Traits>::UpdateMMTasks()
 {
+    // A whole-map write logs several records a topic: they go to the log together.
+    const WriteLogBatch logBatch;
     BusyScope busy(*this);
     const bn::com::CComPtr<ITaskTree> tree = TaskTree();
     const TopicPtr central = mmobj::CentralTopicOf(m_spDocument.p);
@@ -421,38 +445,159 @@ template <class Traits> LONG CMmSyncAdapter<Traits>::ExportedTaskCount()
     return count;
 }
 
+template <class Traits> std::optional<FreshTopicValues> CMmSyncAdapter<Traits>::FreshValues(ITask* task)
+{
+    using mmrecord::Number;
+    // In step, a task written into a new map takes its attachments from the topic it was tied to.
+    if (!task || m_tiesBefore) return std::nullopt;
+    Record r;
+    r.LoadFromBrennic(m_bsGroupName, task);
+    const MindManagerDuration duration = ToMindManagerDuration(r.duration, r.durationUnit);
+    // Only what a topic just added takes in one put: a task with more (ink, a note, a link, task
+    // data, attachments) is written value by value.
+    if (r.isTablet == VARIANT_TRUE || !r.notes.empty() || r.hasHyperlink == VARIANT_TRUE || r.priority != 0 ||
+        r.start != 0 || r.end != 0 || !r.resources.empty() || !r.categories.empty() || duration.hours != 0 ||
+        r.percentComplete < -1 || r.percentComplete > 100)
+        return std::nullopt;
+    if constexpr (Traits::attachments) {
+        bn::com::CComPtr<IAttachments> attachments;
+        LONG count = 0;
+        if (SUCCEEDED(task->get_Attachments(&attachments)) && attachments && SUCCEEDED(attachments->Count(&count)) &&
+            count > 0)
+            return std::nullopt;
+    }
+    FreshTopicValues v;
+    v.group = m_bsGroupName.view();
+    v.percentComplete = r.percentComplete;
+    v.durationUnitCode = duration.unitCode;
+    const bool syncFont = ReadSyncFont();
+    if (syncFont) {
+        // The task's own font and colours travel; a task in its level's font leaves MindManager's.
+        bn::com::CComBSTR face;
+        LONG height = 0, back = 0, fore = 0;
+        VARIANT_BOOL bold = VARIANT_FALSE, italic = VARIANT_FALSE, underline = VARIANT_FALSE;
+        unsigned char alpha = 255;
+        if (task->GetFontConverted(&face, &height, &back, &fore, &bold, &italic, &underline, &alpha) == S_OK) {
+            if (face.Length() == 0 || height < 1 || height > 1638) return std::nullopt;
+            FreshTopicFont font;
+            font.name = std::u16string(face.view());
+            font.size = height;
+            font.bold = bold != VARIANT_FALSE;
+            font.italic = italic != VARIANT_FALSE;
+            font.underline = underline != VARIANT_FALSE;
+            if constexpr (Traits::strikeOut) font.strikeOut = r.strikeOut != VARIANT_FALSE;
+            font.textColor = fore;
+            font.fillAlpha = alpha;
+            font.fillColor = back;
+            v.font = std::move(font);
+        }
+    }
+    // The custom attributes in the order a write value by value sets them.
+    AttributePairs& a = v.attributes;
+    const auto set = [&a](std::u16string_view name, std::u16string_view value) {
+        for (AttributePair& p : a)
+            if (p.name == name) {
+                p.value = value;
+                return;
+            }
+        a.push_back({std::u16string(name), std::u16string(value)});
+    };
+    if constexpr (!Traits::guidCopyIsOwnGuid) {
+        // The topic updater's commands: task data, ink, link.
+        set(u"GuidCopy", u"");
+        WriteAttributePairs(r.attributes, set);
+        set(kHyperlinkName, r.hyperlinkName);
+        set(u"VectorData", r.vectorData);
+        set(u"InkNotes", r.noteInk);
+        set(u"PenWidth", Number(r.penWidth));
+    } else {
+        // The property record; "GuidCopy" follows with the topic's GUID.
+        set(u"InkNotes", r.noteInk);
+        set(u"VectorData", r.vectorData);
+        WriteAttributePairs(r.attributes, set);
+        if (Record::SendsPenAndLinkName()) {
+            set(u"PenWidth", Number(r.penWidth));
+            set(kHyperlinkName, r.hyperlinkName);
+        }
+        if (Traits::fontsAsAttributes && !syncFont) {
+            set(u"FontName", r.fontName);
+            set(u"FontHeight", Number(r.fontHeight));
+            set(u"FontAlpha", Number(r.alpha));
+            set(u"ForeColor", Number(r.foreColor));
+            set(u"BackColor", Number(r.backColor));
+            set(u"Bold", Number(r.bold));
+            set(u"Italic", Number(r.italic));
+            set(u"Underline", Number(r.underline));
+        }
+    }
+    return v;
+}
+
+template <class Traits>
+bool CMmSyncAdapter<Traits>::WriteFreshTopic(Topic* topic, ITask* task, FreshTopicValues values, MapPtr& map)
+{
+    values.ownGuidCopy = Traits::guidCopyIsOwnGuid;
+    bn::com::CComBSTR xml;
+    if (FAILED(topic->get_Xml(&xml))) return false;
+    // The topic's GUID is the one its XML text names it by.
+    const std::optional<FreshTopicText> written = FreshTopicXml(xml.view(), values);
+    if (!written || FAILED(topic->put_Xml(bn::com::CComBSTR(written->xml)))) return false;
+    if (!map) map = mmobj::DocumentOf(topic);
+    const LONG id = mmtask::IdOf(task);
+    m_hooks.WroteFreshTopic(task, [&] { Refs().Set(id, written->guid, map); });
+    Refs().Set(id, written->guid, map);
+    return true;
+}
+
 template <class Traits>
 HRESULT CMmSyncAdapter<Traits>::ExportTaskList(IMmTopics* topics, ITaskList* tasks, bool noProgress)
 {
-    // Its own stack: a tree may nest deeper than the call stack reaches.
+    // Its own stack: a tree may nest deeper than the call stack reaches. A level adds its topics to a
+    // collection or, below a topic written here, to that topic itself.
     struct Level {
         bn::com::CComPtr<IMmTopics> topics;
+        TopicPtr parent;
         bn::com::CComPtr<ITaskList> tasks;
         LONG next = 0;
         LONG count = 0;
     };
     std::vector<Level> stack;
-    stack.push_back({topics, tasks, 0, mmtask::CountOf(tasks)});
+    stack.push_back({topics, nullptr, tasks, 0, mmtask::CountOf(tasks)});
     // An unselected task's selected descendants become main topics of the map.
     const bn::com::CComPtr<IMmTopics> mainTopics = mmobj::SubTopicsOf(mmobj::CentralTopicOf(m_spDocument.p).p);
+    MapPtr map; // the map written into, once a topic has been written whole
     while (!stack.empty()) {
         Level& level = stack.back();
-        if (level.next >= level.count || !level.topics) {
+        if (level.next >= level.count || (!level.topics && !level.parent)) {
             stack.pop_back();
             continue;
         }
         const bn::com::CComPtr<ITask> task = mmtask::TaskAt(level.tasks, level.next++);
         if (!task) continue;
-        bn::com::CComPtr<IMmTopics> target = mainTopics ? mainTopics : level.topics;
+        Level below{mainTopics, nullptr, mmtask::SubtasksOf(task), 0, 0};
+        if (!mainTopics) below.topics = level.topics, below.parent = level.parent;
         VARIANT_BOOL selected = VARIANT_TRUE;
         if (m_vbOnlySelected == VARIANT_TRUE) task->get_IsTaskSelected(&selected);
         if (selected == VARIANT_TRUE) {
-            bn::com::CComPtr<IDispatch> added;
-            const HRESULT hr = CheckGone(level.topics->Add(bn::com::CComBSTR(u""), &added));
-            const TopicPtr topic = mmobj::As<Topic>(added);
+            // A topic that takes the task's values in one put is added with its caption; any other
+            // is added without and written value by value.
+            std::optional<FreshTopicValues> fresh = FreshValues(task);
+            bn::com::CComBSTR name;
+            if (fresh && FAILED(task->get_Name(&name))) fresh.reset();
+            if (!fresh) name = bn::com::CComBSTR(u"");
+            TopicPtr topic;
+            HRESULT hr = S_OK;
+            if (level.parent) {
+                hr = CheckGone(level.parent->AddSubTopic(name, &topic));
+            } else {
+                bn::com::CComPtr<IDispatch> added;
+                hr = CheckGone(level.topics->Add(name, &added));
+                topic = mmobj::As<Topic>(added);
+            }
             if (FAILED(hr) || !topic) {
                 // The task's caption, and MindManager's reason when it gave one.
-                bn::com::CComBSTR name, reason;
+                bn::com::CComBSTR reason;
+                name.Empty();
                 task->get_Name(&name);
                 bn::com::CComPtr<IErrorInfo> info;
                 if (GetErrorInfo(0, &info) == S_OK && info) info->GetDescription(&reason);
@@ -460,18 +605,21 @@ HRESULT CMmSyncAdapter<Traits>::ExportTaskList(IMmTopics* topics, ITaskList* tas
                 if (reason.Length()) detail += u": " + std::u16string(reason.view());
                 return Fail(FAILED(hr) ? hr : E_FAIL, IDS_ADD_TOPIC_FAILED, detail);
             }
-            // Marks the topic as made here; an import later tells copies of it by this attribute.
-            if constexpr (!Traits::guidCopyIsOwnGuid) mmobj::SetAttribute(topic.p, m_bsGroupName, u"GuidCopy", u"");
-            WriteTask(topic, task);
-            if constexpr (Traits::guidCopyIsOwnGuid)
-                mmobj::SetAttribute(topic.p, m_bsGroupName, u"GuidCopy", mmobj::TopicGuid(topic.p));
+            if (!fresh || !WriteFreshTopic(topic, task, std::move(*fresh), map)) {
+                // Marks the topic as made here; an import later tells copies of it by this attribute.
+                if constexpr (!Traits::guidCopyIsOwnGuid) mmobj::SetAttribute(topic.p, m_bsGroupName, u"GuidCopy", u"");
+                WriteTask(topic, task);
+                if constexpr (Traits::guidCopyIsOwnGuid)
+                    mmobj::SetAttribute(topic.p, m_bsGroupName, u"GuidCopy", mmobj::TopicGuid(topic.p));
+            }
             // The user may cancel between topics: every topic written so far is whole, the rest is
             // not begun.
             if (!noProgress && m_pDocumentData && m_pDocumentData->ProgressNextTask() == E_ABORT) return E_ABORT;
-            target = mmobj::SubTopicsOf(topic.p);
+            below.topics = nullptr;
+            below.parent = topic;
         }
-        const bn::com::CComPtr<ITaskList> subtasks = mmtask::SubtasksOf(task);
-        stack.push_back({target, subtasks, 0, mmtask::CountOf(subtasks)});
+        below.count = mmtask::CountOf(below.tasks);
+        stack.push_back(std::move(below));
     }
     return S_OK;
 }
@@ -500,24 +648,40 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::UpdateMmDocumentData()
     return S_OK;
 }
 
-template <class Traits> HRESULT CMmSyncAdapter<Traits>::PushAllToMindManager(bool noProgress)
+template <class Traits> HRESULT CMmSyncAdapter<Traits>::PushAllToMindManager(bool ownProgress)
 {
+    const WriteLogBatch logBatch;
     BusyScope busy(*this, true);
     const bn::com::CComPtr<ITaskTree> tree = TaskTree();
     bn::com::CComPtr<ITaskList> roots;
     if (!tree || FAILED(tree->get_RootTasks(&roots)) || !roots) return E_FAIL;
     const LONG rootCount = mmtask::CountOf(roots);
+    const TopicPtr mapCentral = OneMap() ? mmobj::CentralTopicOf(m_spDocument.p) : TopicPtr();
+    if (OneMap() && !mapCentral) return S_OK;
+    // The window keeps painting and shows how far the writing is; a refresh cannot be cancelled
+    // (the program shows no Cancel button for it), as the maps would be left half written.
+    struct Progress {
+        IDocumentData* data;
+        ~Progress()
+        {
+            if (data) data->HideProgress();
+        }
+    } progress{ownProgress ? m_pDocumentData : nullptr};
+    if (progress.data) {
+        LONG total = 0;
+        tree->get_CountTasks(&total);
+        // The topics below the central topics: a root task goes into a central topic itself.
+        progress.data->ShowProgress(std::max<LONG>(0, total - (OneMap() ? (rootCount == 1 ? 1 : 0) : rootCount)));
+    }
     HRESULT hr = S_OK;
     if (OneMap()) {
-        const TopicPtr central = mmobj::CentralTopicOf(m_spDocument.p);
-        if (!central) return S_OK;
-        DeleteSubtopics(central);
+        DeleteSubtopics(mapCentral);
         if (rootCount == 1) {
             const bn::com::CComPtr<ITask> root = mmtask::TaskAt(roots, 0);
-            WriteTask(central, root);
-            hr = ExportTaskList(mmobj::SubTopicsOf(central.p), mmtask::SubtasksOf(root), noProgress);
+            WriteTask(mapCentral, root);
+            hr = ExportTaskList(mmobj::SubTopicsOf(mapCentral.p), mmtask::SubtasksOf(root), false);
         } else {
-            hr = ExportTaskList(mmobj::SubTopicsOf(central.p), roots, noProgress);
+            hr = ExportTaskList(mmobj::SubTopicsOf(mapCentral.p), roots, false);
         }
         RecreateRelationships(m_relationships);
         UpdateMmDocumentData();
@@ -537,7 +701,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::PushAllToMindManager(boo
             if (!central) continue;
         }
         WriteTask(central, root);
-        hr = ExportTaskList(mmobj::SubTopicsOf(central.p), mmtask::SubtasksOf(root), true);
+        hr = ExportTaskList(mmobj::SubTopicsOf(central.p), mmtask::SubtasksOf(root), false);
     }
     RecreateRelationships(m_relationships);
     return hr;
@@ -550,6 +714,7 @@ template <class Traits> void CMmSyncAdapter<Traits>::RefreshMapInPlace()
     bn::com::CComPtr<ITaskList> roots;
     if (!mapCentral || !m_pDocumentData || !tree || FAILED(tree->get_RootTasks(&roots)) || !roots) return;
     BusyScope busy(*this, true);
+    const WriteLogBatch logBatch;
     // The sent topics are written again: links between them are made again afterwards.
     CollectAllRelationships();
     m_pDocumentData->ShowProgress(0);

@@ -108,11 +108,17 @@ LogFile& logFile()
     return file;
 }
 
-} // namespace
+// The records of the thread's batch, while one lives.
+struct Batch {
+    int depth = 0;
+    std::string records;
+};
+thread_local Batch t_batch;
+constexpr size_t kBatchLimit = 64 << 10;
 
-int WriteLog(std::u16string_view message)
+// Writes one record, or a batch of them, to the file and the standard error stream.
+int writeRecords(const std::string& record)
 {
-    const std::string record = recordHead() + bn::com::utf16ToUtf8(message);
     std::lock_guard<std::mutex> threadGuard(g_threadLock);
     bn::win::NamedMutexGuard guard(logMutex());
     if (!logFile().write(record)) {
@@ -124,4 +130,33 @@ int WriteLog(std::u16string_view message)
     // the adapter (a tool printing a document, an automation client).
     bn::win::writeAll(STDERR_FILENO, record.data(), record.size());
     return 0;
+}
+
+void flushBatch()
+{
+    if (t_batch.records.empty()) return;
+    const std::string records = std::move(t_batch.records);
+    t_batch.records.clear();
+    writeRecords(records);
+}
+
+} // namespace
+
+int WriteLog(std::u16string_view message)
+{
+    std::string record = recordHead() + bn::com::utf16ToUtf8(message);
+    if (t_batch.depth == 0) return writeRecords(record);
+    t_batch.records += record;
+    if (t_batch.records.size() >= kBatchLimit) flushBatch();
+    return 0;
+}
+
+WriteLogBatch::WriteLogBatch()
+{
+    ++t_batch.depth;
+}
+
+WriteLogBatch::~WriteLogBatch()
+{
+    if (--t_batch.depth == 0) flushBatch();
 }

@@ -635,6 +635,109 @@ TYPED_TEST_P(MmSync, ATopicThatCannotBeWrittenFailsTheExport)
     EXPECT_EQ(1, this->MapCount()) << "the export's map is gone, the user's stays";
 }
 
+// A refresh towards MindManager, with the program's progress window stepped a topic a step, writes
+// each topic as the program's own edits write it, whether the
+// topic takes the task in one put of its XML text (a caption, font, percent complete, the group's
+// attributes) or value by value (a note, a date, a value XML cannot carry): the same caption, font,
+// colours, task data, link and custom attributes, below the central topic and further down.
+TYPED_TEST_P(MmSync, ARefreshWritesEveryTopicAsTheProgramsEditsWriteIt)
+{
+    // Fonts travel as MindManager's own, or (version 5) as attributes of the group.
+    for (const bool syncFont : {true, false}) {
+        SCOPED_TRACE(syncFont ? "fonts travel" : "fonts do not travel as MindManager's");
+        ASSERT_EQ(ERROR_SUCCESS, WriteRegistrySwitch(kBrennicKey, u"SyncFont", syncFont));
+        auto map = this->AddMap(u"Map");
+        ASSERT_EQ(S_OK, this->ConnectInStep());
+        const LONG root = IdOf(this->Root(0));
+        const auto attribute = [](ITask* task, const char16_t* name, const std::u16string& value) {
+            CComPtr<ITaskAttributes> named;
+            ASSERT_EQ(S_OK, task->get_Attributes(&named));
+            named->SetAttribute(CComBSTR(name), CComBSTR(value));
+        };
+        std::vector<CComPtr<ITask>> tasks;
+        const auto add = [&](LONG parent, const char16_t* name) {
+            tasks.push_back(this->AddTask(parent, name));
+            return tasks.back();
+        };
+        add(root, u"Plain");
+        add(IdOf(tasks.back()), u"Plain's child");
+        const auto numbers = add(root, u"Numbers & <marks>");
+        numbers->put_PercentComplete(30);
+        numbers->put_DurationUnit(static_cast<BNDurationUnit>(0));
+        numbers->put_PenWidth(5);
+        numbers->SetHyperlink(CComBSTR(u""), CComBSTR(u"Site"), CComBSTR(u""));
+        attribute(numbers, u"Alarm", u"one line\nnext \"quoted\" <b> & \ttab");
+        const auto font = add(root, u"Font");
+        font->SetFontConverted(CComBSTR(u"Times"), 14, 0x00CCBBAA, 0x00332211, VARIANT_TRUE, VARIANT_FALSE, VARIANT_TRUE,
+                               200);
+        font->put_StrikeOut(VARIANT_TRUE);
+        add(IdOf(font), u"Font's child");
+        attribute(add(root, u"Control"), u"Odd", std::u16string(u"a") + char16_t(1) + u"b");
+        const auto note = add(root, u"Note");
+        CComPtr<ITaskNote> taskNote;
+        ASSERT_EQ(S_OK, note->get_Note(&taskNote));
+        taskNote->put_Notes(CComBSTR(u"{\\rtf1 the note}"));
+        note->put_StartDate(46000.5);
+        for (const auto& task : tasks)
+            ASSERT_EQ(S_OK, this->adapter->TaskNew(IdOf(task)));
+
+        // Every topic below the central one, depth first, with what travels (the GUIDs aside).
+        struct Written {
+            std::u16string text, notes;
+            mm::MapTask task;
+            mm::MapFont font;
+            mm::MapColor fill, textColor;
+            bool link = false;
+            std::u16string address;
+            std::map<std::u16string, std::u16string> attributes;
+            bool operator==(const Written&) const = default;
+        };
+        const auto written = [&] {
+            std::vector<Written> all;
+            std::vector<const mm::MapTopic*> pending;
+            const auto& top = this->StateOf(map).doc.central().children();
+            for (auto it = top.rbegin(); it != top.rend(); ++it) pending.push_back(it->get());
+            while (!pending.empty()) {
+                const mm::MapTopic& t = *pending.back();
+                pending.pop_back();
+                Written w{t.text, t.notesRtf, t.task, t.font, t.fill, t.textColor, t.hyperlink.present, t.hyperlink.address, {}};
+                for (const auto& group : t.attributes)
+                    for (const auto& [name, value] : group.values)
+                        if (name != u"GuidCopy") w.attributes[group.name + u"/" + name] = value;
+                // Made here: "" in version 6, the topic's own GUID in version 5.
+                EXPECT_EQ(Group(t, u"GuidCopy"), TypeParam::number == 6 ? std::u16string() : t.guid);
+                all.push_back(std::move(w));
+                for (auto it = t.children().rbegin(); it != t.children().rend(); ++it) pending.push_back(it->get());
+            }
+            return all;
+        };
+        const std::vector<Written> before = written();
+        ASSERT_EQ(tasks.size(), before.size());
+        if (syncFont) {
+            EXPECT_EQ(u"Times", before[3].font.name) << "the font travels";
+        } else if constexpr (TypeParam::number == 5) {
+            EXPECT_EQ(u"Times", before[3].attributes.at(u"Brennic/FontName")) << "the font travels in the group";
+        }
+        EXPECT_EQ(30, before[2].task.complete);
+        this->host->ClearRecorded();
+        ASSERT_EQ(S_OK, this->adapter->Refresh(VARIANT_TRUE));
+        // The program's window shows the progress over the topics below the central one.
+        EXPECT_EQ(std::vector<LONG>{LONG(tasks.size())}, this->host->Recorded().showProgress);
+        EXPECT_EQ(LONG(tasks.size()), this->host->Recorded().progressSteps);
+        EXPECT_EQ(1, this->host->Recorded().hideProgress);
+        const std::vector<Written> after = written();
+        ASSERT_EQ(before.size(), after.size());
+        for (size_t i = 0; i < before.size(); ++i)
+            EXPECT_TRUE(before[i] == after[i]) << "topic " << i << ": " << bn::com::utf16ToUtf8(after[i].text);
+        // Tied to the new topics: an edit reaches them.
+        ASSERT_EQ(S_OK, this->Rename(tasks[1], u"Renamed"));
+        EXPECT_EQ("Renamed", TextOf(Sub(Sub(Central(map), 1), 1)));
+        this->hostSupport->DisconnectFromHostApp();
+        ASSERT_EQ(S_OK, map->Close());
+        this->host->DeleteContents();
+    }
+}
+
 REGISTER_TYPED_TEST_SUITE_P(MmSync, EachOpenMapIsARootTopicOrTheActiveMapIsTheDocument, OneMapNamesTheDocument,
                             EditsInMindManagerReachTheTree, DragAndDropMovesTheTask,
                             TheProgramsEditsReachTheMapsWithoutAnEcho, MovesWithinAMapAndToTheRootLevel,
@@ -643,6 +746,7 @@ REGISTER_TYPED_TEST_SUITE_P(MmSync, EachOpenMapIsARootTopicOrTheActiveMapIsTheDo
                             RelationshipsOutliveARebuildOfTheMap, ARefreshAfterSendToKeepsTheLinksOfTheSentTopics,
                             AMapDeeperThanADocumentTakesIsRefusedBeforeTheTreeIsCleared, PhasesAndWaitingTopics,
                             AnEditInMindManagerKeepsTheLinkNameAndThePenWidth,
-                            MovingASubtaskToTheRootLevelKeepsItsProperties, ATopicThatCannotBeWrittenFailsTheExport);
+                            MovingASubtaskToTheRootLevelKeepsItsProperties, ATopicThatCannotBeWrittenFailsTheExport,
+                            ARefreshWritesEveryTopicAsTheProgramsEditsWriteIt);
 
 } // namespace bn::test

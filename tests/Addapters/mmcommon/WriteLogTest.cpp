@@ -192,3 +192,44 @@ TEST_F(WriteLogTest, WaitsForTheSharedLock)
     EXPECT_TRUE(written);
     EXPECT_EQ(messagesOf(bn::test::readFile(bn::win::logFilePath())), std::vector<std::string>{"after the lock"});
 }
+
+// A batch keeps every record as it would be alone, in order, and writes them under the shared lock
+// when the outermost batch ends; a large batch is written as it grows, so none is held back long.
+TEST_F(WriteLogTest, ABatchWritesTheSameRecordsTogetherUnderTheLock)
+{
+    const Streams streams = capturing([&] {
+        // Another holder of the lock keeps the batch waiting at its end.
+        bn::win::NamedMutex other("{F867A4E0-AB31-4a1b-9694-CBD74FBFAADD}");
+        ASSERT_TRUE(other.lock());
+        std::atomic<bool> ended{false};
+        std::thread writer([&] {
+            {
+                const WriteLogBatch outer;
+                {
+                    const WriteLogBatch inner;
+                    EXPECT_EQ(WriteLog(u"Update topic caption"), 0);
+                    EXPECT_EQ(WriteLog(u"Update guid"), 0);
+                }
+                EXPECT_FALSE(fs::exists(bn::win::logFilePath())) << "written before the outer batch ended";
+            }
+            ended = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_FALSE(ended) << "the batch was written while another held the lock";
+        EXPECT_FALSE(fs::exists(bn::win::logFilePath()));
+        other.unlock();
+        writer.join();
+    });
+    EXPECT_EQ(messagesOf(bn::test::readFile(bn::win::logFilePath())),
+              (std::vector<std::string>{"Update topic caption", "Update guid"}));
+    EXPECT_EQ(streams.err, bn::test::readFile(bn::win::logFilePath()));
+    removeLogs();
+
+    capturing([] {
+        const WriteLogBatch large;
+        const std::u16string message(1000, u'x');
+        for (int i = 0; i < 100; ++i) WriteLog(message);
+        ASSERT_TRUE(fs::exists(bn::win::logFilePath())) << "100 KB held back";
+        EXPECT_GE(messagesOf(bn::test::readFile(bn::win::logFilePath())).size(), 60u);
+    });
+}
