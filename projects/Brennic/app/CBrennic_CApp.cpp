@@ -3,6 +3,7 @@
 #include "Brennic/app/CBrennic_CView.h"
 #include "Brennic/app/CMainFrame.h"
 #include "Brennic/app/CaptionInkHost.h"
+#include "Brennic/app/CommandIcons.h"
 #include "Brennic/app/CommandLine.h"
 #include "Brennic/app/ServerRegistration.h"
 #include "Brennic/app/StartupReport.h"
@@ -24,7 +25,10 @@
 #include "platform/com/rpc/qt/QtEventLoop.h"
 #include "platform/registry/Registrar.h"
 #include "platform/spell/SpellEngine.h"
+#include "platform/richtext/EditorIcons.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/IconThemeWarmup.h"
+#include "platform/ui/LazyIcon.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -147,6 +151,15 @@ bool CBrennic_CApp::InitInstance(int& argc, char** argv, int& status)
     // main window exists.
     TraceStart("Qt application");
     if (qobject_cast<QApplication*>(m_qtApp.get())) InstallWindowDialogs();
+    if (!m_bAutomation) {
+        // What the window's first paint needs of the icon theme and of the tool bars' pictures is
+        // made on other threads while the settings are read and the splash shows.
+        m_iconTheme = std::make_unique<bn::ui::IconThemeWarmup>();
+        auto pictures = CommandPicturesToPredraw();
+        for (auto& picture : bn::richtext::editorPicturesToPredraw())
+            pictures.push_back(std::move(picture));
+        bn::ui::predrawIcons(std::move(pictures));
+    }
     // Before any class object is registered or any local server created: channels need the loop.
     m_eventLoop = std::make_unique<bn::com::rpc::QtEventLoop>();
 
@@ -245,6 +258,8 @@ int CBrennic_CApp::ExitInstance(int status)
     }
     m_sharedMutex.reset();
     m_eventLoop.reset();
+    m_iconTheme.reset();
+    bn::ui::stopPredrawingIcons();
     m_qtApp.reset();
     if (m_comInitialised) CoUninitialize();
     m_comInitialised = false;

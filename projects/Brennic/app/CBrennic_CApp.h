@@ -39,6 +39,10 @@ namespace bn::com::rpc
 {
 class QtEventLoop;
 }
+namespace bn::ui
+{
+class IconThemeWarmup;
+}
 
 class CBrennic_CApp final : public IApplicationHost, public bn::ui::CommandTarget
 {
@@ -109,6 +113,7 @@ class CBrennic_CApp final : public IApplicationHost, public bn::ui::CommandTarge
     bool m_comInitialised = false;
     std::unique_ptr<QCoreApplication> m_qtApp;
     std::unique_ptr<bn::com::rpc::QtEventLoop> m_eventLoop;
+    std::unique_ptr<bn::ui::IconThemeWarmup> m_iconTheme; // until the main window is made
     IApplicationHost* m_previousHost = nullptr;
     bool m_hostInstalled = false;
     CMainFrame* m_pMainFrame = nullptr;
