@@ -27,7 +27,7 @@
 #include "platform/spell/SpellEngine.h"
 #include "platform/richtext/EditorIcons.h"
 #include "platform/ui/Dialog.h"
-#include "platform/ui/IconThemeWarmup.h"
+#include "platform/ui/IconWarmup.h"
 #include "platform/ui/LazyIcon.h"
 
 #include <QApplication>
@@ -154,7 +154,7 @@ bool CBrennic_CApp::InitInstance(int& argc, char** argv, int& status)
     if (!m_bAutomation) {
         // What the window's first paint needs of the icon theme and of the tool bars' pictures is
         // made on other threads while the settings are read and the splash shows.
-        m_iconTheme = std::make_unique<bn::ui::IconThemeWarmup>();
+        m_iconWarmup = std::make_unique<bn::ui::IconWarmup>();
         auto pictures = CommandPicturesToPredraw();
         for (auto& picture : bn::richtext::editorPicturesToPredraw())
             pictures.push_back(std::move(picture));
@@ -258,7 +258,7 @@ int CBrennic_CApp::ExitInstance(int status)
     }
     m_sharedMutex.reset();
     m_eventLoop.reset();
-    m_iconTheme.reset();
+    m_iconWarmup.reset();
     bn::ui::stopPredrawingIcons();
     m_qtApp.reset();
     if (m_comInitialised) CoUninitialize();

@@ -41,7 +41,7 @@ class QtEventLoop;
 }
 namespace bn::ui
 {
-class IconThemeWarmup;
+class IconWarmup;
 }
 
 class CBrennic_CApp final : public IApplicationHost, public bn::ui::CommandTarget
@@ -113,7 +113,7 @@ class CBrennic_CApp final : public IApplicationHost, public bn::ui::CommandTarge
     bool m_comInitialised = false;
     std::unique_ptr<QCoreApplication> m_qtApp;
     std::unique_ptr<bn::com::rpc::QtEventLoop> m_eventLoop;
-    std::unique_ptr<bn::ui::IconThemeWarmup> m_iconTheme; // until the main window is made
+    std::unique_ptr<bn::ui::IconWarmup> m_iconWarmup; // until the main window is made
     IApplicationHost* m_previousHost = nullptr;
     bool m_hostInstalled = false;
     CMainFrame* m_pMainFrame = nullptr;

@@ -26,7 +26,7 @@
 #include "platform/com/Object.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/Dialog.h"
-#include "platform/ui/IconThemeWarmup.h"
+#include "platform/ui/IconWarmup.h"
 #include "platform/win/Folders.h"
 
 #include <QApplication>
@@ -109,7 +109,7 @@ HRESULT CBrennic_CApp::CreateMainWindow(CApplication* app, bool forAutomation)
     m_pApplication = app;
     m_windowForAutomation = forAutomation;
     InstallWindowDialogs();
-    if (m_iconTheme) m_iconTheme->wait(); // the frame's bars and panes ask the theme
+    if (m_iconWarmup) m_iconWarmup->wait(); // the frame's bars and panes ask the icon theme
     const std::optional<QRect> earlier = FrameCascade::EarlierFrame();
     TraceStart("  earlier frame");
     m_pMainFrame = new CMainFrame();
