@@ -15,6 +15,7 @@
 #include "Brennic/core/IFileCommands.h"
 #include "Brennic/core/IMainFrame.h"
 #include "Brennic/core/LanguageTranslator.h"
+#include "Brennic/core/PluginLoader.h"
 #include "Brennic/core/ProgramGlobals.h"
 #include "Brennic/core/StartupTrace.h"
 #include "Brennic/notes/CDrawDoc.h"
@@ -159,6 +160,7 @@ bool CBrennic_CApp::InitInstance(int& argc, char** argv, int& status)
         for (auto& picture : bn::richtext::editorPicturesToPredraw())
             pictures.push_back(std::move(picture));
         bn::ui::predrawIcons(std::move(pictures));
+        m_pluginPreload = std::thread(&PreloadPlugins);
     }
     // Before any class object is registered or any local server created: channels need the loop.
     m_eventLoop = std::make_unique<bn::com::rpc::QtEventLoop>();
@@ -259,6 +261,7 @@ int CBrennic_CApp::ExitInstance(int status)
     m_sharedMutex.reset();
     m_eventLoop.reset();
     m_iconWarmup.reset();
+    if (m_pluginPreload.joinable()) m_pluginPreload.join();
     bn::ui::stopPredrawingIcons();
     m_qtApp.reset();
     if (m_comInitialised) CoUninitialize();

@@ -24,6 +24,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 class CApplication;
 class CMainFrame;
@@ -114,6 +115,7 @@ class CBrennic_CApp final : public IApplicationHost, public bn::ui::CommandTarge
     std::unique_ptr<QCoreApplication> m_qtApp;
     std::unique_ptr<bn::com::rpc::QtEventLoop> m_eventLoop;
     std::unique_ptr<bn::ui::IconWarmup> m_iconWarmup; // until the main window is made
+    std::thread m_pluginPreload;                       // until the plug-ins are loaded
     IApplicationHost* m_previousHost = nullptr;
     bool m_hostInstalled = false;
     CMainFrame* m_pMainFrame = nullptr;

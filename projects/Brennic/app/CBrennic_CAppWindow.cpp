@@ -152,6 +152,7 @@ HRESULT CBrennic_CApp::CreateMainWindow(CApplication* app, bool forAutomation)
     });
     TraceStart("automation object, panes");
     m_pApplication->RegisterTaskClipboardFormat();
+    if (m_pluginPreload.joinable()) m_pluginPreload.join(); // done by now: the frame took longer
     m_pApplication->LoadAdapters();
     TraceStart("adapters");
     m_pApplication->LoadAddIns();
