@@ -42,7 +42,9 @@ TEST(CommandIconsTest, SmallSizesAskedFirstShowWhatTheWholeIconShows)
 TEST(CommandIconsTest, PicturesDrawnAheadOnAnotherThreadAreTheIconsOwn)
 {
     qtApp();
-    const auto pictures = CommandPicturesToPredraw();
+    std::vector<unsigned> ids = CommandIconIds();
+    ids.push_back(0); // a command without a picture is passed over
+    const auto pictures = CommandPicturesToPredraw(ids);
     ASSERT_EQ(pictures.size(), CommandIconIds().size());
     std::vector<QImage> drawn;
     std::thread([&] {

@@ -4,6 +4,8 @@
 #include "Brennic/app/CMainFrame.h"
 #include "Brennic/app/CaptionInkHost.h"
 #include "Brennic/app/CommandIcons.h"
+#include "Brennic/app/CommandIds.h"
+#include "Brennic/app/CommandTables.h"
 #include "Brennic/app/CommandLine.h"
 #include "Brennic/app/ServerRegistration.h"
 #include "Brennic/app/StartupReport.h"
@@ -156,7 +158,13 @@ bool CBrennic_CApp::InitInstance(int& argc, char** argv, int& status)
         // What the window's first paint needs of the icon theme and of the tool bars' pictures is
         // made on other threads while the settings are read and the splash shows.
         m_iconWarmup = std::make_unique<bn::ui::IconWarmup>();
-        auto pictures = CommandPicturesToPredraw();
+        // The tool bars' buttons (128: the main bar of a stand-alone window), in the order the
+        // window shows them; the menus draw theirs when they open.
+        std::vector<unsigned> shown;
+        for (unsigned bar : {128u, unsigned(cmd::TreeToolBar), unsigned(cmd::FormattingBar), unsigned(cmd::LayoutBar),
+                             unsigned(cmd::ExportBar)})
+            shown.insert(shown.end(), ToolBarResource(bar).begin(), ToolBarResource(bar).end());
+        auto pictures = CommandPicturesToPredraw(shown);
         for (auto& picture : bn::richtext::editorPicturesToPredraw())
             pictures.push_back(std::move(picture));
         bn::ui::predrawIcons(std::move(pictures));

@@ -540,11 +540,16 @@ QIcon CommandIcon(unsigned id)
                             kPredrawnCommand | id);
 }
 
-std::vector<std::pair<std::uint64_t, std::function<QImage()>>> CommandPicturesToPredraw()
+std::vector<std::pair<std::uint64_t, std::function<QImage()>>> CommandPicturesToPredraw(
+    const std::vector<unsigned>& ids)
 {
     std::vector<std::pair<std::uint64_t, std::function<QImage()>>> pictures;
-    for (const auto& [id, draw] : drawings())
-        pictures.emplace_back(kPredrawnCommand | id, [&draw = draw] { return SmallPicture(draw); });
+    for (unsigned id : ids) {
+        const auto it = drawings().find(id);
+        if (it == drawings().end()) continue;
+        const Draw& draw = it->second;
+        pictures.emplace_back(kPredrawnCommand | id, [&draw] { return SmallPicture(draw); });
+    }
     return pictures;
 }
 

@@ -13,5 +13,7 @@
 QIcon CommandIcon(unsigned id);
 // Every command id that has a picture.
 const std::vector<unsigned>& CommandIconIds();
-// The 16-pixel pictures of every command, to draw ahead (bn::ui::predrawIcons).
-std::vector<std::pair<std::uint64_t, std::function<QImage()>>> CommandPicturesToPredraw();
+// The 16-pixel pictures of these commands (those without one are passed over), to draw ahead
+// (bn::ui::predrawIcons).
+std::vector<std::pair<std::uint64_t, std::function<QImage()>>> CommandPicturesToPredraw(
+    const std::vector<unsigned>& ids);
