@@ -1,7 +1,9 @@
 // bench_bare_window: the floor of the start-up benchmark. A bare Qt main window with a tree view of
 // one row, shown maximised as the program's window is at its first start. It reports its first paint
 // the way the program does (BN_REPORT_FIRST_PAINT: the wall-clock time once the paint is done, the
-// peak memory and the processor time by then) and ends.
+// peak memory and the processor time by then) and ends. With BN_TRACE_START it writes the program's
+// steps of the start that it has too, for `bench_window trace`.
+#include "Brennic/core/StartupTrace.h"
 #include "platform/win/ProcessFigures.h"
 
 #include <QApplication>
@@ -41,6 +43,7 @@ class PaintWatch : public QObject
         const auto now =
             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
                 .count();
+        TraceStart("first paint done");
         std::ofstream(m_file) << now << ' ' << bn::win::peakMemoryKb() << ' ' << bn::win::processorMicroseconds()
                               << '\n';
         QCoreApplication::exit(0);
@@ -54,7 +57,9 @@ class PaintWatch : public QObject
 
 int main(int argc, char** argv)
 {
+    TraceStart("main");
     QApplication app(argc, argv);
+    TraceStart("Qt application");
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Bare window"));
     QStandardItemModel model(0, 1);
@@ -68,6 +73,8 @@ int main(int argc, char** argv)
     tree->viewport()->installEventFilter(&watch);
     // As the program does it: without a window manager nobody applies the maximised state.
     if (QScreen* screen = window.screen()) window.setGeometry(screen->availableGeometry());
+    TraceStart("window made");
     window.showMaximized();
+    TraceStart("window shown");
     return app.exec();
 }

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <thread>
+
 namespace bn::test
 {
 namespace
@@ -32,6 +35,29 @@ TEST(CommandIconsTest, SmallSizesAskedFirstShowWhatTheWholeIconShows)
         // A size beyond the small picture takes the large one.
         EXPECT_EQ(CommandIcon(id).pixmap(QSize(32, 32)).size(), QSize(32, 32)) << id;
     }
+}
+
+// The pictures drawn ahead on another thread while the window is made are the ones the icons draw
+// themselves, one for every command with a picture, each under a key of its own.
+TEST(CommandIconsTest, PicturesDrawnAheadOnAnotherThreadAreTheIconsOwn)
+{
+    qtApp();
+    std::vector<unsigned> ids = CommandIconIds();
+    ids.push_back(0); // a command without a picture is passed over
+    const auto pictures = CommandPicturesToPredraw(ids);
+    ASSERT_EQ(pictures.size(), CommandIconIds().size());
+    std::vector<QImage> drawn;
+    std::thread([&] {
+        for (const auto& picture : pictures)
+            drawn.push_back(picture.second());
+    }).join();
+    std::set<std::uint64_t> keys;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        keys.insert(pictures[i].first);
+        const unsigned id = CommandIconIds()[i];
+        EXPECT_EQ(drawn[i], CommandIcon(id).pixmap(QSize(16, 16)).toImage()) << "command " << id;
+    }
+    EXPECT_EQ(keys.size(), pictures.size());
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 #include "Brennic/app/CBrennic_CView.h"
 #include "Brennic/app/CMainFrame.h"
 #include "Brennic/app/CaptionInkHost.h"
+#include "Brennic/app/CommandIcons.h"
+#include "Brennic/app/CommandIds.h"
+#include "Brennic/app/CommandTables.h"
 #include "Brennic/app/CommandLine.h"
 #include "Brennic/app/ServerRegistration.h"
 #include "Brennic/app/StartupReport.h"
@@ -14,6 +17,7 @@
 #include "Brennic/core/IFileCommands.h"
 #include "Brennic/core/IMainFrame.h"
 #include "Brennic/core/LanguageTranslator.h"
+#include "Brennic/core/PluginLoader.h"
 #include "Brennic/core/ProgramGlobals.h"
 #include "Brennic/core/StartupTrace.h"
 #include "Brennic/notes/CDrawDoc.h"
@@ -24,7 +28,10 @@
 #include "platform/com/rpc/qt/QtEventLoop.h"
 #include "platform/registry/Registrar.h"
 #include "platform/spell/SpellEngine.h"
+#include "platform/richtext/EditorIcons.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/IconWarmup.h"
+#include "platform/ui/LazyIcon.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -147,6 +154,22 @@ bool CBrennic_CApp::InitInstance(int& argc, char** argv, int& status)
     // main window exists.
     TraceStart("Qt application");
     if (qobject_cast<QApplication*>(m_qtApp.get())) InstallWindowDialogs();
+    if (!m_bAutomation) {
+        // What the window's first paint needs of the icon theme and of the tool bars' pictures is
+        // made on other threads while the settings are read and the splash shows.
+        m_iconWarmup = std::make_unique<bn::ui::IconWarmup>();
+        // The tool bars' buttons (128: the main bar of a stand-alone window), in the order the
+        // window shows them; the menus draw theirs when they open.
+        std::vector<unsigned> shown;
+        for (unsigned bar : {128u, unsigned(cmd::TreeToolBar), unsigned(cmd::FormattingBar), unsigned(cmd::LayoutBar),
+                             unsigned(cmd::ExportBar)})
+            shown.insert(shown.end(), ToolBarResource(bar).begin(), ToolBarResource(bar).end());
+        auto pictures = CommandPicturesToPredraw(shown);
+        for (auto& picture : bn::richtext::editorPicturesToPredraw())
+            pictures.push_back(std::move(picture));
+        bn::ui::predrawIcons(std::move(pictures));
+        m_pluginPreload = std::thread(&PreloadPlugins);
+    }
     // Before any class object is registered or any local server created: channels need the loop.
     m_eventLoop = std::make_unique<bn::com::rpc::QtEventLoop>();
 
@@ -245,6 +268,9 @@ int CBrennic_CApp::ExitInstance(int status)
     }
     m_sharedMutex.reset();
     m_eventLoop.reset();
+    m_iconWarmup.reset();
+    if (m_pluginPreload.joinable()) m_pluginPreload.join();
+    bn::ui::stopPredrawingIcons();
     m_qtApp.reset();
     if (m_comInitialised) CoUninitialize();
     m_comInitialised = false;

@@ -24,6 +24,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 class CApplication;
 class CMainFrame;
@@ -38,6 +39,10 @@ class SharedMutexHolder;
 namespace bn::com::rpc
 {
 class QtEventLoop;
+}
+namespace bn::ui
+{
+class IconWarmup;
 }
 
 class CBrennic_CApp final : public IApplicationHost, public bn::ui::CommandTarget
@@ -109,6 +114,8 @@ class CBrennic_CApp final : public IApplicationHost, public bn::ui::CommandTarge
     bool m_comInitialised = false;
     std::unique_ptr<QCoreApplication> m_qtApp;
     std::unique_ptr<bn::com::rpc::QtEventLoop> m_eventLoop;
+    std::unique_ptr<bn::ui::IconWarmup> m_iconWarmup; // until the main window is made
+    std::thread m_pluginPreload;                       // until the plug-ins are loaded
     IApplicationHost* m_previousHost = nullptr;
     bool m_hostInstalled = false;
     CMainFrame* m_pMainFrame = nullptr;

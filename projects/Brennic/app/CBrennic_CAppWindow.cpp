@@ -26,6 +26,7 @@
 #include "platform/com/Object.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/IconWarmup.h"
 #include "platform/win/Folders.h"
 
 #include <QApplication>
@@ -108,6 +109,7 @@ HRESULT CBrennic_CApp::CreateMainWindow(CApplication* app, bool forAutomation)
     m_pApplication = app;
     m_windowForAutomation = forAutomation;
     InstallWindowDialogs();
+    if (m_iconWarmup) m_iconWarmup->wait(); // the frame's bars and panes ask the icon theme
     const std::optional<QRect> earlier = FrameCascade::EarlierFrame();
     TraceStart("  earlier frame");
     m_pMainFrame = new CMainFrame();
@@ -150,6 +152,7 @@ HRESULT CBrennic_CApp::CreateMainWindow(CApplication* app, bool forAutomation)
     });
     TraceStart("automation object, panes");
     m_pApplication->RegisterTaskClipboardFormat();
+    if (m_pluginPreload.joinable()) m_pluginPreload.join(); // done by now: the frame took longer
     m_pApplication->LoadAdapters();
     TraceStart("adapters");
     m_pApplication->LoadAddIns();

@@ -493,22 +493,37 @@ const std::map<unsigned, Draw>& drawings()
 namespace
 {
 
+// Keys of the command pictures drawn ahead: the command id in this range.
+constexpr std::uint64_t kPredrawnCommand = std::uint64_t(1) << 32;
+
+void Prepare(QPainter& p)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+}
+
+// The 16-pixel picture of a command, on any thread.
+QImage SmallPicture(const Draw& draw)
+{
+    return bn::ui::smallIconPicture([&draw](QPainter& p) {
+        Prepare(p);
+        draw(p);
+    });
+}
+
 // The pictures of a command, drawn at 16 pixels and, unless `smallOnly`, at 32.
 QIcon DrawnIcon(const Draw& draw, bool smallOnly)
 {
-    QIcon icon;
-    for (int scale : {1, 2}) {
-        if (scale > 1 && smallOnly) break;
-        QPixmap pixmap(16 * scale, 16 * scale);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        p.scale(scale, scale);
-        draw(p);
-        p.end();
-        icon.addPixmap(pixmap);
-    }
+    QIcon icon = bn::ui::smallIcon(SmallPicture(draw));
+    if (smallOnly) return icon;
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    Prepare(p);
+    p.scale(2, 2);
+    draw(p);
+    p.end();
+    icon.addPixmap(pixmap);
     return icon;
 }
 
@@ -521,7 +536,21 @@ QIcon CommandIcon(unsigned id)
     if (it == all.end()) return {};
     // Most commands sit in menus not yet opened: their pictures are drawn when first shown.
     const Draw& draw = it->second; // one of drawings(), which live as long as the program
-    return bn::ui::lazyIcon([&draw](bool smallOnly) { return DrawnIcon(draw, smallOnly); });
+    return bn::ui::lazyIcon([&draw](bool smallOnly) { return DrawnIcon(draw, smallOnly); },
+                            kPredrawnCommand | id);
+}
+
+std::vector<std::pair<std::uint64_t, std::function<QImage()>>> CommandPicturesToPredraw(
+    const std::vector<unsigned>& ids)
+{
+    std::vector<std::pair<std::uint64_t, std::function<QImage()>>> pictures;
+    for (unsigned id : ids) {
+        const auto it = drawings().find(id);
+        if (it == drawings().end()) continue;
+        const Draw& draw = it->second;
+        pictures.emplace_back(kPredrawnCommand | id, [&draw] { return SmallPicture(draw); });
+    }
+    return pictures;
 }
 
 const std::vector<unsigned>& CommandIconIds()

@@ -3,6 +3,7 @@
 #include "platform/win/Folders.h"
 
 #include <QEvent>
+#include <QMetaObject>
 #include <QWidget>
 
 #include <cerrno>
@@ -105,7 +106,18 @@ std::optional<QRect> FrameCascade::Cascade(const QRect& earlier)
 bool FrameCascade::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_frame && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
-                               event->type() == QEvent::WindowStateChange || event->type() == QEvent::Show))
-        Publish();
+                               event->type() == QEvent::WindowStateChange || event->type() == QEvent::Show) &&
+        !m_publishDue) {
+        // Once for all the moves of one pass of the event loop: showing the window maximised
+        // moves and resizes it several times on the way to its first paint.
+        m_publishDue = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_publishDue = false;
+                Publish();
+            },
+            Qt::QueuedConnection);
+    }
     return QObject::eventFilter(watched, event);
 }

@@ -34,4 +34,5 @@ class FrameCascade : public QObject
 
   private:
     QWidget* m_frame;
+    bool m_publishDue = false;
 };

@@ -75,6 +75,21 @@ template <class Itf> void UnloadPlugins(std::vector<CComPtr<Itf>>& loaded, HRESU
 
 } // namespace
 
+void PreloadPlugins()
+{
+    for (const char16_t* key : {kAdaptersKey, kAddInsKey}) {
+        bn::reg::Key plugins;
+        std::vector<std::u16string> progIds;
+        if (plugins.open(HKEY_LOCAL_MACHINE, key, KEY_READ) != ERROR_SUCCESS) continue;
+        plugins.enumSubkeys(progIds);
+        plugins.close();
+        for (const std::u16string& progId : progIds) {
+            CLSID clsid{};
+            if (SUCCEEDED(CLSIDFromProgID(progId.c_str(), &clsid))) bn::com::preloadInprocServer(clsid);
+        }
+    }
+}
+
 HRESULT LoadDocumentAdapters(IDocumentData* host, std::vector<CComPtr<IBNAdapter>>& loaded)
 {
     return LoadPlugins<IBNAdapter>(kAdaptersKey, kFailedToLoadAdapter, loaded,

@@ -13,6 +13,11 @@
 // whose Connect failed is not kept). E_FAIL, also reported, when the key cannot be opened.
 HRESULT LoadDocumentAdapters(IDocumentData* host, std::vector<bn::com::CComPtr<IBNAdapter>>& loaded);
 
+// Loads the modules of the document adapters and add-ins listed in the registry ahead of their
+// creation, on any thread, so that creating them at start-up finds their code loaded. Shows nothing;
+// what cannot be loaded is reported when it is created.
+void PreloadPlugins();
+
 // After an adapter call that succeeded with S_FALSE (done, but with something the user must know,
 // such as attachments left without content): shows the description of the calling thread's error
 // information in the program's message box, and takes the information away. Returns whether there

@@ -15,6 +15,14 @@ BN_COM_API HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD clsct
 // Unloads in-process servers whose DllCanUnloadNow answers S_OK.
 BN_COM_API void CoFreeUnusedLibraries();
 
+namespace bn::com
+{
+// Loads the in-process server registered for the class ahead of its first activation, on any
+// thread, so that the activation finds it loaded; a class without one, or one that cannot be
+// loaded, is passed over in silence (its activation reports it).
+BN_COM_API void preloadInprocServer(REFCLSID clsid);
+} // namespace bn::com
+
 // The entry points an in-process server exports (extern "C", found with dlsym).
 using PFN_DllGetClassObject = HRESULT (*)(REFCLSID, REFIID, void**);
 using PFN_DllCanUnloadNow = HRESULT (*)();

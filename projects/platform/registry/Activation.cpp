@@ -22,6 +22,17 @@ thread_local int initCount = 0;
 std::atomic<bn::com::LocalServerActivator> localActivator{nullptr};
 constexpr int kMaxCurVerHops = 8; // a CurVer chain longer than this is taken as a loop
 
+// The module registered as the class's in-process server; empty when there is none, with the
+// registry's answer in `result`.
+std::u16string inprocServerPath(REFCLSID clsid, LONG& result)
+{
+    Key key;
+    result = key.open(HKEY_CLASSES_ROOT, u"CLSID\\" + bn::com::guidToString(clsid) + u"\\InprocServer32");
+    std::u16string path;
+    if (result != ERROR_SUCCESS || key.queryString(u"", path) != ERROR_SUCCESS) return {};
+    return path;
+}
+
 std::optional<CLSID> clsidOfProgId(const std::u16string& progId, int hops)
 {
     Key key;
@@ -91,11 +102,10 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD clsctx, void*, REFIID riid, void*
     if (!ppv) return E_INVALIDARG;
     *ppv = nullptr;
     if (clsctx & CLSCTX_INPROC_SERVER) {
-        Key key;
-        const LONG r = key.open(HKEY_CLASSES_ROOT, u"CLSID\\" + bn::com::guidToString(clsid) + u"\\InprocServer32");
+        LONG r = ERROR_SUCCESS;
+        const std::u16string path = inprocServerPath(clsid, r);
         if (r == ERROR_BADDB) return REGDB_E_READREGDB;
-        std::u16string path;
-        if (r == ERROR_SUCCESS && key.queryString(u"", path) == ERROR_SUCCESS && !path.empty())
+        if (!path.empty())
             return bn::com::InprocServers::instance().getClassObject(bn::com::utf16ToUtf8(path), clsid, riid, ppv);
     }
     if (clsctx & CLSCTX_LOCAL_SERVER)
@@ -120,5 +130,12 @@ void CoFreeUnusedLibraries() { bn::com::InprocServers::instance().freeUnused(); 
 namespace bn::com {
 
 LocalServerActivator setLocalServerActivator(LocalServerActivator activator) { return localActivator.exchange(activator); }
+
+void preloadInprocServer(REFCLSID clsid)
+{
+    LONG result = ERROR_SUCCESS;
+    const std::u16string path = inprocServerPath(clsid, result);
+    if (!path.empty()) InprocServers::instance().preload(utf16ToUtf8(path));
+}
 
 } // namespace bn::com

@@ -15,6 +15,9 @@ public:
 
     // Loads the server at the absolute `path` if needed and asks it for the class object.
     HRESULT getClassObject(const std::string& path, REFCLSID clsid, REFIID riid, void** ppv);
+    // Loads the server at the absolute `path` ahead of its first use, on any thread; says nothing of
+    // a server that cannot be loaded (getClassObject does when it is used).
+    void preload(const std::string& path);
     // Unloads the servers whose DllCanUnloadNow answers S_OK.
     void freeUnused();
 
@@ -24,6 +27,10 @@ private:
         PFN_DllGetClassObject getClassObject;
         PFN_DllCanUnloadNow canUnloadNow; // may be missing: such a server stays loaded
     };
+
+    // The server at `path`, loaded if needed; null when it cannot be, with the reason in `failure`
+    // (when given) and on stderr unless `quiet`. With the mutex held.
+    const Server* load(const std::string& path, bool quiet, HRESULT* failure);
 
     // Recursive: a server's entry points may activate other classes on the same thread.
     std::recursive_mutex mutex_;

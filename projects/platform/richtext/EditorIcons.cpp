@@ -264,27 +264,55 @@ void draw(QPainter& p, EditorIcon icon)
     }
 }
 
+// Keys of the editor pictures drawn ahead: the picture's number in this range.
+constexpr std::uint64_t kPredrawnEditorIcon = std::uint64_t(2) << 32;
+constexpr int kEditorIconCount = int(EditorIcon::LineColor) + 1;
+
+void prepare(QPainter& p)
+{
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+}
+
+// The 16-pixel picture, on any thread.
+QImage smallPicture(EditorIcon icon)
+{
+    return bn::ui::smallIconPicture([icon](QPainter& p) {
+        prepare(p);
+        draw(p, icon);
+    });
+}
+
 } // namespace
 
 QIcon editorIcon(EditorIcon icon)
 {
     // A pane's bars come with the window: their pictures are drawn when first shown.
-    return bn::ui::lazyIcon([icon](bool smallOnly) {
-        QIcon result;
-        for (int scale : {1, 2}) {
-            if (scale > 1 && smallOnly) break;
-            QPixmap pixmap(16 * scale, 16 * scale);
-            pixmap.setDevicePixelRatio(scale);
+    return bn::ui::lazyIcon(
+        [icon](bool smallOnly) {
+            QIcon result = bn::ui::smallIcon(smallPicture(icon));
+            if (smallOnly) return result;
+            QPixmap pixmap(32, 32);
+            pixmap.setDevicePixelRatio(2);
             pixmap.fill(Qt::transparent);
             QPainter p(&pixmap);
-            p.setRenderHint(QPainter::Antialiasing, false);
-            p.setRenderHint(QPainter::TextAntialiasing, true);
+            prepare(p);
             draw(p, icon);
             p.end();
             result.addPixmap(pixmap);
-        }
-        return result;
-    });
+            return result;
+        },
+        kPredrawnEditorIcon | std::uint64_t(icon));
+}
+
+std::vector<std::pair<std::uint64_t, std::function<QImage()>>> editorPicturesToPredraw()
+{
+    std::vector<std::pair<std::uint64_t, std::function<QImage()>>> pictures;
+    for (int i = 0; i < kEditorIconCount; ++i) {
+        const auto icon = EditorIcon(i);
+        pictures.emplace_back(kPredrawnEditorIcon | std::uint64_t(i), [icon] { return smallPicture(icon); });
+    }
+    return pictures;
 }
 
 } // namespace bn::richtext

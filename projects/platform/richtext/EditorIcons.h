@@ -2,6 +2,12 @@
 // flat style (dark grey lines, one accent colour), made with QPainter so they stay sharp.
 #pragma once
 #include <QIcon>
+#include <QImage>
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace bn::richtext {
 
@@ -13,5 +19,7 @@ enum class EditorIcon {
 };
 
 QIcon editorIcon(EditorIcon icon);
+// The 16-pixel pictures of every editor icon, to draw ahead (bn::ui::predrawIcons).
+std::vector<std::pair<std::uint64_t, std::function<QImage()>>> editorPicturesToPredraw();
 
 } // namespace bn::richtext

@@ -752,6 +752,9 @@ bool RichTextControl::canPasteClipboard() const
 
 bool RichTextControl::canInsertFromMimeData(const QMimeData* source) const
 {
+    // Each question below asks the system clipboard for its formats again, a round trip to the
+    // display server each: an empty clipboard answers once.
+    if (source->formats().isEmpty()) return false;
     return source->hasImage() || QTextEdit::canInsertFromMimeData(source);
 }
 

@@ -3,16 +3,53 @@
 #include <QGuiApplication>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPixmap>
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_map>
 
 namespace bn::ui
 {
 namespace
 {
 
+// The pictures drawn ahead and the thread that draws them.
+struct Predrawn {
+    std::mutex mutex;
+    std::unordered_map<std::uint64_t, QImage> pictures;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+
+    ~Predrawn()
+    {
+        stop = true;
+        if (thread.joinable()) thread.join();
+    }
+
+    std::optional<QImage> take(std::uint64_t key)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        auto it = pictures.find(key);
+        if (it == pictures.end()) return std::nullopt;
+        QImage picture = std::move(it->second);
+        pictures.erase(it);
+        return picture;
+    }
+};
+
+Predrawn& predrawn()
+{
+    static Predrawn p;
+    return p;
+}
+
 class LazyIconEngine final : public QIconEngine
 {
   public:
-    explicit LazyIconEngine(std::function<QIcon(bool)> draw) : m_draw(std::move(draw)) {}
+    LazyIconEngine(std::function<QIcon(bool)> draw, std::uint64_t key) : m_draw(std::move(draw)), m_key(key) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
@@ -53,6 +90,8 @@ class LazyIconEngine final : public QIconEngine
     const QIcon& Drawn(bool small)
     {
         if (m_full.isNull() && small) {
+            if (m_small.isNull() && m_key)
+                if (const std::optional<QImage> picture = predrawn().take(m_key)) m_small = smallIcon(*picture);
             if (m_small.isNull()) m_small = m_draw(true);
             return m_small;
         }
@@ -61,14 +100,54 @@ class LazyIconEngine final : public QIconEngine
     }
 
     std::function<QIcon(bool)> m_draw;
+    std::uint64_t m_key;
     QIcon m_small, m_full;
 };
 
 } // namespace
 
-QIcon lazyIcon(std::function<QIcon(bool smallOnly)> draw)
+QIcon lazyIcon(std::function<QIcon(bool smallOnly)> draw, std::uint64_t key)
 {
-    return QIcon(new LazyIconEngine(std::move(draw)));
+    return QIcon(new LazyIconEngine(std::move(draw), key));
+}
+
+QImage smallIconPicture(const std::function<void(QPainter&)>& paint)
+{
+    QImage picture(16, 16, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    paint(p);
+    p.end();
+    return picture;
+}
+
+QIcon smallIcon(const QImage& picture)
+{
+    return QIcon(QPixmap::fromImage(picture));
+}
+
+void predrawIcons(std::vector<std::pair<std::uint64_t, std::function<QImage()>>> pictures)
+{
+    Predrawn& p = predrawn();
+    if (p.thread.joinable() || !qApp || qApp->devicePixelRatio() > 1.0) return;
+    p.stop = false;
+    p.thread = std::thread([&p, pictures = std::move(pictures)] {
+        for (const auto& [key, draw] : pictures) {
+            if (p.stop) return;
+            QImage picture = draw();
+            const std::lock_guard<std::mutex> lock(p.mutex);
+            p.pictures.emplace(key, std::move(picture));
+        }
+    });
+}
+
+void stopPredrawingIcons()
+{
+    Predrawn& p = predrawn();
+    p.stop = true;
+    if (p.thread.joinable()) p.thread.join();
+    const std::lock_guard<std::mutex> lock(p.mutex);
+    p.pictures.clear();
 }
 
 } // namespace bn::ui

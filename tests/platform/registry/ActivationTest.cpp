@@ -8,6 +8,7 @@
 
 #include <dlfcn.h>
 #include <fstream>
+#include <thread>
 
 using bn::reg::Key;
 using bn::test::keyExists;
@@ -91,6 +92,23 @@ TEST_F(Activation, CreatesUsesAndUnloadsTheComponent)
     EXPECT_EQ(objectsAlive(), -1);
 }
 
+// A server loaded ahead on another thread is the one the activation then uses, and unloads as usual.
+TEST_F(Activation, AServerLoadedAheadOnAnotherThreadServesItsClass)
+{
+    std::thread([] { bn::com::preloadInprocServer(CLSID_TestCounter); }).join();
+    EXPECT_EQ(objectsAlive(), 0) << "loaded, no object made";
+    ITestCounter* counter = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_TestCounter, nullptr, CLSCTX_INPROC_SERVER, IID_ITestCounter,
+                               reinterpret_cast<void**>(&counter)),
+              S_OK);
+    EXPECT_EQ(objectsAlive(), 1);
+    counter->Release();
+    CoFreeUnusedLibraries();
+    EXPECT_EQ(objectsAlive(), -1);
+    bn::com::preloadInprocServer(GUID_NULL); // no class: nothing happens
+    EXPECT_EQ(objectsAlive(), -1);
+}
+
 TEST_F(Activation, ProgIdLookup)
 {
     // A ProgID that only names its current version.
@@ -158,6 +176,10 @@ TEST_F(Activation, FailuresToActivate)
     ASSERT_EQ(server.create(HKEY_CLASSES_ROOT, kClassKey + u"\\InprocServer32"), ERROR_SUCCESS);
     for (const auto& s : servers) {
         ASSERT_EQ(server.setString(u"", s.path), ERROR_SUCCESS);
+        // Loading ahead passes over what cannot be loaded in silence; the activation reports it.
+        testing::internal::CaptureStderr();
+        bn::com::preloadInprocServer(CLSID_TestCounter);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << bn::com::utf16ToUtf8(s.path);
         testing::internal::CaptureStderr();
         EXPECT_EQ(CoCreateInstance(CLSID_TestCounter, nullptr, CLSCTX_ALL, IID_IUnknown, &object), s.hr)
             << bn::com::utf16ToUtf8(s.path);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace bn::test
 {
 namespace
@@ -34,6 +36,22 @@ TEST(EditorIconsTest, SmallSizesAskedFirstShowWhatTheWholeIconShows)
         }
         EXPECT_FALSE(editorIcon(icon).pixmap(QSize(16, 16)).toImage().isNull()) << i;
     }
+}
+
+// The pictures drawn ahead on another thread while the window is made are the ones the icons draw
+// themselves, one for every picture.
+TEST(EditorIconsTest, PicturesDrawnAheadOnAnotherThreadAreTheIconsOwn)
+{
+    qtApp();
+    const auto pictures = bn::richtext::editorPicturesToPredraw();
+    ASSERT_EQ(pictures.size(), size_t(int(EditorIcon::LineColor) + 1));
+    std::vector<QImage> drawn;
+    std::thread([&] {
+        for (const auto& picture : pictures)
+            drawn.push_back(picture.second());
+    }).join();
+    for (size_t i = 0; i < pictures.size(); ++i)
+        EXPECT_EQ(drawn[i], editorIcon(EditorIcon(i)).pixmap(QSize(16, 16)).toImage()) << "picture " << i;
 }
 
 } // namespace
