@@ -1,8 +1,8 @@
 // fuzz-libs: bnmmadapter
 // The MindManager adapters' reader of a topic's XML text with all its subtopics (MmTopicXml) and
 // the OId to GUID conversion, on any text: what it reads is a tree of topics each known by its GUID.
-#include "Addapters/mmcommon/MmOid.h"
 #include "Addapters/mmcommon/MmTopicXml.h"
+#include "common/MmOid.h"
 #include "platform/com/Bstr.h"
 
 #include <cstddef>

@@ -1,8 +1,9 @@
 #include "Addapters/mmcommon/FreshTopicXml.h"
 
-#include "Addapters/mmcommon/MmOid.h"
 #include "Addapters/mmcommon/TextEdits.h"
 #include "Addapters/mmcommon/TopicXmlText.h"
+#include "common/MmOid.h"
+#include "common/MmValueText.h"
 #include "platform/xml/XmlEscape.h"
 
 #include <algorithm>
@@ -12,10 +13,15 @@
 namespace
 {
 
+// The value texts are ASCII.
+std::u16string ascii(const std::string& text)
+{
+    return std::u16string(text.begin(), text.end());
+}
+
 std::u16string number(long value)
 {
-    const std::string text = std::to_string(value);
-    return std::u16string(text.begin(), text.end());
+    return ascii(mmtext::NumberText(double(value)));
 }
 
 void appendAttribute(std::u16string& out, std::u16string_view name, std::u16string_view value)
@@ -32,9 +38,6 @@ bool isNameChar(char16_t c)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'-' ||
            c == u'.';
 }
-
-constexpr std::u16string_view kApplicationNamespace = u"http://schemas.mindjet.com/MindManager/Application/2003";
-constexpr std::u16string_view kCoreNamespace = u"http://schemas.mindjet.com/MindManager/Core/2003";
 
 // The children of a topic that come before its task data, in the schema's order.
 constexpr std::array<std::u16string_view, 18> kBeforeTask = {u"cor:Custom",
@@ -60,20 +63,16 @@ constexpr std::array<std::u16string_view, 18> kBeforeTask = {u"cor:Custom",
 constexpr std::array<std::u16string_view, 6> kNotFresh = {
     u"ap:Task", u"ap:NotesGroup", u"ap:Hyperlink", u"ap:AttachmentGroup", u"ap:InkGroup", u"ap:OneInkSketch"};
 
+// A COLORREF (0x00BBGGRR) with its alpha, each part its low byte.
 std::u16string colorText(long alpha, long colorref)
 {
-    static constexpr char16_t kHex[] = u"0123456789abcdef";
-    std::u16string text;
-    for (const long byte : {alpha & 0xFF, colorref & 0xFF, (colorref >> 8) & 0xFF, (colorref >> 16) & 0xFF}) {
-        text += kHex[byte >> 4];
-        text += kHex[byte & 0xF];
-    }
-    return text;
+    return ascii(mmtext::ColorText(MmColor{LONG(alpha & 0xFF), LONG(colorref & 0xFF), LONG((colorref >> 8) & 0xFF),
+                                           LONG((colorref >> 16) & 0xFF)}));
 }
 
-std::u16string_view boolText(bool value)
+std::u16string boolText(bool value)
 {
-    return value ? u"true" : u"false";
+    return ascii(mmtext::BoolText(value));
 }
 
 // The attributes of the caption's font element.
@@ -158,9 +157,11 @@ std::optional<FreshTopicText> FreshTopicXml(std::u16string_view xml, const Fresh
     const TopicXmlText::Element& top = topic.top();
     // The parts added are named with MindManager's own prefixes: the text must bind them so.
     for (const auto& [prefix, uri] :
-         {std::pair{u"xmlns:ap", kApplicationNamespace}, std::pair{u"xmlns:cor", kCoreNamespace}}) {
+         {std::pair{u"xmlns:ap", mmtext::kApplicationNamespace}, std::pair{u"xmlns:cor", mmtext::kCoreNamespace}}) {
         const auto declared = topic.attributeValue(top, prefix);
-        if (!declared || xml.substr(declared->first, declared->second - declared->first) != uri) return std::nullopt;
+        if (!declared) return std::nullopt;
+        const std::u16string_view given = xml.substr(declared->first, declared->second - declared->first);
+        if (!std::equal(given.begin(), given.end(), uri.begin(), uri.end())) return std::nullopt;
     }
     const auto oid = topic.attributeValue(top, u"OId");
     if (!oid) return std::nullopt;
@@ -193,10 +194,10 @@ std::optional<FreshTopicText> FreshTopicXml(std::u16string_view xml, const Fresh
 
     // What a write of such a task leaves in its task data: the percent complete, and the duration's
     // unit where it is not MindManager's own (hours).
-    static constexpr std::u16string_view kUnits[] = {u"urn:mindjet:Hour", u"urn:mindjet:Day", u"urn:mindjet:Week"};
     std::u16string task;
     if (values.percentComplete >= 0) appendAttribute(task, u"TaskPercentage", number(values.percentComplete));
-    if (values.durationUnitCode != 1) appendAttribute(task, u"DurationUnit", kUnits[values.durationUnitCode - 1]);
+    if (values.durationUnitCode != 1)
+        appendAttribute(task, u"DurationUnit", ascii(*mmtext::DurationUnitText(values.durationUnitCode)));
     if (!task.empty()) task = u"<ap:Task" + task + u"/>";
 
     TextEdits edits;

@@ -1,98 +1,16 @@
 #include "Addapters/mmcommon/MmTopicXml.h"
 
-#include "Addapters/mmcommon/MmOid.h"
+#include "common/MmOid.h"
 #include "platform/com/Bstr.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstring>
 
 namespace {
 
-constexpr std::string_view kApplicationNamespace = "http://schemas.mindjet.com/MindManager/Application/2003";
-constexpr std::string_view kCoreNamespace = "http://schemas.mindjet.com/MindManager/Core/2003";
-constexpr std::string_view kPriority = "urn:mindjet:Prio";
-
 std::u16string Utf16(const char* text)
 {
     return bn::com::utf8ToUtf16(text);
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::optional<MmXmlColor> ParseColor(std::string_view text)
-{
-    if (text.size() != 8 && text.size() != 6) return std::nullopt;
-    LONG parts[4] = {255, 0, 0, 0};
-    const size_t first = text.size() == 8 ? 0 : 1;
-    for (size_t i = 0; i < text.size() / 2; ++i) {
-        const int high = HexDigit(text[2 * i]), low = HexDigit(text[2 * i + 1]);
-        if (high < 0 || low < 0) return std::nullopt;
-        parts[first + i] = high * 16 + low;
-    }
-    return MmXmlColor{parts[0], parts[1], parts[2], parts[3]};
-}
-
-std::optional<bool> ParseBool(std::string_view text)
-{
-    if (text == "true" || text == "1") return true;
-    if (text == "false" || text == "0") return false;
-    return std::nullopt;
-}
-
-std::optional<double> ParseNumber(std::string_view text)
-{
-    double value = 0;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (r.ec != std::errc{} || r.ptr != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
-LONG ParsePriority(std::string_view text)
-{
-    if (text.size() != kPriority.size() + 1 || !text.starts_with(kPriority)) return 0;
-    const char digit = text.back();
-    return digit >= '1' && digit <= '9' ? LONG(digit - '0') : 0;
-}
-
-LONG ParseDurationUnit(std::string_view text)
-{
-    if (text == "urn:mindjet:Hour") return 1;
-    if (text == "urn:mindjet:Day") return 2;
-    if (text == "urn:mindjet:Week" || text == "urn:mindjet:Month") return 3;
-    return 1; // minutes and anything unknown count in hours
-}
-
-// A custom attribute's name: characters a name cannot hold stand as "_xHHHH_" (a UTF-16 unit in hex).
-std::u16string DecodeName(std::string_view name)
-{
-    const std::u16string in = bn::com::utf8ToUtf16(name);
-    std::u16string out;
-    for (size_t i = 0; i < in.size(); ++i) {
-        if (i + 7 <= in.size() && in[i] == u'_' && in[i + 1] == u'x' && in[i + 6] == u'_') {
-            unsigned value = 0;
-            bool hex = true;
-            for (size_t k = i + 2; k < i + 6 && hex; ++k) {
-                const int d = in[k] < 128 ? HexDigit(char(in[k])) : -1;
-                hex = d >= 0;
-                value = value * 16 + unsigned(d < 0 ? 0 : d);
-            }
-            if (hex) {
-                out += char16_t(value);
-                i += 6;
-                continue;
-            }
-        }
-        out += in[i];
-    }
-    return out;
 }
 
 // Element names with the prefixes the topic's text binds to MindManager's namespaces.
@@ -112,24 +30,25 @@ struct Names {
 void ReadFont(const pugi::xml_node& font, MmTopicRecord& r)
 {
     if (const pugi::xml_attribute a = font.attribute("Name")) r.fontName = Utf16(a.value());
-    if (const auto size = ParseNumber(font.attribute("Size").value())) r.fontSize = size;
-    if (const auto b = ParseBool(font.attribute("Bold").value())) r.bold = b;
-    if (const auto b = ParseBool(font.attribute("Italic").value())) r.italic = b;
-    if (const auto b = ParseBool(font.attribute("Underline").value())) r.underline = b;
-    if (const auto b = ParseBool(font.attribute("Strikethrough").value())) r.strikeOut = b;
-    if (const auto c = ParseColor(font.attribute("Color").value())) r.textColor = c;
+    if (const auto size = mmtext::ParseNumber(font.attribute("Size").value())) r.fontSize = size;
+    if (const auto b = mmtext::ParseBool(font.attribute("Bold").value())) r.bold = b;
+    if (const auto b = mmtext::ParseBool(font.attribute("Italic").value())) r.italic = b;
+    if (const auto b = mmtext::ParseBool(font.attribute("Underline").value())) r.underline = b;
+    if (const auto b = mmtext::ParseBool(font.attribute("Strikethrough").value())) r.strikeOut = b;
+    if (const auto c = mmtext::ParseColor(font.attribute("Color").value())) r.textColor = c;
 }
 
 void ReadTask(const pugi::xml_node& task, bool labelsSeen, MmTopicRecord& r)
 {
-    r.priority = ParsePriority(task.attribute("TaskPriority").value());
+    r.priority = mmtext::ParsePriority(task.attribute("TaskPriority").value());
     if (const pugi::xml_attribute a = task.attribute("TaskPercentage"))
-        r.complete = LONG(std::clamp(ParseNumber(a.value()).value_or(-1.0), -1.0, 100.0));
+        r.complete = LONG(std::clamp(mmtext::ParseNumber(a.value()).value_or(-1.0), -1.0, 100.0));
     r.hasStart = !task.attribute("StartDate").empty();
     r.hasDue = !task.attribute("DeadlineDate").empty();
     r.durationHours =
-        LONG(std::clamp(ParseNumber(task.attribute("DurationHours").value()).value_or(0.0), 0.0, 2147483647.0));
-    if (const pugi::xml_attribute a = task.attribute("DurationUnit")) r.durationUnit = ParseDurationUnit(a.value());
+        LONG(std::clamp(mmtext::ParseNumber(task.attribute("DurationHours").value()).value_or(0.0), 0.0, 2147483647.0));
+    if (const pugi::xml_attribute a = task.attribute("DurationUnit"))
+        r.durationUnit = mmtext::ParseDurationUnit(a.value());
     r.resources = Utf16(task.attribute("Resources").value());
     if (const pugi::xml_attribute a = task.attribute("Categories"); a && !labelsSeen) r.categories = Utf16(a.value());
 }
@@ -150,7 +69,7 @@ MmTopicRecord::Values GroupValues(const pugi::xml_node& custom, std::string_view
     for (const pugi::xml_attribute a : custom.attributes()) {
         const std::string_view name = a.name();
         if (name.size() > prefix.size() && name.starts_with(prefix) && name[prefix.size()] == ':')
-            values.emplace_back(DecodeName(name.substr(prefix.size() + 1)), Utf16(a.value()));
+            values.emplace_back(mmtext::DecodeName(name.substr(prefix.size() + 1)), Utf16(a.value()));
     }
     return values;
 }
@@ -172,7 +91,7 @@ void ReadParts(const pugi::xml_node& element, const Names& n, MmTopicRecord& r)
         } else if (n.App(child, "TopicViewGroup") && !view &&
                    (!child.attribute("ViewIndex") || std::strcmp(child.attribute("ViewIndex").value(), "0") == 0)) {
             view = true;
-            r.collapsed = ParseBool(child.child(n.AppName("Collapsed").c_str()).attribute("Collapsed").value())
+            r.collapsed = mmtext::ParseBool(child.child(n.AppName("Collapsed").c_str()).attribute("Collapsed").value())
                               .value_or(false);
         } else if (n.App(child, "Text") && !text) {
             text = true;
@@ -181,7 +100,7 @@ void ReadParts(const pugi::xml_node& element, const Names& n, MmTopicRecord& r)
             r.fontRuns = !child.child(n.AppName("FontRange").c_str()).empty();
         } else if (n.App(child, "Color") && !color) {
             color = true;
-            if (const auto c = ParseColor(child.attribute("FillColor").value())) r.fillColor = c;
+            if (const auto c = mmtext::ParseColor(child.attribute("FillColor").value())) r.fillColor = c;
         } else if (n.App(child, "NotesGroup") && !notes) {
             notes = r.hasNotes = true;
         } else if (n.App(child, "Hyperlink") && !link) {
@@ -237,11 +156,11 @@ bool MmTopicXml::Parse(std::u16string_view xml)
     Names names;
     names.ap = std::string(topName.substr(0, colon));
     const std::string_view uri = top.attribute(("xmlns:" + names.ap).c_str()).value();
-    if (!uri.empty() && uri != kApplicationNamespace) return false;
+    if (!uri.empty() && uri != mmtext::kApplicationNamespace) return false;
     names.cor = "cor";
     for (const pugi::xml_attribute a : top.attributes()) {
         const std::string_view name = a.name();
-        if (name.starts_with("xmlns:") && kCoreNamespace == a.value()) {
+        if (name.starts_with("xmlns:") && mmtext::kCoreNamespace == a.value()) {
             names.cor = std::string(name.substr(6));
             break;
         }

@@ -6,6 +6,7 @@
 // labels) is marked as present, to be asked for topic by topic.
 #pragma once
 #include "Addapters/mmcommon/TopicInk.h"
+#include "common/MmValueText.h"
 #include "platform/com/Types.h"
 
 #include <optional>
@@ -14,12 +15,6 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
-
-// A colour as the XML text gives it ("aarrggbb", or "rrggbb" for an opaque one).
-struct MmXmlColor {
-    LONG alpha = 255, red = 0, green = 0, blue = 0;
-    bool operator==(const MmXmlColor&) const = default;
-};
 
 struct MmTopicRecord {
     using Values = std::vector<std::pair<std::u16string, std::u16string>>;
@@ -34,7 +29,7 @@ struct MmTopicRecord {
     std::optional<std::u16string> fontName;
     std::optional<double> fontSize;
     std::optional<bool> bold, italic, underline, strikeOut;
-    std::optional<MmXmlColor> textColor, fillColor;
+    std::optional<MmColor> textColor, fillColor;
     bool fontRuns = false; // formatting runs over the caption, which may carry its font
 
     bool collapsed = false;

@@ -181,7 +181,7 @@ template <class Traits> void MmTopicXmlWalk<Traits>::ReadLooks(Node topic, bool 
 template <class Traits>
 typename MmTopicXmlWalk<Traits>::Looks MmTopicXmlWalk<Traits>::Given(const MmTopicRecord& r, const Looks& learned)
 {
-    const auto color = [](const std::optional<MmXmlColor>& given, const std::optional<mmobj::Color>& learnt) {
+    const auto color = [](const std::optional<MmColor>& given, const std::optional<mmobj::Color>& learnt) {
         if (!given) return learnt;
         return std::optional<mmobj::Color>(mmobj::Color{
             given->alpha, (given->red & 0xFF) | ((given->green & 0xFF) << 8) | ((given->blue & 0xFF) << 16)});

@@ -23,7 +23,7 @@ std::u16string text16(const pugi::xml_node& node, const char* name)
 
 double number(const pugi::xml_node& node, const char* name, double fallback)
 {
-    return parseNumber(node.attribute(name).value()).value_or(fallback);
+    return mmtext::ParseNumber(node.attribute(name).value()).value_or(fallback);
 }
 
 LONG longNumber(const pugi::xml_node& node, const char* name, LONG fallback)

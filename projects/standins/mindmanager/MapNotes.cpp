@@ -87,7 +87,7 @@ void appendStyled(std::string& out, const QString& text, const QTextCharFormat& 
                  (f.fontUnderline() && f.fontStrikeOut() ? " " : "") + (f.fontStrikeOut() ? "line-through" : "") + ";";
     const QStringList families = f.fontFamilies().toStringList();
     if (!families.isEmpty()) style += "font-family:" + families.first().toStdString() + ";";
-    if (f.fontPointSize() > 0) style += "font-size:" + numberText(f.fontPointSize()) + "pt;";
+    if (f.fontPointSize() > 0) style += "font-size:" + mmtext::NumberText(f.fontPointSize()) + "pt;";
     if (f.foreground().style() != Qt::NoBrush) style += "color:" + f.foreground().color().name().toStdString() + ";";
     std::string escaped;
     // Line breaks inside a block (U+2028) become <br/>.

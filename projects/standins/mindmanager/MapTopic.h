@@ -1,6 +1,7 @@
 // One topic of a map as the stand-in keeps it: its properties and its place in the tree. The COM
 // objects (CMmTopic) are views of these; a topic that no client asked for has none.
 #pragma once
+#include "common/MmValueText.h"
 #include "platform/com/Types.h"
 #include "standins/mindmanager/MapForm.h"
 
@@ -14,10 +15,8 @@
 
 namespace bn::standins::mm {
 
-struct MapColor {
-    LONG alpha = 255, red = 0, green = 0, blue = 0;
-    bool operator==(const MapColor&) const = default;
-};
+// A colour as the map's text gives it: the adapters read the same colours from a topic's text.
+using MapColor = ::MmColor;
 
 struct MapTask {
     DATE start = 0, due = 0;

@@ -1,5 +1,6 @@
 #include "standins/mindmanager/MapXml.h"
 
+#include "common/MmOid.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Guid.h"
 #include "platform/xml/XmlShape.h"
@@ -143,7 +144,7 @@ struct Reading {
                       std::string_view leading, MapRelationship& out, bool& modelled)
     {
         modelled = false;
-        const std::u16string end1 = guidFromOid(endOf(node, "0")), end2 = guidFromOid(endOf(node, "1"));
+        const std::u16string end1 = GuidFromOid(endOf(node, "0")), end2 = GuidFromOid(endOf(node, "1"));
         if (end1.empty() || end2.empty() || !topicsRead.count(end1) || !topicsRead.count(end2)) return true;
         const ElementPlace* place = source.place(node);
         const auto parts = place ? elementParts(source.text, *place) : std::nullopt;
@@ -155,7 +156,7 @@ struct Reading {
         form->endTag = std::string(parts->endTag);
         out.topic1 = end1;
         out.topic2 = end2;
-        out.guid = guidFromOid(node.attribute("OId").value());
+        out.guid = GuidFromOid(node.attribute("OId").value());
         size_t at = parts->contentBegin;
         bool labelsRead = false;
         for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
@@ -419,7 +420,7 @@ bool readDocumentXml(std::string_view text, MapDocument& map, const AttachmentRe
         if (!reading.relationship(relationshipNodes[i], seen, leading, r, modelled)) return false;
         if (!modelled) {
             for (const char* index : {"0", "1"})
-                if (const std::u16string end = guidFromOid(reading.endOf(relationshipNodes[i], index)); seen.count(end))
+                if (const std::u16string end = GuidFromOid(reading.endOf(relationshipNodes[i], index)); seen.count(end))
                     slot.modelledEnds.push_back(end);
             continue;
         }
@@ -456,13 +457,13 @@ struct Writing {
         };
         if (!r.form) {
             out += "<" + qualified(ap, "Relationship");
-            std::string oid = oidFromGuid(r.guid);
-            if (oid.empty()) oid = oidFromGuid(MapDocument::newTopic(u"")->guid);
+            std::string oid = OidFromGuid(r.guid);
+            if (oid.empty()) oid = OidFromGuid(MapDocument::newTopic(u"")->guid);
             out += " OId=\"" + oid + "\">";
             for (const auto& [index, end] : {std::pair{"0", &r.topic1}, std::pair{"1", &r.topic2}}) {
                 out += "<" + qualified(ap, "ConnectionGroup") + " Index=\"" + index + "\"><" +
                        qualified(ap, "Connection") + "><" + qualified(ap, "ObjectReference") + " OIdRef=\"" +
-                       oidFromGuid(*end) + "\"/></" + qualified(ap, "Connection") + "></" +
+                       OidFromGuid(*end) + "\"/></" + qualified(ap, "Connection") + "></" +
                        qualified(ap, "ConnectionGroup") + ">";
             }
             if (!r.labels.empty()) {

@@ -1,5 +1,6 @@
 #include "standins/mindmanager/TopicXml.h"
 
+#include "common/MmOid.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Guid.h"
 #include "standins/mindmanager/MapNotes.h"
@@ -154,20 +155,21 @@ std::vector<Setting> settings(Part part, const MapTopic& t, bool labels)
     case Part::Text:
         return {{nullptr, "PlainText", utf8(t.text)},
                 {"Font", "Name", unlessEmpty(t.font.name)},
-                {"Font", "Size", numberText(t.font.size)},
-                {"Font", "Bold", boolText(t.font.bold)},
-                {"Font", "Italic", boolText(t.font.italic)},
-                {"Font", "Underline", boolText(t.font.underline)},
-                {"Font", "Strikethrough", boolText(t.font.strikeOut)},
-                {"Font", "Color", colorText(t.textColor)}};
+                {"Font", "Size", mmtext::NumberText(t.font.size)},
+                {"Font", "Bold", mmtext::BoolText(t.font.bold)},
+                {"Font", "Italic", mmtext::BoolText(t.font.italic)},
+                {"Font", "Underline", mmtext::BoolText(t.font.underline)},
+                {"Font", "Strikethrough", mmtext::BoolText(t.font.strikeOut)},
+                {"Font", "Color", mmtext::ColorText(t.textColor)}};
     case Part::Color:
-        return {{nullptr, "FillColor", colorText(t.fill)}};
+        return {{nullptr, "FillColor", mmtext::ColorText(t.fill)}};
     case Part::Hyperlink:
-        return {{nullptr, "Url", utf8(t.hyperlink.address)}, {nullptr, "Absolute", boolText(t.hyperlink.absolute)}};
+        return {{nullptr, "Url", utf8(t.hyperlink.address)},
+                {nullptr, "Absolute", mmtext::BoolText(t.hyperlink.absolute)}};
     case Part::Task: {
         const MapTask& k = t.task;
         const bool duration = k.durationHours != 0 || k.durationUnit != 1;
-        return {{nullptr, "TaskPriority", priorityText(k.priority)},
+        return {{nullptr, "TaskPriority", mmtext::PriorityText(k.priority)},
                 {nullptr, "TaskPercentage",
                  k.complete >= 0 ? std::optional<std::string>(std::to_string(std::min<LONG>(k.complete, 100)))
                                  : std::nullopt},
@@ -175,12 +177,12 @@ std::vector<Setting> settings(Part part, const MapTopic& t, bool labels)
                 {nullptr, "DeadlineDate", dateTimeText(k.due)},
                 {nullptr, "DurationHours",
                  k.durationHours > 0 ? std::optional<std::string>(std::to_string(k.durationHours)) : std::nullopt},
-                {nullptr, "DurationUnit", duration ? durationUnitText(k.durationUnit) : std::nullopt},
+                {nullptr, "DurationUnit", duration ? mmtext::DurationUnitText(k.durationUnit) : std::nullopt},
                 {nullptr, "Resources", unlessEmpty(k.resources)},
                 {nullptr, "Categories", labels ? std::nullopt : unlessEmpty(k.categories)}};
     }
     case Part::ViewGroup:
-        return {{"Collapsed", "Collapsed", boolText(t.collapsed)}};
+        return {{"Collapsed", "Collapsed", mmtext::BoolText(t.collapsed)}};
     case Part::Labels:
         return {{nullptr, "", labels ? unlessEmpty(t.task.categories) : std::nullopt}};
     default:
@@ -206,7 +208,7 @@ const MapTopic& defaultTopic()
 // The attachment's attributes; the last value is the reference to its bytes.
 Rendered attachmentValues(const MapAttachment& a, size_t index, const std::string& entry)
 {
-    return {std::to_string(index), utf8(a.name), dateTimeText(a.time), numberText(double(a.bytes.size())),
+    return {std::to_string(index), utf8(a.name), dateTimeText(a.time), mmtext::NumberText(double(a.bytes.size())),
             std::string(kArchiveScheme) + entry};
 }
 constexpr const char* kAttachmentAttributes[] = {"Index", "FileName", "FileModified", "FileSize"};
@@ -218,12 +220,12 @@ std::string attachmentId(std::string_view entry)
     const size_t slash = entry.rfind('/'), dot = entry.rfind('.');
     if (slash != std::string_view::npos && dot != std::string_view::npos && dot > slash) {
         const std::string oid =
-            oidFromGuid(com::utf8ToUtf16("{" + std::string(entry.substr(slash + 1, dot - slash - 1)) + "}"));
+            OidFromGuid(com::utf8ToUtf16("{" + std::string(entry.substr(slash + 1, dot - slash - 1)) + "}"));
         if (!oid.empty()) return oid;
     }
     GUID id{};
     CoCreateGuid(&id);
-    return base64(&id, sizeof id);
+    return OidFromGuid(com::guidToString(id));
 }
 
 std::string qualified(const std::string& prefix, std::string_view local)
@@ -236,8 +238,8 @@ pugi::xml_node wholeCaptionRun(const pugi::xml_node& text, const std::string& ru
 {
     if (length == 0) return {};
     for (pugi::xml_node run = text.child(runName.c_str()); run; run = run.next_sibling(runName.c_str())) {
-        const auto from = parseNumber(run.attribute("From").value());
-        const auto to = parseNumber(run.attribute("To").value());
+        const auto from = mmtext::ParseNumber(run.attribute("From").value());
+        const auto to = mmtext::ParseNumber(run.attribute("To").value());
         if (from && to && *from <= 0 && *to >= double(length) - 1) return run;
     }
     return {};
@@ -329,7 +331,7 @@ bool TopicReader::read(const pugi::xml_node& element, MapTopic& topic, bool read
     form->startTag = std::string(parts->startTag);
     form->empty = parts->empty();
     form->endTag = std::string(parts->endTag);
-    form->oidGuid = guidFromOid(element.attribute("OId").value());
+    form->oidGuid = GuidFromOid(element.attribute("OId").value());
     if (!form->oidGuid.empty()) topic.guid = form->oidGuid;
 
     bool seen[size_t(Part::Document) + 1] = {};
@@ -363,7 +365,7 @@ bool TopicReader::read(const pugi::xml_node& element, MapTopic& topic, bool read
                 for (const pugi::xml_attribute a : child.attributes()) {
                     const std::string_view name = a.name();
                     if (prefix.empty() || prefixOf(name) != prefix) continue;
-                    piece.groupValues.emplace_back(decodeName(localName(name)), com::utf8ToUtf16(a.value()));
+                    piece.groupValues.emplace_back(mmtext::DecodeName(localName(name)), com::utf8ToUtf16(a.value()));
                 }
                 if (uri == kStandInGroup) {
                     for (const auto& [name, value] : piece.groupValues)
@@ -394,19 +396,19 @@ bool TopicReader::read(const pugi::xml_node& element, MapTopic& topic, bool read
                    (!child.attribute("ViewIndex") || std::strcmp(child.attribute("ViewIndex").value(), "0") == 0)) {
             take(Part::ViewGroup);
             topic.collapsed =
-                parseBool(child.child(qualified(s.ap, "Collapsed").c_str()).attribute("Collapsed").value())
+                mmtext::ParseBool(child.child(qualified(s.ap, "Collapsed").c_str()).attribute("Collapsed").value())
                     .value_or(false);
         } else if (s.is(child, s.ap, "Text") && take(Part::Text)) {
             topic.text = com::utf8ToUtf16(child.attribute("PlainText").value());
             MapFont& f = topic.font;
             const auto applyFont = [&](const pugi::xml_node& font) {
                 if (const pugi::xml_attribute a = font.attribute("Name")) f.name = com::utf8ToUtf16(a.value());
-                f.size = parseNumber(font.attribute("Size").value()).value_or(f.size);
-                f.bold = parseBool(font.attribute("Bold").value()).value_or(f.bold);
-                f.italic = parseBool(font.attribute("Italic").value()).value_or(f.italic);
-                f.underline = parseBool(font.attribute("Underline").value()).value_or(f.underline);
-                f.strikeOut = parseBool(font.attribute("Strikethrough").value()).value_or(f.strikeOut);
-                topic.textColor = parseColor(font.attribute("Color").value()).value_or(topic.textColor);
+                f.size = mmtext::ParseNumber(font.attribute("Size").value()).value_or(f.size);
+                f.bold = mmtext::ParseBool(font.attribute("Bold").value()).value_or(f.bold);
+                f.italic = mmtext::ParseBool(font.attribute("Italic").value()).value_or(f.italic);
+                f.underline = mmtext::ParseBool(font.attribute("Underline").value()).value_or(f.underline);
+                f.strikeOut = mmtext::ParseBool(font.attribute("Strikethrough").value()).value_or(f.strikeOut);
+                topic.textColor = mmtext::ParseColor(font.attribute("Color").value()).value_or(topic.textColor);
             };
             applyFont(child.child(qualified(s.ap, "Font").c_str()));
             // MindManager often keeps the caption's font in a run over the whole caption (its To is
@@ -416,7 +418,7 @@ bool TopicReader::read(const pugi::xml_node& element, MapTopic& topic, bool read
                 form->fontInRun = true;
             }
         } else if (s.is(child, s.ap, "Color") && take(Part::Color)) {
-            topic.fill = parseColor(child.attribute("FillColor").value()).value_or(topic.fill);
+            topic.fill = mmtext::ParseColor(child.attribute("FillColor").value()).value_or(topic.fill);
         } else if (s.is(child, s.ap, "NotesGroup") && take(Part::Notes)) {
             topic.notesAsRead = true;
             const pugi::xml_node data = child.child(qualified(s.ap, "NotesXhtmlData").c_str());
@@ -428,18 +430,18 @@ bool TopicReader::read(const pugi::xml_node& element, MapTopic& topic, bool read
         } else if (s.is(child, s.ap, "Hyperlink") && take(Part::Hyperlink)) {
             topic.hyperlink.present = true;
             topic.hyperlink.address = com::utf8ToUtf16(child.attribute("Url").value());
-            topic.hyperlink.absolute = parseBool(child.attribute("Absolute").value()).value_or(true);
+            topic.hyperlink.absolute = mmtext::ParseBool(child.attribute("Absolute").value()).value_or(true);
         } else if (s.is(child, s.ap, "Task") && take(Part::Task)) {
             MapTask& k = topic.task;
-            k.priority = parsePriority(child.attribute("TaskPriority").value());
+            k.priority = mmtext::ParsePriority(child.attribute("TaskPriority").value());
             if (const pugi::xml_attribute a = child.attribute("TaskPercentage"))
-                k.complete = LONG(std::clamp(parseNumber(a.value()).value_or(-1.0), -1.0, 100.0));
+                k.complete = LONG(std::clamp(mmtext::ParseNumber(a.value()).value_or(-1.0), -1.0, 100.0));
             k.start = parseDateTime(child.attribute("StartDate").value()).value_or(0);
             k.due = parseDateTime(child.attribute("DeadlineDate").value()).value_or(0);
-            k.durationHours = LONG(
-                std::clamp(parseNumber(child.attribute("DurationHours").value()).value_or(0.0), 0.0, 2147483647.0));
+            k.durationHours = LONG(std::clamp(
+                mmtext::ParseNumber(child.attribute("DurationHours").value()).value_or(0.0), 0.0, 2147483647.0));
             if (const pugi::xml_attribute a = child.attribute("DurationUnit"))
-                k.durationUnit = parseDurationUnit(a.value());
+                k.durationUnit = mmtext::ParseDurationUnit(a.value());
             k.resources = com::utf8ToUtf16(child.attribute("Resources").value());
             if (const pugi::xml_attribute a = child.attribute("Categories")) {
                 taskCategories = true;
@@ -529,7 +531,7 @@ void TopicWriter::write(std::string& out, const MapTopic& topic, bool standalone
     // The start tag: its OId follows the topic's GUID (a copy gets its own); on its own the element
     // declares the namespaces its parts use.
     std::string start = topic.form ? form.startTag : "<" + qualified(ap, "Topic") + "/>";
-    if (topic.guid != form.oidGuid) setAttribute(start, "OId", oidFromGuid(topic.guid));
+    if (topic.guid != form.oidGuid) setAttribute(start, "OId", OidFromGuid(topic.guid));
     if (standalone) {
         const auto present = attributes(start);
         std::string missing;
@@ -581,7 +583,7 @@ void TopicWriter::write(std::string& out, const MapTopic& topic, bool standalone
                 prefix = candidate;
         }
         for (const auto& [name, value] : g.values)
-            setAttribute(element, prefix + ":" + encodeName(name), utf8(value));
+            setAttribute(element, prefix + ":" + mmtext::EncodeName(name), utf8(value));
         if (!g.values.empty()) setAttribute(element, "xmlns:" + prefix, utf8(g.name));
         ++customIndex;
         return element;

@@ -6,7 +6,7 @@
 #pragma once
 #include "Addapters/mmcommon/MmStandInTest.h"
 
-#include "Addapters/mmcommon/MmOid.h"
+#include "common/MmOid.h"
 #include "common/RegistrySwitch.h"
 #include "platform/com/Object.h"
 #include "standins/mindmanager/MapFixtures.h"

@@ -1,6 +1,6 @@
-// A topic's XML text with its subtopics read into records keyed by GUID, and OIds to GUIDs and back.
-#include "Addapters/mmcommon/MmOid.h"
+// A topic's XML text with its subtopics read into records keyed by GUID.
 #include "Addapters/mmcommon/MmTopicXml.h"
+#include "common/MmOid.h"
 
 #include <gtest/gtest.h>
 
@@ -17,21 +17,6 @@ std::u16string Oid(const char16_t* guid)
 {
     const std::string oid = OidFromGuid(guid);
     return std::u16string(oid.begin(), oid.end());
-}
-
-TEST(MmOid, TheSixteenBytesOfTheGuidInBase64AndBack)
-{
-    // The GUID's fields as they lie in memory, the first three little-endian.
-    EXPECT_EQ("MyIRAFVEd2aImaq7zN3u/w==", OidFromGuid(u"{00112233-4455-6677-8899-aabbccddeeff}"));
-    EXPECT_EQ(kGuidB, GuidFromOid("MyIRAFVEd2aImaq7zN3u/w=="));
-    EXPECT_EQ(kGuidB, GuidFromOid("MyIRAFVEd2aImaq7zN3u/w"));              // without its padding
-    EXPECT_EQ(kGuidB, GuidFromOid(" MyIRAFVEd2a\r\nImaq7zN3u/w==\t")); // wrapped
-    EXPECT_EQ(u"{0E806664-0ACD-451E-9C1F-68663211B4B0}", GuidFromOid("ZGaADs0KHkWcH2hmMhG0sA=="));
-    EXPECT_EQ(kGuidA, GuidFromOid(OidFromGuid(kGuidA)));
-    for (const char* bad : {"", "MyIRAFVEd2aImaq7zN3u/w=", "MyIRAFVEd2aImaq7zN3u/w===", "MyIRAFVEd2aImaq7zN3u/",
-                            "MyIRAFVEd2aImaq7zN3u/wAA", "MyIRAFVEd2aImaq7zN3u!w==", "MyIRAFVEd2aImaq7zN3u/w=A"})
-        EXPECT_EQ(u"", GuidFromOid(bad)) << bad;
-    EXPECT_EQ("", OidFromGuid(u"not a guid"));
 }
 
 TEST(MmTopicXml, ATopicWithItsSubtopicsInTextOrder)
@@ -76,8 +61,8 @@ TEST(MmTopicXml, ATopicWithItsSubtopicsInTextOrder)
     EXPECT_EQ(false, top.italic);
     EXPECT_FALSE(top.underline.has_value());
     EXPECT_FALSE(top.strikeOut.has_value());
-    EXPECT_EQ((MmXmlColor{255, 0x11, 0x22, 0x33}), top.textColor.value_or(MmXmlColor{}));
-    EXPECT_EQ((MmXmlColor{255, 0x44, 0x55, 0x66}), top.fillColor.value_or(MmXmlColor{}));
+    EXPECT_EQ((MmColor{255, 0x11, 0x22, 0x33}), top.textColor.value_or(MmColor{}));
+    EXPECT_EQ((MmColor{255, 0x44, 0x55, 0x66}), top.fillColor.value_or(MmColor{}));
     EXPECT_TRUE(top.collapsed);
     EXPECT_EQ(7, top.priority);
     EXPECT_EQ(100, top.complete);

@@ -1,11 +1,12 @@
-#include "Addapters/mmcommon/MmOid.h"
+#include "common/MmOid.h"
 
 #include "platform/com/Guid.h"
 
 #include <cstdint>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
