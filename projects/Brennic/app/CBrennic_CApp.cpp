@@ -27,6 +27,7 @@
 #include "platform/com/rpc/LocalServer.h"
 #include "platform/com/rpc/qt/QtEventLoop.h"
 #include "platform/registry/Registrar.h"
+#include "platform/registry/Key.h"
 #include "platform/spell/SpellEngine.h"
 #include "platform/richtext/EditorIcons.h"
 #include "platform/ui/Dialog.h"
@@ -115,6 +116,15 @@ int CBrennic_CApp::Run(int argc, char** argv)
 bool CBrennic_CApp::InitInstance(int& argc, char** argv, int& status)
 {
     status = 1;
+    // The settings, the plug-ins and the recent files all read the registry: its files are parsed
+    // while Qt starts. The store's lock makes whoever comes first wait for the parse.
+    m_registryPreload = std::thread([] {
+        // Opening a key reads the files of its hives, whether or not the key is there.
+        for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+            bn::reg::Key key;
+            key.open(root, u"Software", KEY_READ);
+        }
+    });
     const HRESULT init = CoInitialize(nullptr);
     if (FAILED(init)) {
         Report("COM cannot be initialised", init);
@@ -270,6 +280,7 @@ int CBrennic_CApp::ExitInstance(int status)
     m_eventLoop.reset();
     m_iconWarmup.reset();
     if (m_pluginPreload.joinable()) m_pluginPreload.join();
+    if (m_registryPreload.joinable()) m_registryPreload.join();
     bn::ui::stopPredrawingIcons();
     m_qtApp.reset();
     if (m_comInitialised) CoUninitialize();

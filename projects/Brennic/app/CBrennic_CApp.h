@@ -116,6 +116,7 @@ class CBrennic_CApp final : public IApplicationHost, public bn::ui::CommandTarge
     std::unique_ptr<bn::com::rpc::QtEventLoop> m_eventLoop;
     std::unique_ptr<bn::ui::IconWarmup> m_iconWarmup; // until the main window is made
     std::thread m_pluginPreload;                       // until the plug-ins are loaded
+    std::thread m_registryPreload;                     // reads the registry's files meanwhile
     IApplicationHost* m_previousHost = nullptr;
     bool m_hostInstalled = false;
     CMainFrame* m_pMainFrame = nullptr;

@@ -9,6 +9,7 @@
 #include "platform/richtext/EditorIcons.h"
 #include "platform/richtext/RichTextControl.h"
 #include "platform/ui/ColorButton.h"
+#include "platform/ui/CompactToolBarStyle.h"
 #include "platform/ui/FontDialog.h"
 #include "platform/ui/ToolBarFocus.h"
 
@@ -104,7 +105,7 @@ void CRTFEditControl::CreateBars()
         bar->setMovable(false);
         bar->setFixedHeight(24);
         bar->setContentsMargins(0, 0, 0, 0);
-        bar->setStyleSheet(QStringLiteral("QToolBar { spacing: 1px; padding: 0px 2px; }"));
+        bn::ui::CompactToolBarStyle::apply(bar);
     }
     auto addCommand = [this](QToolBar* bar, unsigned id) {
         const CommandEntry* entry = Find(id);
