@@ -7,6 +7,6 @@
 namespace bn::test
 {
 
-INSTANTIATE_TYPED_TEST_SUITE_P(Mm6, MmImport, Mm5Version);
+INSTANTIATE_TYPED_TEST_SUITE_P(Mm5, MmImport, Mm5Version);
 
 } // namespace bn::test
