@@ -148,6 +148,11 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     // How many topics an export writes below the central topic: the steps of its progress.
     LONG ExportedTaskCount();
     HRESULT ExportTaskList(IMmTopics* topics, ITaskList* tasks, bool noProgress);
+    // Adds a topic for `task` to `parent`'s subtopics (or to `topics` without a parent) and writes the
+    // task into it whole; fails, saying so, when MindManager adds none.
+    HRESULT AddTaskTopic(IMmTopics* topics, Topic* parent, ITask* task, MapPtr& map, TopicPtr& topic);
+    // The custom attributes of the group a whole write of `r` sets, in its order ("GuidCopy" aside).
+    AttributePairs WrittenAttributes(const Record& r, bool syncFont);
     // What a whole write gives a topic just added with the task's caption beside the caption, when
     // it fits into one put of the topic's XML text (see FreshTopicXml); none otherwise.
     std::optional<FreshTopicValues> FreshValues(ITask* task);
@@ -160,6 +165,26 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     // Save As of sent topics) the caller's is stepped.
     HRESULT PushAllToMindManager(bool ownProgress);
     void RefreshMapInPlace();
+
+    // ---- towards MindManager in place (CMmSyncAdapterInPlace.h)
+    // A topic whose subtree is brought in line with tasks: `top` itself takes `topTask` (none: it
+    // keeps its own values), and its subtopics become `tasks`, each the topic the task is tied to
+    // where this subtree holds it, else a new one.
+    struct InPlaceTop {
+        TopicPtr top;
+        bn::com::CComPtr<ITask> topTask;
+        bn::com::CComPtr<ITaskList> tasks;
+    };
+    // How a topic that stays stands to its task.
+    enum class Holding { Everything, AllButTheCaption, Less };
+    // Brings each top's subtree in line with its tasks: topics that stay are moved and written only
+    // where they differ, new tasks get new topics, topics no task is tied to any more are deleted,
+    // and the links of topics that had to be made again are made again. A progress step a task below
+    // a top. A top whose XML text cannot be read is rebuilt.
+    HRESULT RefreshInPlace(const std::vector<InPlaceTop>& tops);
+    // Refresh towards MindManager: every map (or the one map) in place.
+    HRESULT RefreshTowardsMindManager();
+    Holding HoldsTask(MmTopicXmlWalk<Traits>& walk, int node, ITask* task);
     void DeleteSubtopics(Topic* topic);
     HRESULT SaveTreeToNewMap(BSTR bsFileName);
     // The links of every open map's topics below the central topics, each once, into m_relationships.

@@ -339,11 +339,12 @@ TYPED_TEST_P(MmSync, SendToImportsTheSelectionOnce)
     EXPECT_EQ(0, this->host->Recorded().onlyOneRoot);
     EXPECT_EQ(2, SubCount(Central(map))) << "the send-to took nothing away";
 
-    // Edited in the program, the topics go back into the map they came from.
+    // Edited in the program, the topics go back into the map they came from, in place.
     this->Root(0)->put_Name(CComBSTR(u"A edited"));
     ASSERT_EQ(S_OK, this->adapter->Refresh(VARIANT_TRUE));
-    EXPECT_EQ((std::vector<std::string>{"B", "A edited"}), SubTexts(Central(map)));
-    EXPECT_EQ(1, SubCount(Sub(Central(map), 2)));
+    EXPECT_EQ((std::vector<std::string>{"A edited", "B"}), SubTexts(Central(map)));
+    EXPECT_EQ(GuidOf(a), GuidOf(Sub(Central(map), 1)));
+    EXPECT_EQ(1, SubCount(Sub(Central(map), 1)));
     ASSERT_EQ(S_OK, this->adapter->Refresh(VARIANT_FALSE));
     EXPECT_EQ(2, SubCount(Central(map))) << "a second refresh rewrites the same topic";
 
