@@ -175,8 +175,9 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
         bn::com::CComPtr<ITask> topTask;
         bn::com::CComPtr<ITaskList> tasks;
     };
-    // How a topic that stays stands to its task.
-    enum class Holding { Everything, AllButTheCaption, Less };
+    // How a topic that stays stands to its task: it holds all of it, or all but its caption and (in
+    // `group`) the values of the adapter's group it lacks, or less.
+    enum class Holding { Everything, CaptionAndGroup, Less };
     // Brings each top's subtree in line with its tasks: topics that stay are moved and written only
     // where they differ, new tasks get new topics, topics no task is tied to any more are deleted,
     // and the links of topics that had to be made again are made again. A progress step a task below
@@ -184,7 +185,7 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     HRESULT RefreshInPlace(const std::vector<InPlaceTop>& tops);
     // Refresh towards MindManager: every map (or the one map) in place.
     HRESULT RefreshTowardsMindManager();
-    Holding HoldsTask(MmTopicXmlWalk<Traits>& walk, int node, ITask* task);
+    Holding HoldsTask(MmTopicXmlWalk<Traits>& walk, int node, ITask* task, AttributePairs& group);
     void DeleteSubtopics(Topic* topic);
     HRESULT SaveTreeToNewMap(BSTR bsFileName);
     // The links of every open map's topics below the central topics, each once, into m_relationships.

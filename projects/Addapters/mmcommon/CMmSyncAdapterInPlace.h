@@ -18,7 +18,8 @@
 #include <vector>
 
 template <class Traits>
-typename CMmSyncAdapter<Traits>::Holding CMmSyncAdapter<Traits>::HoldsTask(MmTopicXmlWalk<Traits>& walk, int node, ITask* task)
+typename CMmSyncAdapter<Traits>::Holding CMmSyncAdapter<Traits>::HoldsTask(MmTopicXmlWalk<Traits>& walk, int node, ITask* task,
+                                                                            AttributePairs& group)
 {
     const MmTopicRecord& r = walk.Xml().Topics()[size_t(node)];
     Record want;
@@ -41,10 +42,10 @@ typename CMmSyncAdapter<Traits>::Holding CMmSyncAdapter<Traits>::HoldsTask(MmTop
         return Holding::Less;
     // The group's values a whole write sets; others the topic holds stay, as MindManager's.
     const bool syncFont = ReadSyncFont();
-    const std::u16string_view group = m_bsGroupName.view();
-    for (const AttributePair& a : WrittenAttributes(want, syncFont)) {
-        const std::optional<std::u16string> held = r.Attribute(group, a.name);
-        if (!held || *held != a.value) return Holding::Less;
+    group.clear();
+    for (AttributePair& a : WrittenAttributes(want, syncFont)) {
+        const std::optional<std::u16string> held = r.Attribute(m_bsGroupName.view(), a.name);
+        if (!held || *held != a.value) group.push_back(std::move(a));
     }
     // Only a task's own font and colours are written; a task in its level's font leaves MindManager's.
     const bool ownLooks = syncFont && !want.fontName.empty();
@@ -67,7 +68,7 @@ typename CMmSyncAdapter<Traits>::Holding CMmSyncAdapter<Traits>::HoldsTask(MmTop
                      (Traits::strikeOut && !same(have.strikeOut, want.strikeOut)) || have.foreColor != want.foreColor ||
                      have.alpha != want.alpha || have.backColor != want.backColor))
         return Holding::Less;
-    return r.text == want.name ? Holding::Everything : Holding::AllButTheCaption;
+    return r.text == want.name && group.empty() ? Holding::Everything : Holding::CaptionAndGroup;
 }
 
 template <class Traits> HRESULT CMmSyncAdapter<Traits>::RefreshInPlace(const std::vector<InPlaceTop>& tops)
@@ -196,16 +197,38 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::RefreshInPlace(const std
             to.insert(to.begin() + std::ptrdiff_t(std::min(at, to.size())), n);
             nodes[size_t(n)].parent = parent;
         };
+        AttributePairs group;
         const auto write = [&](int n, ITask* task) {
-            switch (HoldsTask(walk, n, task)) {
+            switch (HoldsTask(walk, n, task, group)) {
             case Holding::Everything:
                 Hooks::InStep(task);
                 break;
-            case Holding::AllButTheCaption:
+            case Holding::CaptionAndGroup:
                 if (const TopicPtr topic = objectOf(n)) {
-                    Hooks::Log(u"Update topic caption");
-                    bn::com::CComBSTR name;
-                    if (SUCCEEDED(task->get_Name(&name))) CheckGone(topic->put_Text(name));
+                    if (walk.Xml().Topics()[size_t(n)].text != mmtask::NameOf(task)) {
+                        Hooks::Log(u"Update topic caption");
+                        CheckGone(topic->put_Text(bn::com::CComBSTR(mmtask::NameOf(task))));
+                    }
+                    if (!group.empty()) {
+                        // The records of the updates that write these values.
+                        bool data = false, ink = false, link = false;
+                        for (const AttributePair& a : group) {
+                            if (a.name == kHyperlinkName)
+                                link = true;
+                            else if (a.name == u"VectorData" || a.name == u"InkNotes" || a.name == u"PenWidth")
+                                ink = true;
+                            else
+                                data = true;
+                        }
+                        if (data) Hooks::Log(u"Update topic task");
+                        if (ink) Hooks::Log(u"Update topic ink");
+                        if (link) Hooks::Log(u"Update topic hyperlink");
+                        bn::com::CComPtr<IMmCustomAttributes> custom;
+                        if (SUCCEEDED(CheckGone(topic->get_CustomAttributes(m_bsGroupName, &custom))) && custom) {
+                            for (const AttributePair& a : group)
+                                custom->SetAttributeValue(bn::com::CComBSTR(a.name), bn::com::CComBSTR(a.value));
+                        }
+                    }
                 }
                 Hooks::InStep(task);
                 break;
