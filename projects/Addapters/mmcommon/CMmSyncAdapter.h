@@ -30,6 +30,7 @@
 #include "typelib/Brennic.h"
 #include "typelib/MindManager.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -110,6 +111,32 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
         bool m_topicWasOn, m_documentWasOn, m_topics, m_documents;
     };
 
+    // For its length, the program's progress window over the tasks below the central topics (a root
+    // task goes into a central topic itself); the window keeps painting meanwhile. A refresh cannot
+    // be cancelled (the program shows no Cancel button for it), as the maps would be left half written.
+    class RefreshProgress
+    {
+      public:
+        RefreshProgress(CMmSyncAdapter& adapter, ITaskTree* tree, LONG rootCount, bool show)
+            : m_data(show ? adapter.m_pDocumentData : nullptr)
+        {
+            if (!m_data || !tree) return;
+            LONG total = 0;
+            tree->get_CountTasks(&total);
+            m_data->ShowProgress(
+                std::max<LONG>(0, total - (adapter.OneMap() ? (rootCount == 1 ? 1 : 0) : rootCount)));
+        }
+        ~RefreshProgress()
+        {
+            if (m_data) m_data->HideProgress();
+        }
+        RefreshProgress(const RefreshProgress&) = delete;
+        RefreshProgress& operator=(const RefreshProgress&) = delete;
+
+      private:
+        IDocumentData* m_data;
+    };
+
     // ---- host link and MindManager's process (CMmSyncAdapterLink.h)
     HRESULT LaunchMindManager();
     // The application, started when there is none or when the one held has gone.
@@ -160,10 +187,11 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     // it in `map`; false when the topic's XML does not take them (then written value by value).
     bool WriteFreshTopic(Topic* topic, ITask* task, FreshTopicValues values, MapPtr& map);
     HRESULT UpdateMmDocumentData();
-    // The whole tree into MindManager again, a progress step a topic below the central topics:
-    // `ownProgress` (a refresh) shows the program's progress window over them itself; otherwise (a
-    // Save As of sent topics) the caller's is stepped.
-    HRESULT PushAllToMindManager(bool ownProgress);
+    // The whole tree into MindManager again, a progress step a task below the central topics. A
+    // refresh (`refresh`) brings the maps in line in place (RefreshInPlace) and shows the program's
+    // progress window itself; otherwise (a Save As of sent topics, into a new map) the tree is written
+    // whole and the caller's progress window is stepped.
+    HRESULT PushAllToMindManager(bool refresh);
     void RefreshMapInPlace();
 
     // ---- towards MindManager in place (CMmSyncAdapterInPlace.h)
@@ -183,8 +211,6 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     // and the links of topics that had to be made again are made again. A progress step a task below
     // a top. A top whose XML text cannot be read is rebuilt.
     HRESULT RefreshInPlace(const std::vector<InPlaceTop>& tops);
-    // Refresh towards MindManager: every map (or the one map) in place.
-    HRESULT RefreshTowardsMindManager();
     Holding HoldsTask(MmTopicXmlWalk<Traits>& walk, int node, ITask* task, AttributePairs& group);
     void DeleteSubtopics(Topic* topic);
     HRESULT SaveTreeToNewMap(BSTR bsFileName);

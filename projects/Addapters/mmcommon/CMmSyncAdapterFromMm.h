@@ -189,7 +189,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::Refresh(VARIANT_BOOL vbT
     if (vbToMM != VARIANT_FALSE) {
         // In place: the topics that stay keep their links; the links of topics made again are taken
         // with them.
-        hr = RefreshTowardsMindManager();
+        hr = PushAllToMindManager(true);
     } else if (OneMap()) {
         hr = ImportMap(m_spDocument);
     } else {

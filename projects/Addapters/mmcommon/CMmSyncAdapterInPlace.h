@@ -28,11 +28,7 @@ typename CMmSyncAdapter<Traits>::Holding CMmSyncAdapter<Traits>::HoldsTask(MmTop
     if (want.isTablet == VARIANT_TRUE || r.captionInk.isTablet || r.noteSketch) return Holding::Less;
     if constexpr (Traits::attachments) {
         // The task's files go to the topic by their names, those it holds already aside.
-        bn::com::CComPtr<IAttachments> attachments;
-        LONG count = 0;
-        if (SUCCEEDED(task->get_Attachments(&attachments)) && attachments && SUCCEEDED(attachments->Count(&count)) &&
-            count > 0)
-            return Holding::Less;
+        if (mmtask::HasFiles(task)) return Holding::Less;
     }
     // The task data as the text gives it; no percent complete reads as 0, as an import reads it.
     const MindManagerDuration duration = ToMindManagerDuration(want.duration, want.durationUnit);
@@ -289,55 +285,5 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::RefreshInPlace(const std
         }
     }
     RecreateRelationships(links);
-    return hr;
-}
-
-template <class Traits> HRESULT CMmSyncAdapter<Traits>::RefreshTowardsMindManager()
-{
-    const WriteLogBatch logBatch;
-    BusyScope busy(*this, true);
-    const bn::com::CComPtr<ITaskTree> tree = TaskTree();
-    bn::com::CComPtr<ITaskList> roots;
-    if (!tree || FAILED(tree->get_RootTasks(&roots)) || !roots) return E_FAIL;
-    const LONG rootCount = mmtask::CountOf(roots);
-    const TopicPtr mapCentral = OneMap() ? mmobj::CentralTopicOf(m_spDocument.p) : TopicPtr();
-    if (OneMap() && !mapCentral) return S_OK;
-    // The window keeps painting and shows how far the refresh is, a step a task below the central
-    // topics; it cannot be cancelled (the program shows no Cancel button for it).
-    struct Progress {
-        IDocumentData* data;
-        ~Progress()
-        {
-            if (data) data->HideProgress();
-        }
-    } progress{m_pDocumentData};
-    if (progress.data) {
-        LONG total = 0;
-        tree->get_CountTasks(&total);
-        progress.data->ShowProgress(std::max<LONG>(0, total - (OneMap() ? (rootCount == 1 ? 1 : 0) : rootCount)));
-    }
-    std::vector<InPlaceTop> tops;
-    if (OneMap()) {
-        if (rootCount == 1) {
-            const bn::com::CComPtr<ITask> root = mmtask::TaskAt(roots, 0);
-            tops.push_back({mapCentral, root, mmtask::SubtasksOf(root)});
-        } else {
-            tops.push_back({mapCentral, nullptr, roots});
-        }
-    } else {
-        // Each root task is a map of its own: the maps tied to root tasks are refreshed, root tasks
-        // without one get a new map; no map is closed.
-        for (LONG i = 0; i < rootCount; ++i) {
-            const bn::com::CComPtr<ITask> root = mmtask::TaskAt(roots, i);
-            if (!root) continue;
-            TopicPtr central = Refs().FindTopic(mmtask::IdOf(root));
-            if (central && !mmobj::IsCentral(central.p)) central = nullptr;
-            tops.push_back({central, root, mmtask::SubtasksOf(root)});
-        }
-    }
-    const HRESULT hr = RefreshInPlace(tops);
-    // Links gathered when the program's events went off, where they are not there any more.
-    RecreateRelationships(m_relationships);
-    if (OneMap()) UpdateMmDocumentData();
     return hr;
 }

@@ -502,11 +502,7 @@ template <class Traits> std::optional<FreshTopicValues> CMmSyncAdapter<Traits>::
         r.percentComplete < -1 || r.percentComplete > 100)
         return std::nullopt;
     if constexpr (Traits::attachments) {
-        bn::com::CComPtr<IAttachments> attachments;
-        LONG count = 0;
-        if (SUCCEEDED(task->get_Attachments(&attachments)) && attachments && SUCCEEDED(attachments->Count(&count)) &&
-            count > 0)
-            return std::nullopt;
+        if (mmtask::HasFiles(task)) return std::nullopt;
     }
     FreshTopicValues v;
     v.group = m_bsGroupName.view();
@@ -665,7 +661,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::UpdateMmDocumentData()
     return S_OK;
 }
 
-template <class Traits> HRESULT CMmSyncAdapter<Traits>::PushAllToMindManager(bool ownProgress)
+template <class Traits> HRESULT CMmSyncAdapter<Traits>::PushAllToMindManager(bool refresh)
 {
     const WriteLogBatch logBatch;
     BusyScope busy(*this, true);
@@ -675,52 +671,46 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::PushAllToMindManager(boo
     const LONG rootCount = mmtask::CountOf(roots);
     const TopicPtr mapCentral = OneMap() ? mmobj::CentralTopicOf(m_spDocument.p) : TopicPtr();
     if (OneMap() && !mapCentral) return S_OK;
-    // The window keeps painting and shows how far the writing is; a refresh cannot be cancelled
-    // (the program shows no Cancel button for it), as the maps would be left half written.
-    struct Progress {
-        IDocumentData* data;
-        ~Progress()
-        {
-            if (data) data->HideProgress();
-        }
-    } progress{ownProgress ? m_pDocumentData : nullptr};
-    if (progress.data) {
-        LONG total = 0;
-        tree->get_CountTasks(&total);
-        // The topics below the central topics: a root task goes into a central topic itself.
-        progress.data->ShowProgress(std::max<LONG>(0, total - (OneMap() ? (rootCount == 1 ? 1 : 0) : rootCount)));
-    }
-    HRESULT hr = S_OK;
-    if (OneMap()) {
-        DeleteSubtopics(mapCentral);
-        if (rootCount == 1) {
-            const bn::com::CComPtr<ITask> root = mmtask::TaskAt(roots, 0);
-            WriteTask(mapCentral, root);
-            hr = ExportTaskList(mmobj::SubTopicsOf(mapCentral.p), mmtask::SubtasksOf(root), false);
+    const RefreshProgress progress(*this, tree, rootCount, refresh);
+    if (refresh) {
+        std::vector<InPlaceTop> tops;
+        if (OneMap()) {
+            if (rootCount == 1) {
+                const bn::com::CComPtr<ITask> root = mmtask::TaskAt(roots, 0);
+                tops.push_back({mapCentral, root, mmtask::SubtasksOf(root)});
+            } else {
+                tops.push_back({mapCentral, nullptr, roots});
+            }
         } else {
-            hr = ExportTaskList(mmobj::SubTopicsOf(mapCentral.p), roots, false);
+            // Each root task is a map of its own: the maps tied to root tasks are refreshed, root
+            // tasks without one get a new map; no map is closed.
+            for (LONG i = 0; i < rootCount; ++i) {
+                const bn::com::CComPtr<ITask> root = mmtask::TaskAt(roots, i);
+                if (!root) continue;
+                TopicPtr central = Refs().FindTopic(mmtask::IdOf(root));
+                if (central && !mmobj::IsCentral(central.p)) central = nullptr;
+                tops.push_back({central, root, mmtask::SubtasksOf(root)});
+            }
         }
+        const HRESULT hr = RefreshInPlace(tops);
+        // Links gathered when the program's events went off, where they are not there any more.
         RecreateRelationships(m_relationships);
-        UpdateMmDocumentData();
+        if (OneMap()) UpdateMmDocumentData();
         return hr;
     }
-    // Each root task is a map of its own. The maps tied to root tasks are rebuilt in place; root
-    // tasks without a map get a new one; no map is closed.
-    for (LONG i = 0; i < rootCount && SUCCEEDED(hr); ++i) {
-        const bn::com::CComPtr<ITask> root = mmtask::TaskAt(roots, i);
-        if (!root) continue;
-        TopicPtr central = Refs().FindTopic(mmtask::IdOf(root));
-        if (central && !mmobj::IsCentral(central.p)) central = nullptr;
-        if (central) {
-            DeleteSubtopics(central);
-        } else {
-            central = mmobj::CentralTopicOf(AddMap(VARIANT_TRUE, hr).p);
-            if (!central) continue;
-        }
-        WriteTask(central, root);
-        hr = ExportTaskList(mmobj::SubTopicsOf(central.p), mmtask::SubtasksOf(root), false);
+    // A Save As of sent topics: the whole tree into the one new map.
+    if (!mapCentral) return E_FAIL;
+    HRESULT hr = S_OK;
+    DeleteSubtopics(mapCentral);
+    if (rootCount == 1) {
+        const bn::com::CComPtr<ITask> root = mmtask::TaskAt(roots, 0);
+        WriteTask(mapCentral, root);
+        hr = ExportTaskList(mmobj::SubTopicsOf(mapCentral.p), mmtask::SubtasksOf(root), false);
+    } else {
+        hr = ExportTaskList(mmobj::SubTopicsOf(mapCentral.p), roots, false);
     }
     RecreateRelationships(m_relationships);
+    UpdateMmDocumentData();
     return hr;
 }
 

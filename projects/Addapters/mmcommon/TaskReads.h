@@ -38,6 +38,15 @@ inline bn::com::CComPtr<ITask> TaskAt(ITaskList* list, LONG index)
     return task;
 }
 
+// Whether the task holds files of its own as attachments.
+inline bool HasFiles(ITask* task)
+{
+    bn::com::CComPtr<IAttachments> attachments;
+    LONG count = 0;
+    return task && SUCCEEDED(task->get_Attachments(&attachments)) && attachments &&
+           SUCCEEDED(attachments->Count(&count)) && count > 0;
+}
+
 inline std::u16string NameOf(ITask* task)
 {
     bn::com::CComBSTR name;
