@@ -43,7 +43,7 @@ inline std::string Describe(const WrittenTopic& w)
 }
 
 // `withTop`: the topic itself first. `noneIsZero`: no percent complete counts as 0, as the program
-// reads it. A pair of the group beyond its "CountOfAttributes" travels nowhere and is left out.
+// reads it. Only the adapter's group travels, and of it no pair beyond its "CountOfAttributes".
 inline std::vector<WrittenTopic> WrittenBelow(const mm::MapTopic& top, bool withTop, bool noneIsZero = false)
 {
     std::vector<WrittenTopic> all;
@@ -60,6 +60,7 @@ inline std::vector<WrittenTopic> WrittenBelow(const mm::MapTopic& top, bool with
                        t.hyperlink.address, t.hyperlink.arguments, {}};
         if (noneIsZero && w.task.complete < 0) w.task.complete = 0;
         for (const auto& group : t.attributes) {
+            if (group.name != u"Brennic") continue;
             long count = -1;
             for (const auto& [name, value] : group.values)
                 if (name == u"CountOfAttributes") count = std::stol(bn::com::utf16ToUtf8(value));
@@ -823,6 +824,8 @@ TYPED_TEST_P(MmSync, ARefreshInPlaceGivesWhatAWholeWriteGives)
             notes->put_Rtf(CComBSTR(u"{\\rtf1 old note}"));
             CComPtr<IMmHyperlink> link;
             ASSERT_EQ(S_OK, b->AddHyperlink(CComBSTR(u"https://example.org/b"), &link));
+            // MindManager's own, which the program does not hold.
+            ASSERT_EQ(S_OK, mmobj::SetAttribute(a.p, CComBSTR(u"Other"), u"Mark", u"kept"));
         }
         // One value of one kind changed a topic, each below E.
         using Edit = std::function<void(ITask*)>;
@@ -945,6 +948,8 @@ TYPED_TEST_P(MmSync, ARefreshInPlaceGivesWhatAWholeWriteGives)
         mainTopics.push_back("E");
         EXPECT_EQ(mainTopics, SubTexts(Central(first)));
         EXPECT_EQ(guidA, GuidOf(Sub(Central(first), 1))) << "a topic that stays keeps its GUID";
+        EXPECT_EQ(u"kept", mmobj::GetAttribute(Sub(Central(first), 1).p, CComBSTR(u"Other"), u"Mark").value_or(u""))
+            << "and what MindManager holds of it beside the program's values";
         EXPECT_EQ((std::vector<std::string>{"A2", "A1"}), SubTexts(Sub(Central(first), 1)));
         EXPECT_EQ(guidA1, GuidOf(Sub(Sub(Central(first), 1), 2)));
         EXPECT_EQ(guidB1, GuidOf(Sub(Sub(Central(first), 2), 1))) << "moved below the new topic, not made again";
