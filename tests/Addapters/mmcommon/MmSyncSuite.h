@@ -999,6 +999,52 @@ TYPED_TEST_P(MmSync, ARefreshInPlaceGivesWhatAWholeWriteGives)
     }
 }
 
+// Shapes a refresh in place has to untangle: a parent and its child change places, a branch goes
+// below a task made meanwhile, and, with the map as the document, the several root tasks become one
+// (the central topic then takes that task). Every topic that stays keeps its GUID.
+TYPED_TEST_P(MmSync, ARefreshInPlaceUntanglesSwappedAndRegroupedBranches)
+{
+    ASSERT_EQ(ERROR_SUCCESS, WriteRegistrySwitch(kBrennicSettingsKey, u"SyncOnlyOneMap", true));
+    const CComPtr<IBNAdapter> oneMap = this->NewAdapter();
+    auto map = this->AddMap(u"Map");
+    auto p = AddSub(Central(map), u"P");
+    auto q = AddSub(p, u"Q");
+    auto q1 = AddSub(q, u"Q1");
+    auto r = AddSub(Central(map), u"R");
+    ASSERT_EQ(S_OK, this->ConnectInStep(oneMap));
+    ASSERT_EQ(1, this->RootCount());
+    const CComPtr<ITask> root = this->Root(0);
+    const CComPtr<ITask> taskP = Child(root, 0), taskQ = Child(taskP, 0), taskR = Child(root, 1);
+    ASSERT_EQ(S_OK, oneMap->SyncEvents(VARIANT_FALSE));
+    // Q above P, with Q1 below P now; R below a new task.
+    ASSERT_EQ(S_OK, this->host->Tree()->MoveTask(IdOf(taskQ), IdOf(root), 0));
+    ASSERT_EQ(S_OK, this->host->Tree()->MoveTask(IdOf(taskP), IdOf(taskQ), 0));
+    ASSERT_EQ(S_OK, this->host->Tree()->MoveTask(IdOf(Child(taskQ, 1)), IdOf(taskP), 0));
+    const CComPtr<ITask> group = this->AddTask(IdOf(root), u"Group");
+    ASSERT_EQ(S_OK, this->host->Tree()->MoveTask(IdOf(taskR), IdOf(group), 0));
+    ASSERT_EQ(S_OK, oneMap->Refresh(VARIANT_TRUE));
+    EXPECT_EQ((std::vector<std::string>{"Q", "Group"}), SubTexts(Central(map)));
+    EXPECT_EQ(GuidOf(q), GuidOf(Sub(Central(map), 1)));
+    EXPECT_EQ(std::vector<std::string>{"P"}, SubTexts(Sub(Central(map), 1)));
+    EXPECT_EQ(GuidOf(p), GuidOf(Sub(Sub(Central(map), 1), 1)));
+    EXPECT_EQ(std::vector<std::string>{"Q1"}, SubTexts(Sub(Sub(Central(map), 1), 1)));
+    EXPECT_EQ(GuidOf(q1), GuidOf(Sub(Sub(Sub(Central(map), 1), 1), 1)));
+    EXPECT_EQ(GuidOf(r), GuidOf(Sub(Sub(Central(map), 2), 1)));
+
+    // Two root tasks: the central topic holds them; then one again, which the central topic takes.
+    const CComPtr<ITask> other = this->AddTask(0, u"Other root");
+    ASSERT_EQ(S_OK, oneMap->Refresh(VARIANT_TRUE));
+    EXPECT_EQ((std::vector<std::string>{"Map", "Other root"}), SubTexts(Central(map)));
+    EXPECT_EQ((std::vector<std::string>{"Q", "Group"}), SubTexts(Sub(Central(map), 1)));
+    EXPECT_EQ(GuidOf(q), GuidOf(Sub(Sub(Central(map), 1), 1))) << "moved one level down, not made again";
+    ASSERT_EQ(S_OK, this->host->Tree()->DeleteTask(IdOf(other)));
+    ASSERT_EQ(S_OK, this->host->Tree()->MoveTask(IdOf(taskQ), IdOf(root), 1));
+    ASSERT_EQ(S_OK, oneMap->Refresh(VARIANT_TRUE));
+    EXPECT_EQ("Map", TextOf(Central(map)));
+    EXPECT_EQ((std::vector<std::string>{"Group", "Q"}), SubTexts(Central(map)));
+    EXPECT_EQ(GuidOf(q), GuidOf(Sub(Central(map), 2)));
+}
+
 REGISTER_TYPED_TEST_SUITE_P(MmSync, EachOpenMapIsARootTopicOrTheActiveMapIsTheDocument, OneMapNamesTheDocument,
                             EditsInMindManagerReachTheTree, DragAndDropMovesTheTask,
                             TheProgramsEditsReachTheMapsWithoutAnEcho, MovesWithinAMapAndToTheRootLevel,
@@ -1008,6 +1054,7 @@ REGISTER_TYPED_TEST_SUITE_P(MmSync, EachOpenMapIsARootTopicOrTheActiveMapIsTheDo
                             AMapDeeperThanADocumentTakesIsRefusedBeforeTheTreeIsCleared, PhasesAndWaitingTopics,
                             AnEditInMindManagerKeepsTheLinkNameAndThePenWidth,
                             MovingASubtaskToTheRootLevelKeepsItsProperties, ATopicThatCannotBeWrittenFailsTheExport,
-                            ARefreshWritesEveryTopicAsTheProgramsEditsWriteIt, ARefreshInPlaceGivesWhatAWholeWriteGives);
+                            ARefreshWritesEveryTopicAsTheProgramsEditsWriteIt, ARefreshInPlaceGivesWhatAWholeWriteGives,
+                            ARefreshInPlaceUntanglesSwappedAndRegroupedBranches);
 
 } // namespace bn::test
