@@ -193,6 +193,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::RefreshInPlace(const std
             to.insert(to.begin() + std::ptrdiff_t(std::min(at, to.size())), n);
             nodes[size_t(n)].parent = parent;
         };
+        MapPtr map = mmobj::DocumentOf(t.in->top.p);
         AttributePairs group;
         const auto write = [&](int n, ITask* task) {
             switch (HoldsTask(walk, n, task, group)) {
@@ -201,7 +202,17 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::RefreshInPlace(const std
                 break;
             case Holding::CaptionAndGroup:
                 if (const TopicPtr topic = objectOf(n)) {
-                    if (walk.Xml().Topics()[size_t(n)].text != mmtask::NameOf(task)) {
+                    // A topic without the adapter's group (one MindManager made) takes it, with what a
+                    // whole write adds beside it, in one put of its XML text where that applies.
+                    const MmTopicRecord& r = walk.Xml().Topics()[size_t(n)];
+                    if (!group.empty() && std::none_of(r.groups.begin(), r.groups.end(), [&](const auto& g) {
+                            return g.first == m_bsGroupName.view();
+                        })) {
+                        if (std::optional<FreshTopicValues> fresh = FreshValues(task);
+                            fresh && WriteFreshTopic(topic, task, std::move(*fresh), map))
+                            group.clear();
+                    }
+                    if (r.text != mmtask::NameOf(task)) {
                         Hooks::Log(u"Update topic caption");
                         CheckGone(topic->put_Text(bn::com::CComBSTR(mmtask::NameOf(task))));
                     }
@@ -233,7 +244,6 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::RefreshInPlace(const std
                 break;
             }
         };
-        MapPtr map = mmobj::DocumentOf(t.in->top.p);
         if (t.in->topTask) {
             write(0, t.in->topTask);
             Refs().Set(mmtask::IdOf(t.in->topTask), records.front().guid, map);
