@@ -11,7 +11,8 @@
 //   Connect's import (ConnectToHostApp), one caption edit each way (TaskUpdate of a leaf; a leaf's
 //     Text set in the stand-in, which the adapter takes in through its event), a refresh from
 //     MindManager (Refresh(FALSE)) and towards it (Refresh(TRUE)), and Send to (ConnectToHostApp
-//     with the central topic selected).
+//     with the central topic selected); and, printed without a goal, a refresh towards MindManager
+//     after every caption was changed while the program's events were off, where every topic differs.
 // Every figure is the median of the runs; the whole-map steps are printed as a ratio to the floor's
 // median. Goals: at 10,000 topics and above the import, both refreshes and Send to within 10 times the
 // floor; a caption edit each way at the largest size at most twice its cost at the smallest; the
@@ -220,6 +221,28 @@ std::u16string taskName(ITask* task)
     return std::u16string(name.view());
 }
 
+// Every task's caption with `prefix` before it.
+void renameAll(HeadlessDocumentData* host, const std::u16string& prefix)
+{
+    CComPtr<ITaskList> roots;
+    host->Tree()->get_RootTasks(&roots);
+    std::vector<CComPtr<ITaskList>> pending{roots};
+    while (!pending.empty()) {
+        const CComPtr<ITaskList> list = pending.back();
+        pending.pop_back();
+        LONG n = 0;
+        list->get_Count(&n);
+        for (LONG i = 0; i < n; ++i) {
+            CComPtr<ITask> task;
+            list->get_Tasks(i, &task);
+            task->put_Name(CComBSTR(prefix + taskName(task)));
+            CComPtr<ITaskList> subtasks;
+            task->get_Subtasks(&subtasks);
+            pending.push_back(subtasks);
+        }
+    }
+}
+
 // What the adapter's diagnostic log writes beside its file goes to a file of ours while a step runs,
 // standard output and standard error alike, so that its records can be counted and the terminal
 // does not slow the step down.
@@ -271,7 +294,7 @@ const char* const kStepNames[kSteps] = {"Connect's import", "refresh from MindMa
                                         "Send to"};
 
 struct Figures {
-    std::vector<double> floor, steps[kSteps], editTo, editFrom;
+    std::vector<double> floor, steps[kSteps], editTo, editFrom, everyCaption;
     long records[kSteps] = {}; // diagnostic log records written by the step (first run)
 };
 
@@ -338,6 +361,18 @@ void runOnce(IMmApp* app, int topics, const fs::path& floorMap, Capture& capture
         if (taskCount(host) != topics + 1)
             die("the refresh from MindManager made " + std::to_string(taskCount(host)) + " tasks");
         step(RefreshTo, [&] { check(adapter->Refresh(VARIANT_TRUE), "the refresh towards MindManager"); });
+        // Every caption changed while the program's events were off: every topic differs.
+        check(adapter->SyncEvents(VARIANT_FALSE), "SyncEvents");
+        renameAll(host, u"Renamed ");
+        capture.begin();
+        f.everyCaption.push_back(
+            bench::TimeMs([&] { check(adapter->Refresh(VARIANT_TRUE), "the refresh of every caption"); }));
+        capture.end();
+        CComBSTR written;
+        lastLeaf(workingMap(app))->get_Text(&written);
+        if (taskName(lastTask(host)) != written.view())
+            die("the refresh of every caption did not write the last caption");
+        check(adapter->SyncEvents(VARIANT_TRUE), "SyncEvents");
         adapter->DisconnectFromHostApp();
         adapter->Disconnect();
     }
@@ -376,7 +411,7 @@ double logRecordUs(Capture& capture, int runs, bool batched)
 
 struct SizeResult {
     int topics = 0;
-    double floor = 0, steps[kSteps] = {}, editTo = 0, editFrom = 0;
+    double floor = 0, steps[kSteps] = {}, editTo = 0, editFrom = 0, everyCaption = 0;
 };
 
 SizeResult runSize(int topics, int runs, const fs::path& dir, Capture& capture)
@@ -410,6 +445,9 @@ SizeResult runSize(int topics, int runs, const fs::path& dir, Capture& capture)
         std::printf("; log %ld records, %.2f %% (goal <= %.0f %%: %s)\n", f.records[s], logShare * 100,
                     kLogGoal * 100, bench::Verdict(logShare <= kLogGoal));
     }
+    r.everyCaption = bench::Median(f.everyCaption);
+    std::printf("  %-28s %10.1f ms  %7.2fx floor (every topic differs; no goal)\n", "refresh, every caption new",
+                r.everyCaption, r.everyCaption / r.floor);
     std::printf("  %-28s %10.3f ms to MindManager, %.3f ms from MindManager\n", "one caption edit", r.editTo,
                 r.editFrom);
     std::printf("  one log record: %.2f us in a whole-map write, %.2f us alone\n", recordUs, aloneUs);

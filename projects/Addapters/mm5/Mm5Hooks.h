@@ -28,6 +28,10 @@ class Mm5Hooks
     static void Log(std::u16string_view) {}
     void WriteTask(IMm5Topic* topic, ITask* task);
     void UpdateTask(IMm5Topic* topic, ITask* task);
+    // A task whose topic holds it already (version 5 keeps no modify mask).
+    static void InStep(ITask*) {}
+    // Every value of the task into a topic that stays (a refresh in place), its subtopics tied already.
+    void RewriteTask(IMm5Topic* topic, ITask* task) { WriteTask(topic, task); }
     // A topic just added took the task's values in one put of its XML text: nothing more to do here.
     template <class Tie> void WroteFreshTopic(ITask*, Tie&&) {}
 

@@ -22,7 +22,7 @@ CTopicUpdater::CTopicUpdater(BSTR groupName, CBNReferences& references, TempAtta
 
 CTopicUpdater::~CTopicUpdater() = default;
 
-void CTopicUpdater::Apply(IMm6Topic* topic, ITask* task, bool all)
+void CTopicUpdater::Apply(IMm6Topic* topic, ITask* task, bool all, bool tieSubtree)
 {
     if (!topic || !task) return;
     bn::com::CComPtr<IMm6Topic> keepTopic(topic);
@@ -30,6 +30,7 @@ void CTopicUpdater::Apply(IMm6Topic* topic, ITask* task, bool all)
     m_context.topic = topic;
     m_context.task = task;
     m_context.all = all;
+    m_context.tieSubtree = tieSubtree;
     unsigned int mask = 0;
     if (all) {
         VARIANT_BOOL ink = VARIANT_FALSE;
@@ -43,5 +44,6 @@ void CTopicUpdater::Apply(IMm6Topic* topic, ITask* task, bool all)
     m_context.topic = nullptr;
     m_context.task = nullptr;
     m_context.all = false;
+    m_context.tieSubtree = true;
     task->put_ModifyMask(0);
 }

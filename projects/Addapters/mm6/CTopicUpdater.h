@@ -16,8 +16,9 @@ class CTopicUpdater
 
     // `all`: every group (for a topic just made), but the caption's text for an ink caption and the
     // caption ink for a text caption; otherwise the groups of the task's ModifyMask. The task's
-    // ModifyMask is 0 afterwards.
-    void Apply(IMm6Topic* topic, ITask* task, bool all);
+    // ModifyMask is 0 afterwards. `tieSubtree` false: the task's subtasks are not tied to the topic's
+    // subtopics again (they are already).
+    void Apply(IMm6Topic* topic, ITask* task, bool all, bool tieSubtree = true);
 
   private:
     TopicUpdateContext m_context;

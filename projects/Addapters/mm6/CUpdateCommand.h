@@ -18,6 +18,9 @@ struct TopicUpdateContext {
     TempAttachmentCopies* copies = nullptr;
     // The update writes every group: the topic is new, or written again whole.
     bool all = false;
+    // The ink update ties the task's subtasks to the topic's subtopics again, all the way down; a
+    // refresh in place has tied them already and leaves it out.
+    bool tieSubtree = true;
 };
 
 class CUpdateCommand

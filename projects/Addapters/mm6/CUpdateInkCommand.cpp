@@ -37,7 +37,7 @@ bool CUpdateInkCommand::Run(unsigned int mask)
             updated && *updated != xml.view())
             topic->put_Xml(CComBSTR(*updated));
     }
-    if (m_context.references) m_context.references->UpdateSubtree(task, topic);
+    if (m_context.references && m_context.tieSubtree) m_context.references->UpdateSubtree(task, topic);
     if (ink == VARIANT_TRUE) {
         int transparency = 255;
         LONG fill = 0xFFFFFF;

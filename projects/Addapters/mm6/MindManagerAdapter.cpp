@@ -3,6 +3,7 @@
 
 #include "Addapters/mmcommon/CMmSyncAdapterFiles.h"
 #include "Addapters/mmcommon/CMmSyncAdapterFromMm.h"
+#include "Addapters/mmcommon/CMmSyncAdapterInPlace.h"
 #include "Addapters/mmcommon/CMmSyncAdapterLink.h"
 #include "Addapters/mmcommon/CMmSyncAdapterToMm.h"
 

@@ -23,3 +23,14 @@ void Mm6Hooks::Log(std::u16string_view text)
 {
     WriteLog(text);
 }
+
+void Mm6Hooks::RewriteTask(IMm6Topic* topic, ITask* task)
+{
+    // A topic written whole for an ink caption is added without a text; one that stays loses its text.
+    VARIANT_BOOL ink = VARIANT_FALSE;
+    if (topic && task && SUCCEEDED(task->get_IsTabletTask(&ink)) && ink == VARIANT_TRUE) {
+        bn::com::CComBSTR text;
+        if (SUCCEEDED(topic->get_Text(&text)) && text.Length() > 0) topic->put_Text(bn::com::CComBSTR(u""));
+    }
+    m_updater.Apply(topic, task, true, false);
+}

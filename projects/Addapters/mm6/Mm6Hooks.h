@@ -37,6 +37,10 @@ class Mm6Hooks
         Log(u"Update topic hyperlink");
         task->put_ModifyMask(0);
     }
+    // Every group of the task into a topic that stays (a refresh in place), its subtopics tied already.
+    void RewriteTask(IMm6Topic* topic, ITask* task);
+    // A task whose topic holds it already: nothing of it is left to report.
+    static void InStep(ITask* task) { task->put_ModifyMask(0); }
     // The groups of the task's modify mask.
     void UpdateTask(IMm6Topic* topic, ITask* task) { m_updater.Apply(topic, task, false); }
 

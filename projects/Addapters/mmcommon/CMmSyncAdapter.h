@@ -30,6 +30,7 @@
 #include "typelib/Brennic.h"
 #include "typelib/MindManager.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -110,6 +111,32 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
         bool m_topicWasOn, m_documentWasOn, m_topics, m_documents;
     };
 
+    // For its length, the program's progress window over the tasks below the central topics (a root
+    // task goes into a central topic itself); the window keeps painting meanwhile. A refresh cannot
+    // be cancelled (the program shows no Cancel button for it), as the maps would be left half written.
+    class RefreshProgress
+    {
+      public:
+        RefreshProgress(CMmSyncAdapter& adapter, ITaskTree* tree, LONG rootCount, bool show)
+            : m_data(show ? adapter.m_pDocumentData : nullptr)
+        {
+            if (!m_data || !tree) return;
+            LONG total = 0;
+            tree->get_CountTasks(&total);
+            m_data->ShowProgress(
+                std::max<LONG>(0, total - (adapter.OneMap() ? (rootCount == 1 ? 1 : 0) : rootCount)));
+        }
+        ~RefreshProgress()
+        {
+            if (m_data) m_data->HideProgress();
+        }
+        RefreshProgress(const RefreshProgress&) = delete;
+        RefreshProgress& operator=(const RefreshProgress&) = delete;
+
+      private:
+        IDocumentData* m_data;
+    };
+
     // ---- host link and MindManager's process (CMmSyncAdapterLink.h)
     HRESULT LaunchMindManager();
     // The application, started when there is none or when the one held has gone.
@@ -148,6 +175,11 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     // How many topics an export writes below the central topic: the steps of its progress.
     LONG ExportedTaskCount();
     HRESULT ExportTaskList(IMmTopics* topics, ITaskList* tasks, bool noProgress);
+    // Adds a topic for `task` to `parent`'s subtopics (or to `topics` without a parent) and writes the
+    // task into it whole; fails, saying so, when MindManager adds none.
+    HRESULT AddTaskTopic(IMmTopics* topics, Topic* parent, ITask* task, MapPtr& map, TopicPtr& topic);
+    // The custom attributes of the group a whole write of `r` sets, in its order ("GuidCopy" aside).
+    AttributePairs WrittenAttributes(const Record& r, bool syncFont);
     // What a whole write gives a topic just added with the task's caption beside the caption, when
     // it fits into one put of the topic's XML text (see FreshTopicXml); none otherwise.
     std::optional<FreshTopicValues> FreshValues(ITask* task);
@@ -155,11 +187,31 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     // it in `map`; false when the topic's XML does not take them (then written value by value).
     bool WriteFreshTopic(Topic* topic, ITask* task, FreshTopicValues values, MapPtr& map);
     HRESULT UpdateMmDocumentData();
-    // The whole tree into MindManager again, a progress step a topic below the central topics:
-    // `ownProgress` (a refresh) shows the program's progress window over them itself; otherwise (a
-    // Save As of sent topics) the caller's is stepped.
-    HRESULT PushAllToMindManager(bool ownProgress);
+    // The whole tree into MindManager again, a progress step a task below the central topics. A
+    // refresh (`refresh`) brings the maps in line in place (RefreshInPlace) and shows the program's
+    // progress window itself; otherwise (a Save As of sent topics, into a new map) the tree is written
+    // whole and the caller's progress window is stepped.
+    HRESULT PushAllToMindManager(bool refresh);
     void RefreshMapInPlace();
+
+    // ---- towards MindManager in place (CMmSyncAdapterInPlace.h)
+    // A topic whose subtree is brought in line with tasks: `top` itself takes `topTask` (none: it
+    // keeps its own values), and its subtopics become `tasks`, each the topic the task is tied to
+    // where this subtree holds it, else a new one.
+    struct InPlaceTop {
+        TopicPtr top;
+        bn::com::CComPtr<ITask> topTask;
+        bn::com::CComPtr<ITaskList> tasks;
+    };
+    // How a topic that stays stands to its task: it holds all of it, or all but its caption and (in
+    // `group`) the values of the adapter's group it lacks, or less.
+    enum class Holding { Everything, CaptionAndGroup, Less };
+    // Brings each top's subtree in line with its tasks: topics that stay are moved and written only
+    // where they differ, new tasks get new topics, topics no task is tied to any more are deleted,
+    // and the links of topics that had to be made again are made again. A progress step a task below
+    // a top. A top whose XML text cannot be read is rebuilt.
+    HRESULT RefreshInPlace(const std::vector<InPlaceTop>& tops);
+    Holding HoldsTask(MmTopicXmlWalk<Traits>& walk, int node, ITask* task, AttributePairs& group);
     void DeleteSubtopics(Topic* topic);
     HRESULT SaveTreeToNewMap(BSTR bsFileName);
     // The links of every open map's topics below the central topics, each once, into m_relationships.

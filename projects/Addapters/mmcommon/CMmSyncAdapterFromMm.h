@@ -187,9 +187,8 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::Refresh(VARIANT_BOOL vbT
     }
     HRESULT hr = S_OK;
     if (vbToMM != VARIANT_FALSE) {
-        // The rebuild deletes the topics the links join: take the links as they are now, also when
-        // the program's events were never switched off or a refresh already used the earlier list.
-        CollectAllRelationships();
+        // In place: the topics that stay keep their links; the links of topics made again are taken
+        // with them.
         hr = PushAllToMindManager(true);
     } else if (OneMap()) {
         hr = ImportMap(m_spDocument);

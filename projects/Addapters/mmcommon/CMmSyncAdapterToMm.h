@@ -445,6 +445,48 @@ template <class Traits> LONG CMmSyncAdapter<Traits>::ExportedTaskCount()
     return count;
 }
 
+template <class Traits> AttributePairs CMmSyncAdapter<Traits>::WrittenAttributes(const Record& r, bool syncFont)
+{
+    using mmrecord::Number;
+    AttributePairs a;
+    const auto set = [&a](std::u16string_view name, std::u16string_view value) {
+        for (AttributePair& p : a)
+            if (p.name == name) {
+                p.value = value;
+                return;
+            }
+        a.push_back({std::u16string(name), std::u16string(value)});
+    };
+    if constexpr (!Traits::guidCopyIsOwnGuid) {
+        // The topic updater's commands: task data, ink, link.
+        WriteAttributePairs(r.attributes, set);
+        set(kHyperlinkName, r.hyperlinkName);
+        set(u"VectorData", r.vectorData);
+        set(u"InkNotes", r.noteInk);
+        set(u"PenWidth", Number(r.penWidth));
+    } else {
+        // The property record; "GuidCopy" follows with the topic's GUID.
+        set(u"InkNotes", r.noteInk);
+        set(u"VectorData", r.vectorData);
+        WriteAttributePairs(r.attributes, set);
+        if (Record::SendsPenAndLinkName()) {
+            set(u"PenWidth", Number(r.penWidth));
+            set(kHyperlinkName, r.hyperlinkName);
+        }
+        if (Traits::fontsAsAttributes && !syncFont) {
+            set(u"FontName", r.fontName);
+            set(u"FontHeight", Number(r.fontHeight));
+            set(u"FontAlpha", Number(r.alpha));
+            set(u"ForeColor", Number(r.foreColor));
+            set(u"BackColor", Number(r.backColor));
+            set(u"Bold", Number(r.bold));
+            set(u"Italic", Number(r.italic));
+            set(u"Underline", Number(r.underline));
+        }
+    }
+    return a;
+}
+
 template <class Traits> std::optional<FreshTopicValues> CMmSyncAdapter<Traits>::FreshValues(ITask* task)
 {
     using mmrecord::Number;
@@ -460,11 +502,7 @@ template <class Traits> std::optional<FreshTopicValues> CMmSyncAdapter<Traits>::
         r.percentComplete < -1 || r.percentComplete > 100)
         return std::nullopt;
     if constexpr (Traits::attachments) {
-        bn::com::CComPtr<IAttachments> attachments;
-        LONG count = 0;
-        if (SUCCEEDED(task->get_Attachments(&attachments)) && attachments && SUCCEEDED(attachments->Count(&count)) &&
-            count > 0)
-            return std::nullopt;
+        if (mmtask::HasFiles(task)) return std::nullopt;
     }
     FreshTopicValues v;
     v.group = m_bsGroupName.view();
@@ -493,43 +531,9 @@ template <class Traits> std::optional<FreshTopicValues> CMmSyncAdapter<Traits>::
         }
     }
     // The custom attributes in the order a write value by value sets them.
-    AttributePairs& a = v.attributes;
-    const auto set = [&a](std::u16string_view name, std::u16string_view value) {
-        for (AttributePair& p : a)
-            if (p.name == name) {
-                p.value = value;
-                return;
-            }
-        a.push_back({std::u16string(name), std::u16string(value)});
-    };
-    if constexpr (!Traits::guidCopyIsOwnGuid) {
-        // The topic updater's commands: task data, ink, link.
-        set(u"GuidCopy", u"");
-        WriteAttributePairs(r.attributes, set);
-        set(kHyperlinkName, r.hyperlinkName);
-        set(u"VectorData", r.vectorData);
-        set(u"InkNotes", r.noteInk);
-        set(u"PenWidth", Number(r.penWidth));
-    } else {
-        // The property record; "GuidCopy" follows with the topic's GUID.
-        set(u"InkNotes", r.noteInk);
-        set(u"VectorData", r.vectorData);
-        WriteAttributePairs(r.attributes, set);
-        if (Record::SendsPenAndLinkName()) {
-            set(u"PenWidth", Number(r.penWidth));
-            set(kHyperlinkName, r.hyperlinkName);
-        }
-        if (Traits::fontsAsAttributes && !syncFont) {
-            set(u"FontName", r.fontName);
-            set(u"FontHeight", Number(r.fontHeight));
-            set(u"FontAlpha", Number(r.alpha));
-            set(u"ForeColor", Number(r.foreColor));
-            set(u"BackColor", Number(r.backColor));
-            set(u"Bold", Number(r.bold));
-            set(u"Italic", Number(r.italic));
-            set(u"Underline", Number(r.underline));
-        }
-    }
+    if constexpr (!Traits::guidCopyIsOwnGuid) v.attributes.push_back({u"GuidCopy", u""});
+    for (AttributePair& p : WrittenAttributes(r, syncFont))
+        v.attributes.push_back(std::move(p));
     return v;
 }
 
@@ -547,6 +551,46 @@ bool CMmSyncAdapter<Traits>::WriteFreshTopic(Topic* topic, ITask* task, FreshTop
     m_hooks.WroteFreshTopic(task, [&] { Refs().Set(id, written->guid, map); });
     Refs().Set(id, written->guid, map);
     return true;
+}
+
+template <class Traits>
+HRESULT CMmSyncAdapter<Traits>::AddTaskTopic(IMmTopics* topics, Topic* parent, ITask* task, MapPtr& map,
+                                             TopicPtr& topic)
+{
+    // A topic that takes the task's values in one put is added with its caption; any other is added
+    // without and written value by value.
+    std::optional<FreshTopicValues> fresh = FreshValues(task);
+    bn::com::CComBSTR name;
+    if (fresh && FAILED(task->get_Name(&name))) fresh.reset();
+    if (!fresh) name = bn::com::CComBSTR(u"");
+    topic = nullptr;
+    HRESULT hr = S_OK;
+    if (parent) {
+        hr = CheckGone(parent->AddSubTopic(name, &topic));
+    } else {
+        bn::com::CComPtr<IDispatch> added;
+        hr = CheckGone(topics ? topics->Add(name, &added) : E_POINTER);
+        topic = mmobj::As<Topic>(added);
+    }
+    if (FAILED(hr) || !topic) {
+        // The task's caption, and MindManager's reason when it gave one.
+        bn::com::CComBSTR reason;
+        name.Empty();
+        task->get_Name(&name);
+        bn::com::CComPtr<IErrorInfo> info;
+        if (GetErrorInfo(0, &info) == S_OK && info) info->GetDescription(&reason);
+        std::u16string detail = u"\"" + std::u16string(name.view()) + u"\"";
+        if (reason.Length()) detail += u": " + std::u16string(reason.view());
+        return Fail(FAILED(hr) ? hr : E_FAIL, IDS_ADD_TOPIC_FAILED, detail);
+    }
+    if (!fresh || !WriteFreshTopic(topic, task, std::move(*fresh), map)) {
+        // Marks the topic as made here; an import later tells copies of it by this attribute.
+        if constexpr (!Traits::guidCopyIsOwnGuid) mmobj::SetAttribute(topic.p, m_bsGroupName, u"GuidCopy", u"");
+        WriteTask(topic, task);
+        if constexpr (Traits::guidCopyIsOwnGuid)
+            mmobj::SetAttribute(topic.p, m_bsGroupName, u"GuidCopy", mmobj::TopicGuid(topic.p));
+    }
+    return S_OK;
 }
 
 template <class Traits>
@@ -579,39 +623,8 @@ HRESULT CMmSyncAdapter<Traits>::ExportTaskList(IMmTopics* topics, ITaskList* tas
         VARIANT_BOOL selected = VARIANT_TRUE;
         if (m_vbOnlySelected == VARIANT_TRUE) task->get_IsTaskSelected(&selected);
         if (selected == VARIANT_TRUE) {
-            // A topic that takes the task's values in one put is added with its caption; any other
-            // is added without and written value by value.
-            std::optional<FreshTopicValues> fresh = FreshValues(task);
-            bn::com::CComBSTR name;
-            if (fresh && FAILED(task->get_Name(&name))) fresh.reset();
-            if (!fresh) name = bn::com::CComBSTR(u"");
             TopicPtr topic;
-            HRESULT hr = S_OK;
-            if (level.parent) {
-                hr = CheckGone(level.parent->AddSubTopic(name, &topic));
-            } else {
-                bn::com::CComPtr<IDispatch> added;
-                hr = CheckGone(level.topics->Add(name, &added));
-                topic = mmobj::As<Topic>(added);
-            }
-            if (FAILED(hr) || !topic) {
-                // The task's caption, and MindManager's reason when it gave one.
-                bn::com::CComBSTR reason;
-                name.Empty();
-                task->get_Name(&name);
-                bn::com::CComPtr<IErrorInfo> info;
-                if (GetErrorInfo(0, &info) == S_OK && info) info->GetDescription(&reason);
-                std::u16string detail = u"\"" + std::u16string(name.view()) + u"\"";
-                if (reason.Length()) detail += u": " + std::u16string(reason.view());
-                return Fail(FAILED(hr) ? hr : E_FAIL, IDS_ADD_TOPIC_FAILED, detail);
-            }
-            if (!fresh || !WriteFreshTopic(topic, task, std::move(*fresh), map)) {
-                // Marks the topic as made here; an import later tells copies of it by this attribute.
-                if constexpr (!Traits::guidCopyIsOwnGuid) mmobj::SetAttribute(topic.p, m_bsGroupName, u"GuidCopy", u"");
-                WriteTask(topic, task);
-                if constexpr (Traits::guidCopyIsOwnGuid)
-                    mmobj::SetAttribute(topic.p, m_bsGroupName, u"GuidCopy", mmobj::TopicGuid(topic.p));
-            }
+            if (const HRESULT hr = AddTaskTopic(level.topics, level.parent, task, map, topic); FAILED(hr)) return hr;
             // The user may cancel between topics: every topic written so far is whole, the rest is
             // not begun.
             if (!noProgress && m_pDocumentData && m_pDocumentData->ProgressNextTask() == E_ABORT) return E_ABORT;
@@ -648,7 +661,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::UpdateMmDocumentData()
     return S_OK;
 }
 
-template <class Traits> HRESULT CMmSyncAdapter<Traits>::PushAllToMindManager(bool ownProgress)
+template <class Traits> HRESULT CMmSyncAdapter<Traits>::PushAllToMindManager(bool refresh)
 {
     const WriteLogBatch logBatch;
     BusyScope busy(*this, true);
@@ -658,52 +671,46 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::PushAllToMindManager(boo
     const LONG rootCount = mmtask::CountOf(roots);
     const TopicPtr mapCentral = OneMap() ? mmobj::CentralTopicOf(m_spDocument.p) : TopicPtr();
     if (OneMap() && !mapCentral) return S_OK;
-    // The window keeps painting and shows how far the writing is; a refresh cannot be cancelled
-    // (the program shows no Cancel button for it), as the maps would be left half written.
-    struct Progress {
-        IDocumentData* data;
-        ~Progress()
-        {
-            if (data) data->HideProgress();
-        }
-    } progress{ownProgress ? m_pDocumentData : nullptr};
-    if (progress.data) {
-        LONG total = 0;
-        tree->get_CountTasks(&total);
-        // The topics below the central topics: a root task goes into a central topic itself.
-        progress.data->ShowProgress(std::max<LONG>(0, total - (OneMap() ? (rootCount == 1 ? 1 : 0) : rootCount)));
-    }
-    HRESULT hr = S_OK;
-    if (OneMap()) {
-        DeleteSubtopics(mapCentral);
-        if (rootCount == 1) {
-            const bn::com::CComPtr<ITask> root = mmtask::TaskAt(roots, 0);
-            WriteTask(mapCentral, root);
-            hr = ExportTaskList(mmobj::SubTopicsOf(mapCentral.p), mmtask::SubtasksOf(root), false);
+    const RefreshProgress progress(*this, tree, rootCount, refresh);
+    if (refresh) {
+        std::vector<InPlaceTop> tops;
+        if (OneMap()) {
+            if (rootCount == 1) {
+                const bn::com::CComPtr<ITask> root = mmtask::TaskAt(roots, 0);
+                tops.push_back({mapCentral, root, mmtask::SubtasksOf(root)});
+            } else {
+                tops.push_back({mapCentral, nullptr, roots});
+            }
         } else {
-            hr = ExportTaskList(mmobj::SubTopicsOf(mapCentral.p), roots, false);
+            // Each root task is a map of its own: the maps tied to root tasks are refreshed, root
+            // tasks without one get a new map; no map is closed.
+            for (LONG i = 0; i < rootCount; ++i) {
+                const bn::com::CComPtr<ITask> root = mmtask::TaskAt(roots, i);
+                if (!root) continue;
+                TopicPtr central = Refs().FindTopic(mmtask::IdOf(root));
+                if (central && !mmobj::IsCentral(central.p)) central = nullptr;
+                tops.push_back({central, root, mmtask::SubtasksOf(root)});
+            }
         }
+        const HRESULT hr = RefreshInPlace(tops);
+        // Links gathered when the program's events went off, where they are not there any more.
         RecreateRelationships(m_relationships);
-        UpdateMmDocumentData();
+        if (OneMap()) UpdateMmDocumentData();
         return hr;
     }
-    // Each root task is a map of its own. The maps tied to root tasks are rebuilt in place; root
-    // tasks without a map get a new one; no map is closed.
-    for (LONG i = 0; i < rootCount && SUCCEEDED(hr); ++i) {
-        const bn::com::CComPtr<ITask> root = mmtask::TaskAt(roots, i);
-        if (!root) continue;
-        TopicPtr central = Refs().FindTopic(mmtask::IdOf(root));
-        if (central && !mmobj::IsCentral(central.p)) central = nullptr;
-        if (central) {
-            DeleteSubtopics(central);
-        } else {
-            central = mmobj::CentralTopicOf(AddMap(VARIANT_TRUE, hr).p);
-            if (!central) continue;
-        }
-        WriteTask(central, root);
-        hr = ExportTaskList(mmobj::SubTopicsOf(central.p), mmtask::SubtasksOf(root), false);
+    // A Save As of sent topics: the whole tree into the one new map.
+    if (!mapCentral) return E_FAIL;
+    HRESULT hr = S_OK;
+    DeleteSubtopics(mapCentral);
+    if (rootCount == 1) {
+        const bn::com::CComPtr<ITask> root = mmtask::TaskAt(roots, 0);
+        WriteTask(mapCentral, root);
+        hr = ExportTaskList(mmobj::SubTopicsOf(mapCentral.p), mmtask::SubtasksOf(root), false);
+    } else {
+        hr = ExportTaskList(mmobj::SubTopicsOf(mapCentral.p), roots, false);
     }
     RecreateRelationships(m_relationships);
+    UpdateMmDocumentData();
     return hr;
 }
 
@@ -715,34 +722,30 @@ template <class Traits> void CMmSyncAdapter<Traits>::RefreshMapInPlace()
     if (!mapCentral || !m_pDocumentData || !tree || FAILED(tree->get_RootTasks(&roots)) || !roots) return;
     BusyScope busy(*this, true);
     const WriteLogBatch logBatch;
-    // The sent topics are written again: links between them are made again afterwards.
-    CollectAllRelationships();
     m_pDocumentData->ShowProgress(0);
     LONG total = 0;
     tree->get_CountTasks(&total);
     m_pDocumentData->ShowProgress(total);
+    // Each sent root task goes back into the topic it came from, in place; one without a topic gets
+    // a new topic below the central topic.
+    std::vector<InPlaceTop> tops;
     const LONG count = mmtask::CountOf(roots);
     for (LONG i = 0; i < count; ++i) {
         const bn::com::CComPtr<ITask> root = mmtask::TaskAt(roots, i);
         if (!root) continue;
-        const TopicPtr topic = Refs().FindTopic(mmtask::IdOf(root));
-        TopicPtr target;
-        if (topic && mmobj::IsCentral(topic.p)) {
-            DeleteSubtopics(topic);
-            target = topic;
-        } else {
-            TopicPtr parent = topic ? mmobj::ParentOf(topic.p) : mapCentral;
-            if (topic) topic->Delete();
-            if (!parent) parent = mapCentral;
-            if (FAILED(parent->AddSubTopic(bn::com::CComBSTR(u"Sub topic"), &target)) || !target) continue;
-        }
-        // Tied again, so the next refresh rewrites this topic instead of adding another copy.
-        WriteTask(target, root);
-        ExportTaskList(mmobj::SubTopicsOf(target.p), mmtask::SubtasksOf(root), false);
+        TopicPtr topic = Refs().FindTopic(mmtask::IdOf(root));
+        if (!topic && (FAILED(mapCentral->AddSubTopic(bn::com::CComBSTR(u"Sub topic"), &topic)) || !topic)) continue;
+        tops.push_back({topic, root, mmtask::SubtasksOf(root)});
     }
+    RefreshInPlace(tops);
+    // The sent topics no task holds any more.
     bn::com::CComPtr<IMmTopicFinder> finder;
     if (SUCCEEDED(m_spDocument->get_AllTopics(2, 0, &finder)) && finder) {
         for (const std::u16string& guid : m_sendToGuids) {
+            const std::optional<LONG> task = Refs().TaskOf(guid);
+            if (task && mmtask::TaskOf(tree, *task)) {
+                if (const std::u16string* tied = Refs().GuidOf(*task); tied && *tied == guid) continue;
+            }
             bn::com::CComPtr<IDispatch> found;
             if (finder->Find(bn::com::CComBSTR(guid), &found) == S_OK) {
                 if (const TopicPtr stale = mmobj::As<Topic>(found)) stale->Delete();

@@ -73,6 +73,8 @@ template <class Traits> class MmReferences
         Log(key);
         return nullptr;
     }
+    // The GUID `taskId` is tied to; none when it is not tied.
+    const std::u16string* GuidOf(LONG taskId) const { return m_ties->GuidOf(taskId); }
     // The task of `guid`; none when no task is tied to it.
     std::optional<LONG> TaskOf(std::u16string_view guid) const { return m_ties->TaskOf(guid); }
     // The task of `guid`; 0 (the root level) when none is tied to it.

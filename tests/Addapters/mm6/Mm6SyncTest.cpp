@@ -106,13 +106,14 @@ TEST_F(Mm6Attachments, SendToTakesTheAttachmentsAsFiles)
     Root(0)->put_Name(CComBSTR(u"A edited"));
     ASSERT_EQ(S_OK, adapter->Refresh(VARIANT_TRUE));
     ASSERT_EQ(2, SubCount(Central(map)));
-    EXPECT_EQ("B", TextOf(Sub(Central(map), 1)));
-    EXPECT_EQ("A edited", TextOf(Sub(Central(map), 2)));
-    EXPECT_EQ(1, SubCount(Sub(Central(map), 2)));
+    EXPECT_EQ("A edited", TextOf(Sub(Central(map), 1))) << "the same topic, where it was";
+    EXPECT_EQ(GuidOf(a), GuidOf(Sub(Central(map), 1)));
+    EXPECT_EQ("B", TextOf(Sub(Central(map), 2)));
+    EXPECT_EQ(1, SubCount(Sub(Central(map), 1)));
     CComPtr<IMmAttachments> written;
-    ASSERT_EQ(S_OK, Sub(Central(map), 2)->get_Attachments(&written));
+    ASSERT_EQ(S_OK, Sub(Central(map), 1)->get_Attachments(&written));
     written->get_Count(&count);
-    EXPECT_EQ(1, count) << "the sent topic's attachment goes back with it";
+    EXPECT_EQ(1, count) << "the sent topic keeps its attachment, once";
 }
 
 // A task in step that holds file attachments of its own (they came with a pasted topic): a rename in

@@ -9,8 +9,75 @@
 
 #include "Addapters/mmcommon/MmEventWatch.h"
 
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
 namespace bn::test
 {
+
+// What a topic carries of the program's values (the GUIDs and "GuidCopy" aside), for comparing what
+// two ways of writing the same tasks give: the topic and every topic below it, depth first.
+struct WrittenTopic {
+    std::u16string text, notes;
+    mm::MapTask task;
+    mm::MapFont font;
+    mm::MapColor fill, textColor;
+    bool link = false;
+    std::u16string address, arguments;
+    std::map<std::u16string, std::u16string> attributes;
+    bool operator==(const WrittenTopic&) const = default;
+};
+
+inline std::string Describe(const WrittenTopic& w)
+{
+    std::string out = bn::com::utf16ToUtf8(w.text) + " notes=" + bn::com::utf16ToUtf8(w.notes) +
+                      " priority=" + std::to_string(w.task.priority) + " complete=" + std::to_string(w.task.complete) +
+                      " hours=" + std::to_string(w.task.durationHours) + " unit=" + std::to_string(w.task.durationUnit) +
+                      " start=" + std::to_string(w.task.start) + " font=" + bn::com::utf16ToUtf8(w.font.name) +
+                      " link=" + bn::com::utf16ToUtf8(w.address);
+    for (const auto& [name, value] : w.attributes)
+        out += " " + bn::com::utf16ToUtf8(name) + "=" + bn::com::utf16ToUtf8(value);
+    return out;
+}
+
+// `withTop`: the topic itself first. `noneIsZero`: no percent complete counts as 0, as the program
+// reads it. Only the adapter's group travels, and of it no pair beyond its "CountOfAttributes".
+inline std::vector<WrittenTopic> WrittenBelow(const mm::MapTopic& top, bool withTop, bool noneIsZero = false)
+{
+    std::vector<WrittenTopic> all;
+    std::vector<const mm::MapTopic*> pending;
+    if (withTop) {
+        pending.push_back(&top);
+    } else {
+        for (auto it = top.children().rbegin(); it != top.children().rend(); ++it) pending.push_back(it->get());
+    }
+    while (!pending.empty()) {
+        const mm::MapTopic& t = *pending.back();
+        pending.pop_back();
+        WrittenTopic w{t.text,      t.notesRtf,          t.task, t.font, t.fill, t.textColor, t.hyperlink.present,
+                       t.hyperlink.address, t.hyperlink.arguments, {}};
+        if (noneIsZero && w.task.complete < 0) w.task.complete = 0;
+        for (const auto& group : t.attributes) {
+            if (group.name != u"Brennic") continue;
+            long count = -1;
+            for (const auto& [name, value] : group.values)
+                if (name == u"CountOfAttributes") count = std::stol(bn::com::utf16ToUtf8(value));
+            const auto stale = [count](const std::u16string& name) {
+                for (const std::u16string_view stem : {std::u16string_view(u"NameOfAttribute"), std::u16string_view(u"ValueOfAttribute")})
+                    if (name.starts_with(stem) && std::stol(bn::com::utf16ToUtf8(name.substr(stem.size()))) >= count)
+                        return true;
+                return false;
+            };
+            for (const auto& [name, value] : group.values)
+                if (name != u"GuidCopy" && !stale(name)) w.attributes[group.name + u"/" + name] = value;
+        }
+        all.push_back(std::move(w));
+        for (auto it = t.children().rbegin(); it != t.children().rend(); ++it) pending.push_back(it->get());
+    }
+    return all;
+}
 
 template <class Version> class MmSync : public MmStandInTest<Version>
 {
@@ -339,11 +406,12 @@ TYPED_TEST_P(MmSync, SendToImportsTheSelectionOnce)
     EXPECT_EQ(0, this->host->Recorded().onlyOneRoot);
     EXPECT_EQ(2, SubCount(Central(map))) << "the send-to took nothing away";
 
-    // Edited in the program, the topics go back into the map they came from.
+    // Edited in the program, the topics go back into the map they came from, in place.
     this->Root(0)->put_Name(CComBSTR(u"A edited"));
     ASSERT_EQ(S_OK, this->adapter->Refresh(VARIANT_TRUE));
-    EXPECT_EQ((std::vector<std::string>{"B", "A edited"}), SubTexts(Central(map)));
-    EXPECT_EQ(1, SubCount(Sub(Central(map), 2)));
+    EXPECT_EQ((std::vector<std::string>{"A edited", "B"}), SubTexts(Central(map)));
+    EXPECT_EQ(GuidOf(a), GuidOf(Sub(Central(map), 1)));
+    EXPECT_EQ(1, SubCount(Sub(Central(map), 1)));
     ASSERT_EQ(S_OK, this->adapter->Refresh(VARIANT_FALSE));
     EXPECT_EQ(2, SubCount(Central(map))) << "a second refresh rewrites the same topic";
 
@@ -682,36 +750,20 @@ TYPED_TEST_P(MmSync, ARefreshWritesEveryTopicAsTheProgramsEditsWriteIt)
             ASSERT_EQ(S_OK, this->adapter->TaskNew(IdOf(task)));
 
         // Every topic below the central one, depth first, with what travels (the GUIDs aside).
-        struct Written {
-            std::u16string text, notes;
-            mm::MapTask task;
-            mm::MapFont font;
-            mm::MapColor fill, textColor;
-            bool link = false;
-            std::u16string address;
-            std::map<std::u16string, std::u16string> attributes;
-            bool operator==(const Written&) const = default;
-        };
         const auto written = [&] {
-            std::vector<Written> all;
+            const mm::MapTopic& central = this->StateOf(map).doc.central();
             std::vector<const mm::MapTopic*> pending;
-            const auto& top = this->StateOf(map).doc.central().children();
-            for (auto it = top.rbegin(); it != top.rend(); ++it) pending.push_back(it->get());
+            for (auto it = central.children().rbegin(); it != central.children().rend(); ++it) pending.push_back(it->get());
             while (!pending.empty()) {
                 const mm::MapTopic& t = *pending.back();
                 pending.pop_back();
-                Written w{t.text, t.notesRtf, t.task, t.font, t.fill, t.textColor, t.hyperlink.present, t.hyperlink.address, {}};
-                for (const auto& group : t.attributes)
-                    for (const auto& [name, value] : group.values)
-                        if (name != u"GuidCopy") w.attributes[group.name + u"/" + name] = value;
                 // Made here: "" in version 6, the topic's own GUID in version 5.
                 EXPECT_EQ(Group(t, u"GuidCopy"), TypeParam::number == 6 ? std::u16string() : t.guid);
-                all.push_back(std::move(w));
                 for (auto it = t.children().rbegin(); it != t.children().rend(); ++it) pending.push_back(it->get());
             }
-            return all;
+            return WrittenBelow(central, false);
         };
-        const std::vector<Written> before = written();
+        const std::vector<WrittenTopic> before = written();
         ASSERT_EQ(tasks.size(), before.size());
         if (syncFont) {
             EXPECT_EQ(u"Times", before[3].font.name) << "the font travels";
@@ -725,7 +777,7 @@ TYPED_TEST_P(MmSync, ARefreshWritesEveryTopicAsTheProgramsEditsWriteIt)
         EXPECT_EQ(std::vector<LONG>{LONG(tasks.size())}, this->host->Recorded().showProgress);
         EXPECT_EQ(LONG(tasks.size()), this->host->Recorded().progressSteps);
         EXPECT_EQ(1, this->host->Recorded().hideProgress);
-        const std::vector<Written> after = written();
+        const std::vector<WrittenTopic> after = written();
         ASSERT_EQ(before.size(), after.size());
         for (size_t i = 0; i < before.size(); ++i)
             EXPECT_TRUE(before[i] == after[i]) << "topic " << i << ": " << bn::com::utf16ToUtf8(after[i].text);
@@ -738,6 +790,261 @@ TYPED_TEST_P(MmSync, ARefreshWritesEveryTopicAsTheProgramsEditsWriteIt)
     }
 }
 
+// A refresh towards MindManager after the program changed its tree in every way while its events were
+// off (values of every kind, tasks added, deleted, moved, reordered and, with a map per root task,
+// moved to another map) gives every topic what a whole write of the same tree gives (an export,
+// which writes it as the rebuild did), in one map and with a map per root. The topics that stay keep
+// their GUIDs and the links between them, the links of a branch moved to another map go with it, and
+// a second refresh changes nothing in MindManager.
+TYPED_TEST_P(MmSync, ARefreshInPlaceGivesWhatAWholeWriteGives)
+{
+    using Events = typename TypeParam::Events;
+    // A map per root task first: the adapter keeps the switch a refresh read until the next refresh.
+    for (const bool oneMap : {false, true}) {
+        SCOPED_TRACE(oneMap ? "one map" : "a map per root task");
+        ASSERT_EQ(ERROR_SUCCESS, WriteRegistrySwitch(kBrennicSettingsKey, u"SyncOnlyOneMap", false));
+        auto first = this->AddMap(u"First");
+        auto a = AddSub(Central(first), u"A");
+        auto a1 = AddSub(a, u"A1");
+        auto a2 = AddSub(a, u"A2");
+        auto b = AddSub(Central(first), u"B");
+        auto b1 = AddSub(b, u"B1");
+        auto c = AddSub(Central(first), u"C");
+        auto c1 = AddSub(c, u"C1");
+        AddSub(AddSub(Central(first), u"D"), u"D1");
+        Relate(a1.p, b1.p, u"needs");
+        Relate(c.p, c1.p, u"");
+        {
+            CComPtr<IMmTask> info;
+            ASSERT_EQ(S_OK, a->get_Task(&info));
+            info->put_Priority(2);
+            info->put_Complete(10);
+            CComPtr<IMmNotes> notes;
+            ASSERT_EQ(S_OK, a->get_Notes(&notes));
+            notes->put_Rtf(CComBSTR(u"{\\rtf1 old note}"));
+            CComPtr<IMmHyperlink> link;
+            ASSERT_EQ(S_OK, b->AddHyperlink(CComBSTR(u"https://example.org/b"), &link));
+            // MindManager's own, which the program does not hold.
+            ASSERT_EQ(S_OK, mmobj::SetAttribute(a.p, CComBSTR(u"Other"), u"Mark", u"kept"));
+        }
+        // One value of one kind changed a topic, each below E.
+        using Edit = std::function<void(ITask*)>;
+        const std::vector<Edit> edits{
+            [](ITask* t) { t->put_Name(CComBSTR(u"caption")); },
+            [](ITask* t) {
+                CComPtr<ITaskNote> n;
+                t->get_Note(&n);
+                n->put_Notes(CComBSTR(u"{\\rtf1 a note}"));
+            },
+            [](ITask* t) { t->put_Priority(static_cast<BNPriority>(3)); },
+            [](ITask* t) { t->put_PercentComplete(70); },
+            [](ITask* t) { t->put_Resources(CComBSTR(u"Bob")); },
+            [](ITask* t) { t->put_Categories(CComBSTR(u"Home")); },
+            [](ITask* t) { t->put_StartDate(46001.125); },
+            [](ITask* t) { t->put_EndDate(46002.0005); },
+            [](ITask* t) {
+                t->put_Duration(2);
+                t->put_DurationUnit(static_cast<BNDurationUnit>(1));
+            },
+            [](ITask* t) { t->SetHyperlink(CComBSTR(u"https://example.org/e"), CComBSTR(u""), CComBSTR(u"")); },
+            [](ITask* t) { t->SetHyperlink(CComBSTR(u"https://example.org/e1"), CComBSTR(u"Name"), CComBSTR(u"")); },
+            [](ITask* t) { t->SetHyperlink(CComBSTR(u"https://example.org/e1"), CComBSTR(u""), CComBSTR(u"-y")); },
+            [](ITask* t) { t->SetHyperlink(CComBSTR(u""), CComBSTR(u""), CComBSTR(u"")); },
+            [](ITask* t) {
+                t->SetFontConverted(CComBSTR(u"Courier"), 12, 0x00FF0000, 0x0000FF00, VARIANT_FALSE, VARIANT_TRUE,
+                                    VARIANT_FALSE, 255);
+            },
+            [](ITask* t) { t->put_PenWidth(7); },
+            [](ITask* t) {
+                CComPtr<ITaskAttributes> a;
+                t->get_Attributes(&a);
+                a->SetAttribute(CComBSTR(u"Key"), CComBSTR(u"value"));
+            },
+            [](ITask* t) {
+                CComPtr<ITaskNote> n;
+                t->get_Note(&n);
+                n->SetVectorGraphicsData(CComBSTR(u"AQID"));
+            },
+            [](ITask*) {}, // none
+        };
+        auto e = AddSub(Central(first), u"E");
+        for (size_t i = 0; i < edits.size(); ++i) {
+            auto each = AddSub(e, (u"e" + std::u16string(1, char16_t(u'a' + i))).c_str());
+            if (i >= 10 && i <= 12) {
+                // A link to change or take away.
+                CComPtr<IMmHyperlink> link;
+                ASSERT_EQ(S_OK, each->AddHyperlink(CComBSTR(u"https://example.org/e1"), &link));
+            }
+        }
+        CComPtr<typename TypeParam::Document> second;
+        if (!oneMap) AddSub(Central(second = this->AddMap(u"Second")), u"S1");
+        first->Activate();
+        ASSERT_EQ(S_OK, this->ConnectInStep());
+        ASSERT_EQ(oneMap ? 1 : 2, this->RootCount());
+        // Once in step, the topics hold the adapter's group too: each edit below is then the one
+        // difference of its topic.
+        ASSERT_EQ(S_OK, this->adapter->Refresh(VARIANT_TRUE));
+        const CComPtr<ITask> root = this->Root(0);
+        const CComPtr<ITask> taskA = Child(root, 0), taskB = Child(root, 1), taskC = Child(root, 2), taskD = Child(root, 3);
+        const CComPtr<ITask> taskA1 = Child(taskA, 0), taskA2 = Child(taskA, 1), taskB1 = Child(taskB, 0);
+        const std::u16string guidA = GuidOf(a), guidA1 = GuidOf(a1), guidB1 = GuidOf(b1);
+
+        ASSERT_EQ(S_OK, this->adapter->SyncEvents(VARIANT_FALSE));
+        const CComPtr<ITask> taskE = Child(root, 4);
+        ASSERT_EQ(LONG(edits.size()), ChildCount(taskE));
+        for (size_t i = 0; i < edits.size(); ++i)
+            edits[i](Child(taskE, LONG(i)));
+        // Values of every kind on one topic.
+        taskA->put_Name(CComBSTR(u"A renamed"));
+        taskA->put_PercentComplete(40);
+        taskA->put_Priority(static_cast<BNPriority>(5));
+        taskA->put_Resources(CComBSTR(u"Ann"));
+        taskA->put_Categories(CComBSTR(u"Work"));
+        taskA->put_StartDate(46000.25);
+        taskA->put_EndDate(46003.5);
+        taskA->put_Duration(1.5);
+        taskA->put_DurationUnit(static_cast<BNDurationUnit>(1));
+        taskA->SetHyperlink(CComBSTR(u"https://example.org/a"), CComBSTR(u"Site"), CComBSTR(u"-x"));
+        CComPtr<ITaskNote> note;
+        ASSERT_EQ(S_OK, taskA->get_Note(&note));
+        note->put_Notes(CComBSTR(u"{\\rtf1 new note}"));
+        note->SetVectorGraphicsData(CComBSTR(u"AAEC"));
+        CComPtr<ITaskAttributes> named;
+        ASSERT_EQ(S_OK, taskA->get_Attributes(&named));
+        named->SetAttribute(CComBSTR(u"Owner"), CComBSTR(u"Ann & <Bob>"));
+        taskA1->SetFontConverted(CComBSTR(u"Times"), 14, 0x00CCBBAA, 0x00332211, VARIANT_TRUE, VARIANT_FALSE,
+                                 VARIANT_TRUE, 200);
+        taskA1->put_StrikeOut(VARIANT_TRUE);
+        taskA1->put_PenWidth(5);
+        taskB->SetHyperlink(CComBSTR(u""), CComBSTR(u""), CComBSTR(u""));
+        taskB1->put_Name(CComBSTR(u"B1 renamed"));
+        // Reordered, moved below a new task, deleted, added.
+        ASSERT_EQ(S_OK, this->host->Tree()->MoveTask(IdOf(taskA2), IdOf(taskA), 0));
+        const CComPtr<ITask> fresh = this->AddTask(IdOf(root), u"New", 1);
+        this->AddTask(IdOf(fresh), u"New child");
+        ASSERT_EQ(S_OK, this->host->Tree()->MoveTask(IdOf(taskB1), IdOf(fresh), 0));
+        ASSERT_EQ(S_OK, this->host->Tree()->DeleteTask(IdOf(taskD)));
+        this->AddTask(IdOf(taskA2), u"Below A2");
+        if (!oneMap) {
+            // To the other map, with its subtask and the link between them; and a root of its own.
+            ASSERT_EQ(S_OK, this->host->Tree()->MoveTask(IdOf(taskC), IdOf(Child(this->Root(1), 0)), -1));
+            this->AddTask(0, u"Third");
+        }
+        ASSERT_EQ(ERROR_SUCCESS, WriteRegistrySwitch(kBrennicSettingsKey, u"SyncOnlyOneMap", oneMap));
+        this->host->ClearRecorded();
+        ASSERT_EQ(S_OK, this->adapter->Refresh(VARIANT_TRUE));
+        LONG tasks = 0;
+        this->host->Tree()->get_CountTasks(&tasks);
+        const LONG below = tasks - this->RootCount();
+        EXPECT_EQ(std::vector<LONG>{below}, this->host->Recorded().showProgress);
+        EXPECT_EQ(below, this->host->Recorded().progressSteps) << "a step a task below the central topics";
+
+        // The maps as the refresh left them: a central topic a root task, in order.
+        const LONG maps = oneMap ? 1 : 3;
+        ASSERT_EQ(maps, this->MapCount());
+        EXPECT_EQ(GuidOf(Central(first)), GuidOf(Central(this->MapAt(1))));
+        std::vector<std::string> mainTopics{"A renamed", "New", "B"};
+        if (oneMap) mainTopics.push_back("C");
+        mainTopics.push_back("E");
+        EXPECT_EQ(mainTopics, SubTexts(Central(first)));
+        EXPECT_EQ(guidA, GuidOf(Sub(Central(first), 1))) << "a topic that stays keeps its GUID";
+        EXPECT_EQ(u"kept", mmobj::GetAttribute(Sub(Central(first), 1).p, CComBSTR(u"Other"), u"Mark").value_or(u""))
+            << "and what MindManager holds of it beside the program's values";
+        EXPECT_EQ((std::vector<std::string>{"A2", "A1"}), SubTexts(Sub(Central(first), 1)));
+        EXPECT_EQ(guidA1, GuidOf(Sub(Sub(Central(first), 1), 2)));
+        EXPECT_EQ(guidB1, GuidOf(Sub(Sub(Central(first), 2), 1))) << "moved below the new topic, not made again";
+        std::vector<std::string> links{"A1->B1 renamed:needs"};
+        if (oneMap) links.push_back("C->C1:");
+        EXPECT_EQ(links, RelationshipsOf(this->StateOf(first)));
+        if (!oneMap) {
+            EXPECT_EQ(std::vector<std::string>{"C"}, SubTexts(Sub(Central(second), 1)));
+            EXPECT_EQ(std::vector<std::string>{"C->C1:"}, RelationshipsOf(this->StateOf(second)))
+                << "the moved branch's link went with it";
+            EXPECT_EQ("Third", TextOf(Central(this->MapAt(3))));
+        }
+        std::vector<std::vector<WrittenTopic>> refreshed;
+        for (LONG m = 1; m <= maps; ++m)
+            refreshed.push_back(WrittenBelow(this->StateOf(this->MapAt(m)).doc.central(), true, true));
+
+        // Nothing left to write: a second refresh changes nothing in MindManager.
+        {
+            int changes = 0;
+            MmEventWatch<Events> watch;
+            watch.Start(this->app.p, mmEventFlagTopicAdded | mmEventFlagTopicDeleted | mmEventFlagTopicModified,
+                        [&](LONG, SHORT phase, IDispatch*, VARIANT*) { changes += phase == mmEventPhaseAfter; });
+            ASSERT_EQ(S_OK, this->adapter->Refresh(VARIANT_TRUE));
+            watch.Stop();
+            EXPECT_EQ(0, changes);
+        }
+
+        // The same tree written whole into a map of its own.
+        ASSERT_EQ(S_OK, this->adapter->FileExport(VARIANT_FALSE)) << this->TakeErrorText();
+        ASSERT_EQ(maps + 1, this->MapCount());
+        const mm::MapTopic& exported = this->StateOf(this->MapAt(maps + 1)).doc.central();
+        for (LONG m = 0; m < maps; ++m) {
+            SCOPED_TRACE(m);
+            const mm::MapTopic& whole =
+                maps == 1 && TypeParam::number == 5 ? exported : *exported.children().at(size_t(m));
+            const std::vector<WrittenTopic> expected = WrittenBelow(whole, true, true);
+            ASSERT_EQ(expected.size(), refreshed[size_t(m)].size());
+            for (size_t i = 0; i < expected.size(); ++i)
+                EXPECT_TRUE(expected[i] == refreshed[size_t(m)][i])
+                    << "refreshed: " << Describe(refreshed[size_t(m)][i]) << "\nwritten whole: " << Describe(expected[i]);
+        }
+        this->hostSupport->DisconnectFromHostApp();
+        for (LONG m = this->MapCount(); m >= 1; --m)
+            ASSERT_EQ(S_OK, this->MapAt(m)->Close());
+        this->host->DeleteContents();
+        this->adapter->SyncEvents(VARIANT_TRUE);
+    }
+}
+
+// Shapes a refresh in place has to untangle: a parent and its child change places, a branch goes
+// below a task made meanwhile, and, with the map as the document, the several root tasks become one
+// (the central topic then takes that task). Every topic that stays keeps its GUID.
+TYPED_TEST_P(MmSync, ARefreshInPlaceUntanglesSwappedAndRegroupedBranches)
+{
+    ASSERT_EQ(ERROR_SUCCESS, WriteRegistrySwitch(kBrennicSettingsKey, u"SyncOnlyOneMap", true));
+    const CComPtr<IBNAdapter> oneMap = this->NewAdapter();
+    auto map = this->AddMap(u"Map");
+    auto p = AddSub(Central(map), u"P");
+    auto q = AddSub(p, u"Q");
+    auto q1 = AddSub(q, u"Q1");
+    auto r = AddSub(Central(map), u"R");
+    ASSERT_EQ(S_OK, this->ConnectInStep(oneMap));
+    ASSERT_EQ(1, this->RootCount());
+    const CComPtr<ITask> root = this->Root(0);
+    const CComPtr<ITask> taskP = Child(root, 0), taskQ = Child(taskP, 0), taskR = Child(root, 1);
+    ASSERT_EQ(S_OK, oneMap->SyncEvents(VARIANT_FALSE));
+    // Q above P, with Q1 below P now; R below a new task.
+    ASSERT_EQ(S_OK, this->host->Tree()->MoveTask(IdOf(taskQ), IdOf(root), 0));
+    ASSERT_EQ(S_OK, this->host->Tree()->MoveTask(IdOf(taskP), IdOf(taskQ), 0));
+    ASSERT_EQ(S_OK, this->host->Tree()->MoveTask(IdOf(Child(taskQ, 1)), IdOf(taskP), 0));
+    const CComPtr<ITask> group = this->AddTask(IdOf(root), u"Group");
+    ASSERT_EQ(S_OK, this->host->Tree()->MoveTask(IdOf(taskR), IdOf(group), 0));
+    ASSERT_EQ(S_OK, oneMap->Refresh(VARIANT_TRUE));
+    EXPECT_EQ((std::vector<std::string>{"Q", "Group"}), SubTexts(Central(map)));
+    EXPECT_EQ(GuidOf(q), GuidOf(Sub(Central(map), 1)));
+    EXPECT_EQ(std::vector<std::string>{"P"}, SubTexts(Sub(Central(map), 1)));
+    EXPECT_EQ(GuidOf(p), GuidOf(Sub(Sub(Central(map), 1), 1)));
+    EXPECT_EQ(std::vector<std::string>{"Q1"}, SubTexts(Sub(Sub(Central(map), 1), 1)));
+    EXPECT_EQ(GuidOf(q1), GuidOf(Sub(Sub(Sub(Central(map), 1), 1), 1)));
+    EXPECT_EQ(GuidOf(r), GuidOf(Sub(Sub(Central(map), 2), 1)));
+
+    // Two root tasks: the central topic holds them; then one again, which the central topic takes.
+    const CComPtr<ITask> other = this->AddTask(0, u"Other root");
+    ASSERT_EQ(S_OK, oneMap->Refresh(VARIANT_TRUE));
+    EXPECT_EQ((std::vector<std::string>{"Map", "Other root"}), SubTexts(Central(map)));
+    EXPECT_EQ((std::vector<std::string>{"Q", "Group"}), SubTexts(Sub(Central(map), 1)));
+    EXPECT_EQ(GuidOf(q), GuidOf(Sub(Sub(Central(map), 1), 1))) << "moved one level down, not made again";
+    ASSERT_EQ(S_OK, this->host->Tree()->DeleteTask(IdOf(other)));
+    ASSERT_EQ(S_OK, this->host->Tree()->MoveTask(IdOf(taskQ), IdOf(root), 1));
+    ASSERT_EQ(S_OK, oneMap->Refresh(VARIANT_TRUE));
+    EXPECT_EQ("Map", TextOf(Central(map)));
+    EXPECT_EQ((std::vector<std::string>{"Group", "Q"}), SubTexts(Central(map)));
+    EXPECT_EQ(GuidOf(q), GuidOf(Sub(Central(map), 2)));
+}
+
 REGISTER_TYPED_TEST_SUITE_P(MmSync, EachOpenMapIsARootTopicOrTheActiveMapIsTheDocument, OneMapNamesTheDocument,
                             EditsInMindManagerReachTheTree, DragAndDropMovesTheTask,
                             TheProgramsEditsReachTheMapsWithoutAnEcho, MovesWithinAMapAndToTheRootLevel,
@@ -747,6 +1054,7 @@ REGISTER_TYPED_TEST_SUITE_P(MmSync, EachOpenMapIsARootTopicOrTheActiveMapIsTheDo
                             AMapDeeperThanADocumentTakesIsRefusedBeforeTheTreeIsCleared, PhasesAndWaitingTopics,
                             AnEditInMindManagerKeepsTheLinkNameAndThePenWidth,
                             MovingASubtaskToTheRootLevelKeepsItsProperties, ATopicThatCannotBeWrittenFailsTheExport,
-                            ARefreshWritesEveryTopicAsTheProgramsEditsWriteIt);
+                            ARefreshWritesEveryTopicAsTheProgramsEditsWriteIt, ARefreshInPlaceGivesWhatAWholeWriteGives,
+                            ARefreshInPlaceUntanglesSwappedAndRegroupedBranches);
 
 } // namespace bn::test
