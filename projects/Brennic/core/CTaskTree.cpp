@@ -9,6 +9,7 @@
 #include "platform/win/Rand.h"
 
 #include <ctime>
+#include <memory>
 
 // Document readers refuse a document with more topics than there are ids.
 static_assert(CTaskTree::MaxTaskID == MaxTaskCount);
@@ -48,17 +49,29 @@ LONG CTaskTree::NewTaskID()
     return -1;
 }
 
+bn::com::CComPtr<CTask>* CTaskTree::IdSlot(LONG id) const
+{
+    const size_t block = size_t(id) / IdBlockSize;
+    if (block >= m_idsInRange.size() || !m_idsInRange[block]) return nullptr;
+    return std::addressof((*m_idsInRange[block])[size_t(id) % IdBlockSize]); // CComPtr has its own &
+}
+
 bool CTaskTree::IsTaken(LONG id) const
 {
-    if (id >= 1 && id <= MaxTaskID) return size_t(id) < m_idsInRange.size() && m_idsInRange[size_t(id)];
+    if (id >= 1 && id <= MaxTaskID) {
+        const bn::com::CComPtr<CTask>* slot = IdSlot(id);
+        return slot && *slot;
+    }
     return m_idsOutOfRange.contains(id);
 }
 
 void CTaskTree::Register(LONG id, CTask* task)
 {
     if (id >= 1 && id <= MaxTaskID) {
-        if (m_idsInRange.empty()) m_idsInRange.resize(size_t(MaxTaskID) + 1);
-        m_idsInRange[size_t(id)] = task;
+        if (m_idsInRange.empty()) m_idsInRange.resize(size_t(MaxTaskID) / IdBlockSize + 1);
+        std::unique_ptr<IdBlock>& block = m_idsInRange[size_t(id) / IdBlockSize];
+        if (!block) block = std::make_unique<IdBlock>();
+        (*block)[size_t(id) % IdBlockSize] = task;
         ++m_nIdsInRange;
     } else {
         m_idsOutOfRange.emplace(id, task);
@@ -94,7 +107,7 @@ void CTaskTree::UnregisterTask(const CTask* task)
     const LONG id = task->InternalGetID();
     if (FindTask(id) != task) return;
     if (id >= 1 && id <= MaxTaskID) {
-        m_idsInRange[size_t(id)].Release();
+        IdSlot(id)->Release();
         --m_nIdsInRange;
     } else {
         m_idsOutOfRange.erase(id);
@@ -103,7 +116,10 @@ void CTaskTree::UnregisterTask(const CTask* task)
 
 CTask* CTaskTree::FindTask(LONG id) const
 {
-    if (id >= 1 && id <= MaxTaskID) return size_t(id) < m_idsInRange.size() ? m_idsInRange[size_t(id)].p : nullptr;
+    if (id >= 1 && id <= MaxTaskID) {
+        const bn::com::CComPtr<CTask>* slot = IdSlot(id);
+        return slot ? slot->p : nullptr;
+    }
     const auto it = m_idsOutOfRange.find(id);
     return it == m_idsOutOfRange.end() ? nullptr : static_cast<CTask*>(it->second);
 }

@@ -16,7 +16,9 @@
 #include "platform/com/Object.h"
 #include "typelib/Brennic.h"
 
+#include <array>
 #include <deque>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -123,10 +125,14 @@ private:
     size_t m_nUndoSteps = 0;  // steps among the records: a group counts once
     unsigned m_undoGroupDepth = 0;
     unsigned m_undoGroup = 0;  // the latest group's number
-    // The topics by id: the ids 1..MaxTaskID that draws give in a table indexed by id (made with
-    // the first topic; a draw tests one entry, and a topic costs no node of a map), the others that
-    // a document or a caller chose in a map.
-    std::vector<bn::com::CComPtr<CTask>> m_idsInRange;
+    // The topics by id: the ids 1..MaxTaskID that draws give in a table indexed by id (a draw tests
+    // one entry, and a topic costs no node of a map), the others that a document or a caller chose
+    // in a map. The table is made in blocks of a page, each with the first topic whose id falls in
+    // it: a small map does not clear a quarter megabyte of table on its way to the screen.
+    static constexpr size_t IdBlockSize = 512;
+    using IdBlock = std::array<bn::com::CComPtr<CTask>, IdBlockSize>;
+    bn::com::CComPtr<CTask>* IdSlot(LONG id) const; // null when the id's block is not made
+    std::vector<std::unique_ptr<IdBlock>> m_idsInRange;
     LONG m_nIdsInRange = 0;  // topics in the table
     std::unordered_map<LONG, bn::com::CComPtr<CTask>> m_idsOutOfRange;
     ITaskEvents* m_pEventSink = nullptr;

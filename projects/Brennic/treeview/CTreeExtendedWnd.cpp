@@ -82,7 +82,6 @@ CTreeExtendedWnd::CTreeExtendedWnd(CTreeExtendedCtrl& ctrl, QWidget* parent) : Q
     m_dragLabel = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     m_dragLabel->setObjectName(QStringLiteral("DragLabel"));
     m_dragLabel->setAlignment(Qt::AlignCenter);
-    m_dragLabel->setFont(DragLabelFont());
     m_dragLabel->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_dragLabel->setAutoFillBackground(true);
     m_dragLabel->hide();
@@ -340,6 +339,9 @@ void CTreeExtendedWnd::ShowDragLabel(std::u16string_view text)
     QPainterPath shape;
     shape.addRoundedRect(QRectF(1, 1, m_dragLabel->width() - 1, m_dragLabel->height() - 1), 4, 4);
     m_dragLabel->setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    // Set at the first drag: measuring the font loads two faces, which the window's first paint
+    // does not need.
+    m_dragLabel->setFont(DragLabelFont());
     m_dragLabel->show();
     m_dragLabel->setText(QString::fromUtf16(text.data(), qsizetype(text.size())));
 }

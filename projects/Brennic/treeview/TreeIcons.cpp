@@ -125,6 +125,12 @@ QImage MakeButton(bool plus)
     return image;
 }
 
+template <class Make> const QImage& Drawn(QImage& image, Make make)
+{
+    if (image.isNull()) image = make();
+    return image;
+}
+
 } // namespace
 
 const TreeIcons& TreeIcons::Get()
@@ -133,16 +139,42 @@ const TreeIcons& TreeIcons::Get()
     return icons;
 }
 
-TreeIcons::TreeIcons()
+const QImage& TreeIcons::Priority(int i) const
 {
-    for (int i = 0; i < PriorityCount; ++i)
-        priority[size_t(i)] = TopicMarks::Priority(i);
-    for (int i = 0; i < PercentCount; ++i)
-        percent[size_t(i)] = TopicMarks::Percent(i);
-    textNote = MakeTextNote();
-    inkNote = MakeInkNote();
-    link = MakeLink();
-    attachment = MakePaperClip();
-    plus = MakeButton(true);
-    minus = MakeButton(false);
+    return Drawn(m_priority.at(size_t(i)), [i] { return TopicMarks::Priority(i); });
+}
+
+const QImage& TreeIcons::Percent(int i) const
+{
+    return Drawn(m_percent.at(size_t(i)), [i] { return TopicMarks::Percent(i); });
+}
+
+const QImage& TreeIcons::TextNote() const
+{
+    return Drawn(m_textNote, MakeTextNote);
+}
+
+const QImage& TreeIcons::InkNote() const
+{
+    return Drawn(m_inkNote, MakeInkNote);
+}
+
+const QImage& TreeIcons::Link() const
+{
+    return Drawn(m_link, MakeLink);
+}
+
+const QImage& TreeIcons::Attachment() const
+{
+    return Drawn(m_attachment, MakePaperClip);
+}
+
+const QImage& TreeIcons::Plus() const
+{
+    return Drawn(m_plus, [] { return MakeButton(true); });
+}
+
+const QImage& TreeIcons::Minus() const
+{
+    return Drawn(m_minus, [] { return MakeButton(false); });
 }

@@ -247,9 +247,9 @@ void Painting::Stem(CTask* task)
     const TreeIcons& icons = TreeIcons::Get();
     if (!task->IsCollapsed()) {
         lineTo(p, bx + 5, by + 5, bx + 5, layout.childrenConnectorY - sy, toQColor(g_penTreeLines));
-        Icon(icons.minus, bx, by);
+        Icon(icons.Minus(), bx, by);
     } else {
-        Icon(icons.plus, bx, by);
+        Icon(icons.Plus(), bx, by);
     }
 }
 
@@ -273,11 +273,11 @@ void Painting::Cell(CTask* task, size_t index, const tagRECT& cell)
     switch (LONG(index)) {
     case CTreeExtendedCtrl::ColumnPriority:
         if (const LONG priority = PriorityOf(task); priority > 0 && priority < TreeIcons::PriorityCount)
-            Icon(icons.priority[size_t(priority)], iconX, iconY);
+            Icon(icons.Priority(int(priority)), iconX, iconY);
         break;
     case CTreeExtendedCtrl::ColumnDone:
         if (const LONG percent = PercentOf(task); percent >= 0)
-            Icon(icons.percent[size_t(std::min(percent / 5, LONG(TreeIcons::PercentCount - 1)))], iconX, iconY);
+            Icon(icons.Percent(int(std::min(percent / 5, LONG(TreeIcons::PercentCount - 1)))), iconX, iconY);
         break;
     case CTreeExtendedCtrl::ColumnNumbering:
         NumberCell(task, cell);
@@ -286,12 +286,12 @@ void Painting::Cell(CTask* task, size_t index, const tagRECT& cell)
         const bool text = NoteHasText(task), ink = NoteHasInk(task);
         const LONG n = (text ? 2 : 0) + (ink ? 1 : 0);
         // One icon is centred; two stand side by side, the text icon left, 2 pixels apart.
-        if (text) Icon(icons.textNote, centre - 8 * n + 8 - sx, iconY);
-        if (ink) Icon(icons.inkNote, centre + 5 * n - 13 - sx, iconY);
+        if (text) Icon(icons.TextNote(), centre - 8 * n + 8 - sx, iconY);
+        if (ink) Icon(icons.InkNote(), centre + 5 * n - 13 - sx, iconY);
         break;
     }
     case CTreeExtendedCtrl::ColumnLink:
-        if (TaskHyperlink(task).Length() != 0) Icon(icons.link, iconX, iconY);
+        if (TaskHyperlink(task).Length() != 0) Icon(icons.Link(), iconX, iconY);
         break;
     case CTreeExtendedCtrl::ColumnAttachment: {
         LONG count = 0;
@@ -301,7 +301,7 @@ void Painting::Cell(CTask* task, size_t index, const tagRECT& cell)
         } else if (CAttachments* attachments = task->InternalAttachmentsIfAny()) {
             attachments->Count(&count);
         }
-        if (count != 0) Icon(icons.attachment, (column.left + column.right - 16) / 2 - sx, iconY);
+        if (count != 0) Icon(icons.Attachment(), (column.left + column.right - 16) / 2 - sx, iconY);
         break;
     }
     default:

@@ -146,7 +146,10 @@ ColorButton::ColorButton(QWidget* parent) : QToolButton(parent)
         if (!chosen.isValid()) return std::nullopt;
         return toColorref(chosen);
     };
-    buildPopup();
+    // The arrow part shows while the button has a menu, empty or not.
+    m_popup = new QMenu(this);
+    connect(m_popup, &QMenu::aboutToShow, this, &ColorButton::fillPopup);
+    setMenu(m_popup);
     rebuildIcon();
     connect(this, &QToolButton::clicked, this, [this] { pickColor(m_color == NoColor ? m_default : m_color); });
 }
@@ -161,7 +164,7 @@ void ColorButton::setColor(Colorref colour)
 void ColorButton::setDefaultColor(Colorref colour)
 {
     m_default = colour;
-    buildPopup(); // its default entry shows the colour
+    invalidatePopup(); // its default entry shows the colour
 }
 
 void ColorButton::setGlyph(Glyph glyph)
@@ -174,7 +177,7 @@ void ColorButton::setEntryTexts(const QString& defaultText, const QString& custo
 {
     m_defaultText = defaultText;
     m_customText = customText;
-    buildPopup();
+    invalidatePopup();
 }
 
 void ColorButton::pickColor(Colorref colour)
@@ -209,10 +212,17 @@ void ColorButton::rebuildIcon()
     setIcon(QIcon(pixmap));
 }
 
-void ColorButton::buildPopup()
+QMenu* ColorButton::popup() const
 {
-    delete m_popup;
-    m_popup = new QMenu(this);
+    const_cast<ColorButton*>(this)->fillPopup();
+    return m_popup;
+}
+
+void ColorButton::fillPopup()
+{
+    if (!m_popupStale) return;
+    m_popupStale = false;
+    m_popup->clear();
     QAction* automatic = m_popup->addAction(m_defaultText);
     QPixmap swatch(12, 12);
     swatch.fill(toQColor(m_default));
@@ -225,7 +235,6 @@ void ColorButton::buildPopup()
     m_popup->addSeparator();
     QAction* custom = m_popup->addAction(m_customText);
     connect(custom, &QAction::triggered, this, [this] { pickCustom(); });
-    setMenu(m_popup);
 }
 
 } // namespace bn::ui

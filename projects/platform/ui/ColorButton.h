@@ -42,7 +42,7 @@ class ColorButton : public QToolButton
 
     // The palette, for tests and keyboard users: what the cells offer, in order.
     static const std::vector<Colorref>& paletteColors();
-    QMenu* popup() const { return m_popup; }
+    QMenu* popup() const;
     // What each way of choosing does; the popup and the button part call these.
     void pickColor(Colorref colour);
     void pickDefault() { pickColor(m_default); }
@@ -53,7 +53,10 @@ class ColorButton : public QToolButton
 
   private:
     void rebuildIcon();
-    void buildPopup();
+    // The popup's entries are made when it is first shown or asked for, and again after a change:
+    // a tool bar makes several buttons whose popups nobody opens at start.
+    void invalidatePopup() { m_popupStale = true; }
+    void fillPopup();
 
     Colorref m_color = NoColor;
     Colorref m_default = 0;
@@ -61,6 +64,7 @@ class ColorButton : public QToolButton
     QString m_defaultText = QStringLiteral("Automatic");
     QString m_customText = QStringLiteral("More colours...");
     QMenu* m_popup = nullptr;
+    bool m_popupStale = true;
     CustomColorChooser m_chooser;
 };
 

@@ -6,10 +6,12 @@
 #include <QPixmap>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace bn::ui
 {
@@ -20,6 +22,10 @@ namespace
 struct Predrawn {
     std::mutex mutex;
     std::unordered_map<std::uint64_t, QImage> pictures;
+    // What the thread draws, in order. Made and let go by the user-interface thread: the drawing
+    // thread only reads it, so it never frees that thread's memory (which would take the
+    // allocator's lock that the user-interface thread, building the window, keeps asking for).
+    std::vector<std::pair<std::uint64_t, std::function<QImage()>>> queue;
     std::atomic<bool> stop{false};
     std::thread thread;
 
@@ -131,8 +137,9 @@ void predrawIcons(std::vector<std::pair<std::uint64_t, std::function<QImage()>>>
     Predrawn& p = predrawn();
     if (p.thread.joinable() || !qApp || qApp->devicePixelRatio() > 1.0) return;
     p.stop = false;
-    p.thread = std::thread([&p, pictures = std::move(pictures)] {
-        for (const auto& [key, draw] : pictures) {
+    p.queue = std::move(pictures);
+    p.thread = std::thread([&p] {
+        for (const auto& [key, draw] : p.queue) {
             if (p.stop) return;
             QImage picture = draw();
             const std::lock_guard<std::mutex> lock(p.mutex);
@@ -146,6 +153,7 @@ void stopPredrawingIcons()
     Predrawn& p = predrawn();
     p.stop = true;
     if (p.thread.joinable()) p.thread.join();
+    p.queue.clear();
     const std::lock_guard<std::mutex> lock(p.mutex);
     p.pictures.clear();
 }

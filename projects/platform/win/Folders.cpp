@@ -94,9 +94,13 @@ fs::path programFolder()
 {
     if (const char* d = std::getenv("BN_PROGRAM_DIR"); d && *d)
         return fs::path(d);
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path() : exe.parent_path();
+    // Asked at every registry call: the process's program file is read once, as it cannot change.
+    static const fs::path folder = [] {
+        std::error_code ec;
+        const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+        return ec ? fs::path() : exe.parent_path();
+    }();
+    return folder;
 }
 
 fs::path appDataFolder() { return envOr("XDG_CONFIG_HOME", ".config"); }

@@ -4,6 +4,7 @@
 #include "support/QtApp.h"
 
 #include "Brennic/treeview/CTreeExtendedWnd.h"
+#include "Brennic/treeview/TreeFonts.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -152,6 +153,7 @@ TEST_F(WidgetTest, DraggingATopicOntoARowMovesIt)
     QTest::mouseMove(Viewport(), RowPoint(3) + QPoint(0, -10));
     QTest::mouseMove(Viewport(), RowPoint(0));
     EXPECT_TRUE(wnd->DragLabel()->isVisible());
+    EXPECT_EQ(wnd->DragLabel()->font(), DragLabelFont()); // taken at the first drag
     QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, RowPoint(0));
     EXPECT_FALSE(wnd->DragLabel()->isVisible());
     EXPECT_EQ(tasks[3]->InternalGetParentTask(), tasks[0]);

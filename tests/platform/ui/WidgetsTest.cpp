@@ -83,6 +83,31 @@ TEST(ColorButton, EveryWayOfChoosingReportsTheColourOnce)
     EXPECT_EQ(lastPicked(picked), 0u);
 }
 
+TEST(ColorButton, ThePopupShowsTheLatestDefaultColourAndTexts)
+{
+    qtApp();
+    ColorButton button;
+    // The arrow part is there before anything asked for the popup's entries.
+    EXPECT_NE(button.menu(), nullptr);
+    const auto swatch = [&] {
+        return button.popup()->actions().front()->icon().pixmap(12, 12).toImage().pixelColor(6, 6);
+    };
+    button.setDefaultColor(bn::ui::rgb(255, 0, 0));
+    EXPECT_EQ(swatch(), QColor(255, 0, 0));
+    button.setDefaultColor(bn::ui::rgb(0, 0, 255));
+    button.setEntryTexts(QStringLiteral("Auto"), QStringLiteral("Other..."));
+    EXPECT_EQ(swatch(), QColor(0, 0, 255));
+    EXPECT_EQ(button.popup()->actions().front()->text(), QStringLiteral("Auto"));
+    EXPECT_EQ(button.popup()->actions().back()->text(), QStringLiteral("Other..."));
+    // Opening the popup brings it up to date as well: the menu is the same one throughout.
+    QMenu* menu = button.menu();
+    button.setDefaultColor(bn::ui::rgb(0, 255, 0));
+    emit menu->aboutToShow();
+    EXPECT_EQ(menu, button.popup());
+    EXPECT_EQ(menu->actions().front()->icon().pixmap(12, 12).toImage().pixelColor(6, 6), QColor(0, 255, 0));
+    EXPECT_EQ(menu->actions().size(), 5); // default, separator, palette, separator, custom
+}
+
 TEST(ColorButton, ItsPictureShowsTheColourInABarUnderTheGlyph)
 {
     qtApp();
