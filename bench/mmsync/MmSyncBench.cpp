@@ -24,11 +24,13 @@
 #include "Addapters/mm6/MindManagerAdapter.h"
 #endif
 #include "Addapters/mmcommon/WriteLog.h"
+#include "BenchFolder.h"
 #include "BenchMedian.h"
 #include "bndoc/HeadlessDocumentData.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/Guid.h"
+#include "platform/com/rpc/Traffic.h"
 #include "platform/registry/Key.h"
 #include "typelib/MindManager.h"
 
@@ -273,6 +275,7 @@ const char* const kStepNames[kSteps] = {"Connect's import", "refresh from MindMa
 struct Figures {
     std::vector<double> floor, steps[kSteps], editTo, editFrom;
     long records[kSteps] = {}; // diagnostic log records written by the step (first run)
+    bn::com::rpc::Traffic traffic[kSteps]; // what the step sent to the stand-in (first run)
 };
 
 CComPtr<MindManagerAdapter> connectedAdapter(CComPtr<HeadlessDocumentData>& host)
@@ -289,9 +292,11 @@ void runOnce(IMmApp* app, int topics, const fs::path& floorMap, Capture& capture
     // A whole-map step, timed with the log's records counted.
     auto step = [&](Step which, const std::function<void()>& call) {
         capture.begin();
+        const bn::com::rpc::Traffic before = bn::com::rpc::traffic();
         f.steps[which].push_back(bench::TimeMs(call));
+        const bn::com::rpc::Traffic sent = bn::com::rpc::traffic() - before;
         const long records = capture.end();
-        if (first) f.records[which] = records;
+        if (first) f.records[which] = records, f.traffic[which] = sent;
     };
     // The floor: the map from its file in the stand-in, and the same tree built in the program.
     {
@@ -409,6 +414,13 @@ SizeResult runSize(int topics, int runs, const fs::path& dir, Capture& capture)
         const double logShare = f.records[s] * recordUs / 1000 / r.steps[s];
         std::printf("; log %ld records, %.2f %% (goal <= %.0f %%: %s)\n", f.records[s], logShare * 100,
                     kLogGoal * 100, bench::Verdict(logShare <= kLogGoal));
+        // Round trips and one-way messages a topic (the first run's), by kind.
+        const bn::com::rpc::Traffic& t = f.traffic[s];
+        const double n = topics + 1;
+        std::printf("  %-28s round trips a topic %.2f (calls %.2f, QueryInterface %.2f, Invoke %.2f), releases "
+                    "%.2f, callbacks served %.2f, socket writes %.2f\n",
+                    "", t.roundTrips() / n, t.calls / n, t.queryInterfaces / n, t.dispatchCalls / n,
+                    t.releases / n, t.served / n, t.sends / n);
     }
     std::printf("  %-28s %10.3f ms to MindManager, %.3f ms from MindManager\n", "one caption edit", r.editTo,
                 r.editFrom);
@@ -438,18 +450,9 @@ int main(int argc, char** argv)
     if (sizes.empty()) sizes = {1000, 10000};
     const fs::path stand = serverPath(server);
 
-    std::string tmpl = (fs::temp_directory_path() / "bench_mmsync-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) die("cannot create a temporary folder");
-    const fs::path dir(tmpl);
     // Registry, settings, the diagnostic log and its lock: the benchmark's own, also for the stand-in.
-    for (const char* sub : {"registry", "machine", "config", "state", "runtime"}) fs::create_directories(dir / sub);
-    fs::permissions(dir / "runtime", fs::perms::owner_all);
-    setenv("BN_REGISTRY_DIR", (dir / "registry").c_str(), 1);
-    setenv("BN_MACHINE_REGISTRY_DIR", (dir / "machine").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const fs::path dir = bench::MakePrivateFolder("bench_mmsync");
+    if (dir.empty()) die("cannot create a temporary folder");
     CoInitialize(nullptr);
     {
         bn::reg::Key key;

@@ -1,6 +1,9 @@
 #include "platform/com/rpc/Channel.h"
 
+#include "platform/com/rpc/Traffic.h"
+
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -35,6 +38,7 @@ bool Channel::send(const Writer& frame)
     const std::vector<uint8_t>& bytes = frame.bytes();
     size_t done = 0;
     while (fd_ >= 0 && done < bytes.size()) {
+        ++detail::trafficCounts().sends;
         const ssize_t n = ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             done += size_t(n);
@@ -66,6 +70,8 @@ bool Channel::readAvailable()
         const ssize_t n = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
         if (n > 0) {
             in_.insert(in_.end(), chunk, chunk + n);
+            // A stream socket hands over all it holds: a short read emptied it.
+            if (size_t(n) < sizeof chunk) return true;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -83,6 +89,18 @@ bool Channel::waitReadable(int timeoutMs)
         const int r = ::poll(&p, 1, timeoutMs);
         if (r < 0 && errno == EINTR) continue;
         return r != 0;
+    }
+}
+
+Channel::Spin Channel::readSpinning(int spinUs)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::microseconds(spinUs);
+    const size_t before = in_.size() - inPos_;
+    for (;;) {
+        if (!readAvailable()) return Spin::Closed;
+        if (in_.size() - inPos_ != before) return Spin::Arrived;
+        if (Clock::now() >= deadline) return Spin::Nothing;
     }
 }
 

@@ -25,6 +25,12 @@ public:
     bool readAvailable();
     // Waits until the socket is readable; timeoutMs < 0 waits without limit. False on timeout.
     bool waitReadable(int timeoutMs);
+    // Reads for at most `spinUs` microseconds without sleeping, until bytes come. A peer in the
+    // middle of a conversation answers within microseconds, sooner than a sleeping process is woken
+    // (on a virtual machine a wake-up costs more than the whole call). Arrived: bytes came; Closed:
+    // the peer is gone; Nothing: the time ran out.
+    enum class Spin { Arrived, Closed, Nothing };
+    Spin readSpinning(int spinUs);
 
     bool hasBuffered() const { return inPos_ < in_.size(); }
 

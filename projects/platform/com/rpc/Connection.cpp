@@ -1,8 +1,10 @@
 #include "platform/com/rpc/Connection.h"
 
 #include "platform/com/rpc/Connections.h"
+#include "platform/com/rpc/DispatchCalls.h"
 #include "platform/com/rpc/LocalServer.h"
 #include "platform/com/rpc/RemoteObject.h"
+#include "platform/com/rpc/Traffic.h"
 
 #include <chrono>
 #include <limits>
@@ -183,6 +185,7 @@ void Connection::forgetImport(uint32_t id, uint64_t remoteRefs)
         w.put(id);
         w.put(count);
         w.finish();
+        ++detail::trafficCounts().releases;
         if (!channel_.send(w)) close(false);
     }
     closeIfIdle();
@@ -205,6 +208,37 @@ bool Connection::disconnect(IUnknown* identity)
 }
 
 // ---- calls ----------------------------------------------------------------------------------
+
+namespace {
+
+// Counts a Call frame about to go by its kind, read back from its header.
+void countCall(const Writer& frame)
+{
+    constexpr size_t kIidAt = sizeof(uint32_t) + 1 + 2 * sizeof(uint32_t);
+    const std::vector<uint8_t>& bytes = frame.bytes();
+    GUID iid{};
+    uint16_t slot = 0;
+    if (bytes.size() < kIidAt + sizeof iid + sizeof slot) return;
+    std::memcpy(&iid, bytes.data() + kIidAt, sizeof iid);
+    std::memcpy(&slot, bytes.data() + kIidAt + sizeof iid, sizeof slot);
+    Traffic& t = detail::trafficCounts();
+    if (iid == IID_IUnknown)
+        ++t.queryInterfaces;
+    else if ((slot == kSlotGetIDsOfNames || slot == kSlotInvoke) && isDispatchInterface(iid))
+        ++t.dispatchCalls;
+    else
+        ++t.calls;
+}
+
+} // namespace
+
+Traffic traffic() { return detail::trafficCounts(); }
+
+Traffic& detail::trafficCounts()
+{
+    static Traffic counts;
+    return counts;
+}
 
 Writer Connection::beginCall(uint32_t objectId, const IID& iid, uint16_t slot, uint32_t& callId)
 {
@@ -232,6 +266,7 @@ HRESULT Connection::transact(Writer& frame, uint32_t callId, const ExportLog& lo
         rollback(log);
         return hr;
     }
+    countCall(frame);
     pending_.push_back(Pending{callId, false, Reader()});
     const size_t depth = pending_.size();
     if (!channel_.send(frame)) close(false);
@@ -261,16 +296,23 @@ bool Connection::pump()
             close(false);
             return false;
         }
-        channel_.waitReadable(-1);
-        if (!channel_.readAvailable()) eof_ = true;
+        const Channel::Spin spun = channel_.readSpinning(kSpinUs);
+        if (spun == Channel::Spin::Closed) {
+            eof_ = true;
+        } else if (spun == Channel::Spin::Nothing) {
+            channel_.waitReadable(-1);
+            if (!channel_.readAvailable()) eof_ = true;
+        }
     }
 }
 
 void Connection::service()
 {
+    using Clock = std::chrono::steady_clock;
     const std::shared_ptr<Connection> self = shared_from_this();
     if (!isOpen()) return;
     if (!channel_.readAvailable()) eof_ = true;
+    const auto until = Clock::now() + kMaxServing;
     while (isOpen()) {
         Reader frame;
         const Channel::Next next = channel_.next(frame);
@@ -278,11 +320,21 @@ void Connection::service()
             dispatch(frame);
             continue;
         }
-        if (next == Channel::Next::Bad)
+        if (next == Channel::Next::Bad) {
             protocolError();
-        else if (eof_)
+            break;
+        }
+        if (eof_) {
             close(false);
-        break;
+            break;
+        }
+        // A peer that just called usually calls again at once (a walk over a map's topics): its
+        // next frame is waited for here a moment, rather than through the event loop, whose
+        // wake-up costs more than the call. The loop gets its turn at the latest after kMaxServing.
+        if (Clock::now() >= until) break;
+        const Channel::Spin spun = channel_.readSpinning(kSpinUs);
+        if (spun == Channel::Spin::Closed) eof_ = true;
+        if (spun == Channel::Spin::Nothing) break;
     }
 }
 

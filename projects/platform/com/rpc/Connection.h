@@ -8,6 +8,7 @@
 #include "platform/com/Unknown.h"
 #include "platform/com/rpc/Channel.h"
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <sys/types.h>
@@ -21,6 +22,10 @@ class RemoteObject;
 using ExportLog = std::vector<uint32_t>;
 
 constexpr int kMaxCallDepth = 32; // calls waiting at once on one channel (nested callbacks)
+// How long a side waiting for the peer's next frame reads without sleeping first (Channel::readSpinning).
+constexpr int kSpinUs = 50;
+// How long serving a channel may keep the event loop waiting while frames keep coming.
+constexpr std::chrono::milliseconds kMaxServing{10};
 
 // Exported for the fuzz target of the wire, which serves frames on a channel of its own.
 class BN_COM_API Connection : public std::enable_shared_from_this<Connection> {

@@ -4,6 +4,7 @@
 #include "platform/com/rpc/Connection.h"
 #include "platform/com/rpc/DispatchCalls.h"
 #include "platform/com/rpc/Marshal.h"
+#include "platform/com/rpc/Traffic.h"
 
 namespace bn::com::rpc {
 
@@ -111,6 +112,7 @@ void Connection::serveCall(Reader& frame)
         protocolError();
         return;
     }
+    ++detail::trafficCounts().served;
     const std::shared_ptr<Connection> self = shared_from_this();
     // While the call runs (and any dialog it shows), a closing channel means its caller went away.
     struct Serving {
