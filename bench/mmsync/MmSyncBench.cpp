@@ -12,7 +12,8 @@
 //     Text set in the stand-in, which the adapter takes in through its event), a refresh from
 //     MindManager (Refresh(FALSE)) and towards it (Refresh(TRUE)), and Send to (ConnectToHostApp
 //     with the central topic selected).
-// Every figure is the median of the runs; the whole-map steps are printed as a ratio to the floor's
+// The program's event loop is in place (it sends what the adapter let go of after a step) and has a
+// turn at the end of each step, within its time. Every figure is the median of the runs; the whole-map steps are printed as a ratio to the floor's
 // median. Goals: at 10,000 topics and above the import, both refreshes and Send to within 10 times the
 // floor; a caption edit each way at the largest size at most twice its cost at the smallest; the
 // adapter's diagnostic log at most 5 % of each of those steps (its records counted during the step,
@@ -31,9 +32,11 @@
 #include "platform/com/ComBstr.h"
 #include "platform/com/Guid.h"
 #include "platform/com/rpc/Traffic.h"
+#include "platform/com/rpc/qt/QtEventLoop.h"
 #include "platform/registry/Key.h"
 #include "typelib/MindManager.h"
 
+#include <QCoreApplication>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -293,7 +296,10 @@ void runOnce(IMmApp* app, int topics, const fs::path& floorMap, Capture& capture
     auto step = [&](Step which, const std::function<void()>& call) {
         capture.begin();
         const bn::com::rpc::Traffic before = bn::com::rpc::traffic();
-        f.steps[which].push_back(bench::TimeMs(call));
+        f.steps[which].push_back(bench::TimeMs([&] {
+            call();
+            QCoreApplication::processEvents();
+        }));
         const bn::com::rpc::Traffic sent = bn::com::rpc::traffic() - before;
         const long records = capture.end();
         if (first) f.records[which] = records, f.traffic[which] = sent;
@@ -454,6 +460,9 @@ int main(int argc, char** argv)
     const fs::path dir = bench::MakePrivateFolder("bench_mmsync");
     if (dir.empty()) die("cannot create a temporary folder");
     CoInitialize(nullptr);
+    // As the program: its channels served by its Qt event loop.
+    QCoreApplication qt(argc, argv);
+    bn::com::rpc::QtEventLoop loop;
     {
         bn::reg::Key key;
         if (key.create(HKEY_CURRENT_USER, u"Software\\Classes\\CLSID\\" + bn::com::guidToString(kAppClass) +

@@ -1,6 +1,6 @@
 // bench_roundtrip [--runs N] [--calls N]: what one cross-process call costs. The server is the
 // MindManager stand-in (bnmindmanager beside this program) in its own process, serving through its
-// Qt event loop as it does for the adapters. Each figure is the median of RUNS rounds (at least 5)
+// Qt event loop as it does for the adapters; this side has the program's event loop in place too. Each figure is the median of RUNS rounds (at least 5)
 // of CALLS repetitions, in microseconds:
 //   the floor: two processes passing a 64-byte message to and fro on a socket pair, each reading
 //     its end without sleeping until the other's message is there: the least a round trip between
@@ -18,9 +18,11 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/Guid.h"
 #include "platform/com/rpc/Traffic.h"
+#include "platform/com/rpc/qt/QtEventLoop.h"
 #include "platform/registry/Key.h"
 #include "typelib/MindManager.h"
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -121,6 +123,8 @@ int main(int argc, char** argv)
     const double asleepUs = socketFloorUs(runs, calls, false);
 
     CoInitialize(nullptr);
+    QCoreApplication qt(argc, argv);
+    bn::com::rpc::QtEventLoop loop;
     {
         bn::reg::Key key;
         if (key.create(HKEY_CURRENT_USER, u"Software\\Classes\\CLSID\\" +

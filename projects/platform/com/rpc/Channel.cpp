@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace bn::com::rpc {
@@ -33,13 +34,21 @@ void Channel::close()
     fd_ = -1;
 }
 
-bool Channel::send(const Writer& frame)
+bool Channel::send(const std::vector<uint8_t>& before, const std::vector<uint8_t>& bytes)
 {
-    const std::vector<uint8_t>& bytes = frame.bytes();
+    const size_t total = before.size() + bytes.size();
     size_t done = 0;
-    while (fd_ >= 0 && done < bytes.size()) {
+    while (fd_ >= 0 && done < total) {
+        iovec parts[2];
+        int count = 0;
+        if (done < before.size()) parts[count++] = {const_cast<uint8_t*>(before.data()) + done, before.size() - done};
+        const size_t inFrame = done > before.size() ? done - before.size() : 0;
+        parts[count++] = {const_cast<uint8_t*>(bytes.data()) + inFrame, bytes.size() - inFrame};
+        msghdr message{};
+        message.msg_iov = parts;
+        message.msg_iovlen = size_t(count);
         ++detail::trafficCounts().sends;
-        const ssize_t n = ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n = ::sendmsg(fd_, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             done += size_t(n);
             continue;

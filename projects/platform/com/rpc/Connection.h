@@ -24,6 +24,8 @@ using ExportLog = std::vector<uint32_t>;
 constexpr int kMaxCallDepth = 32; // calls waiting at once on one channel (nested callbacks)
 // How long a side waiting for the peer's next frame reads without sleeping first (Channel::readSpinning).
 constexpr int kSpinUs = 50;
+// Bytes of release frames held back at most before they are sent on their own.
+constexpr size_t kMaxReleasesOut = 16u << 10;
 // How long serving a channel may keep the event loop waiting while frames keep coming.
 constexpr std::chrono::milliseconds kMaxServing{10};
 
@@ -91,6 +93,9 @@ private:
     };
 
     bool pump();                 // handles one frame, waiting for it; false when closed
+    // Sends a frame, the releases waiting to go first, in one write; false when the peer is gone.
+    bool sendFrame(const Writer& frame);
+    void sendReleases();
     void dispatch(Reader& frame);
     void onRelease(Reader& frame);
     void applyRelease(uint32_t id, uint32_t count);
@@ -105,6 +110,9 @@ private:
     // Interface `iid` of an exported object, with one reference; nullptr with hr set otherwise.
     IUnknown* exportedFace(uint32_t objectId, const IID& iid, HRESULT& hr);
     uint32_t exportObject(IUnknown* itf, const IID& iid);
+    // Writes the announcement of an objref for `e` given as `iid` (Frame.h): the interfaces peers
+    // asked objects of its class for that it has.
+    void announceFaces(Writer& w, Export& e, const IID& iid);
     RemoteObject* importObject(uint32_t id);
     void closeIfIdle();
     void afterServerChange();
@@ -125,6 +133,10 @@ private:
         size_t depth; // calls waiting when it arrived
     };
     std::vector<Deferred> deferred_; // releases waiting for a reply
+    // Release frames of this side not sent yet: they go with the next frame, or when the event loop
+    // serves the channel next, so that letting go of an object costs no write of its own.
+    std::vector<uint8_t> releasesOut_;
+    bool serviceQueued_ = false; // the event loop was asked to serve the channel (for releasesOut_)
     uint32_t nextExportId_ = 1;
     uint32_t nextCallId_ = 1;
 };

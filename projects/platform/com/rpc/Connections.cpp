@@ -53,6 +53,8 @@ void serviceSoon(int fd)
     if (g_loop) g_loop->serviceSoon(fd);
 }
 
+bool hasEventLoop() { return g_loop != nullptr; }
+
 void clientLeft(bool duringCall)
 {
     g_clientGone = true;

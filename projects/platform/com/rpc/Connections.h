@@ -13,6 +13,8 @@ void remove(int fd);
 std::vector<std::shared_ptr<Connection>> all();
 // Frames are buffered that nothing is serving: the event loop serves them soon.
 void serviceSoon(int fd);
+// Whether an event loop serves the channels (and so calls serviceSoon's service).
+bool hasEventLoop();
 // A local server's client released something or went away: asks the event loop whether to end.
 void serverMayExit();
 // The client of this local server went away (its channel closed); `duringCall` when a call of it

@@ -62,7 +62,7 @@ bool Connection::sendReply(Writer& reply, const ExportLog& log)
         rollback(log);
         return false;
     }
-    if (!channel_.send(reply)) close(false);
+    if (!sendFrame(reply)) close(false);
     return true;
 }
 
