@@ -75,6 +75,11 @@ template <class Traits> class MmTopicXmlWalk
     // The topic itself: the top one as given, any other found through its map by its GUID (or,
     // where the map does not find it so, through its parent's subtopics).
     bn::com::CComPtr<Topic> TopicOf(Node topic);
+    // Calls `f` with each of the topic's links (the text does not hold them).
+    template <class F> void ForEachLink(Node topic, F&& f)
+    {
+        if (const bn::com::CComPtr<Topic> object = TopicOf(topic)) mmobj::ForEachLink(object.p, f);
+    }
 
   private:
     // MindManager's font and colours for a topic that leaves them out, as learned.

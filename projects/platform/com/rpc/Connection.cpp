@@ -250,16 +250,10 @@ void Connection::forgetImport(uint32_t id, uint64_t remoteRefs)
         w.put(count);
         w.finish();
         ++detail::trafficCounts().releases;
-        if (!connections::hasEventLoop()) { // nothing would send it later
-            if (!channel_.send(w)) close(false);
-            continue;
-        }
-        if (!serviceQueued_) {
-            serviceQueued_ = true;
-            connections::serviceSoon(fd());
-        }
         releasesOut_.insert(releasesOut_.end(), w.bytes().begin(), w.bytes().end());
-        if (releasesOut_.size() >= kMaxReleasesOut) sendReleases();
+        if (!serviceQueued_) serviceQueued_ = connections::serviceSoon(fd());
+        // Without an event loop nothing would send it later.
+        if (!serviceQueued_ || releasesOut_.size() >= kMaxReleasesOut) sendReleases();
     }
     closeIfIdle();
 }
@@ -273,6 +267,7 @@ bool Connection::sendFrame(const Writer& frame)
 
 void Connection::sendReleases()
 {
+    serviceQueued_ = false; // what it was queued for is done; an event loop replaced drops its queue
     if (releasesOut_.empty() || !isOpen()) return;
     const bool sent = channel_.send(releasesOut_, {});
     releasesOut_.clear();
@@ -398,7 +393,6 @@ void Connection::service()
 {
     using Clock = std::chrono::steady_clock;
     const std::shared_ptr<Connection> self = shared_from_this();
-    serviceQueued_ = false;
     if (!isOpen()) return;
     sendReleases();
     if (!channel_.readAvailable()) eof_ = true;

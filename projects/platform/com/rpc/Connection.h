@@ -71,8 +71,11 @@ public:
     // Closes the channel (saying Bye first when asked) and runs the peer's references down.
     void close(bool sayBye);
 
-    // Called by a proxy manager when its last local reference goes.
+    // Called by a proxy manager when its last local reference goes. The release goes with the
+    // next frame sent or when the event loop serves the channel next, at once without a loop.
     void forgetImport(uint32_t id, uint64_t remoteRefs);
+    // Sends the releases waiting to go.
+    void sendReleases();
     // Drops the export of this object identity, whatever the peer still holds.
     bool disconnect(IUnknown* identity);
     // Whether `identity` is the proxy manager of one of the peer's objects.
@@ -95,7 +98,6 @@ private:
     bool pump();                 // handles one frame, waiting for it; false when closed
     // Sends a frame, the releases waiting to go first, in one write; false when the peer is gone.
     bool sendFrame(const Writer& frame);
-    void sendReleases();
     void dispatch(Reader& frame);
     void onRelease(Reader& frame);
     void applyRelease(uint32_t id, uint32_t count);

@@ -51,10 +51,11 @@ public:
         notifiers_.erase(it);
     }
 
-    void serviceSoon(int fd) override
+    bool serviceSoon(int fd) override
     {
-        if (QCoreApplication* app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, [fd] { serviceChannel(fd); }, Qt::QueuedConnection);
+        QCoreApplication* app = QCoreApplication::instance();
+        if (app) QMetaObject::invokeMethod(app, [fd] { serviceChannel(fd); }, Qt::QueuedConnection);
+        return app != nullptr;
     }
 
     void serverMayExit() override
