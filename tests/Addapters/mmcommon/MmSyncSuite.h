@@ -326,12 +326,7 @@ TYPED_TEST_P(MmSync, SendToImportsTheSelectionOnce)
     const auto a1 = AddSub(a, u"A1");
     AddSub(Central(map), u"B");
     ASSERT_EQ(S_OK, mmobj::SetAttribute(a.p, CComBSTR(u"Brennic"), u"Filtered", u"TRUE"));
-    CComPtr<IMmSelection> selection;
-    ASSERT_EQ(S_OK, map->get_Selection(&selection));
-    selection->RemoveAll();
-    selection->Add(a1);
-    selection->Add(a);
-    ASSERT_EQ(S_OK, this->SendTo());
+    ASSERT_EQ(S_OK, this->SendTo(map, {a1, a}));
     ASSERT_EQ(1, this->RootCount()) << "the subtopic comes with its selected parent only";
     EXPECT_EQ("A", NameOf(this->Root(0)));
     ASSERT_EQ(1, ChildCount(this->Root(0)));
@@ -347,6 +342,8 @@ TYPED_TEST_P(MmSync, SendToImportsTheSelectionOnce)
     ASSERT_EQ(S_OK, this->adapter->Refresh(VARIANT_FALSE));
     EXPECT_EQ(2, SubCount(Central(map))) << "a second refresh rewrites the same topic";
 
+    CComPtr<IMmSelection> selection;
+    ASSERT_EQ(S_OK, map->get_Selection(&selection));
     selection->RemoveAll();
     selection->Add(Central(map));
     const CComPtr<IBNAdapter> other = this->NewAdapter();
@@ -422,12 +419,7 @@ TYPED_TEST_P(MmSync, ARefreshAfterSendToKeepsTheLinksOfTheSentTopics)
     auto a1 = AddSub(a, u"A1");
     auto b = AddSub(Central(map), u"B");
     Relate(a1.p, b.p, u"feeds");
-    CComPtr<IMmSelection> selection;
-    ASSERT_EQ(S_OK, map->get_Selection(&selection));
-    selection->RemoveAll();
-    selection->Add(a);
-    selection->Add(b);
-    ASSERT_EQ(S_OK, this->SendTo());
+    ASSERT_EQ(S_OK, this->SendTo(map, {a, b}));
     ASSERT_EQ(2, this->RootCount());
     for (int refresh = 1; refresh <= 2; ++refresh) {
         SCOPED_TRACE(refresh);
@@ -454,12 +446,7 @@ TYPED_TEST_P(MmSync, ASaveAsAfterSendToKeepsTheLinksBetweenTheSentTopics)
     Relate(a.p, a1.p, u"");
     Relate(c.p, a.p, u"stays");
     Relate(Central(map).p, b.p, u"from the centre");
-    CComPtr<IMmSelection> selection;
-    ASSERT_EQ(S_OK, map->get_Selection(&selection));
-    selection->RemoveAll();
-    selection->Add(a);
-    selection->Add(b);
-    ASSERT_EQ(S_OK, this->SendTo());
+    ASSERT_EQ(S_OK, this->SendTo(map, {a, b}));
     ASSERT_EQ(2, this->RootCount());
     ASSERT_EQ(S_OK, map->Close());
 
