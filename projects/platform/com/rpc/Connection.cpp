@@ -379,12 +379,17 @@ bool Connection::pump()
             close(false);
             return false;
         }
-        const Channel::Spin spun = channel_.readSpinning(kSpinUs);
+        const Channel::Spin spun = replySpinPays_ ? channel_.readSpinning(kSpinUs) : Channel::Spin::Nothing;
         if (spun == Channel::Spin::Closed) {
             eof_ = true;
         } else if (spun == Channel::Spin::Nothing) {
+            const auto asleep = std::chrono::steady_clock::now();
             channel_.waitReadable(-1);
             if (!channel_.readAvailable()) eof_ = true;
+            // Reading without sleeping pays while the peer answers within it. One held up (a busy
+            // machine, where a process that does not sleep loses its turn, or a long call) is waited
+            // for asleep, until it answers at once again.
+            replySpinPays_ = std::chrono::steady_clock::now() - asleep < kSpinPaysWithin;
         }
     }
 }
@@ -396,7 +401,11 @@ void Connection::service()
     if (!isOpen()) return;
     sendReleases();
     if (!channel_.readAvailable()) eof_ = true;
-    const auto until = Clock::now() + kMaxServing;
+    const auto start = Clock::now();
+    const auto until = start + kMaxServing;
+    // A peer calling again right after its last call (woken through the event loop) is one whose
+    // next calls are worth waiting for without sleeping.
+    if (start - lastServed_ < kSpinPaysWithin) callSpinPays_ = true;
     bool served = false;
     while (isOpen()) {
         Reader frame;
@@ -404,6 +413,7 @@ void Connection::service()
         if (next == Channel::Next::Frame) {
             dispatch(frame);
             served = true;
+            lastServed_ = Clock::now();
             continue;
         }
         if (next == Channel::Next::Bad) {
@@ -417,11 +427,14 @@ void Connection::service()
         // A peer that just called usually calls again at once (a walk over a map's topics): its
         // next frame is waited for here a moment, rather than through the event loop, whose
         // wake-up costs more than the call. The loop gets its turn at the latest after kMaxServing.
-        if (!served || Clock::now() >= until) break;
+        if (!served || !callSpinPays_ || Clock::now() >= until) break;
         sendReleases(); // what the frames served let go of, before waiting for more
         const Channel::Spin spun = channel_.readSpinning(kSpinUs);
         if (spun == Channel::Spin::Closed) eof_ = true;
-        if (spun == Channel::Spin::Nothing) break;
+        if (spun == Channel::Spin::Nothing) {
+            callSpinPays_ = false;
+            break;
+        }
     }
 }
 

@@ -22,8 +22,10 @@ class RemoteObject;
 using ExportLog = std::vector<uint32_t>;
 
 constexpr int kMaxCallDepth = 32; // calls waiting at once on one channel (nested callbacks)
-// How long a side waiting for the peer's next frame reads without sleeping first (Channel::readSpinning).
+// How long a side waiting for the peer's next frame reads without sleeping first (Channel::readSpinning),
+// while the peer has answered within kSpinPaysWithin lately.
 constexpr int kSpinUs = 50;
+constexpr std::chrono::microseconds kSpinPaysWithin{2 * kSpinUs};
 // Bytes of release frames held back at most before they are sent on their own.
 constexpr size_t kMaxReleasesOut = 16u << 10;
 // How long serving a channel may keep the event loop waiting while frames keep coming.
@@ -139,6 +141,10 @@ private:
     // serves the channel next, so that letting go of an object costs no write of its own.
     std::vector<uint8_t> releasesOut_;
     bool serviceQueued_ = false; // the event loop was asked to serve the channel (for releasesOut_)
+    // Whether reading without sleeping pays: for a reply (the peer answered quickly lately), and
+    // for the peer's next call while serving (it called again quickly lately).
+    bool replySpinPays_ = true, callSpinPays_ = false;
+    std::chrono::steady_clock::time_point lastServed_{};
     uint32_t nextExportId_ = 1;
     uint32_t nextCallId_ = 1;
 };

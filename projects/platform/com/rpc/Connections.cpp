@@ -67,8 +67,9 @@ void serverMayExit()
 
 void setEventLoop(EventLoop* loop)
 {
-    // Releases held for the old loop's next turn go now: the new loop knows nothing of them.
-    for (const auto& [fd, c] : table()) c->sendReleases();
+    // Releases held for the old loop's next turn go now: the new loop knows nothing of them. (A copy
+    // of the table: a channel found broken meanwhile leaves it.)
+    for (const std::shared_ptr<Connection>& c : connections::all()) c->sendReleases();
     if (g_loop)
         for (const auto& [fd, c] : table()) g_loop->unwatchChannel(fd);
     g_loop = loop;
