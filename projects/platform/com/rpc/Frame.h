@@ -51,11 +51,16 @@ constexpr uint8_t kMaxAnnounced = 8; // interfaces an objref announces
 constexpr uint32_t kMaxFrameSize = (256u << 20) + (1u << 20);
 constexpr uint32_t kNullLength = 0xFFFFFFFFu; // a BSTR or byte block that is a null pointer
 
+constexpr size_t kTypicalFrame = 256;
+
 // Builds one frame. The size field is filled in by finish().
 class Writer {
 public:
     explicit Writer(FrameType type)
     {
+        // Room for a call or reply of small values at once: growing a few bytes at a time would
+        // allocate and copy the frame again and again.
+        bytes_.reserve(kTypicalFrame);
         put<uint32_t>(0);
         put<uint8_t>(static_cast<uint8_t>(type));
     }
