@@ -13,7 +13,9 @@
 //     MindManager (Refresh(FALSE)) and towards it (Refresh(TRUE)), and Send to (ConnectToHostApp
 //     with the central topic selected); and, printed without a goal, a refresh towards MindManager
 //     after every caption was changed while the program's events were off, where every topic differs.
-// Every figure is the median of the runs; the whole-map steps are printed as a ratio to the floor's
+// The program's event loop is in place (it sends what the adapter let go of after a step) and has a
+// turn at the end of each step, within its time. Every figure is the median of the runs; the
+// whole-map steps are printed as a ratio to the floor's
 // median. Goals: at 10,000 topics and above the import, both refreshes and Send to within 10 times the
 // floor; a caption edit each way at the largest size at most twice its cost at the smallest; the
 // adapter's diagnostic log at most 5 % of each of those steps (its records counted during the step,
@@ -25,14 +27,18 @@
 #include "Addapters/mm6/MindManagerAdapter.h"
 #endif
 #include "Addapters/mmcommon/WriteLog.h"
+#include "BenchFolder.h"
 #include "BenchMedian.h"
 #include "bndoc/HeadlessDocumentData.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/Guid.h"
+#include "platform/com/rpc/Traffic.h"
+#include "platform/com/rpc/qt/QtEventLoop.h"
 #include "platform/registry/Key.h"
 #include "typelib/MindManager.h"
 
+#include <QCoreApplication>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -296,6 +302,7 @@ const char* const kStepNames[kSteps] = {"Connect's import", "refresh from MindMa
 struct Figures {
     std::vector<double> floor, steps[kSteps], editTo, editFrom, everyCaption;
     long records[kSteps] = {}; // diagnostic log records written by the step (first run)
+    bn::com::rpc::Traffic traffic[kSteps]; // what the step sent to the stand-in (first run)
 };
 
 CComPtr<MindManagerAdapter> connectedAdapter(CComPtr<HeadlessDocumentData>& host)
@@ -312,9 +319,14 @@ void runOnce(IMmApp* app, int topics, const fs::path& floorMap, Capture& capture
     // A whole-map step, timed with the log's records counted.
     auto step = [&](Step which, const std::function<void()>& call) {
         capture.begin();
-        f.steps[which].push_back(bench::TimeMs(call));
+        const bn::com::rpc::Traffic before = bn::com::rpc::traffic();
+        f.steps[which].push_back(bench::TimeMs([&] {
+            call();
+            QCoreApplication::processEvents();
+        }));
+        const bn::com::rpc::Traffic sent = bn::com::rpc::traffic() - before;
         const long records = capture.end();
-        if (first) f.records[which] = records;
+        if (first) f.records[which] = records, f.traffic[which] = sent;
     };
     // The floor: the map from its file in the stand-in, and the same tree built in the program.
     {
@@ -444,6 +456,13 @@ SizeResult runSize(int topics, int runs, const fs::path& dir, Capture& capture)
         const double logShare = f.records[s] * recordUs / 1000 / r.steps[s];
         std::printf("; log %ld records, %.2f %% (goal <= %.0f %%: %s)\n", f.records[s], logShare * 100,
                     kLogGoal * 100, bench::Verdict(logShare <= kLogGoal));
+        // Round trips and one-way messages a topic (the first run's), by kind.
+        const bn::com::rpc::Traffic& t = f.traffic[s];
+        const double n = topics + 1;
+        std::printf("  %-28s round trips a topic %.2f (calls %.2f, QueryInterface %.2f, Invoke %.2f), releases "
+                    "%.2f, callbacks served %.2f, socket writes %.2f\n",
+                    "", t.roundTrips() / n, t.calls / n, t.queryInterfaces / n, t.dispatchCalls / n,
+                    t.releases / n, t.served / n, t.sends / n);
     }
     r.everyCaption = bench::Median(f.everyCaption);
     std::printf("  %-28s %10.1f ms  %7.2fx floor (every topic differs; no goal)\n", "refresh, every caption new",
@@ -476,19 +495,13 @@ int main(int argc, char** argv)
     if (sizes.empty()) sizes = {1000, 10000};
     const fs::path stand = serverPath(server);
 
-    std::string tmpl = (fs::temp_directory_path() / "bench_mmsync-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) die("cannot create a temporary folder");
-    const fs::path dir(tmpl);
     // Registry, settings, the diagnostic log and its lock: the benchmark's own, also for the stand-in.
-    for (const char* sub : {"registry", "machine", "config", "state", "runtime"}) fs::create_directories(dir / sub);
-    fs::permissions(dir / "runtime", fs::perms::owner_all);
-    setenv("BN_REGISTRY_DIR", (dir / "registry").c_str(), 1);
-    setenv("BN_MACHINE_REGISTRY_DIR", (dir / "machine").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const fs::path dir = bench::MakePrivateFolder("bench_mmsync");
+    if (dir.empty()) die("cannot create a temporary folder");
     CoInitialize(nullptr);
+    // As the program: its channels served by its Qt event loop.
+    QCoreApplication qt(argc, argv);
+    bn::com::rpc::QtEventLoop loop;
     {
         bn::reg::Key key;
         if (key.create(HKEY_CURRENT_USER, u"Software\\Classes\\CLSID\\" + bn::com::guidToString(kAppClass) +

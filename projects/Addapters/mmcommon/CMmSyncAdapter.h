@@ -219,6 +219,7 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     // The links that end at a topic of the task's subtree.
     std::vector<mmobj::Relationship> RelationshipsOfSubtree(ITask* task);
     void CollectRelationships(Topic* topic, mmobj::RelationshipKeys& seen, std::vector<mmobj::Relationship>& out);
+    void AddRelationship(const mmobj::Link& link, mmobj::RelationshipKeys& seen, std::vector<mmobj::Relationship>& out);
     // Makes the links again that are not there (any more).
     void RecreateRelationships(std::vector<mmobj::Relationship>& links);
 
@@ -285,6 +286,8 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     int m_nBusy = 0;
     bool m_bEventsSuspended = false;
     std::vector<mmobj::Relationship> m_relationships;
+    // While a send-to import runs: the links of the topics it brings over, as they come.
+    std::vector<mmobj::Link>* m_sentLinks = nullptr;
     int m_nPendingDrops = 0;
     // Topics added in MindManager before their parent had a task, by the parent's GUID, in arrival order.
     std::multimap<std::u16string, TopicPtr> m_pendingTopics;

@@ -382,6 +382,23 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::ImportSelection(Document
     SetDocumentEvents(false);
     BusyScope busy(*this, true);
     m_sendToGuids.clear();
+    // The links a rebuild of the sent topics makes again (a Save As) are those between two sent
+    // topics, the only ones with a task at both ends: they are gathered from the sent topics as the
+    // import walks them, which finds each topic anyway, not by a walk over every open map.
+    m_relationships.clear();
+    std::vector<mmobj::Link> links;
+    m_sentLinks = std::addressof(links);
+    struct Gathered {
+        CMmSyncAdapter& adapter;
+        std::vector<mmobj::Link>& links;
+        ~Gathered()
+        {
+            adapter.m_sentLinks = nullptr;
+            mmobj::RelationshipKeys seen;
+            for (const mmobj::Link& link : links)
+                adapter.AddRelationship(link, seen, adapter.m_relationships);
+        }
+    } gathered{*this, links};
     bn::com::CComPtr<IMmSelection> selection;
     if (!map || FAILED(map->get_Selection(&selection))) selection = nullptr;
     const std::vector<TopicPtr> picked = mmobj::TopmostSelected<Topic>(selection);
@@ -403,7 +420,12 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::ImportSelection(Document
                 HRESULT result = ImportTopic(walk, walk.Top(), false, std::addressof(root));
                 if (FAILED(result)) return result;
                 m_sendToGuids.push_back(walk.Guid(walk.Top()));
-                if (mmobj::IsCentral(picked[i].p)) m_pDocumentData->SetOnlyOneRoot();
+                // A central topic's own links are met at their other ends, as a walk below the
+                // central topics meets them.
+                if (mmobj::IsCentral(picked[i].p))
+                    m_pDocumentData->SetOnlyOneRoot();
+                else
+                    walk.ForEachLink(walk.Top(), [&](const mmobj::Link& link) { links.push_back(link); });
                 return ImportSubtopics(walk, walk.Top(), mmtask::SubtasksOf(root));
             },
             walks[i]);
@@ -459,6 +481,7 @@ HRESULT CMmSyncAdapter<Traits>::ImportSubtopics(W& walk, const typename W::Node&
         if (m_pDocumentData) m_pDocumentData->ProgressNextTask();
         if (!collapsed && m_pDocumentData) m_pDocumentData->ExpandTask(task, VARIANT_TRUE);
         walk.Tie(Refs(), mmtask::IdOf(task), topic);
+        if (m_sentLinks) walk.ForEachLink(topic, [this](const mmobj::Link& link) { m_sentLinks->push_back(link); });
         std::vector<Node> below = children(topic);
         if (!below.empty())
             stack.push_back({std::move(below), 0, mmtask::SubtasksOf(task), parentFiltered || ownFiltered});

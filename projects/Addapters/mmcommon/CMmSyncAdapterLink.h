@@ -200,18 +200,15 @@ HRESULT CMmSyncAdapter<Traits>::ConnectToHostApp(IUnknown* pHostApp, BSTR, VARIA
     }
     m_leftOut.clear();
     hr = S_OK;
-    if (m_spDocument) {
-        if (vbAsSendTo == VARIANT_TRUE) {
-            m_bSendToMode = true;
-            m_vbSyncAllEvents = VARIANT_FALSE;
-            hr = ImportSelection(m_spDocument);
-        } else if (OneMap()) {
-            hr = ImportMap(m_spDocument);
-        } else {
-            hr = ImportAllMaps();
-        }
+    const bool sendTo = m_spDocument && vbAsSendTo == VARIANT_TRUE;
+    if (sendTo) {
+        m_bSendToMode = true;
+        m_vbSyncAllEvents = VARIANT_FALSE;
+        hr = ImportSelection(m_spDocument); // leaves MindManager's events off and gathers the links
+    } else if (m_spDocument) {
+        hr = OneMap() ? ImportMap(m_spDocument) : ImportAllMaps();
     }
-    SyncEvents(m_vbSyncAllEvents);
+    if (!sendTo) SyncEvents(m_vbSyncAllEvents);
     if (m_pDocumentData) m_pDocumentData->InvalidateSelectedTask();
     if (FAILED(hr)) return hr;
     return hr == S_FALSE ? ReportLeftOut() : S_OK;

@@ -362,8 +362,15 @@ template <class Traits>
 void CMmSyncAdapter<Traits>::CollectRelationships(Topic* topic, mmobj::RelationshipKeys& seen,
                                                   std::vector<mmobj::Relationship>& out)
 {
-    mmobj::CollectRelationships(
-        topic, [this](const std::u16string& guid) { return Refs().TaskOf(guid).value_or(0); }, seen, out);
+    mmobj::ForEachLink(topic, [&](const mmobj::Link& link) { AddRelationship(link, seen, out); });
+}
+
+template <class Traits>
+void CMmSyncAdapter<Traits>::AddRelationship(const mmobj::Link& link, mmobj::RelationshipKeys& seen,
+                                             std::vector<mmobj::Relationship>& out)
+{
+    mmobj::AddRelationship(
+        link, [this](const std::u16string& guid) { return Refs().TaskOf(guid).value_or(0); }, seen, out);
 }
 
 template <class Traits> void CMmSyncAdapter<Traits>::RecreateRelationships(std::vector<mmobj::Relationship>& links)

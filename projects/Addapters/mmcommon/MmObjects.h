@@ -175,12 +175,14 @@ struct Relationship {
 // The relationships a walk has met, so that one met at both of its ends is kept once.
 using RelationshipKeys = std::set<std::tuple<LONG, LONG, std::u16string>>;
 
-// Appends the relationships of `topic` to `out`, each end's task as `taskOfGuid` gives it. A topic
-// lists the links at both of its ends, so a link between two topics of a walk is met twice: `seen`
-// keeps it once.
-template <class Topic, class TaskOfGuid>
-void CollectRelationships(Topic* topic, const TaskOfGuid& taskOfGuid, RelationshipKeys& seen,
-                          std::vector<Relationship>& out)
+// A link as MindManager gives it: the GUIDs of its two ends ("" for one that cannot be read) and
+// the text of its first label.
+struct Link {
+    std::u16string from, to, label;
+};
+
+// Calls `f` with each of the topic's links.
+template <class Topic, class F> void ForEachLink(Topic* topic, F&& f)
 {
     CComPtr<IMmRelationships> relationships;
     if (FAILED(topic->get_Relationships(-1, &relationships))) return;
@@ -188,11 +190,20 @@ void CollectRelationships(Topic* topic, const TaskOfGuid& taskOfGuid, Relationsh
         CComPtr<IDispatch> one, two;
         relationship->get_Topic1(&one);
         relationship->get_Topic2(&two);
-        Relationship entry{taskOfGuid(TopicGuid(As<Topic>(one).p)), taskOfGuid(TopicGuid(As<Topic>(two).p)),
-                           RelationshipLabel<Topic>(relationship)};
-        if (seen.emplace(entry.from, entry.to, entry.label).second) out.push_back(std::move(entry));
+        f(Link{TopicGuid(As<Topic>(one).p), TopicGuid(As<Topic>(two).p), RelationshipLabel<Topic>(relationship)});
     });
 }
+
+// Appends `link` to `out` with each end's task as `taskOfGuid` gives it. A topic lists the links at
+// both of its ends, so a link between two topics of a walk is met twice: `seen` keeps it once.
+template <class TaskOfGuid>
+void AddRelationship(const Link& link, const TaskOfGuid& taskOfGuid, RelationshipKeys& seen,
+                     std::vector<Relationship>& out)
+{
+    Relationship entry{taskOfGuid(link.from), taskOfGuid(link.to), link.label};
+    if (seen.emplace(entry.from, entry.to, entry.label).second) out.push_back(std::move(entry));
+}
+
 
 // Whether `from` has a link to `to` whose first label reads `label`.
 template <class Topic> bool HasRelationship(Topic* from, Topic* to, std::u16string_view label)

@@ -79,6 +79,7 @@ template <class Traits> class MmTopicCallsWalk
     {
         references.SetFromTopic(taskId, topic.p);
     }
+    template <class F> void ForEachLink(const Node& topic, F&& f) const { mmobj::ForEachLink(topic.p, f); }
 
   private:
     BSTR m_group;

@@ -75,6 +75,11 @@ template <class Traits> class MmTopicXmlWalk
     // The topic itself: the top one as given, any other found through its map by its GUID (or,
     // where the map does not find it so, through its parent's subtopics).
     bn::com::CComPtr<Topic> TopicOf(Node topic);
+    // Calls `f` with each of the topic's links (the text does not hold them).
+    template <class F> void ForEachLink(Node topic, F&& f)
+    {
+        if (const bn::com::CComPtr<Topic> object = TopicOf(topic)) mmobj::ForEachLink(object.p, f);
+    }
 
   private:
     // MindManager's font and colours for a topic that leaves them out, as learned.
@@ -104,6 +109,7 @@ template <class Traits> class MmTopicXmlWalk
     Node m_lastNode = -1;
     bn::com::CComPtr<Topic> m_lastTopic;
     Looks m_looks[3]; // central topic, main topics, topics below
+    std::optional<bool> m_syncFont;
 };
 
 template <class Traits> bn::com::CComPtr<typename Traits::Topic> MmTopicXmlWalk<Traits>::Find(Node topic)
@@ -281,7 +287,9 @@ template <class Traits> void MmTopicXmlWalk<Traits>::Load(Record& record, Node t
 
     // The font and colours as the element and the defaults learned give them; a topic that leaves
     // out one not learned yet, or whose runs may carry its font, shows what the automation gives.
-    const bool syncFont = ReadSyncFont();
+    // The switch is read once a walk, as the import starts: not from the registry for each topic.
+    if (!m_syncFont) m_syncFont = ReadSyncFont();
+    const bool syncFont = *m_syncFont;
     const Looks& learned = LooksOf(r);
     const auto known = [](const auto& given, const auto& learnt) { return given.has_value() || learnt.has_value(); };
     const bool fontKnown = !r.fontRuns && known(r.fontName, learned.fontName) && known(r.fontSize, learned.fontSize) &&

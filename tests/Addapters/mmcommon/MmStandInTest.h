@@ -10,6 +10,7 @@
 #include "standins/mindmanager/MmModel.h"
 #include "support/AdapterFixture.h"
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,6 +79,16 @@ template <class Version> class MmStandInTest : public AdapterTest
     }
     HRESULT ConnectInStep() { return hostSupport->ConnectToHostApp(app, CComBSTR(Version::hostId), VARIANT_FALSE); }
     HRESULT SendTo() { return hostSupport->ConnectToHostApp(app, CComBSTR(Version::hostId), VARIANT_TRUE); }
+    // Send to with `topics` of `map` selected, in that order.
+    HRESULT SendTo(Document* map, std::initializer_list<Topic*> topics)
+    {
+        CComPtr<IMmSelection> selection;
+        if (const HRESULT hr = map->get_Selection(&selection); FAILED(hr)) return hr;
+        selection->RemoveAll();
+        for (Topic* topic : topics)
+            selection->Add(topic);
+        return SendTo();
+    }
     // A second adapter created now, so it reads the settings as they are at this point.
     CComPtr<IBNAdapter> NewAdapter()
     {

@@ -393,12 +393,7 @@ TYPED_TEST_P(MmSync, SendToImportsTheSelectionOnce)
     const auto a1 = AddSub(a, u"A1");
     AddSub(Central(map), u"B");
     ASSERT_EQ(S_OK, mmobj::SetAttribute(a.p, CComBSTR(u"Brennic"), u"Filtered", u"TRUE"));
-    CComPtr<IMmSelection> selection;
-    ASSERT_EQ(S_OK, map->get_Selection(&selection));
-    selection->RemoveAll();
-    selection->Add(a1);
-    selection->Add(a);
-    ASSERT_EQ(S_OK, this->SendTo());
+    ASSERT_EQ(S_OK, this->SendTo(map, {a1, a}));
     ASSERT_EQ(1, this->RootCount()) << "the subtopic comes with its selected parent only";
     EXPECT_EQ("A", NameOf(this->Root(0)));
     ASSERT_EQ(1, ChildCount(this->Root(0)));
@@ -415,6 +410,8 @@ TYPED_TEST_P(MmSync, SendToImportsTheSelectionOnce)
     ASSERT_EQ(S_OK, this->adapter->Refresh(VARIANT_FALSE));
     EXPECT_EQ(2, SubCount(Central(map))) << "a second refresh rewrites the same topic";
 
+    CComPtr<IMmSelection> selection;
+    ASSERT_EQ(S_OK, map->get_Selection(&selection));
     selection->RemoveAll();
     selection->Add(Central(map));
     const CComPtr<IBNAdapter> other = this->NewAdapter();
@@ -490,12 +487,7 @@ TYPED_TEST_P(MmSync, ARefreshAfterSendToKeepsTheLinksOfTheSentTopics)
     auto a1 = AddSub(a, u"A1");
     auto b = AddSub(Central(map), u"B");
     Relate(a1.p, b.p, u"feeds");
-    CComPtr<IMmSelection> selection;
-    ASSERT_EQ(S_OK, map->get_Selection(&selection));
-    selection->RemoveAll();
-    selection->Add(a);
-    selection->Add(b);
-    ASSERT_EQ(S_OK, this->SendTo());
+    ASSERT_EQ(S_OK, this->SendTo(map, {a, b}));
     ASSERT_EQ(2, this->RootCount());
     for (int refresh = 1; refresh <= 2; ++refresh) {
         SCOPED_TRACE(refresh);
@@ -503,6 +495,36 @@ TYPED_TEST_P(MmSync, ARefreshAfterSendToKeepsTheLinksOfTheSentTopics)
         ASSERT_EQ(2, SubCount(Central(map)));
         EXPECT_EQ(std::vector<std::string>{"A1->B:feeds"}, RelationshipsOf(this->StateOf(map)));
     }
+}
+
+// A Save As after a send-to writes the links between the sent topics into the new map, also when the
+// map they came from was closed first; a link to a topic that was not sent, or between the topics of
+// another map, has no task at one end and stays behind.
+TYPED_TEST_P(MmSync, ASaveAsAfterSendToKeepsTheLinksBetweenTheSentTopics)
+{
+    auto other = this->AddMap(u"Other");
+    Relate(AddSub(Central(other), u"X").p, AddSub(Central(other), u"Y").p, u"elsewhere");
+    auto map = this->AddMap(u"Map");
+    map->Activate();
+    auto a = AddSub(Central(map), u"A");
+    auto a1 = AddSub(a, u"A1");
+    auto b = AddSub(Central(map), u"B");
+    auto c = AddSub(Central(map), u"C");
+    Relate(a1.p, b.p, u"feeds");
+    Relate(a.p, a1.p, u"");
+    Relate(c.p, a.p, u"stays");
+    Relate(Central(map).p, b.p, u"from the centre");
+    ASSERT_EQ(S_OK, this->SendTo(map, {a, b}));
+    ASSERT_EQ(2, this->RootCount());
+    ASSERT_EQ(S_OK, map->Close());
+
+    const std::string saved = this->PathOf("sent.mmap");
+    ASSERT_EQ(S_OK, this->adapter->FileSaveAs(CComBSTR(saved)));
+    CComPtr<IDispatch> opened;
+    ASSERT_EQ(S_OK, this->documents->Open(CComBSTR(saved), CComBSTR(u""), VARIANT_FALSE, &opened));
+    const auto copy = mmobj::As<typename TypeParam::Document>(opened);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ((std::vector<std::string>{"A->A1:", "A1->B:feeds"}), RelationshipsOf(this->StateOf(copy)));
 }
 
 TYPED_TEST_P(MmSync, AMapDeeperThanADocumentTakesIsRefusedBeforeTheTreeIsCleared)
@@ -1051,6 +1073,7 @@ REGISTER_TYPED_TEST_SUITE_P(MmSync, EachOpenMapIsARootTopicOrTheActiveMapIsTheDo
                             MovesBetweenMaps, AnExportWhileInStepTakesNothingBack, DescriptionLinesBecomeSpaces,
                             SendToImportsTheSelectionOnce, RefreshTowardsMindManagerRebuildsEveryMapInPlace,
                             RelationshipsOutliveARebuildOfTheMap, ARefreshAfterSendToKeepsTheLinksOfTheSentTopics,
+                            ASaveAsAfterSendToKeepsTheLinksBetweenTheSentTopics,
                             AMapDeeperThanADocumentTakesIsRefusedBeforeTheTreeIsCleared, PhasesAndWaitingTopics,
                             AnEditInMindManagerKeepsTheLinkNameAndThePenWidth,
                             MovingASubtaskToTheRootLevelKeepsItsProperties, ATopicThatCannotBeWrittenFailsTheExport,

@@ -1,11 +1,13 @@
-// Calls between the processes: identity, callbacks that nest, releases during a nested call,
-// disconnected objects, late-bound objects, and callbacks served by the client's event loop.
+// Calls between the processes: identity, interfaces announced with an object, callbacks that nest,
+// releases during a nested call and with an event loop, disconnected objects, late-bound objects,
+// and callbacks served by the client's event loop.
 #include "RpcFixture.h"
 
 #include "platform/com/Bstr.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/ErrorInfo.h"
 #include "platform/com/rpc/LocalServer.h"
+#include "platform/com/rpc/Traffic.h"
 #include "platform/com/rpc/qt/QtEventLoop.h"
 
 #include <QCoreApplication>
@@ -57,6 +59,86 @@ TEST_F(CallTest, QueryInterfaceKeepsOneIdentityPerObject)
     CComPtr<IRpcCallback> notThere;
     EXPECT_EQ(first->QueryInterface(IID_IRpcCallback, reinterpret_cast<void**>(&notThere)), E_NOINTERFACE);
     EXPECT_FALSE(notThere);
+}
+
+// An interface asked of one object is announced with the next object of its class: asking that one
+// for it costs no round trip, and the interface works. One it lacks is still asked, and refused.
+TEST_F(CallTest, AnInterfaceAskedOfOneObjectComesAnnouncedWithTheNextOfItsClass)
+{
+    using bn::com::rpc::traffic;
+    {
+        CComPtr<IRpcChild> first;
+        ASSERT_EQ(server->Child(&first), S_OK);
+        const auto before = traffic();
+        CComPtr<IDispatch> asked;
+        ASSERT_EQ(first->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&asked)), S_OK);
+        EXPECT_EQ((traffic() - before).queryInterfaces, 1u);
+    }
+    VARIANT_BOOL alive = VARIANT_TRUE;
+    ASSERT_EQ(server->ChildAlive(&alive), S_OK);
+    ASSERT_EQ(alive, VARIANT_FALSE) << "the next child is another object";
+
+    CComPtr<IRpcChild> second;
+    ASSERT_EQ(server->Child(&second), S_OK);
+    const auto before = traffic();
+    CComPtr<IDispatch> dispatch;
+    ASSERT_EQ(second->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch)), S_OK);
+    EXPECT_EQ((traffic() - before).queryInterfaces, 0u);
+    LPOLESTR name = const_cast<LPOLESTR>(u"Name");
+    DISPID id = 0;
+    ASSERT_EQ(dispatch->GetIDsOfNames(IID_NULL, &name, 1, 0, &id), S_OK);
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    VARIANT result;
+    VariantInit(&result);
+    ASSERT_EQ(dispatch->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr), S_OK);
+    ASSERT_EQ(result.vt, VT_BSTR);
+    EXPECT_EQ(bn::com::bstrView(result.bstrVal), u"child");
+    VariantClear(&result);
+
+    CComPtr<IRpcCallback> lacking;
+    EXPECT_EQ(second->QueryInterface(IID_IRpcCallback, reinterpret_cast<void**>(&lacking)), E_NOINTERFACE);
+    EXPECT_EQ((traffic() - before).queryInterfaces, 1u);
+}
+
+// With an event loop a release costs no write of its own: it goes with the next call (which the
+// server then serves after it), or at the loop's next turn, or when the loop goes away.
+TEST_F(CallTest, WithAnEventLoopAReleaseGoesWithTheNextCallOrAtTheLoopsTurn)
+{
+    using bn::com::rpc::traffic;
+    int argc = 1;
+    char name[] = "test_platform_rpc";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    CComPtr<IRpcChild> child;
+    bn::com::rpc::Traffic before;
+    const auto childAlive = [&] {
+        VARIANT_BOOL alive = VARIANT_TRUE;
+        EXPECT_EQ(server->ChildAlive(&alive), S_OK);
+        return alive != VARIANT_FALSE;
+    };
+    {
+        bn::com::rpc::QtEventLoop loop;
+        ASSERT_EQ(server->Child(&child), S_OK);
+        before = traffic();
+        child.Release();
+        EXPECT_EQ((traffic() - before).sends, 0u);
+        EXPECT_FALSE(childAlive());
+        EXPECT_EQ((traffic() - before).sends, 1u) << "the release and the call in one write";
+
+        ASSERT_EQ(server->Child(&child), S_OK);
+        before = traffic();
+        child.Release();
+        QCoreApplication::processEvents();
+        EXPECT_EQ((traffic() - before).sends, 1u);
+        EXPECT_FALSE(childAlive());
+
+        ASSERT_EQ(server->Child(&child), S_OK);
+        before = traffic();
+        child.Release();
+        EXPECT_EQ((traffic() - before).sends, 0u);
+    }
+    EXPECT_EQ((traffic() - before).sends, 1u) << "the release went when the loop did";
+    EXPECT_FALSE(childAlive());
 }
 
 TEST_F(CallTest, AnExceptionInsideTheServerAnswersAServerFault)

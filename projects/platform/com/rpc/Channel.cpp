@@ -1,9 +1,13 @@
 #include "platform/com/rpc/Channel.h"
 
+#include "platform/com/rpc/Traffic.h"
+
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace bn::com::rpc {
@@ -30,12 +34,21 @@ void Channel::close()
     fd_ = -1;
 }
 
-bool Channel::send(const Writer& frame)
+bool Channel::send(const std::vector<uint8_t>& before, const std::vector<uint8_t>& bytes)
 {
-    const std::vector<uint8_t>& bytes = frame.bytes();
+    const size_t total = before.size() + bytes.size();
     size_t done = 0;
-    while (fd_ >= 0 && done < bytes.size()) {
-        const ssize_t n = ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+    while (fd_ >= 0 && done < total) {
+        iovec parts[2];
+        int count = 0;
+        if (done < before.size()) parts[count++] = {const_cast<uint8_t*>(before.data()) + done, before.size() - done};
+        const size_t inFrame = done > before.size() ? done - before.size() : 0;
+        parts[count++] = {const_cast<uint8_t*>(bytes.data()) + inFrame, bytes.size() - inFrame};
+        msghdr message{};
+        message.msg_iov = parts;
+        message.msg_iovlen = size_t(count);
+        ++detail::trafficCounts().sends;
+        const ssize_t n = ::sendmsg(fd_, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             done += size_t(n);
             continue;
@@ -66,6 +79,8 @@ bool Channel::readAvailable()
         const ssize_t n = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
         if (n > 0) {
             in_.insert(in_.end(), chunk, chunk + n);
+            // A stream socket hands over all it holds: a short read emptied it.
+            if (size_t(n) < sizeof chunk) return true;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -83,6 +98,18 @@ bool Channel::waitReadable(int timeoutMs)
         const int r = ::poll(&p, 1, timeoutMs);
         if (r < 0 && errno == EINTR) continue;
         return r != 0;
+    }
+}
+
+Channel::Spin Channel::readSpinning(int spinUs)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::microseconds(spinUs);
+    const size_t before = in_.size() - inPos_;
+    for (;;) {
+        if (!readAvailable()) return Spin::Closed;
+        if (in_.size() - inPos_ != before) return Spin::Arrived;
+        if (Clock::now() >= deadline) return Spin::Nothing;
     }
 }
 

@@ -16,15 +16,23 @@ public:
     bool isOpen() const { return fd_ >= 0; }
     void close();
 
-    // Sends a finished frame whole. While the socket is full it keeps reading, so two ends that
-    // write at once cannot block each other. False when the peer is gone.
-    bool send(const Writer& frame);
+    // Sends a finished frame whole, after `before` (frames waiting to go with it) in the same
+    // write. While the socket is full it keeps reading, so two ends that write at once cannot block
+    // each other. False when the peer is gone.
+    bool send(const Writer& frame, const std::vector<uint8_t>& before = {}) { return send(before, frame.bytes()); }
+    bool send(const std::vector<uint8_t>& before, const std::vector<uint8_t>& frame);
 
     // Moves what the socket holds into the buffer without blocking. False at end of stream or on
     // an error: the peer is gone.
     bool readAvailable();
     // Waits until the socket is readable; timeoutMs < 0 waits without limit. False on timeout.
     bool waitReadable(int timeoutMs);
+    // Reads for at most `spinUs` microseconds without sleeping, until bytes come. A peer in the
+    // middle of a conversation answers within microseconds, sooner than a sleeping process is woken
+    // (on a virtual machine a wake-up costs more than the whole call). Arrived: bytes came; Closed:
+    // the peer is gone; Nothing: the time ran out.
+    enum class Spin { Arrived, Closed, Nothing };
+    Spin readSpinning(int spinUs);
 
     bool hasBuffered() const { return inPos_ < in_.size(); }
 

@@ -1,11 +1,16 @@
 #include "platform/com/rpc/Connection.h"
 
 #include "platform/com/rpc/Connections.h"
+#include "platform/com/rpc/DispatchCalls.h"
 #include "platform/com/rpc/LocalServer.h"
 #include "platform/com/rpc/RemoteObject.h"
+#include "platform/com/rpc/Traffic.h"
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
+#include <optional>
+#include <unordered_map>
 
 namespace bn::com::rpc {
 
@@ -19,6 +24,59 @@ Connection::~Connection()
 }
 
 // ---- objrefs --------------------------------------------------------------------------------
+
+namespace {
+
+// The interfaces peers asked objects of each class for (by QueryInterface), the class told by the
+// vtable of the object's identity. An objref for another object of the class announces those it
+// has, which spares the peer a round trip for each (a walk over a map's topics gets every topic as
+// IDispatch and asks each for the topic's interface).
+using ClassKey = const void*;
+std::unordered_map<ClassKey, std::vector<IID>>& facesAskedOf()
+{
+    static std::unordered_map<ClassKey, std::vector<IID>> asked;
+    return asked;
+}
+
+// None for a proxy of a third process's object: its faces differ from object to object, and asking
+// it for one would be a round trip of its own.
+std::optional<ClassKey> classOf(IUnknown* identity)
+{
+    if (!identity || dynamic_cast<RemoteObject*>(identity)) return std::nullopt;
+    return *reinterpret_cast<const void* const*>(identity);
+}
+
+void learnAskedFace(IUnknown* identity, const IID& iid)
+{
+    const std::optional<ClassKey> key = classOf(identity);
+    if (!key || iid == IID_IUnknown) return;
+    std::vector<IID>& asked = facesAskedOf()[*key];
+    if (asked.size() < kMaxAnnounced && std::find(asked.begin(), asked.end(), iid) == asked.end())
+        asked.push_back(iid);
+}
+
+} // namespace
+
+void Connection::announceFaces(Writer& w, Export& e, const IID& iid)
+{
+    if (const std::optional<ClassKey> key = classOf(e.identity)) {
+        const auto asked = facesAskedOf().find(*key);
+        for (size_t i = 0; asked != facesAskedOf().end() && i < asked->second.size(); ++i) {
+            const IID wanted = asked->second[i];
+            bool held = false;
+            for (const auto& f : e.faces) held = held || f.first == wanted;
+            IUnknown* face = nullptr;
+            // In this process: the object's own answer, at no cost to speak of. The export keeps it.
+            if (!held && SUCCEEDED(e.identity->QueryInterface(wanted, reinterpret_cast<void**>(&face))) && face)
+                e.faces.emplace_back(wanted, face);
+        }
+    }
+    std::vector<IID> announced;
+    for (const auto& f : e.faces)
+        if (f.first != iid && f.first != IID_IUnknown && announced.size() < kMaxAnnounced) announced.push_back(f.first);
+    w.put(static_cast<uint8_t>(announced.size()));
+    for (const IID& a : announced) w.putGuid(a);
+}
 
 uint32_t Connection::exportObject(IUnknown* itf, const IID& iid)
 {
@@ -74,6 +132,7 @@ HRESULT Connection::writeObjRef(Writer& w, IUnknown* itf, const IID& iid, Export
     log.push_back(id);
     w.put(ObjRefKind::Sender);
     w.put(id);
+    announceFaces(w, exports_[id], iid);
     return S_OK;
 }
 
@@ -100,7 +159,13 @@ HRESULT Connection::readObjRef(Reader& r, const IID& iid, IUnknown** out)
     uint32_t id = 0;
     if (!r.get(id) || id == 0) return RPC_E_INVALID_DATA;
     if (kind == ObjRefKind::Sender) {
+        uint8_t count = 0;
+        IID announced[kMaxAnnounced];
+        if (!r.get(count) || count > kMaxAnnounced) return RPC_E_INVALID_DATA;
+        for (uint8_t i = 0; i < count; ++i)
+            if (!r.getGuid(announced[i])) return RPC_E_INVALID_DATA;
         RemoteObject* object = importObject(id);
+        object->announce(announced, count);
         const HRESULT hr = object->face(iid, out);
         object->Release(); // a proxy that could not be made gives its reference back at once
         return hr;
@@ -144,6 +209,7 @@ IUnknown* Connection::exportedFace(uint32_t objectId, const IID& iid, HRESULT& h
     if (it != exports_.end()) {
         face->AddRef();
         it->second.faces.emplace_back(iid, face);
+        learnAskedFace(it->second.identity, iid);
     }
     return face;
 }
@@ -183,9 +249,29 @@ void Connection::forgetImport(uint32_t id, uint64_t remoteRefs)
         w.put(id);
         w.put(count);
         w.finish();
-        if (!channel_.send(w)) close(false);
+        ++detail::trafficCounts().releases;
+        releasesOut_.insert(releasesOut_.end(), w.bytes().begin(), w.bytes().end());
+        if (!serviceQueued_) serviceQueued_ = connections::serviceSoon(fd());
+        // Without an event loop nothing would send it later.
+        if (!serviceQueued_ || releasesOut_.size() >= kMaxReleasesOut) sendReleases();
     }
     closeIfIdle();
+}
+
+bool Connection::sendFrame(const Writer& frame)
+{
+    const bool sent = channel_.send(frame, releasesOut_);
+    releasesOut_.clear();
+    return sent;
+}
+
+void Connection::sendReleases()
+{
+    serviceQueued_ = false; // what it was queued for is done; an event loop replaced drops its queue
+    if (releasesOut_.empty() || !isOpen()) return;
+    const bool sent = channel_.send(releasesOut_, {});
+    releasesOut_.clear();
+    if (!sent) close(false);
 }
 
 bool Connection::disconnect(IUnknown* identity)
@@ -205,6 +291,37 @@ bool Connection::disconnect(IUnknown* identity)
 }
 
 // ---- calls ----------------------------------------------------------------------------------
+
+namespace {
+
+// Counts a Call frame about to go by its kind, read back from its header.
+void countCall(const Writer& frame)
+{
+    constexpr size_t kIidAt = sizeof(uint32_t) + 1 + 2 * sizeof(uint32_t);
+    const std::vector<uint8_t>& bytes = frame.bytes();
+    GUID iid{};
+    uint16_t slot = 0;
+    if (bytes.size() < kIidAt + sizeof iid + sizeof slot) return;
+    std::memcpy(&iid, bytes.data() + kIidAt, sizeof iid);
+    std::memcpy(&slot, bytes.data() + kIidAt + sizeof iid, sizeof slot);
+    Traffic& t = detail::trafficCounts();
+    if (iid == IID_IUnknown)
+        ++t.queryInterfaces;
+    else if ((slot == kSlotGetIDsOfNames || slot == kSlotInvoke) && isDispatchInterface(iid))
+        ++t.dispatchCalls;
+    else
+        ++t.calls;
+}
+
+} // namespace
+
+Traffic traffic() { return detail::trafficCounts(); }
+
+Traffic& detail::trafficCounts()
+{
+    static Traffic counts;
+    return counts;
+}
 
 Writer Connection::beginCall(uint32_t objectId, const IID& iid, uint16_t slot, uint32_t& callId)
 {
@@ -232,9 +349,10 @@ HRESULT Connection::transact(Writer& frame, uint32_t callId, const ExportLog& lo
         rollback(log);
         return hr;
     }
+    countCall(frame);
     pending_.push_back(Pending{callId, false, Reader()});
     const size_t depth = pending_.size();
-    if (!channel_.send(frame)) close(false);
+    if (!sendFrame(frame)) close(false);
     while (isOpen() && !pending_[depth - 1].done) pump();
     Pending mine = std::move(pending_[depth - 1]);
     pending_.pop_back();
@@ -261,28 +379,62 @@ bool Connection::pump()
             close(false);
             return false;
         }
-        channel_.waitReadable(-1);
-        if (!channel_.readAvailable()) eof_ = true;
+        const Channel::Spin spun = replySpinPays_ ? channel_.readSpinning(kSpinUs) : Channel::Spin::Nothing;
+        if (spun == Channel::Spin::Closed) {
+            eof_ = true;
+        } else if (spun == Channel::Spin::Nothing) {
+            const auto asleep = std::chrono::steady_clock::now();
+            channel_.waitReadable(-1);
+            if (!channel_.readAvailable()) eof_ = true;
+            // Reading without sleeping pays while the peer answers within it. One held up (a busy
+            // machine, where a process that does not sleep loses its turn, or a long call) is waited
+            // for asleep, until it answers at once again.
+            replySpinPays_ = std::chrono::steady_clock::now() - asleep < kSpinPaysWithin;
+        }
     }
 }
 
 void Connection::service()
 {
+    using Clock = std::chrono::steady_clock;
     const std::shared_ptr<Connection> self = shared_from_this();
     if (!isOpen()) return;
+    sendReleases();
     if (!channel_.readAvailable()) eof_ = true;
+    const auto start = Clock::now();
+    const auto until = start + kMaxServing;
+    // A peer calling again right after its last call (woken through the event loop) is one whose
+    // next calls are worth waiting for without sleeping.
+    if (start - lastServed_ < kSpinPaysWithin) callSpinPays_ = true;
+    bool served = false;
     while (isOpen()) {
         Reader frame;
         const Channel::Next next = channel_.next(frame);
         if (next == Channel::Next::Frame) {
             dispatch(frame);
+            served = true;
+            lastServed_ = Clock::now();
             continue;
         }
-        if (next == Channel::Next::Bad)
+        if (next == Channel::Next::Bad) {
             protocolError();
-        else if (eof_)
+            break;
+        }
+        if (eof_) {
             close(false);
-        break;
+            break;
+        }
+        // A peer that just called usually calls again at once (a walk over a map's topics): its
+        // next frame is waited for here a moment, rather than through the event loop, whose
+        // wake-up costs more than the call. The loop gets its turn at the latest after kMaxServing.
+        if (!served || !callSpinPays_ || Clock::now() >= until) break;
+        sendReleases(); // what the frames served let go of, before waiting for more
+        const Channel::Spin spun = channel_.readSpinning(kSpinUs);
+        if (spun == Channel::Spin::Closed) eof_ = true;
+        if (spun == Channel::Spin::Nothing) {
+            callSpinPays_ = false;
+            break;
+        }
     }
 }
 
@@ -380,8 +532,9 @@ void Connection::close(bool sayBye)
     if (sayBye) {
         Writer w(FrameType::Bye);
         w.finish();
-        channel_.send(w);
+        sendFrame(w);
     }
+    releasesOut_.clear();
     connections::remove(channel_.fd());
     channel_.close();
     // Run the peer's references down. Proxies for its objects stay until released; their calls

@@ -8,6 +8,7 @@
 #include "platform/com/Unknown.h"
 #include "platform/com/rpc/Channel.h"
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <sys/types.h>
@@ -21,6 +22,14 @@ class RemoteObject;
 using ExportLog = std::vector<uint32_t>;
 
 constexpr int kMaxCallDepth = 32; // calls waiting at once on one channel (nested callbacks)
+// How long a side waiting for the peer's next frame reads without sleeping first (Channel::readSpinning),
+// while the peer has answered within kSpinPaysWithin lately.
+constexpr int kSpinUs = 50;
+constexpr std::chrono::microseconds kSpinPaysWithin{2 * kSpinUs};
+// Bytes of release frames held back at most before they are sent on their own.
+constexpr size_t kMaxReleasesOut = 16u << 10;
+// How long serving a channel may keep the event loop waiting while frames keep coming.
+constexpr std::chrono::milliseconds kMaxServing{10};
 
 // Exported for the fuzz target of the wire, which serves frames on a channel of its own.
 class BN_COM_API Connection : public std::enable_shared_from_this<Connection> {
@@ -64,8 +73,11 @@ public:
     // Closes the channel (saying Bye first when asked) and runs the peer's references down.
     void close(bool sayBye);
 
-    // Called by a proxy manager when its last local reference goes.
+    // Called by a proxy manager when its last local reference goes. The release goes with the
+    // next frame sent or when the event loop serves the channel next, at once without a loop.
     void forgetImport(uint32_t id, uint64_t remoteRefs);
+    // Sends the releases waiting to go.
+    void sendReleases();
     // Drops the export of this object identity, whatever the peer still holds.
     bool disconnect(IUnknown* identity);
     // Whether `identity` is the proxy manager of one of the peer's objects.
@@ -86,6 +98,8 @@ private:
     };
 
     bool pump();                 // handles one frame, waiting for it; false when closed
+    // Sends a frame, the releases waiting to go first, in one write; false when the peer is gone.
+    bool sendFrame(const Writer& frame);
     void dispatch(Reader& frame);
     void onRelease(Reader& frame);
     void applyRelease(uint32_t id, uint32_t count);
@@ -100,6 +114,9 @@ private:
     // Interface `iid` of an exported object, with one reference; nullptr with hr set otherwise.
     IUnknown* exportedFace(uint32_t objectId, const IID& iid, HRESULT& hr);
     uint32_t exportObject(IUnknown* itf, const IID& iid);
+    // Writes the announcement of an objref for `e` given as `iid` (Frame.h): the interfaces peers
+    // asked objects of its class for that it has.
+    void announceFaces(Writer& w, Export& e, const IID& iid);
     RemoteObject* importObject(uint32_t id);
     void closeIfIdle();
     void afterServerChange();
@@ -120,6 +137,14 @@ private:
         size_t depth; // calls waiting when it arrived
     };
     std::vector<Deferred> deferred_; // releases waiting for a reply
+    // Release frames of this side not sent yet: they go with the next frame, or when the event loop
+    // serves the channel next, so that letting go of an object costs no write of its own.
+    std::vector<uint8_t> releasesOut_;
+    bool serviceQueued_ = false; // the event loop was asked to serve the channel (for releasesOut_)
+    // Whether reading without sleeping pays: for a reply (the peer answered quickly lately), and
+    // for the peer's next call while serving (it called again quickly lately).
+    bool replySpinPays_ = true, callSpinPays_ = false;
+    std::chrono::steady_clock::time_point lastServed_{};
     uint32_t nextExportId_ = 1;
     uint32_t nextCallId_ = 1;
 };

@@ -48,10 +48,7 @@ std::vector<std::shared_ptr<Connection>> all()
     return list;
 }
 
-void serviceSoon(int fd)
-{
-    if (g_loop) g_loop->serviceSoon(fd);
-}
+bool serviceSoon(int fd) { return g_loop && g_loop->serviceSoon(fd); }
 
 void clientLeft(bool duringCall)
 {
@@ -70,6 +67,9 @@ void serverMayExit()
 
 void setEventLoop(EventLoop* loop)
 {
+    // Releases held for the old loop's next turn go now: the new loop knows nothing of them. (A copy
+    // of the table: a channel found broken meanwhile leaves it.)
+    for (const std::shared_ptr<Connection>& c : connections::all()) c->sendReleases();
     if (g_loop)
         for (const auto& [fd, c] : table()) g_loop->unwatchChannel(fd);
     g_loop = loop;

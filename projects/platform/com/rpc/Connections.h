@@ -11,8 +11,9 @@ namespace bn::com::rpc::connections {
 void add(const std::shared_ptr<Connection>& c);
 void remove(int fd);
 std::vector<std::shared_ptr<Connection>> all();
-// Frames are buffered that nothing is serving: the event loop serves them soon.
-void serviceSoon(int fd);
+// Frames are buffered that nothing is serving, or wait to be sent: the event loop serves the
+// channel soon. False when there is no event loop to do it.
+bool serviceSoon(int fd);
 // A local server's client released something or went away: asks the event loop whether to end.
 void serverMayExit();
 // The client of this local server went away (its channel closed); `duringCall` when a call of it

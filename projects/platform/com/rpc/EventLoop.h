@@ -10,9 +10,10 @@ class EventLoop {
 public:
     virtual void watchChannel(int fd) = 0;
     virtual void unwatchChannel(int fd) = 0;
-    // Frames arrived with a reply the program waited for and were read with it: the socket will
-    // not signal them again, so the loop calls serviceChannel(fd) once it runs.
-    virtual void serviceSoon(int fd) = 0;
+    // Frames arrived with a reply the program waited for and were read with it (the socket will
+    // not signal them again), or frames wait to be sent: the loop calls serviceChannel(fd) once it
+    // runs. False when it cannot (it has no loop to run it yet).
+    virtual bool serviceSoon(int fd) = 0;
     // A local server may be done: its client released something or went away. The loop ends
     // when the program holds no object (its own module lock count) and userControl() is off.
     virtual void serverMayExit() = 0;

@@ -21,8 +21,10 @@
 //   Release  u32 object id, u32 count                           no answer
 //   Bye      (empty)                                             the sender closes the channel
 //
-// An objref is u8 kind (ObjRefKind), then u32 object id unless the kind is Null. Nothing read here
-// is trusted: every read is bounds-checked and a failed read leaves the reader failed for good.
+// An objref is u8 kind (ObjRefKind), then u32 object id unless the kind is Null. A Sender objref
+// then announces other interfaces the object has: u8 count (at most kMaxAnnounced), that many
+// GUIDs. The receiver answers QueryInterface for those without asking. Nothing read here is
+// trusted: every read is bounds-checked and a failed read leaves the reader failed for good.
 #pragma once
 #include "platform/com/Types.h"
 
@@ -43,16 +45,22 @@ enum class ObjRefKind : uint8_t {
 };
 
 constexpr uint32_t kHelloMagic = 0x50524E42; // "BNRP"
-constexpr uint16_t kWireVersion = 2;
+constexpr uint16_t kWireVersion = 3;
+constexpr uint8_t kMaxAnnounced = 8; // interfaces an objref announces
 // Large enough for an attachment's content (at most 200 MiB) with its call around it.
 constexpr uint32_t kMaxFrameSize = (256u << 20) + (1u << 20);
 constexpr uint32_t kNullLength = 0xFFFFFFFFu; // a BSTR or byte block that is a null pointer
+
+constexpr size_t kTypicalFrame = 256;
 
 // Builds one frame. The size field is filled in by finish().
 class Writer {
 public:
     explicit Writer(FrameType type)
     {
+        // Room for a call or reply of small values at once: growing a few bytes at a time would
+        // allocate and copy the frame again and again.
+        bytes_.reserve(kTypicalFrame);
         put<uint32_t>(0);
         put<uint8_t>(static_cast<uint8_t>(type));
     }

@@ -6,6 +6,8 @@
 #include "platform/com/rpc/DispatchProxy.h"
 #include "platform/com/rpc/Marshal.h"
 
+#include <algorithm>
+
 namespace bn::com::rpc {
 
 namespace {
@@ -77,6 +79,12 @@ HRESULT RemoteObject::makeFace(const IID& iid, IUnknown** out)
     return S_OK;
 }
 
+void RemoteObject::announce(const IID* iids, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (std::find(announced_.begin(), announced_.end(), iids[i]) == announced_.end()) announced_.push_back(iids[i]);
+}
+
 HRESULT RemoteObject::face(const IID& iid, IUnknown** out)
 {
     *out = nullptr;
@@ -105,6 +113,8 @@ HRESULT RemoteObject::QueryInterface(REFIID riid, void** ppv)
     for (const auto& f : faces_)
         if (f->iid == riid) return face(riid, reinterpret_cast<IUnknown**>(ppv));
     if (!canProxy(riid)) return E_NOINTERFACE;
+    if (std::find(announced_.begin(), announced_.end(), riid) != announced_.end())
+        return face(riid, reinterpret_cast<IUnknown**>(ppv));
 
     // Keep this object alive across the call: callbacks served meanwhile may release it.
     AddRef();

@@ -19,6 +19,8 @@ public:
     ULONG Release() override;
 
     uint32_t id() const { return id_; }
+    // Interfaces the object's objref announced: QueryInterface answers for them without asking.
+    void announce(const IID* iids, size_t count);
     Connection& connection() { return *connection_; }
     void addRemoteRef() { ++remoteRefs_; }
 
@@ -41,6 +43,7 @@ private:
     uint64_t remoteRefs_ = 1;
     ULONG refs_ = 1;
     std::vector<std::unique_ptr<Face>> faces_;
+    std::vector<IID> announced_;
 };
 
 } // namespace bn::com::rpc

@@ -4,6 +4,7 @@
 #include "platform/com/rpc/Connection.h"
 #include "platform/com/rpc/DispatchCalls.h"
 #include "platform/com/rpc/Marshal.h"
+#include "platform/com/rpc/Traffic.h"
 
 namespace bn::com::rpc {
 
@@ -61,7 +62,7 @@ bool Connection::sendReply(Writer& reply, const ExportLog& log)
         rollback(log);
         return false;
     }
-    if (!channel_.send(reply)) close(false);
+    if (!sendFrame(reply)) close(false);
     return true;
 }
 
@@ -111,6 +112,7 @@ void Connection::serveCall(Reader& frame)
         protocolError();
         return;
     }
+    ++detail::trafficCounts().served;
     const std::shared_ptr<Connection> self = shared_from_this();
     // While the call runs (and any dialog it shows), a closing channel means its caller went away.
     struct Serving {

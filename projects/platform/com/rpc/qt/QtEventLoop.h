@@ -15,6 +15,7 @@
 #include <QSocketNotifier>
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace bn::com::rpc {
 
@@ -50,30 +51,38 @@ public:
         notifiers_.erase(it);
     }
 
-    void serviceSoon(int fd) override
+    bool serviceSoon(int fd) override
     {
-        if (QCoreApplication* app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, [fd] { serviceChannel(fd); }, Qt::QueuedConnection);
+        QCoreApplication* app = QCoreApplication::instance();
+        if (app) QMetaObject::invokeMethod(app, [fd] { serviceChannel(fd); }, Qt::QueuedConnection);
+        return app != nullptr;
     }
 
     void serverMayExit() override
     {
         // Checked again from the loop: the release that got here may be followed at once by
-        // new references (a window opening, an object handed out).
-        if (QCoreApplication* app = QCoreApplication::instance())
+        // new references (a window opening, an object handed out). One check waits at a time: a
+        // client letting go of thousands of objects in a row asks once.
+        if (*exitCheckQueued_) return;
+        if (QCoreApplication* app = QCoreApplication::instance()) {
+            *exitCheckQueued_ = true;
             QMetaObject::invokeMethod(
-                app, [rule = mayExit_] {
+                app, [queued = exitCheckQueued_, rule = mayExit_] {
+                    *queued = false;
                     if (rule)
                         rule();
                     else if (!userControl() && Module::lockCount() == 0)
                         QCoreApplication::exit(0);
                 },
                 Qt::QueuedConnection);
+        }
     }
 
 private:
     std::map<int, QSocketNotifier*> notifiers_;
     std::function<void()> mayExit_;
+    // Shared with the check in the queue, which may run after this loop is gone.
+    std::shared_ptr<bool> exitCheckQueued_ = std::make_shared<bool>(false);
 };
 
 } // namespace bn::com::rpc
