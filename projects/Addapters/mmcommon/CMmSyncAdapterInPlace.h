@@ -9,6 +9,7 @@
 #include "Addapters/mmcommon/MindManagerDuration.h"
 #include "Addapters/mmcommon/ReadSyncFont.h"
 #include "Addapters/mmcommon/TaskReads.h"
+#include "Addapters/mmcommon/TopicGroupXml.h"
 #include "Addapters/mmcommon/WriteLog.h"
 
 #include <algorithm>
@@ -195,6 +196,19 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::RefreshInPlace(const std
         };
         MapPtr map = mmobj::DocumentOf(t.in->top.p);
         AttributePairs group;
+        // The group's values in one put of the topic's XML text, where that text carries all the topic
+        // holds as it is (what it does not, the put would change: a note's rich text, a link, files,
+        // dates to the millisecond, labels, formatting runs, ink).
+        const auto putGroup = [&](int n, Topic* topic) {
+            const MmTopicRecord& r = walk.Xml().Topics()[size_t(n)];
+            if (r.hasNotes || r.hasHyperlink || r.hasAttachments || r.hasStart || r.hasDue || r.categoriesAsLabels ||
+                r.fontRuns || !r.inkAsRead || r.captionInk.isTablet || r.noteSketch)
+                return false;
+            bn::com::CComBSTR xml;
+            if (FAILED(CheckGone(topic->get_Xml(&xml)))) return false;
+            const std::optional<std::u16string> edited = TopicGroupXml(xml.view(), m_bsGroupName.view(), group);
+            return edited && SUCCEEDED(CheckGone(topic->put_Xml(bn::com::CComBSTR(*edited))));
+        };
         const auto write = [&](int n, ITask* task) {
             switch (HoldsTask(walk, n, task, group)) {
             case Holding::Everything:
@@ -231,7 +245,8 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::RefreshInPlace(const std
                         if (ink) Hooks::Log(u"Update topic ink");
                         if (link) Hooks::Log(u"Update topic hyperlink");
                         bn::com::CComPtr<IMmCustomAttributes> custom;
-                        if (SUCCEEDED(CheckGone(topic->get_CustomAttributes(m_bsGroupName, &custom))) && custom) {
+                        if (!putGroup(n, topic) &&
+                            SUCCEEDED(CheckGone(topic->get_CustomAttributes(m_bsGroupName, &custom))) && custom) {
                             for (const AttributePair& a : group)
                                 custom->SetAttributeValue(bn::com::CComBSTR(a.name), bn::com::CComBSTR(a.value));
                         }

@@ -163,29 +163,36 @@ bool TopicXmlText::parse(std::u16string_view text)
     return topDone && open.empty();
 }
 
-std::optional<std::pair<size_t, size_t>> TopicXmlText::attributeValue(const Element& element,
-                                                                      std::u16string_view name) const
+std::vector<TopicXmlText::Attribute> TopicXmlText::attributes(const Element& element) const
 {
     const std::u16string_view text = m_text;
+    std::vector<Attribute> out;
     size_t i = element.begin + 1 + element.name.size();
     while (i < element.startTagEnd) {
         i = skipSpaces(text, i);
         if (i >= element.startTagEnd || text[i] == u'>' || text[i] == u'/')
-            return std::nullopt;
+            break;
         const size_t nameStop = nameEnd(text, i);
-        const std::u16string_view attribute = text.substr(i, nameStop - i);
         const size_t equals = skipSpaces(text, nameStop);
         if (equals >= element.startTagEnd || text[equals] != u'=')
-            return std::nullopt;
+            break;
         const size_t quote = skipSpaces(text, equals + 1);
         if (quote >= element.startTagEnd || (text[quote] != u'"' && text[quote] != u'\''))
-            return std::nullopt;
+            break;
         const size_t close = text.find(text[quote], quote + 1);
         if (close == std::u16string_view::npos || close >= element.startTagEnd)
-            return std::nullopt;
-        if (attribute == name)
-            return std::make_pair(quote + 1, close);
+            break;
+        out.push_back({text.substr(i, nameStop - i), i, quote + 1, close});
         i = close + 1;
     }
+    return out;
+}
+
+std::optional<std::pair<size_t, size_t>> TopicXmlText::attributeValue(const Element& element,
+                                                                      std::u16string_view name) const
+{
+    for (const Attribute& a : attributes(element))
+        if (a.name == name)
+            return std::make_pair(a.valueBegin, a.valueEnd);
     return std::nullopt;
 }

@@ -30,6 +30,16 @@ public:
     // The top-level element's child elements, in document order.
     const std::vector<Element>& children() const { return m_children; }
 
+    struct Attribute {
+        std::u16string_view name;
+        size_t begin = 0;      // the name's first character
+        size_t valueBegin = 0; // just after the opening quote
+        size_t valueEnd = 0;   // the closing quote
+    };
+    // The attributes of the start tag of `element`, in order; they end at anything that is no
+    // attribute.
+    std::vector<Attribute> attributes(const Element& element) const;
+
     // Where the value of attribute `name` lies inside the start tag of `element` (between its
     // quotes) as {begin, end}; nothing when the tag has no such attribute.
     std::optional<std::pair<size_t, size_t>> attributeValue(const Element& element, std::u16string_view name) const;

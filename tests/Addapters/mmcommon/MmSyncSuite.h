@@ -790,6 +790,58 @@ TYPED_TEST_P(MmSync, ARefreshWritesEveryTopicAsTheProgramsEditsWriteIt)
     }
 }
 
+// The first refresh towards MindManager after the program took in a map MindManager made (none of the
+// adapter's values on its topics; in version 6 the import's "GuidCopy" alone) gives every topic what
+// a whole write of the same tree gives, whether the topic is a caption alone, holds task data, a note,
+// a link, a font of its own or another owner's group (which stays); its topics keep their GUIDs.
+TYPED_TEST_P(MmSync, AFirstRefreshOfAMapMindManagerMadeGivesWhatAWholeWriteGives)
+{
+    auto map = this->AddMap(u"Made");
+    auto a = AddSub(Central(map), u"Plain & <marked>");
+    AddSub(AddSub(a, u"Child"), u"Grandchild");
+    auto task = AddSub(Central(map), u"Task data");
+    auto note = AddSub(Central(map), u"Note");
+    auto link = AddSub(Central(map), u"Link");
+    auto font = AddSub(Central(map), u"Font");
+    {
+        CComPtr<IMmTask> info;
+        ASSERT_EQ(S_OK, task->get_Task(&info));
+        info->put_Priority(2);
+        info->put_Complete(40);
+        CComPtr<IMmNotes> notes;
+        ASSERT_EQ(S_OK, note->get_Notes(&notes));
+        notes->put_Rtf(CComBSTR(u"{\\rtf1 a note}"));
+        CComPtr<IMmHyperlink> added;
+        ASSERT_EQ(S_OK, link->AddHyperlink(CComBSTR(u"https://example.org/l"), &added));
+        CComPtr<IMmFont> f;
+        ASSERT_EQ(S_OK, font->get_Font(&f));
+        f->put_Name(CComBSTR(u"Courier"));
+        f->put_Bold(VARIANT_TRUE);
+        ASSERT_EQ(S_OK, mmobj::SetAttribute(a.p, CComBSTR(u"Other"), u"Mark", u"kept"));
+        ASSERT_EQ(S_OK, mmobj::SetAttribute(task.p, CComBSTR(u"Other"), u"Mark", u"kept too"));
+    }
+    std::vector<std::u16string> guids;
+    for (const auto& t : {a, task, note, link, font}) guids.push_back(GuidOf(t));
+    ASSERT_EQ(S_OK, this->ConnectInStep());
+    ASSERT_EQ(S_OK, this->adapter->Refresh(VARIANT_TRUE));
+    for (LONG i = 0; i < LONG(guids.size()); ++i)
+        EXPECT_EQ(guids[size_t(i)], GuidOf(Sub(Central(map), i + 1))) << "the topics stay";
+    EXPECT_EQ(u"kept", mmobj::GetAttribute(Sub(Central(map), 1).p, CComBSTR(u"Other"), u"Mark").value_or(u""));
+    EXPECT_EQ(u"kept too", mmobj::GetAttribute(Sub(Central(map), 2).p, CComBSTR(u"Other"), u"Mark").value_or(u""));
+    const std::vector<WrittenTopic> refreshed = WrittenBelow(this->StateOf(map).doc.central(), true, true);
+
+    ASSERT_EQ(S_OK, this->adapter->FileExport(VARIANT_FALSE)) << this->TakeErrorText();
+    ASSERT_EQ(2, this->MapCount());
+    // Version 6 writes the program's root task below the export's central topic, version 5 into it.
+    const mm::MapTopic& exported = this->StateOf(this->MapAt(2)).doc.central();
+    const std::vector<WrittenTopic> expected =
+        WrittenBelow(TypeParam::number == 5 ? exported : *exported.children().at(0), true, true);
+    ASSERT_EQ(expected.size(), refreshed.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(expected[i] == refreshed[i])
+            << "refreshed: " << Describe(refreshed[i]) << "\nwritten whole: " << Describe(expected[i]);
+}
+
 // A refresh towards MindManager after the program changed its tree in every way while its events were
 // off (values of every kind, tasks added, deleted, moved, reordered and, with a map per root task,
 // moved to another map) gives every topic what a whole write of the same tree gives (an export,
@@ -1055,6 +1107,7 @@ REGISTER_TYPED_TEST_SUITE_P(MmSync, EachOpenMapIsARootTopicOrTheActiveMapIsTheDo
                             AnEditInMindManagerKeepsTheLinkNameAndThePenWidth,
                             MovingASubtaskToTheRootLevelKeepsItsProperties, ATopicThatCannotBeWrittenFailsTheExport,
                             ARefreshWritesEveryTopicAsTheProgramsEditsWriteIt, ARefreshInPlaceGivesWhatAWholeWriteGives,
-                            ARefreshInPlaceUntanglesSwappedAndRegroupedBranches);
+                            ARefreshInPlaceUntanglesSwappedAndRegroupedBranches,
+                            AFirstRefreshOfAMapMindManagerMadeGivesWhatAWholeWriteGives);
 
 } // namespace bn::test
