@@ -58,7 +58,15 @@ std::optional<std::u16string> TopicGroupXml(std::u16string_view xml, std::u16str
         if (!prefix.empty()) return std::nullopt;
         prefix = a.name.substr(6);
     }
-    if (prefix.empty()) return std::nullopt;
+    // Values are added in the prefix: it has to start a name as it stands.
+    const auto nameChar = [](char16_t c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' ||
+               c == u'-' || c == u'.';
+    };
+    if (prefix.empty() || !((prefix[0] >= u'a' && prefix[0] <= u'z') || (prefix[0] >= u'A' && prefix[0] <= u'Z') ||
+                            prefix[0] == u'_') ||
+        !std::all_of(prefix.begin(), prefix.end(), nameChar))
+        return std::nullopt;
     // Which value each attribute in the prefix holds (the first of a name counts, as a reader takes it).
     std::vector<std::pair<std::u16string, const TopicXmlText::Attribute*>> held;
     for (const TopicXmlText::Attribute& a : attributes) {

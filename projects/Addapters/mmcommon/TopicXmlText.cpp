@@ -266,8 +266,22 @@ std::optional<std::vector<TopicXmlText::TopicSpan>> TopicXmlText::topicSpans(std
         if (i == std::u16string_view::npos)
             return std::nullopt;
     }
-    if (!open.empty() || spans.empty())
+    if (!open.empty() || spans.empty() || i == std::u16string_view::npos)
         return std::nullopt;
+    // Only white space, comments and processing instructions after the top (a reader takes the last
+    // element of a text of several).
+    while (i < n) {
+        if (isSpace(text[i]))
+            ++i;
+        else if (startsWith(text, i, u"<!--"))
+            i = after(text, i + 4, u"-->");
+        else if (startsWith(text, i, u"<?"))
+            i = after(text, i + 2, u"?>");
+        else
+            return std::nullopt;
+        if (i == std::u16string_view::npos)
+            return std::nullopt;
+    }
     return spans;
 }
 

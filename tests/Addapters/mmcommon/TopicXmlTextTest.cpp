@@ -74,6 +74,6 @@ TEST(TopicXmlText, CutsAMapIntoTheTopicsAReaderWalks)
     EXPECT_EQ("<ap:Topic OId=\"1.1\" xmlns:ap=\"urn:a\" xmlns:cor='urn:c'/>", own(2));
     EXPECT_EQ("<ap:Topic OId=\"2\" xmlns:ap=\"urn:a\" xmlns:cor='urn:c'></ap:Topic>", own(3));
 
-    for (const char16_t* bad : {u"<ap:Text/>", u"<ap:Topic><ap:SubTopics>", u"<!DOCTYPE x><ap:Topic/>"})
+    for (const char16_t* bad : {u"<ap:Text/>", u"<ap:Topic><ap:SubTopics>", u"<!DOCTYPE x><ap:Topic/>", u"<ap:Topic/><ap:Topic/>"})
         EXPECT_FALSE(TopicXmlText::topicSpans(bad)) << bn::com::utf16ToUtf8(bad);
 }
