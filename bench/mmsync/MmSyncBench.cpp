@@ -292,8 +292,8 @@ class Capture
 
 // The whole-map steps, in the order they are printed.
 enum Step { Import, FirstRefreshTo, RefreshFrom, RefreshTo, SendTo, kSteps };
-const char* const kStepNames[kSteps] = {"Connect's import", "first refresh towards MindManager", "refresh from MindManager",
-                                        "refresh towards MindManager", "Send to"};
+const char* const kStepNames[kSteps] = {"Connect's import", "first refresh towards MindManager",
+                                        "refresh from MindManager", "refresh towards MindManager", "Send to"};
 
 struct Figures {
     std::vector<double> floor, steps[kSteps], editTo, editFrom, everyCaption;
@@ -340,7 +340,8 @@ void runOnce(IMmApp* app, int topics, const fs::path& floorMap, const fs::path& 
     // towards MindManager finds none of the adapter's values on its topics.
     {
         check(workingMap(app)->Close(), "closing the working map");
-        const fs::path copy = madeMap.parent_path() / ("work-" + std::to_string(topics) + "-" + std::to_string(run) + ".mmap");
+        const fs::path copy =
+            madeMap.parent_path() / ("work-" + std::to_string(topics) + "-" + std::to_string(run) + ".mmap");
         fs::copy_file(madeMap, copy, fs::copy_options::overwrite_existing);
         CComPtr<IDispatch> opened;
         check(documentsOf(app)->Open(CComBSTR(bn::com::utf8ToUtf16(copy.string())), CComBSTR(u""), VARIANT_FALSE,

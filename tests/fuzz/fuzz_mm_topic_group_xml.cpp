@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 TopicXmlText cut;
                 if (!cut.parse(own)) std::abort();
                 const auto oid = cut.attributeValue(cut.top(), u"OId");
-                const auto value = oid ? XmlAttributeText(own.substr(oid->first, oid->second - oid->first)) : std::nullopt;
+                const auto value =
+                    oid ? XmlAttributeText(own.substr(oid->first, oid->second - oid->first)) : std::nullopt;
                 if (!value || GuidFromOid(bn::com::utf16ToUtf8(*value)) != map.Topics()[n].guid) std::abort();
             }
         }
@@ -48,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const auto& entry : was.groups) {
         const auto& [group, held] = entry;
         if (group == u"Brennic") continue;
-        const auto it = std::find_if(is.groups.begin(), is.groups.end(), [&](const auto& g) { return g.first == entry.first; });
+        const auto it =
+            std::find_if(is.groups.begin(), is.groups.end(), [&](const auto& g) { return g.first == entry.first; });
         if (it == is.groups.end() || it->second != held) std::abort();
     }
     return 0;

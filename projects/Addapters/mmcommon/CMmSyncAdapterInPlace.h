@@ -263,7 +263,8 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::RefreshInPlace(const std
                         if (ink) Hooks::Log(u"Update topic ink");
                         if (link) Hooks::Log(u"Update topic hyperlink");
                         bn::com::CComPtr<IMmCustomAttributes> custom;
-                        if (!put && SUCCEEDED(CheckGone(topic->get_CustomAttributes(m_bsGroupName, &custom))) && custom) {
+                        if (!put && SUCCEEDED(CheckGone(topic->get_CustomAttributes(m_bsGroupName, &custom))) &&
+                            custom) {
                             for (const AttributePair& a : group)
                                 custom->SetAttributeValue(bn::com::CComBSTR(a.name), bn::com::CComBSTR(a.value));
                         }

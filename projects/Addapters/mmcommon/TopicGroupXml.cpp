@@ -63,8 +63,8 @@ std::optional<std::u16string> TopicGroupXml(std::u16string_view xml, std::u16str
         return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' ||
                c == u'-' || c == u'.';
     };
-    if (prefix.empty() || !((prefix[0] >= u'a' && prefix[0] <= u'z') || (prefix[0] >= u'A' && prefix[0] <= u'Z') ||
-                            prefix[0] == u'_') ||
+    if (prefix.empty() ||
+        !((prefix[0] >= u'a' && prefix[0] <= u'z') || (prefix[0] >= u'A' && prefix[0] <= u'Z') || prefix[0] == u'_') ||
         !std::all_of(prefix.begin(), prefix.end(), nameChar))
         return std::nullopt;
     // Which value each attribute in the prefix holds (the first of a name counts, as a reader takes it).
@@ -79,8 +79,7 @@ std::optional<std::u16string> TopicGroupXml(std::u16string_view xml, std::u16str
     for (const AttributePair& v : values) {
         const auto it = std::find_if(held.begin(), held.end(), [&](const auto& h) { return h.first == v.name; });
         if (it == held.end()) {
-            AppendXmlAttribute(added,
-                               std::u16string(prefix) + u":" + bn::com::utf8ToUtf16(mmtext::EncodeName(v.name)),
+            AppendXmlAttribute(added, std::u16string(prefix) + u":" + bn::com::utf8ToUtf16(mmtext::EncodeName(v.name)),
                                v.value);
             continue;
         }

@@ -47,7 +47,8 @@ std::optional<std::u16string> XmlAttributeText(std::u16string_view raw)
         i = semicolon;
         static constexpr std::pair<std::u16string_view, char16_t> kNamed[] = {
             {u"lt", u'<'}, {u"gt", u'>'}, {u"amp", u'&'}, {u"quot", u'"'}, {u"apos", u'\''}};
-        const auto named = std::find_if(std::begin(kNamed), std::end(kNamed), [&](const auto& e) { return e.first == name; });
+        const auto named =
+            std::find_if(std::begin(kNamed), std::end(kNamed), [&](const auto& e) { return e.first == name; });
         if (named != std::end(kNamed)) {
             out += named->second;
             continue;
@@ -59,9 +60,12 @@ std::optional<std::u16string> XmlAttributeText(std::u16string_view raw)
         char32_t code = 0;
         for (const char16_t d : digits) {
             int v = -1;
-            if (d >= u'0' && d <= u'9') v = d - u'0';
-            else if (hex && d >= u'a' && d <= u'f') v = d - u'a' + 10;
-            else if (hex && d >= u'A' && d <= u'F') v = d - u'A' + 10;
+            if (d >= u'0' && d <= u'9')
+                v = d - u'0';
+            else if (hex && d >= u'a' && d <= u'f')
+                v = d - u'a' + 10;
+            else if (hex && d >= u'A' && d <= u'F')
+                v = d - u'A' + 10;
             if (v < 0) return std::nullopt;
             code = code * (hex ? 16 : 10) + char32_t(v);
         }

@@ -867,7 +867,8 @@ TYPED_TEST_P(MmSync, RealMapsRefreshedInPlaceHoldWhatAWholeWriteGives)
         ASSERT_EQ(S_OK, this->ConnectInStep()) << this->TakeErrorText();
         ASSERT_EQ(S_OK, this->adapter->Refresh(VARIANT_TRUE)) << this->TakeErrorText();
         ASSERT_EQ(1, this->MapCount()) << "refreshed in place";
-        const std::vector<WrittenTopic> refreshed = WrittenBelow(this->StateOf(this->MapAt(1)).doc.central(), true, true);
+        const std::vector<WrittenTopic> refreshed =
+            WrittenBelow(this->StateOf(this->MapAt(1)).doc.central(), true, true);
         ASSERT_EQ(S_OK, this->adapter->FileExport(VARIANT_FALSE)) << this->TakeErrorText();
         ASSERT_EQ(2, this->MapCount());
         // Version 6 writes the program's root task below the export's central topic, version 5 into it.

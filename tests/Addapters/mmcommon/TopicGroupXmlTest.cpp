@@ -1,5 +1,5 @@
-#include "Addapters/mmcommon/MmTopicXml.h"
 #include "Addapters/mmcommon/TopicGroupXml.h"
+#include "Addapters/mmcommon/MmTopicXml.h"
 #include "platform/com/Bstr.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,8 @@ std::string utf8(std::u16string_view text)
     return bn::com::utf16ToUtf8(text);
 }
 
-const AttributePairs kValues = {{u"GuidCopy", u""}, {u"CountOfAttributes", u"1"}, {u"ValueOfAttribute0", u"a\"<&\n\tb"}};
+const AttributePairs kValues = {
+    {u"GuidCopy", u""}, {u"CountOfAttributes", u"1"}, {u"ValueOfAttribute0", u"a\"<&\n\tb"}};
 
 } // namespace
 
@@ -31,9 +32,11 @@ const AttributePairs kValues = {{u"GuidCopy", u""}, {u"CountOfAttributes", u"1"}
 TEST(TopicGroupXml, SetsTheValuesAndKeepsEveryOtherCharacter)
 {
     const std::u16string other = u"<cor:Custom Index=\"0\" Uri=\"Other\" xmlns:cst0=\"Other\" cst0:GuidCopy=\"x\"/>";
-    const std::u16string rest = u"<ap:Text PlainText=\"One\"><ap:Font/></ap:Text><ap:SubTopics><ap:Topic OId=\"AAAAAAAAAAAAAAAAAAAAAA==\"/></ap:SubTopics>";
-    const std::u16string newGroup = u"<cor:Custom Index=\"0\" Uri=\"Brennic\" xmlns:cst0=\"Brennic\" cst0:GuidCopy=\"\" "
-                                    u"cst0:CountOfAttributes=\"1\" cst0:ValueOfAttribute0=\"a&quot;&lt;&amp;&#10;&#9;b\"/>";
+    const std::u16string rest = u"<ap:Text PlainText=\"One\"><ap:Font/></ap:Text><ap:SubTopics><ap:Topic "
+                                u"OId=\"AAAAAAAAAAAAAAAAAAAAAA==\"/></ap:SubTopics>";
+    const std::u16string newGroup =
+        u"<cor:Custom Index=\"0\" Uri=\"Brennic\" xmlns:cst0=\"Brennic\" cst0:GuidCopy=\"\" "
+        u"cst0:CountOfAttributes=\"1\" cst0:ValueOfAttribute0=\"a&quot;&lt;&amp;&#10;&#9;b\"/>";
     const struct {
         const char* what;
         std::u16string in, out;
@@ -41,15 +44,24 @@ TEST(TopicGroupXml, SetsTheValuesAndKeepsEveryOtherCharacter)
         {"no group", topic(other + rest), topic(newGroup + other + rest)},
         {"an empty topic element", kStart + u"/>", topic(newGroup)},
         {"the group with some values, in another prefix, written with single quotes and references",
-         topic(other + u"<cor:Custom Index=\"1\" Uri='Bren&#x6E;ic' xmlns:b='Brennic' b:Keep='k' "
-                       u"b:CountOfAttributes='1' b:GuidCopy=''>\n</cor:Custom>" + rest),
-         topic(other + u"<cor:Custom Index=\"1\" Uri='Bren&#x6E;ic' xmlns:b='Brennic' b:Keep='k' "
-                       u"b:CountOfAttributes='1' b:GuidCopy='' b:ValueOfAttribute0=\"a&quot;&lt;&amp;&#10;&#9;b\">\n</cor:Custom>" + rest)},
+         topic(other +
+               u"<cor:Custom Index=\"1\" Uri='Bren&#x6E;ic' xmlns:b='Brennic' b:Keep='k' "
+               u"b:CountOfAttributes='1' b:GuidCopy=''>\n</cor:Custom>" +
+               rest),
+         topic(other +
+               u"<cor:Custom Index=\"1\" Uri='Bren&#x6E;ic' xmlns:b='Brennic' b:Keep='k' "
+               u"b:CountOfAttributes='1' b:GuidCopy='' "
+               u"b:ValueOfAttribute0=\"a&quot;&lt;&amp;&#10;&#9;b\">\n</cor:Custom>" +
+               rest)},
         {"a value that differs, one held with references, a self-closing group",
-         topic(u"<cor:Custom Uri=\"Brennic\" xmlns:cst0=\"Brennic\" cst0:ValueOfAttribute0=\"a&#34;&#60;&amp;&#xA;&#x9;b\" "
-               u"cst0:CountOfAttributes=\"7\" />" + rest),
-         topic(u"<cor:Custom Uri=\"Brennic\" xmlns:cst0=\"Brennic\" cst0:ValueOfAttribute0=\"a&#34;&#60;&amp;&#xA;&#x9;b\" "
-               u"cst0:CountOfAttributes=\"1\"  cst0:GuidCopy=\"\"/>" + rest)},
+         topic(u"<cor:Custom Uri=\"Brennic\" xmlns:cst0=\"Brennic\" "
+               u"cst0:ValueOfAttribute0=\"a&#34;&#60;&amp;&#xA;&#x9;b\" "
+               u"cst0:CountOfAttributes=\"7\" />" +
+               rest),
+         topic(u"<cor:Custom Uri=\"Brennic\" xmlns:cst0=\"Brennic\" "
+               u"cst0:ValueOfAttribute0=\"a&#34;&#60;&amp;&#xA;&#x9;b\" "
+               u"cst0:CountOfAttributes=\"1\"  cst0:GuidCopy=\"\"/>" +
+               rest)},
         {"a name held encoded", topic(u"<cor:Custom Uri=\"Brennic\" xmlns:c=\"Brennic\" c:_x0047_uidCopy=\"g\"/>"),
          topic(u"<cor:Custom Uri=\"Brennic\" xmlns:c=\"Brennic\" c:_x0047_uidCopy=\"\" c:CountOfAttributes=\"1\" "
                u"c:ValueOfAttribute0=\"a&quot;&lt;&amp;&#10;&#9;b\"/>")},
@@ -78,10 +90,12 @@ TEST(TopicGroupXml, RefusesTextsItCannotEditSafely)
     } cases[] = {
         {"not XML", u"<ap:Topic"},
         {"no topic", u"<ap:Text/>"},
-        {"prefixes bound elsewhere", u"<ap:Topic xmlns:ap=\"urn:x\" xmlns:cor=\"http://schemas.mindjet.com/MindManager/Core/2003\"/>"},
+        {"prefixes bound elsewhere",
+         u"<ap:Topic xmlns:ap=\"urn:x\" xmlns:cor=\"http://schemas.mindjet.com/MindManager/Core/2003\"/>"},
         {"the group twice", topic(group + group)},
         {"the group binding no prefix", topic(u"<cor:Custom Uri=\"Brennic\" xmlns:cst0=\"Other\"/>")},
-        {"the group bound to two prefixes", topic(u"<cor:Custom Uri=\"Brennic\" xmlns:a=\"Brennic\" xmlns:b=\"Brennic\"/>")},
+        {"the group bound to two prefixes",
+         topic(u"<cor:Custom Uri=\"Brennic\" xmlns:a=\"Brennic\" xmlns:b=\"Brennic\"/>")},
         {"a value XML cannot carry", topic(group), {{u"ValueOfAttribute0", std::u16string(1, u'\x01')}}},
         {"a name given twice", topic(group), {{u"GuidCopy", u"a"}, {u"GuidCopy", u"b"}}},
     };

@@ -58,7 +58,8 @@ TEST(TopicXmlText, CutsAMapIntoTheTopicsAReaderWalks)
         u"<ap:Text PlainText=\"top\"/><ap:FloatingTopics><ap:Topic OId=\"f\"/></ap:FloatingTopics>"
         u"<ap:SubTopics><ap:Topic OId=\"1\" xmlns:ap=\"urn:a\"><ap:Text PlainText=\"a &lt; b\"/><ap:SubTopics>"
         u"<ap:Topic OId=\"1.1\"/></ap:SubTopics><!-- <ap:Topic> --><ap:Task/></ap:Topic>"
-        u"<ap:Topic OId=\"2\"><ap:SubTopics/></ap:Topic></ap:SubTopics><ap:SubTopics><ap:Topic OId=\"x\"/></ap:SubTopics>"
+        u"<ap:Topic OId=\"2\"><ap:SubTopics/></ap:Topic></ap:SubTopics><ap:SubTopics><ap:Topic "
+        u"OId=\"x\"/></ap:SubTopics>"
         u"</ap:Topic>";
     const auto spans = TopicXmlText::topicSpans(map);
     ASSERT_TRUE(spans);
@@ -74,6 +75,7 @@ TEST(TopicXmlText, CutsAMapIntoTheTopicsAReaderWalks)
     EXPECT_EQ("<ap:Topic OId=\"1.1\" xmlns:ap=\"urn:a\" xmlns:cor='urn:c'/>", own(2));
     EXPECT_EQ("<ap:Topic OId=\"2\" xmlns:ap=\"urn:a\" xmlns:cor='urn:c'></ap:Topic>", own(3));
 
-    for (const char16_t* bad : {u"<ap:Text/>", u"<ap:Topic><ap:SubTopics>", u"<!DOCTYPE x><ap:Topic/>", u"<ap:Topic/><ap:Topic/>"})
+    for (const char16_t* bad :
+         {u"<ap:Text/>", u"<ap:Topic><ap:SubTopics>", u"<!DOCTYPE x><ap:Topic/>", u"<ap:Topic/><ap:Topic/>"})
         EXPECT_FALSE(TopicXmlText::topicSpans(bad)) << bn::com::utf16ToUtf8(bad);
 }
