@@ -8,15 +8,17 @@
 // and saved as .mmap. Then, RUNS times in turn (5 by default, at least 5):
 //   the floor: the stand-in opens the map from its .mmap file, and the program builds the same tree
 //     through its topic model, one ITaskList::Add a topic;
-//   Connect's import (ConnectToHostApp), one caption edit each way (TaskUpdate of a leaf; a leaf's
+//   on a fresh copy of the map MindManager made (none of the adapter's values on its topics yet):
+//   Connect's import (ConnectToHostApp), the first refresh towards MindManager after it (Refresh(TRUE),
+//     which gives every topic the adapter's group), one caption edit each way (TaskUpdate of a leaf; a leaf's
 //     Text set in the stand-in, which the adapter takes in through its event), a refresh from
-//     MindManager (Refresh(FALSE)) and towards it (Refresh(TRUE)), and Send to (ConnectToHostApp
+//     MindManager (Refresh(FALSE)) and towards it again (Refresh(TRUE)), and Send to (ConnectToHostApp
 //     with the central topic selected); and, printed without a goal, a refresh towards MindManager
 //     after every caption was changed while the program's events were off, where every topic differs.
 // The program's event loop is in place (it sends what the adapter let go of after a step) and has a
 // turn at the end of each step, within its time. Every figure is the median of the runs; the
-// whole-map steps are printed as a ratio to the floor's
-// median. Goals: at 10,000 topics and above the import, both refreshes and Send to within 10 times the
+// whole-map steps are printed as a ratio to the floor's median. Goals: at 10,000 topics and above
+// the import, the refreshes and Send to within 10 times the
 // floor; a caption edit each way at the largest size at most twice its cost at the smallest; the
 // adapter's diagnostic log at most 5 % of each of those steps (its records counted during the step,
 // each timed in the same run as those steps write them, in batches). Whatever the log writes beside
@@ -295,9 +297,9 @@ class Capture
 };
 
 // The whole-map steps, in the order they are printed.
-enum Step { Import, RefreshFrom, RefreshTo, SendTo, kSteps };
-const char* const kStepNames[kSteps] = {"Connect's import", "refresh from MindManager", "refresh towards MindManager",
-                                        "Send to"};
+enum Step { Import, FirstRefreshTo, RefreshFrom, RefreshTo, SendTo, kSteps };
+const char* const kStepNames[kSteps] = {"Connect's import", "first refresh towards MindManager",
+                                        "refresh from MindManager", "refresh towards MindManager", "Send to"};
 
 struct Figures {
     std::vector<double> floor, steps[kSteps], editTo, editFrom, everyCaption;
@@ -314,8 +316,10 @@ CComPtr<MindManagerAdapter> connectedAdapter(CComPtr<HeadlessDocumentData>& host
     return adapter;
 }
 
-void runOnce(IMmApp* app, int topics, const fs::path& floorMap, Capture& capture, Figures& f, bool first)
+void runOnce(IMmApp* app, int topics, const fs::path& floorMap, const fs::path& madeMap, Capture& capture, Figures& f,
+             int run)
 {
+    const bool first = run == 0;
     // A whole-map step, timed with the log's records counted.
     auto step = [&](Step which, const std::function<void()>& call) {
         capture.begin();
@@ -344,12 +348,28 @@ void runOnce(IMmApp* app, int topics, const fs::path& floorMap, Capture& capture
         check(as<IMmMap>(opened)->Close(), "closing the opened map");
     }
 
-    // In step: the import, a caption edit each way, a refresh each way.
+    // The working map: a fresh copy of the map MindManager made, so that every run's first refresh
+    // towards MindManager finds none of the adapter's values on its topics.
+    {
+        check(workingMap(app)->Close(), "closing the working map");
+        const fs::path copy =
+            madeMap.parent_path() / ("work-" + std::to_string(topics) + "-" + std::to_string(run) + ".mmap");
+        fs::copy_file(madeMap, copy, fs::copy_options::overwrite_existing);
+        CComPtr<IDispatch> opened;
+        check(documentsOf(app)->Open(CComBSTR(bn::com::utf8ToUtf16(copy.string())), CComBSTR(u""), VARIANT_FALSE,
+                                     &opened),
+              "opening a copy of the map");
+    }
+
+    // In step: the import, the first refresh towards MindManager, a caption edit each way, a refresh
+    // each way.
     {
         CComPtr<HeadlessDocumentData> host;
         CComPtr<MindManagerAdapter> adapter = connectedAdapter(host);
         step(Import, [&] { check(adapter->ConnectToHostApp(app, CComBSTR(kHostId), VARIANT_FALSE), "the import"); });
         if (taskCount(host) != topics + 1) die("the import made " + std::to_string(taskCount(host)) + " tasks");
+        step(FirstRefreshTo,
+             [&] { check(adapter->Refresh(VARIANT_TRUE), "the first refresh towards MindManager"); });
 
         const CComPtr<ITask> leaf = lastTask(host);
         const CComPtr<IMmTopic> leafTopic = lastLeaf(workingMap(app));
@@ -434,7 +454,7 @@ SizeResult runSize(int topics, int runs, const fs::path& dir, Capture& capture)
     buildMap(app, topics, saved);
     fs::copy_file(saved, floorMap, fs::copy_options::overwrite_existing);
     Figures f;
-    for (int run = 0; run < runs; ++run) runOnce(app, topics, floorMap, capture, f, run == 0);
+    for (int run = 0; run < runs; ++run) runOnce(app, topics, floorMap, saved, capture, f, run);
     app->Quit();
     // The whole-map steps write their records in batches.
     const double recordUs = logRecordUs(capture, runs, true);
@@ -447,11 +467,11 @@ SizeResult runSize(int topics, int runs, const fs::path& dir, Capture& capture)
     r.editFrom = bench::Median(f.editFrom);
     const bool judged = topics >= kGoalSize;
     std::printf("%d topics (median of %d runs):\n", topics, runs);
-    std::printf("  %-28s %10.1f ms\n", "floor: open .mmap + build", r.floor);
+    std::printf("  %-33s %10.1f ms\n", "floor: open .mmap + build", r.floor);
     for (int s = 0; s < kSteps; ++s) {
         r.steps[s] = bench::Median(f.steps[s]);
         const double ratio = r.steps[s] / r.floor;
-        std::printf("  %-28s %10.1f ms  %7.2fx floor", kStepNames[s], r.steps[s], ratio);
+        std::printf("  %-33s %10.1f ms  %7.2fx floor", kStepNames[s], r.steps[s], ratio);
         if (judged) std::printf(" (goal <= %.0fx: %s)", kWholeMapGoal, bench::Verdict(ratio <= kWholeMapGoal));
         const double logShare = f.records[s] * recordUs / 1000 / r.steps[s];
         std::printf("; log %ld records, %.2f %% (goal <= %.0f %%: %s)\n", f.records[s], logShare * 100,
@@ -459,15 +479,15 @@ SizeResult runSize(int topics, int runs, const fs::path& dir, Capture& capture)
         // Round trips and one-way messages a topic (the first run's), by kind.
         const bn::com::rpc::Traffic& t = f.traffic[s];
         const double n = topics + 1;
-        std::printf("  %-28s round trips a topic %.2f (calls %.2f, QueryInterface %.2f, Invoke %.2f), releases "
+        std::printf("  %-33s round trips a topic %.2f (calls %.2f, QueryInterface %.2f, Invoke %.2f), releases "
                     "%.2f, callbacks served %.2f, socket writes %.2f\n",
                     "", t.roundTrips() / n, t.calls / n, t.queryInterfaces / n, t.dispatchCalls / n,
                     t.releases / n, t.served / n, t.sends / n);
     }
     r.everyCaption = bench::Median(f.everyCaption);
-    std::printf("  %-28s %10.1f ms  %7.2fx floor (every topic differs; no goal)\n", "refresh, every caption new",
+    std::printf("  %-33s %10.1f ms  %7.2fx floor (every topic differs; no goal)\n", "refresh, every caption new",
                 r.everyCaption, r.everyCaption / r.floor);
-    std::printf("  %-28s %10.3f ms to MindManager, %.3f ms from MindManager\n", "one caption edit", r.editTo,
+    std::printf("  %-33s %10.3f ms to MindManager, %.3f ms from MindManager\n", "one caption edit", r.editTo,
                 r.editFrom);
     std::printf("  one log record: %.2f us in a whole-map write, %.2f us alone\n", recordUs, aloneUs);
     std::fflush(stdout);

@@ -9,6 +9,7 @@
 #include "Addapters/mmcommon/MindManagerDuration.h"
 #include "Addapters/mmcommon/ReadSyncFont.h"
 #include "Addapters/mmcommon/TaskReads.h"
+#include "Addapters/mmcommon/TopicGroupXml.h"
 #include "Addapters/mmcommon/WriteLog.h"
 
 #include <algorithm>
@@ -88,7 +89,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::RefreshInPlace(const std
     for (const InPlaceTop& in : tops) {
         Top& t = work.emplace_back(Top{&in, std::nullopt, {}});
         t.walk.emplace(m_bsGroupName);
-        if (!in.top || !t.walk->Read(in.top)) t.walk.reset();
+        if (!in.top || !t.walk->Read(in.top, true)) t.walk.reset();
         if (t.walk) claimed.insert(t.walk->Xml().Topics().front().guid);
     }
     // The links of topics made again elsewhere (a task new to its top, or a top rebuilt), taken
@@ -195,6 +196,32 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::RefreshInPlace(const std
         };
         MapPtr map = mmobj::DocumentOf(t.in->top.p);
         AttributePairs group;
+        // The group's values in one put of the topic's own XML text, taken from the map's text read
+        // above, where that text carries all the topic holds as it is (what it does not, the put would
+        // change: a note's rich text, a link, files, dates to the millisecond, labels, formatting runs,
+        // ink). A topic without the group takes "GuidCopy" as a whole write gives it.
+        std::optional<std::optional<std::vector<TopicXmlText::TopicSpan>>> spans; // found when first asked for
+        const auto putGroup = [&](int n, Topic* topic, bool held) {
+            const MmTopicRecord& r = records[size_t(n)];
+            if (r.hasNotes || r.hasHyperlink || r.hasAttachments || r.hasStart || r.hasDue || r.categoriesAsLabels ||
+                r.fontRuns || !r.inkAsRead || r.captionInk.isTablet || r.noteSketch)
+                return false;
+            if (!spans) {
+                spans.emplace(TopicXmlText::topicSpans(walk.Text()));
+                if (*spans && (*spans)->size() != records.size()) spans->reset();
+            }
+            if (!*spans) return false;
+            AttributePairs values = group;
+            if (!held) {
+                if constexpr (Traits::guidCopyIsOwnGuid)
+                    values.push_back({u"GuidCopy", r.guid});
+                else
+                    values.insert(values.begin(), {u"GuidCopy", u""});
+            }
+            const std::optional<std::u16string> edited = TopicGroupXml(
+                TopicXmlText::ownTopicText(walk.Text(), **spans, size_t(n)), m_bsGroupName.view(), values);
+            return edited && SUCCEEDED(CheckGone(topic->put_Xml(bn::com::CComBSTR(*edited))));
+        };
         const auto write = [&](int n, ITask* task) {
             switch (HoldsTask(walk, n, task, group)) {
             case Holding::Everything:
@@ -205,12 +232,17 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::RefreshInPlace(const std
                     // A topic without the adapter's group (one MindManager made) takes it, with what a
                     // whole write adds beside it, in one put of its XML text where that applies.
                     const MmTopicRecord& r = walk.Xml().Topics()[size_t(n)];
-                    if (!group.empty() && std::none_of(r.groups.begin(), r.groups.end(), [&](const auto& g) {
-                            return g.first == m_bsGroupName.view();
-                        })) {
-                        if (std::optional<FreshTopicValues> fresh = FreshValues(task);
-                            fresh && WriteFreshTopic(topic, task, std::move(*fresh), map))
-                            group.clear();
+                    const bool held = std::any_of(r.groups.begin(), r.groups.end(),
+                                                  [&](const auto& g) { return g.first == m_bsGroupName.view(); });
+                    // The text put back holds the caption read: the caption follows it.
+                    bool put = false;
+                    if (!group.empty()) {
+                        put = putGroup(n, topic, held);
+                        if (!put && !held) {
+                            if (std::optional<FreshTopicValues> fresh = FreshValues(task);
+                                fresh && WriteFreshTopic(topic, task, std::move(*fresh), map))
+                                group.clear();
+                        }
                     }
                     if (r.text != mmtask::NameOf(task)) {
                         Hooks::Log(u"Update topic caption");
@@ -231,7 +263,8 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::RefreshInPlace(const std
                         if (ink) Hooks::Log(u"Update topic ink");
                         if (link) Hooks::Log(u"Update topic hyperlink");
                         bn::com::CComPtr<IMmCustomAttributes> custom;
-                        if (SUCCEEDED(CheckGone(topic->get_CustomAttributes(m_bsGroupName, &custom))) && custom) {
+                        if (!put && SUCCEEDED(CheckGone(topic->get_CustomAttributes(m_bsGroupName, &custom))) &&
+                            custom) {
                             for (const AttributePair& a : group)
                                 custom->SetAttributeValue(bn::com::CComBSTR(a.name), bn::com::CComBSTR(a.value));
                         }

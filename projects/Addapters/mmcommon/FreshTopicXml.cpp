@@ -1,6 +1,7 @@
 #include "Addapters/mmcommon/FreshTopicXml.h"
 
 #include "Addapters/mmcommon/TextEdits.h"
+#include "Addapters/mmcommon/TopicXmlParts.h"
 #include "Addapters/mmcommon/TopicXmlText.h"
 #include "common/MmOid.h"
 #include "common/MmValueText.h"
@@ -24,20 +25,6 @@ std::u16string number(long value)
     return ascii(mmtext::NumberText(double(value)));
 }
 
-void appendAttribute(std::u16string& out, std::u16string_view name, std::u16string_view value)
-{
-    out += u' ';
-    out += name;
-    out += u"=\"";
-    bn::xml::appendEscaped(out, value, true);
-    out += u'"';
-}
-
-bool isNameChar(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'-' ||
-           c == u'.';
-}
 
 // The children of a topic that come before its task data, in the schema's order.
 constexpr std::array<std::u16string_view, 18> kBeforeTask = {u"cor:Custom",
@@ -79,13 +66,13 @@ std::u16string boolText(bool value)
 std::u16string fontAttributes(const FreshTopicFont& f)
 {
     std::u16string out;
-    appendAttribute(out, u"Name", f.name);
-    appendAttribute(out, u"Size", number(f.size));
-    appendAttribute(out, u"Bold", boolText(f.bold));
-    appendAttribute(out, u"Italic", boolText(f.italic));
-    appendAttribute(out, u"Underline", boolText(f.underline));
-    if (f.strikeOut) appendAttribute(out, u"Strikethrough", boolText(*f.strikeOut));
-    appendAttribute(out, u"Color", colorText(255, f.textColor));
+    AppendXmlAttribute(out, u"Name", f.name);
+    AppendXmlAttribute(out, u"Size", number(f.size));
+    AppendXmlAttribute(out, u"Bold", boolText(f.bold));
+    AppendXmlAttribute(out, u"Italic", boolText(f.italic));
+    AppendXmlAttribute(out, u"Underline", boolText(f.underline));
+    if (f.strikeOut) AppendXmlAttribute(out, u"Strikethrough", boolText(*f.strikeOut));
+    AppendXmlAttribute(out, u"Color", colorText(255, f.textColor));
     return out;
 }
 
@@ -121,30 +108,9 @@ bool addFont(std::u16string_view xml, const TopicXmlText::Element& text, const F
 
 } // namespace
 
-bool FitsInXml(std::u16string_view value)
-{
-    for (size_t i = 0; i < value.size(); ++i) {
-        const char16_t c = value[i];
-        if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') return false;
-        if (c == 0xFFFE || c == 0xFFFF) return false;
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            if (i + 1 >= value.size() || value[i + 1] < 0xDC00 || value[i + 1] > 0xDFFF) return false;
-            ++i;
-        } else if (c >= 0xDC00 && c <= 0xDFFF) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::optional<FreshTopicText> FreshTopicXml(std::u16string_view xml, const FreshTopicValues& values)
 {
-    if (values.group.empty() || !FitsInXml(values.group)) return std::nullopt;
-    for (const AttributePair& a : values.attributes) {
-        // The names are the adapter's own; a name XML cannot carry as it stands goes value by value.
-        if (a.name.empty() || !std::all_of(a.name.begin(), a.name.end(), isNameChar) || !FitsInXml(a.value))
-            return std::nullopt;
-    }
+    if (!GroupFitsInXml(values.group, values.attributes)) return std::nullopt;
     if (values.font && (values.font->name.empty() || !FitsInXml(values.font->name) || values.font->size < 1 ||
                         values.font->size > 1638))
         return std::nullopt;
@@ -153,16 +119,8 @@ std::optional<FreshTopicText> FreshTopicXml(std::u16string_view xml, const Fresh
         return std::nullopt;
 
     TopicXmlText topic;
-    if (!topic.parse(xml) || topic.top().name != u"ap:Topic") return std::nullopt;
+    if (!topic.parse(xml) || topic.top().name != u"ap:Topic" || !BindsMindManagerPrefixes(topic)) return std::nullopt;
     const TopicXmlText::Element& top = topic.top();
-    // The parts added are named with MindManager's own prefixes: the text must bind them so.
-    for (const auto& [prefix, uri] :
-         {std::pair{u"xmlns:ap", mmtext::kApplicationNamespace}, std::pair{u"xmlns:cor", mmtext::kCoreNamespace}}) {
-        const auto declared = topic.attributeValue(top, prefix);
-        if (!declared) return std::nullopt;
-        const std::u16string_view given = xml.substr(declared->first, declared->second - declared->first);
-        if (!std::equal(given.begin(), given.end(), uri.begin(), uri.end())) return std::nullopt;
-    }
     const auto oid = topic.attributeValue(top, u"OId");
     if (!oid) return std::nullopt;
     const std::u16string_view oidText = xml.substr(oid->first, oid->second - oid->first);
@@ -177,27 +135,25 @@ std::optional<FreshTopicText> FreshTopicXml(std::u16string_view xml, const Fresh
         if (std::find(kNotFresh.begin(), kNotFresh.end(), child.name) != kNotFresh.end()) return std::nullopt;
         if (child.name == u"cor:Custom") {
             const auto uri = topic.attributeValue(child, u"Uri");
-            if (!uri || xml.substr(uri->first, uri->second - uri->first) == values.group) return std::nullopt;
+            if (!uri) return std::nullopt;
+            const auto name = XmlAttributeText(xml.substr(uri->first, uri->second - uri->first));
+            if (!name || *name == values.group) return std::nullopt;
         }
         if (taskAt == std::u16string_view::npos &&
             std::find(kBeforeTask.begin(), kBeforeTask.end(), child.name) == kBeforeTask.end())
             taskAt = child.begin;
     }
 
-    std::u16string custom = u"<cor:Custom Index=\"0\"";
-    appendAttribute(custom, u"Uri", values.group);
-    appendAttribute(custom, u"xmlns:cst0", values.group);
-    for (const AttributePair& a : values.attributes)
-        appendAttribute(custom, u"cst0:" + a.name, a.value);
-    if (values.ownGuidCopy) appendAttribute(custom, u"cst0:GuidCopy", result.guid);
-    custom += u"/>";
+    AttributePairs attributes = values.attributes;
+    if (values.ownGuidCopy) attributes.push_back({u"GuidCopy", result.guid});
+    const std::u16string custom = CustomGroupElement(values.group, attributes);
 
     // What a write of such a task leaves in its task data: the percent complete, and the duration's
     // unit where it is not MindManager's own (hours).
     std::u16string task;
-    if (values.percentComplete >= 0) appendAttribute(task, u"TaskPercentage", number(values.percentComplete));
+    if (values.percentComplete >= 0) AppendXmlAttribute(task, u"TaskPercentage", number(values.percentComplete));
     if (values.durationUnitCode != 1)
-        appendAttribute(task, u"DurationUnit", ascii(*mmtext::DurationUnitText(values.durationUnitCode)));
+        AppendXmlAttribute(task, u"DurationUnit", ascii(*mmtext::DurationUnitText(values.durationUnitCode)));
     if (!task.empty()) task = u"<ap:Task" + task + u"/>";
 
     TextEdits edits;
@@ -205,7 +161,7 @@ std::optional<FreshTopicText> FreshTopicXml(std::u16string_view xml, const Fresh
         // The fill colour follows the caption, as the schema orders them.
         const std::u16string fill = u"<ap:Color" + [&] {
             std::u16string a;
-            appendAttribute(a, u"FillColor", colorText(values.font->fillAlpha, values.font->fillColor));
+            AppendXmlAttribute(a, u"FillColor", colorText(values.font->fillAlpha, values.font->fillColor));
             return a;
         }() + u"/>";
         if (!caption || !addFont(xml, *caption, *values.font, edits)) return std::nullopt;

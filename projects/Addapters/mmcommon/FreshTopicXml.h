@@ -5,6 +5,7 @@
 // text, it makes one call of what would otherwise be a call a value.
 #pragma once
 #include "Addapters/mmcommon/AttributePairs.h"
+#include "Addapters/mmcommon/TopicXmlParts.h"
 
 #include <optional>
 #include <string>
@@ -35,10 +36,6 @@ struct FreshTopicText {
     std::u16string xml;
     std::u16string guid;
 };
-
-// Whether `value` reaches MindManager through XML exactly as it is (XML cannot carry every
-// character a call can).
-bool FitsInXml(std::u16string_view value);
 
 // `xml` with the group, the task data and the font added; every other character stays. Nothing when
 // `xml` is no single "ap:Topic" element with an OId that binds "ap" and "cor" to MindManager's

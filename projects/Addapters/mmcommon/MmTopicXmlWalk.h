@@ -39,19 +39,22 @@ template <class Traits> class MmTopicXmlWalk
     explicit MmTopicXmlWalk(BSTR group) : m_group(group) {}
 
     // Reads the XML text of `top` with every topic below it; false when MindManager does not give
-    // it or it is not the text of that topic.
-    bool Read(Topic* top)
+    // it or it is not the text of that topic. With `keepText` the text stays for Text().
+    bool Read(Topic* top, bool keepText = false)
     {
         bn::com::CComBSTR xml;
         if (!top || FAILED(top->get_Xml(&xml)) || !m_xml.Parse(xml.view()) ||
             mmobj::TopicGuid(top) != m_xml.Topics().front().guid)
             return false;
+        if (keepText) m_text.assign(xml.view());
         m_top = top;
         m_map = mmobj::DocumentOf(top);
         return true;
     }
 
     const MmTopicXml& Xml() const { return m_xml; }
+    // The text read, when kept.
+    const std::u16string& Text() const { return m_text; }
     Node Top() const { return 0; }
     const std::vector<int>& Children(Node topic) const { return At(topic).children; }
     LONG CountBelowTop() const { return static_cast<LONG>(m_xml.Topics().size() - 1); }
@@ -102,6 +105,7 @@ template <class Traits> class MmTopicXmlWalk
 
     BSTR m_group;
     MmTopicXml m_xml;
+    std::u16string m_text;
     bn::com::CComPtr<Topic> m_top;
     bn::com::CComPtr<Document> m_map;
     bn::com::CComPtr<IMmTopicFinder> m_finder;

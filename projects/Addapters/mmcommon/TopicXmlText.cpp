@@ -2,6 +2,7 @@
 
 #include "platform/xml/Dom.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -163,29 +164,163 @@ bool TopicXmlText::parse(std::u16string_view text)
     return topDone && open.empty();
 }
 
-std::optional<std::pair<size_t, size_t>> TopicXmlText::attributeValue(const Element& element,
-                                                                      std::u16string_view name) const
+namespace {
+
+std::vector<TopicXmlText::Attribute> tagAttributes(std::u16string_view text, const TopicXmlText::Element& element)
 {
-    const std::u16string_view text = m_text;
+    std::vector<TopicXmlText::Attribute> out;
     size_t i = element.begin + 1 + element.name.size();
     while (i < element.startTagEnd) {
         i = skipSpaces(text, i);
         if (i >= element.startTagEnd || text[i] == u'>' || text[i] == u'/')
-            return std::nullopt;
+            break;
         const size_t nameStop = nameEnd(text, i);
-        const std::u16string_view attribute = text.substr(i, nameStop - i);
         const size_t equals = skipSpaces(text, nameStop);
         if (equals >= element.startTagEnd || text[equals] != u'=')
-            return std::nullopt;
+            break;
         const size_t quote = skipSpaces(text, equals + 1);
         if (quote >= element.startTagEnd || (text[quote] != u'"' && text[quote] != u'\''))
-            return std::nullopt;
+            break;
         const size_t close = text.find(text[quote], quote + 1);
         if (close == std::u16string_view::npos || close >= element.startTagEnd)
-            return std::nullopt;
-        if (attribute == name)
-            return std::make_pair(quote + 1, close);
+            break;
+        out.push_back({text.substr(i, nameStop - i), i, quote + 1, close});
         i = close + 1;
     }
+    return out;
+}
+
+} // namespace
+
+std::vector<TopicXmlText::Attribute> TopicXmlText::attributes(const Element& element) const
+{
+    return tagAttributes(m_text, element);
+}
+
+std::optional<std::vector<TopicXmlText::TopicSpan>> TopicXmlText::topicSpans(std::u16string_view text)
+{
+    constexpr std::u16string_view kTopic = u"ap:Topic", kSubTopics = u"ap:SubTopics";
+    // The open elements: a topic's span, the first subtopics of one, or another element (-1).
+    struct Open {
+        std::u16string_view name;
+        long topic = -1;
+        long subtopicsOf = -1;
+    };
+    std::vector<TopicSpan> spans;
+    std::vector<bool> subtopicsSeen;
+    std::vector<Open> open;
+    size_t i = 0;
+    const size_t n = text.size();
+    while (i < n) {
+        i = text.find(u'<', i);
+        if (i == std::u16string_view::npos)
+            break;
+        if (startsWith(text, i, u"<!--")) {
+            i = after(text, i + 4, u"-->");
+        } else if (startsWith(text, i, u"<?")) {
+            i = after(text, i + 2, u"?>");
+        } else if (startsWith(text, i, u"<![CDATA[")) {
+            i = after(text, i + 9, u"]]>");
+        } else if (startsWith(text, i, u"<!")) {
+            return std::nullopt;
+        } else if (startsWith(text, i, u"</")) {
+            const size_t close = text.find(u'>', i);
+            if (open.empty() || close == std::u16string_view::npos)
+                return std::nullopt;
+            const Open& o = open.back();
+            if (o.topic >= 0)
+                spans[size_t(o.topic)].end = close + 1;
+            else if (o.subtopicsOf >= 0)
+                spans[size_t(o.subtopicsOf)].subEnd = close + 1;
+            open.pop_back();
+            i = close + 1;
+            if (open.empty())
+                break;
+        } else {
+            StartTag tag;
+            if (!scanStartTag(text, i, tag))
+                return std::nullopt;
+            Open o{tag.name};
+            if (open.empty()) {
+                if (tag.name != kTopic)
+                    return std::nullopt;
+                o.topic = 0;
+            } else if (open.back().topic >= 0 && tag.name == kSubTopics && !subtopicsSeen[size_t(open.back().topic)]) {
+                o.subtopicsOf = open.back().topic;
+                subtopicsSeen[size_t(o.subtopicsOf)] = true;
+                spans[size_t(o.subtopicsOf)].subBegin = i;
+                spans[size_t(o.subtopicsOf)].subEnd = tag.end;
+            } else if (open.back().subtopicsOf >= 0 && tag.name == kTopic) {
+                o.topic = long(spans.size());
+            }
+            if (o.topic >= 0) {
+                spans.push_back({i, tag.end, tag.end, 0, 0});
+                subtopicsSeen.push_back(false);
+            }
+            if (!tag.empty)
+                open.push_back(o);
+            i = tag.end;
+            if (open.empty())
+                break;
+        }
+        if (i == std::u16string_view::npos)
+            return std::nullopt;
+    }
+    if (!open.empty() || spans.empty() || i == std::u16string_view::npos)
+        return std::nullopt;
+    // Only white space, comments and processing instructions after the top (a reader takes the last
+    // element of a text of several).
+    while (i < n) {
+        if (isSpace(text[i]))
+            ++i;
+        else if (startsWith(text, i, u"<!--"))
+            i = after(text, i + 4, u"-->");
+        else if (startsWith(text, i, u"<?"))
+            i = after(text, i + 2, u"?>");
+        else
+            return std::nullopt;
+        if (i == std::u16string_view::npos)
+            return std::nullopt;
+    }
+    return spans;
+}
+
+std::u16string TopicXmlText::ownTopicText(std::u16string_view text, const std::vector<TopicSpan>& spans, size_t n)
+{
+    const TopicSpan& s = spans[n];
+    std::u16string out;
+    out.reserve(s.end - s.begin - (s.subEnd - s.subBegin) + 512);
+    // The start tag up to its end, the declarations it lacks, then the rest without the subtopics.
+    const bool emptyTag = s.end == s.startTagEnd;
+    const size_t tagStop = s.startTagEnd - (emptyTag ? 2 : 1);
+    out.append(text.substr(s.begin, tagStop - s.begin));
+    if (n > 0) {
+        const Element top{u"ap:Topic", spans[0].begin, spans[0].startTagEnd, 0, 0, false};
+        const Element own{u"ap:Topic", s.begin, s.startTagEnd, 0, 0, false};
+        const std::vector<Attribute> made = tagAttributes(text, own);
+        for (const Attribute& a : tagAttributes(text, top)) {
+            if (a.name != u"xmlns" && !a.name.starts_with(u"xmlns:"))
+                continue;
+            if (std::any_of(made.begin(), made.end(), [&](const Attribute& m) { return m.name == a.name; }))
+                continue;
+            out += u' ';
+            out.append(text.substr(a.begin, a.valueEnd + 1 - a.begin));
+        }
+    }
+    if (s.subEnd > s.subBegin) {
+        out.append(text.substr(tagStop, s.subBegin - tagStop));
+        out.append(text.substr(s.subEnd, s.end - s.subEnd));
+    } else {
+        out.append(text.substr(tagStop, s.end - tagStop));
+    }
+    return out;
+}
+
+std::optional<std::pair<size_t, size_t>> TopicXmlText::attributeValue(const Element& element,
+                                                                      std::u16string_view name) const
+{
+    for (const Attribute& a : attributes(element))
+        if (a.name == name)
+            return std::make_pair(a.valueBegin, a.valueEnd);
     return std::nullopt;
 }

@@ -30,9 +30,34 @@ public:
     // The top-level element's child elements, in document order.
     const std::vector<Element>& children() const { return m_children; }
 
+    struct Attribute {
+        std::u16string_view name;
+        size_t begin = 0;      // the name's first character
+        size_t valueBegin = 0; // just after the opening quote
+        size_t valueEnd = 0;   // the closing quote
+    };
+    // The attributes of the start tag of `element`, in order; they end at anything that is no
+    // attribute.
+    std::vector<Attribute> attributes(const Element& element) const;
+
     // Where the value of attribute `name` lies inside the start tag of `element` (between its
     // quotes) as {begin, end}; nothing when the tag has no such attribute.
     std::optional<std::pair<size_t, size_t>> attributeValue(const Element& element, std::u16string_view name) const;
+
+    // A topic element of a map's XML text, with its first "ap:SubTopics" child (none: subBegin ==
+    // subEnd == 0).
+    struct TopicSpan {
+        size_t begin = 0, startTagEnd = 0, end = 0;
+        size_t subBegin = 0, subEnd = 0;
+    };
+    // The topic elements of a map's XML text, which a reader has taken as well-formed, in the order a
+    // reader walks them: the top "ap:Topic", then depth first the "ap:Topic" children of each topic's
+    // first "ap:SubTopics". Nothing when the text does not scan so.
+    static std::optional<std::vector<TopicSpan>> topicSpans(std::u16string_view text);
+    // Topic `n` of `spans` as its own XML text gives it, but without its subtopics (a put of the text
+    // keeps the topic's subtopics as they are): its element, with the namespace declarations of the top
+    // element it does not make itself.
+    static std::u16string ownTopicText(std::u16string_view text, const std::vector<TopicSpan>& spans, size_t n);
 
 private:
     std::u16string_view m_text;

@@ -10,7 +10,11 @@
 #include "standins/mindmanager/MmModel.h"
 #include "support/AdapterFixture.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,5 +143,18 @@ template <class Version> class MmStandInTest : public AdapterTest
     CComPtr<IHostAppSupport> hostSupport;
     std::vector<std::pair<CComPtr<IBNAdapter>, CComPtr<IHostAppSupport>>> others;
 };
+
+// The .mmap files of the folder BN_REAL_MMAP_DIR names (real maps MindManager wrote), in name
+// order; nothing without it.
+inline std::optional<std::vector<std::string>> RealMapPaths()
+{
+    const char* folder = std::getenv("BN_REAL_MMAP_DIR");
+    if (!folder) return std::nullopt;
+    std::vector<std::string> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".mmap") paths.push_back(entry.path().string());
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
 
 } // namespace bn::test

@@ -8,7 +8,11 @@
 #include "Addapters/mmcommon/MmStandInTest.h"
 
 #include "Addapters/mmcommon/MmEventWatch.h"
+#include "standins/mindmanager/MapNotes.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -56,7 +60,8 @@ inline std::vector<WrittenTopic> WrittenBelow(const mm::MapTopic& top, bool with
     while (!pending.empty()) {
         const mm::MapTopic& t = *pending.back();
         pending.pop_back();
-        WrittenTopic w{t.text,      t.notesRtf,          t.task, t.font, t.fill, t.textColor, t.hyperlink.present,
+        // The notes as clients read them: a map MindManager wrote holds its own (XHTML).
+        WrittenTopic w{t.text,      mm::notesRtfOf(t),   t.task, t.font, t.fill, t.textColor, t.hyperlink.present,
                        t.hyperlink.address, t.hyperlink.arguments, {}};
         if (noneIsZero && w.task.complete < 0) w.task.complete = 0;
         for (const auto& group : t.attributes) {
@@ -812,6 +817,99 @@ TYPED_TEST_P(MmSync, ARefreshWritesEveryTopicAsTheProgramsEditsWriteIt)
     }
 }
 
+// The first refresh towards MindManager after the program took in a map MindManager made (none of the
+// adapter's values on its topics; in version 6 the import's "GuidCopy" alone) gives every topic what
+// a whole write of the same tree gives, whether the topic is a caption alone, holds task data, a note,
+// a link, a font of its own or another owner's group (which stays); its topics keep their GUIDs.
+TYPED_TEST_P(MmSync, AFirstRefreshOfAMapMindManagerMadeGivesWhatAWholeWriteGives)
+{
+    auto map = this->AddMap(u"Made");
+    auto a = AddSub(Central(map), u"Plain & <marked>");
+    AddSub(AddSub(a, u"Child"), u"Grandchild");
+    auto task = AddSub(Central(map), u"Task data");
+    auto note = AddSub(Central(map), u"Note");
+    auto link = AddSub(Central(map), u"Link");
+    auto font = AddSub(Central(map), u"Font");
+    {
+        CComPtr<IMmTask> info;
+        ASSERT_EQ(S_OK, task->get_Task(&info));
+        info->put_Priority(2);
+        info->put_Complete(40);
+        CComPtr<IMmNotes> notes;
+        ASSERT_EQ(S_OK, note->get_Notes(&notes));
+        notes->put_Rtf(CComBSTR(u"{\\rtf1 a note}"));
+        CComPtr<IMmHyperlink> added;
+        ASSERT_EQ(S_OK, link->AddHyperlink(CComBSTR(u"https://example.org/l"), &added));
+        CComPtr<IMmFont> f;
+        ASSERT_EQ(S_OK, font->get_Font(&f));
+        f->put_Name(CComBSTR(u"Courier"));
+        f->put_Bold(VARIANT_TRUE);
+        ASSERT_EQ(S_OK, mmobj::SetAttribute(a.p, CComBSTR(u"Other"), u"Mark", u"kept"));
+        ASSERT_EQ(S_OK, mmobj::SetAttribute(task.p, CComBSTR(u"Other"), u"Mark", u"kept too"));
+    }
+    std::vector<std::u16string> guids;
+    for (const auto& t : {a, task, note, link, font}) guids.push_back(GuidOf(t));
+    ASSERT_EQ(S_OK, this->ConnectInStep());
+    ASSERT_EQ(S_OK, this->adapter->Refresh(VARIANT_TRUE));
+    for (LONG i = 0; i < LONG(guids.size()); ++i)
+        EXPECT_EQ(guids[size_t(i)], GuidOf(Sub(Central(map), i + 1))) << "the topics stay";
+    EXPECT_EQ(u"kept", mmobj::GetAttribute(Sub(Central(map), 1).p, CComBSTR(u"Other"), u"Mark").value_or(u""));
+    EXPECT_EQ(u"kept too", mmobj::GetAttribute(Sub(Central(map), 2).p, CComBSTR(u"Other"), u"Mark").value_or(u""));
+    const std::vector<WrittenTopic> refreshed = WrittenBelow(this->StateOf(map).doc.central(), true, true);
+
+    ASSERT_EQ(S_OK, this->adapter->FileExport(VARIANT_FALSE)) << this->TakeErrorText();
+    ASSERT_EQ(2, this->MapCount());
+    // Version 6 writes the program's root task below the export's central topic, version 5 into it.
+    const mm::MapTopic& exported = this->StateOf(this->MapAt(2)).doc.central();
+    const std::vector<WrittenTopic> expected =
+        WrittenBelow(TypeParam::number == 5 ? exported : *exported.children().at(0), true, true);
+    ASSERT_EQ(expected.size(), refreshed.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(expected[i] == refreshed[i])
+            << "refreshed: " << Describe(refreshed[i]) << "\nwritten whole: " << Describe(expected[i]);
+}
+
+// Real maps that MindManager wrote, from a folder of your own (BN_REAL_MMAP_DIR), each on its own
+// (copies of one map hold the same topic GUIDs): taken in, then refreshed towards MindManager in
+// place, each topic holds what a whole write of the same tree gives.
+TYPED_TEST_P(MmSync, RealMapsRefreshedInPlaceHoldWhatAWholeWriteGives)
+{
+    const std::optional<std::vector<std::string>> paths = RealMapPaths();
+    if (!paths) GTEST_SKIP() << "BN_REAL_MMAP_DIR names no folder of real maps";
+    int compared = 0;
+    for (const std::string& path : *paths) {
+        SCOPED_TRACE(path);
+        CComPtr<IDispatch> opened;
+        // A map protected with a password does not open; the stand-in's own tests say why.
+        if (FAILED(this->documents->Open(CComBSTR(bn::com::utf8ToUtf16(path)), CComBSTR(u""), VARIANT_FALSE,
+                                         &opened))) {
+            this->TakeErrorText();
+            continue;
+        }
+        ASSERT_EQ(S_OK, this->ConnectInStep()) << this->TakeErrorText();
+        ASSERT_EQ(S_OK, this->adapter->Refresh(VARIANT_TRUE)) << this->TakeErrorText();
+        ASSERT_EQ(1, this->MapCount()) << "refreshed in place";
+        const std::vector<WrittenTopic> refreshed =
+            WrittenBelow(this->StateOf(this->MapAt(1)).doc.central(), true, true);
+        ASSERT_EQ(S_OK, this->adapter->FileExport(VARIANT_FALSE)) << this->TakeErrorText();
+        ASSERT_EQ(2, this->MapCount());
+        // Version 6 writes the program's root task below the export's central topic, version 5 into it.
+        const mm::MapTopic& exported = this->StateOf(this->MapAt(2)).doc.central();
+        const std::vector<WrittenTopic> expected =
+            WrittenBelow(TypeParam::number == 5 ? exported : *exported.children().at(0), true, true);
+        EXPECT_EQ(expected.size(), refreshed.size());
+        for (size_t i = 0; i < std::min(expected.size(), refreshed.size()); ++i)
+            EXPECT_TRUE(expected[i] == refreshed[i])
+                << "refreshed: " << Describe(refreshed[i]) << "\nwritten whole: " << Describe(expected[i]);
+        ++compared;
+        this->hostSupport->DisconnectFromHostApp();
+        for (LONG m = this->MapCount(); m >= 1; --m)
+            ASSERT_EQ(S_OK, this->MapAt(m)->Close());
+        this->host->DeleteContents();
+    }
+    EXPECT_GT(compared, 0) << "no map of BN_REAL_MMAP_DIR opened";
+}
+
 // A refresh towards MindManager after the program changed its tree in every way while its events were
 // off (values of every kind, tasks added, deleted, moved, reordered and, with a map per root task,
 // moved to another map) gives every topic what a whole write of the same tree gives (an export,
@@ -1078,6 +1176,8 @@ REGISTER_TYPED_TEST_SUITE_P(MmSync, EachOpenMapIsARootTopicOrTheActiveMapIsTheDo
                             AnEditInMindManagerKeepsTheLinkNameAndThePenWidth,
                             MovingASubtaskToTheRootLevelKeepsItsProperties, ATopicThatCannotBeWrittenFailsTheExport,
                             ARefreshWritesEveryTopicAsTheProgramsEditsWriteIt, ARefreshInPlaceGivesWhatAWholeWriteGives,
-                            ARefreshInPlaceUntanglesSwappedAndRegroupedBranches);
+                            ARefreshInPlaceUntanglesSwappedAndRegroupedBranches,
+                            AFirstRefreshOfAMapMindManagerMadeGivesWhatAWholeWriteGives,
+                            RealMapsRefreshedInPlaceHoldWhatAWholeWriteGives);
 
 } // namespace bn::test

@@ -47,3 +47,35 @@ TEST(TextEdits, AppliesAtThePositionsOfTheOriginal)
     edits.insert(6, u"[3]");
     EXPECT_EQ(edits.applyTo(u"abcdef"), u"cDef[2][3]");
 }
+
+// A map's text cut into its topics in the order a reader walks them (the subtopics of the first
+// "ap:SubTopics" only; floating topics and a second "ap:SubTopics" are no subtopics), and each topic's
+// own text: without its subtopics, with the top's namespace declarations it lacks.
+TEST(TopicXmlText, CutsAMapIntoTheTopicsAReaderWalks)
+{
+    const std::u16string map =
+        u"<?xml version=\"1.0\"?><ap:Topic OId=\"t\" xmlns:ap=\"urn:a\" xmlns:cor='urn:c' Other=\"x\">"
+        u"<ap:Text PlainText=\"top\"/><ap:FloatingTopics><ap:Topic OId=\"f\"/></ap:FloatingTopics>"
+        u"<ap:SubTopics><ap:Topic OId=\"1\" xmlns:ap=\"urn:a\"><ap:Text PlainText=\"a &lt; b\"/><ap:SubTopics>"
+        u"<ap:Topic OId=\"1.1\"/></ap:SubTopics><!-- <ap:Topic> --><ap:Task/></ap:Topic>"
+        u"<ap:Topic OId=\"2\"><ap:SubTopics/></ap:Topic></ap:SubTopics><ap:SubTopics><ap:Topic "
+        u"OId=\"x\"/></ap:SubTopics>"
+        u"</ap:Topic>";
+    const auto spans = TopicXmlText::topicSpans(map);
+    ASSERT_TRUE(spans);
+    ASSERT_EQ(4u, spans->size());
+    const auto own = [&](size_t n) { return bn::com::utf16ToUtf8(TopicXmlText::ownTopicText(map, *spans, n)); };
+    EXPECT_EQ("<ap:Topic OId=\"t\" xmlns:ap=\"urn:a\" xmlns:cor='urn:c' Other=\"x\"><ap:Text PlainText=\"top\"/>"
+              "<ap:FloatingTopics><ap:Topic OId=\"f\"/></ap:FloatingTopics><ap:SubTopics><ap:Topic OId=\"x\"/>"
+              "</ap:SubTopics></ap:Topic>",
+              own(0));
+    EXPECT_EQ("<ap:Topic OId=\"1\" xmlns:ap=\"urn:a\" xmlns:cor='urn:c'><ap:Text PlainText=\"a &lt; b\"/>"
+              "<!-- <ap:Topic> --><ap:Task/></ap:Topic>",
+              own(1));
+    EXPECT_EQ("<ap:Topic OId=\"1.1\" xmlns:ap=\"urn:a\" xmlns:cor='urn:c'/>", own(2));
+    EXPECT_EQ("<ap:Topic OId=\"2\" xmlns:ap=\"urn:a\" xmlns:cor='urn:c'></ap:Topic>", own(3));
+
+    for (const char16_t* bad :
+         {u"<ap:Text/>", u"<ap:Topic><ap:SubTopics>", u"<!DOCTYPE x><ap:Topic/>", u"<ap:Topic/><ap:Topic/>"})
+        EXPECT_FALSE(TopicXmlText::topicSpans(bad)) << bn::com::utf16ToUtf8(bad);
+}
