@@ -150,6 +150,7 @@ bool setNotesRtf(MapTopic& topic, std::u16string rtf)
 std::string notesGroupXml(const MapTopic& topic, const std::string& ap)
 {
     if (topic.notesRtf.empty()) return {};
+    if (const auto& made = topic.notesXml; made && made->rtf == topic.notesRtf && made->ap == ap) return made->xml;
     QTextDocument document;
     const QString notes = qtext(topic.notesRtf);
     if (richtext::isRtf(notes))
@@ -174,6 +175,7 @@ std::string notesGroupXml(const MapTopic& topic, const std::string& ap)
     appendEscaped(out, utext(preview));
     out += "\"><html xmlns=\"" + std::string(kXhtmlNamespace) + "\">" + body + "</html></" + ap + ":NotesXhtmlData></" +
            ap + ":NotesGroup>";
+    topic.notesXml = std::make_shared<const NotesXml>(NotesXml{topic.notesRtf, ap, out});
     return out;
 }
 

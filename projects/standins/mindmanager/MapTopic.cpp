@@ -67,6 +67,7 @@ std::unique_ptr<MapTopic> MapTopic::copy(const std::function<std::u16string()>& 
     c->notesRtf = notesRtf;
     c->notesXhtml = notesXhtml;
     c->notesAsRead = notesAsRead;
+    c->notesXml = notesXml;
     c->task = task;
     c->font = font;
     c->fill = fill;

@@ -100,6 +100,12 @@ struct MapAttributeGroup {
     bool operator==(const MapAttributeGroup&) const = default;
 };
 
+// A topic's RTF notes as a map file holds them, made from `rtf` with the element prefix `ap`.
+struct NotesXml {
+    std::u16string rtf;
+    std::string ap, xml;
+};
+
 class MapTopic {
 public:
     MapTopic() = default;
@@ -113,6 +119,9 @@ public:
     std::u16string notesRtf;
     std::string notesXhtml;
     bool notesAsRead = false; // the notes are still those of `form`
+    // The notes last written to a map file: each save converts only the notes set since (turning
+    // RTF into XHTML takes a whole rich-text document). Checked against `notesRtf` when used.
+    mutable std::shared_ptr<const NotesXml> notesXml;
     MapTask task;
     MapFont font;
     MapColor fill{0, 255, 255, 255};

@@ -558,14 +558,13 @@ struct Writing {
         return (piece ? piece->leading : std::string()) + (changed ? text : piece->text);
     }
 
-    std::string oneTopic(const FormPiece* piece) const
+    void oneTopic(std::string& text, const FormPiece* piece) const
     {
         const std::string element = qualified(form.ap, "OneTopic");
-        std::string text = piece ? piece->leading : std::string();
+        if (piece) text += piece->leading;
         text += piece && !piece->text.empty() ? piece->text : "<" + element + ">";
         topics.write(text, map.central());
         text += piece && !piece->text.empty() ? piece->tail + piece->endTag : "</" + element + ">";
-        return text;
     }
 };
 
@@ -587,9 +586,13 @@ std::string documentXml(const MapDocument& map, const std::function<std::string(
     topics.entryOf = entryOf;
     const Writing writing{map, form, topics};
 
+    // The topics are written straight into the document's text when their place comes: the text of
+    // a large map is never copied whole.
     struct Item {
         int rank;
         std::string text;
+        bool central = false;
+        const FormPiece* piece = nullptr; // the central topic's part as read
     };
     std::vector<Item> items;
     bool central = false, relationships = false, document = false;
@@ -598,7 +601,7 @@ std::string documentXml(const MapDocument& map, const std::function<std::string(
         switch (piece.part) {
         case Part::OneTopic:
             central = true;
-            items.push_back({rank, writing.oneTopic(&piece)});
+            items.push_back({rank, {}, true, &piece});
             break;
         case Part::Relationships:
             relationships = true;
@@ -613,12 +616,12 @@ std::string documentXml(const MapDocument& map, const std::function<std::string(
             break;
         }
     }
-    const auto insert = [&](const char* local, std::string text) {
+    const auto insert = [&](const char* local, std::string text, bool isCentral = false) {
         const int rank = mapRank(local);
         auto it = std::find_if(items.begin(), items.end(), [rank](const Item& i) { return i.rank > rank; });
-        items.insert(it, Item{rank, std::move(text)});
+        items.insert(it, Item{rank, std::move(text), isCentral});
     };
-    if (!central) insert("OneTopic", writing.oneTopic(nullptr));
+    if (!central) insert("OneTopic", {}, true);
     if (!relationships) insert("Relationships", writing.relationships(nullptr));
     if (!document) insert("DocumentGroup", writing.document(nullptr));
 
@@ -626,8 +629,12 @@ std::string documentXml(const MapDocument& map, const std::function<std::string(
     std::string start = form.startTag;
     if (form.empty) start.erase(start.size() - 2, 1);
     out += start;
-    for (const Item& item : items)
-        out += item.text;
+    for (const Item& item : items) {
+        if (item.central)
+            writing.oneTopic(out, item.piece);
+        else
+            out += item.text;
+    }
     out += form.trailing;
     out += form.empty ? "</" + std::string(elementName(form.startTag)) + ">" : form.endTag;
     out += form.epilog;

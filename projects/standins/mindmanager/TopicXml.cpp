@@ -512,11 +512,11 @@ struct Item {
     Part part = Part::Raw; // a modelled part whose text is still to be made
 };
 
-// Places `text` before the first item ranked above `rank`.
-void insertRanked(std::vector<Item>& items, int rank, std::string text)
+// Places `text` (or the part still to be made) before the first item ranked above `rank`.
+void insertRanked(std::vector<Item>& items, int rank, std::string text, Part part = Part::Raw)
 {
     auto it = std::find_if(items.begin(), items.end(), [rank](const Item& i) { return i.rank > rank; });
-    items.insert(it, Item{rank, std::move(text)});
+    items.insert(it, Item{rank, std::move(text), part});
 }
 
 } // namespace
@@ -629,15 +629,6 @@ void TopicWriter::write(std::string& out, const MapTopic& topic, bool standalone
         const FormPiece* piece = pieceOf[size_t(part)];
         const std::string element = qualified(ap, elementOf(part));
         switch (part) {
-        case Part::SubTopics: {
-            if (topic.children().empty()) return std::nullopt;
-            std::string text = piece ? piece->leading + piece->text : "<" + element + ">";
-            if (piece && piece->endTag.empty()) text.erase(text.size() - 2, 1); // "<ap:SubTopics/>" opened
-            for (const auto& child : topic.children())
-                write(text, *child);
-            text += piece && !piece->endTag.empty() ? piece->tail + piece->endTag : "</" + element + ">";
-            return text;
-        }
         case Part::Notes:
             if (topic.notesAsRead && piece) return piece->leading + piece->text;
             if (topic.notesRtf.empty()) return std::nullopt;
@@ -766,24 +757,53 @@ void TopicWriter::write(std::string& out, const MapTopic& topic, bool standalone
 
     static constexpr Part kModelled[] = {Part::SubTopics, Part::ViewGroup, Part::Text,        Part::Color, Part::Notes,
                                          Part::Hyperlink, Part::Task,      Part::Attachments, Part::Labels};
+    // The subtopics are written straight into `out` below: a topic's text is never copied into its
+    // parent's, which would copy a deep map's lower levels once for every level above them.
+    const bool subtopics = !topic.children().empty();
     for (Item& item : items)
-        if (item.part != Part::Raw) item.text = partText(item.part).value_or(std::string());
+        if (item.part != Part::Raw && item.part != Part::SubTopics)
+            item.text = partText(item.part).value_or(std::string());
     for (Part part : kModelled) {
         if (pieceOf[size_t(part)]) continue;
         if (part == Part::Labels && !labels) continue;
-        if (const auto text = partText(part)) insertRanked(items, topicRank(elementOf(part)), *text);
+        if (part == Part::SubTopics) {
+            if (subtopics) insertRanked(items, topicRank(elementOf(part)), std::string(), part);
+        } else if (const auto text = partText(part)) {
+            insertRanked(items, topicRank(elementOf(part)), *text);
+        }
     }
 
-    std::string inner;
-    for (const Item& item : items)
-        inner += item.text;
-    inner += form.trailing;
-    if (inner.empty() && wasEmpty) {
+    const bool empty = !subtopics && form.trailing.empty() &&
+                       std::all_of(items.begin(), items.end(), [](const Item& i) { return i.text.empty(); });
+    if (empty && wasEmpty) {
         out += start.insert(start.size() - 1, "/");
         return;
     }
     out += start;
-    out += inner;
+    for (const Item& item : items) {
+        if (item.part != Part::SubTopics) {
+            out += item.text;
+            continue;
+        }
+        if (!subtopics) continue;
+        const FormPiece* piece = pieceOf[size_t(Part::SubTopics)];
+        const std::string element = qualified(ap, elementOf(Part::SubTopics));
+        if (piece) {
+            out += piece->leading;
+            if (piece->endTag.empty()) { // "<ap:SubTopics/>" opened
+                out.append(piece->text, 0, piece->text.size() - 2);
+                out += '>';
+            } else {
+                out += piece->text;
+            }
+        } else {
+            out += "<" + element + ">";
+        }
+        for (const auto& child : topic.children())
+            write(out, *child);
+        out += piece && !piece->endTag.empty() ? piece->tail + piece->endTag : "</" + element + ">";
+    }
+    out += form.trailing;
     out += topic.form && !form.endTag.empty() ? form.endTag : "</" + std::string(elementName(start)) + ">";
 }
 

@@ -397,6 +397,41 @@ TEST(MmapFile, MapsTheStandInSavedBeforeStillOpen)
     EXPECT_EQ(back.relationships.size(), 1u);
 }
 
+// Notes are converted once for the saves that follow; notes changed between saves, however they
+// were set, and a copy whose notes changed are written as they are now.
+TEST(MmapFile, NotesChangedBetweenSavesAreWrittenAsTheyAreNow)
+{
+    bn::test::qtApp();
+    const std::string dir = bn::test::makeTempDir("notesagain");
+    MapDocument map;
+    MapTopic& topic = *map.central().insertChild(0, MapDocument::newTopic(u"A"));
+    map.indexSubtree(topic);
+    const auto notesIn = [&](const std::string& saved) {
+        std::string error;
+        EXPECT_TRUE(writeMmap(saved, map, error)) << error;
+        MapDocument back;
+        EXPECT_TRUE(readMmap(saved, back, error)) << error;
+        std::vector<std::u16string> notes;
+        for (const auto& child : back.central().children())
+            notes.push_back(notesTextOf(*child));
+        return notes;
+    };
+    topic.notesRtf = u"{\\rtf1\\ansi First\\par}";
+    EXPECT_EQ(notesIn(dir + "/1.mmap"), (std::vector<std::u16string>{u"First"}));
+    EXPECT_EQ(notesIn(dir + "/2.mmap"), (std::vector<std::u16string>{u"First"}));
+    topic.notesRtf = u"{\\rtf1\\ansi Second\\par}";
+    EXPECT_EQ(notesIn(dir + "/3.mmap"), (std::vector<std::u16string>{u"Second"}));
+    ASSERT_TRUE(setNotesRtf(topic, u"{\\rtf1\\ansi Third\\par}"));
+    MapTopic& copy = *map.central().insertChild(1, topic.copy([] { return MapDocument::newTopic(u"")->guid; }));
+    map.indexSubtree(copy);
+    EXPECT_EQ(notesIn(dir + "/4.mmap"), (std::vector<std::u16string>{u"Third", u"Third"}));
+    copy.notesRtf = u"{\\rtf1\\ansi Fourth\\par}";
+    EXPECT_EQ(notesIn(dir + "/5.mmap"), (std::vector<std::u16string>{u"Third", u"Fourth"}));
+    // The same notes in a map of other prefixes take that map's prefix.
+    EXPECT_NE(notesGroupXml(topic, "ap").find("<ap:NotesGroup>"), std::string::npos);
+    EXPECT_NE(notesGroupXml(topic, "mm").find("<mm:NotesGroup>"), std::string::npos);
+}
+
 // A hyperlink without an address yet is still a hyperlink, and keeps its arguments.
 TEST(MmapFile, AHyperlinkWithoutAnAddressKeepsItsArguments)
 {
