@@ -11,9 +11,6 @@
 #include "platform/com/Object.h"
 #include "standins/mindmanager/MapFixtures.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -282,20 +279,16 @@ TYPED_TEST_P(MmImport, EveryTaskHoldsWhatItsTopicReadAloneGives)
 // one call of each map's XML text, every task holds what its topic read alone gives.
 TYPED_TEST_P(MmImport, RealMapsImportAsTheirTopicsReadAloneGive)
 {
-    const char* folder = std::getenv("BN_REAL_MMAP_DIR");
-    if (!folder) GTEST_SKIP() << "BN_REAL_MMAP_DIR names no folder of real maps";
-    std::vector<std::string> maps;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().extension() == ".mmap") maps.push_back(entry.path().string());
-    std::sort(maps.begin(), maps.end());
-    for (const std::string& path : maps) {
+    const std::optional<std::vector<std::string>> maps = RealMapPaths();
+    if (!maps) GTEST_SKIP() << "BN_REAL_MMAP_DIR names no folder of real maps";
+    for (const std::string& path : *maps) {
         CComPtr<IDispatch> opened;
         // A map protected with a password does not open; the stand-in's own tests say why.
         if (FAILED(this->documents->Open(CComBSTR(bn::com::utf8ToUtf16(path)), CComBSTR(u""), VARIANT_FALSE,
                                          &opened)))
             this->TakeErrorText();
     }
-    ASSERT_GT(this->MapCount(), 0) << "no map of " << folder << " opened";
+    ASSERT_GT(this->MapCount(), 0) << "no map of BN_REAL_MMAP_DIR opened";
     ASSERT_EQ(ERROR_SUCCESS, WriteRegistrySwitch(kBrennicSettingsKey, u"SyncOnlyOneMap", false));
     const CComPtr<IBNAdapter> inStep = this->NewAdapter();
     ASSERT_EQ(S_OK, this->ConnectInStep(inStep)) << this->TakeErrorText();
