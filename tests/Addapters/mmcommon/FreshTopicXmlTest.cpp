@@ -1,4 +1,5 @@
 #include "Addapters/mmcommon/FreshTopicXml.h"
+#include "Addapters/mmcommon/TopicXmlSamples.h"
 #include "platform/com/Bstr.h"
 #include "platform/xml/Dom.h"
 
@@ -7,22 +8,7 @@
 namespace
 {
 
-// The OId of {00112233-4455-6677-8899-AABBCCDDEEFF}, and a topic element's start tag naming it.
-const std::u16string kOid = u"MyIRAFVEd2aImaq7zN3u/w==";
-const std::u16string kGuid = u"{00112233-4455-6677-8899-AABBCCDDEEFF}";
-const std::u16string kStart = u"<ap:Topic OId=\"" + kOid +
-                              u"\" xmlns:ap=\"http://schemas.mindjet.com/MindManager/Application/2003\" "
-                              u"xmlns:cor=\"http://schemas.mindjet.com/MindManager/Core/2003\"";
-
-std::u16string topic(std::u16string_view inner)
-{
-    return kStart + u">" + std::u16string(inner) + u"</ap:Topic>";
-}
-
-std::string utf8(std::u16string_view text)
-{
-    return bn::com::utf16ToUtf8(text);
-}
+using namespace bn::test::topicxml;
 
 const std::u16string kFresh = topic(u"<ap:Text PlainText=\"One\"><ap:Font/></ap:Text><ap:SubTopics/><ap:Bookmark/>");
 

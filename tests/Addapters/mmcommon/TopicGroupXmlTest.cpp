@@ -1,5 +1,6 @@
 #include "Addapters/mmcommon/TopicGroupXml.h"
 #include "Addapters/mmcommon/MmTopicXml.h"
+#include "Addapters/mmcommon/TopicXmlSamples.h"
 #include "platform/com/Bstr.h"
 
 #include <gtest/gtest.h>
@@ -7,19 +8,7 @@
 namespace
 {
 
-const std::u16string kStart = u"<ap:Topic OId=\"MyIRAFVEd2aImaq7zN3u/w==\" "
-                              u"xmlns:ap=\"http://schemas.mindjet.com/MindManager/Application/2003\" "
-                              u"xmlns:cor=\"http://schemas.mindjet.com/MindManager/Core/2003\"";
-
-std::u16string topic(std::u16string_view inner)
-{
-    return kStart + u">" + std::u16string(inner) + u"</ap:Topic>";
-}
-
-std::string utf8(std::u16string_view text)
-{
-    return bn::com::utf16ToUtf8(text);
-}
+using namespace bn::test::topicxml;
 
 const AttributePairs kValues = {
     {u"GuidCopy", u""}, {u"CountOfAttributes", u"1"}, {u"ValueOfAttribute0", u"a\"<&\n\tb"}};
