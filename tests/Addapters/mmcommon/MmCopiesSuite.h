@@ -6,6 +6,7 @@
 #include "Addapters/mmcommon/MmStandInTest.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,20 @@ template <class P> std::string TreeOf(const P& topic)
     for (LONG i = 1; i <= count; ++i)
         out += (i > 1 ? "," : "") + TreeOf(Sub(topic, i));
     return out + ")";
+}
+
+// The GUIDs of a map's topics, depth first.
+inline std::vector<std::u16string> GuidsBelow(const mm::MapTopic& top)
+{
+    std::vector<std::u16string> guids;
+    std::vector<const mm::MapTopic*> pending{&top};
+    while (!pending.empty()) {
+        const mm::MapTopic* t = pending.back();
+        pending.pop_back();
+        guids.push_back(t->guid);
+        for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) pending.push_back(it->get());
+    }
+    return guids;
 }
 
 inline std::string TaskTreeOf(ITask* task)
@@ -59,6 +74,13 @@ template <class Version> class MmCopies : public MmStandInTest<Version>
         copyA->Activate();
     }
     void Delete(typename Version::Topic* topic) { ASSERT_EQ(S_OK, topic->Delete()); }
+    // The map opened from `path`.
+    const mm::MapState* StateAt(const std::string& path)
+    {
+        for (const auto& state : this->model->maps())
+            if (state->path == path) return state.get();
+        return nullptr;
+    }
 
     CComPtr<typename Version::Document> copyA, copyB;
 };
@@ -145,7 +167,58 @@ TYPED_TEST_P(MmCopies, ARefreshAfterSendToWritesIntoTheCopySentFrom)
     EXPECT_EQ("Plan(X sent(X1,X2),Y)", TreeOf(b));
 }
 
+// Real maps that MindManager wrote, from a folder of your own (BN_REAL_MMAP_DIR), each opened twice
+// from two copies of its file: taken in with a map per root task and refreshed both ways, each copy
+// keeps every topic it had.
+TYPED_TEST_P(MmCopies, TwoCopiesOfARealMapKeepTheirTopicsThroughRefreshes)
+{
+    const std::optional<std::vector<std::string>> paths = RealMapPaths();
+    if (!paths) GTEST_SKIP() << "BN_REAL_MMAP_DIR names no folder of real maps";
+    ASSERT_EQ(ERROR_SUCCESS, WriteRegistrySwitch(kBrennicSettingsKey, u"SyncOnlyOneMap", false));
+    int compared = 0;
+    for (const std::string& path : *paths) {
+        SCOPED_TRACE(path);
+        const std::string a = this->PathOf("a.mmap"), b = this->PathOf("b.mmap");
+        std::filesystem::copy_file(path, a, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(path, b, std::filesystem::copy_options::overwrite_existing);
+        bool opened = true;
+        for (const std::string& copy : {a, b}) {
+            CComPtr<IDispatch> map;
+            // A map protected with a password does not open; the stand-in's own tests say why.
+            if (FAILED(this->documents->Open(CComBSTR(bn::com::utf8ToUtf16(copy)), CComBSTR(u""), VARIANT_FALSE, &map))) {
+                this->TakeErrorText();
+                opened = false;
+            }
+        }
+        if (opened) {
+            const mm::MapState* stateA = this->StateAt(a);
+            const mm::MapState* stateB = this->StateAt(b);
+            ASSERT_TRUE(stateA && stateB);
+            const std::vector<std::u16string> guids = GuidsBelow(stateA->doc.central());
+            ASSERT_EQ(guids, GuidsBelow(stateB->doc.central()));
+            ASSERT_EQ(S_OK, this->ConnectInStep()) << this->TakeErrorText();
+            ASSERT_EQ(2, this->RootCount());
+            for (const VARIANT_BOOL toMindManager : {VARIANT_TRUE, VARIANT_FALSE, VARIANT_TRUE}) {
+                SCOPED_TRACE(toMindManager ? "towards MindManager" : "from MindManager");
+                ASSERT_EQ(S_OK, this->adapter->Refresh(toMindManager)) << this->TakeErrorText();
+                ASSERT_EQ(2, this->MapCount());
+                EXPECT_EQ(guids, GuidsBelow(stateA->doc.central()));
+                EXPECT_EQ(guids, GuidsBelow(stateB->doc.central()));
+                ASSERT_EQ(2, this->RootCount());
+                EXPECT_EQ(TaskTreeOf(this->Root(0)), TaskTreeOf(this->Root(1)));
+            }
+            ++compared;
+        }
+        this->hostSupport->DisconnectFromHostApp();
+        for (LONG m = this->MapCount(); m >= 1; --m)
+            ASSERT_EQ(S_OK, this->MapAt(m)->Close());
+        this->host->DeleteContents();
+    }
+    EXPECT_GT(compared, 0) << "no map of BN_REAL_MMAP_DIR opened";
+}
+
 REGISTER_TYPED_TEST_SUITE_P(MmCopies, EachCopyKeepsItsOwnTopicsWithAMapPerRootTask,
-                            AnEditInTheOtherCopyLeavesTheOneMapAlone, ARefreshAfterSendToWritesIntoTheCopySentFrom);
+                            AnEditInTheOtherCopyLeavesTheOneMapAlone, ARefreshAfterSendToWritesIntoTheCopySentFrom,
+                            TwoCopiesOfARealMapKeepTheirTopicsThroughRefreshes);
 
 } // namespace bn::test
