@@ -209,10 +209,7 @@ TYPED_TEST_P(MmCopies, TwoCopiesOfARealMapKeepTheirTopicsThroughRefreshes)
             }
             ++compared;
         }
-        this->hostSupport->DisconnectFromHostApp();
-        for (LONG m = this->MapCount(); m >= 1; --m)
-            ASSERT_EQ(S_OK, this->MapAt(m)->Close());
-        this->host->DeleteContents();
+        ASSERT_NO_FATAL_FAILURE(this->StartAgain());
     }
     EXPECT_GT(compared, 0) << "no map of BN_REAL_MMAP_DIR opened";
 }
