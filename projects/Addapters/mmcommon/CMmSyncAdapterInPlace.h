@@ -89,9 +89,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::RefreshInPlace(const std
     // slot of the first of them.
     std::vector<std::unordered_set<std::u16string>> claimed(tops.size());
     std::vector<size_t> slot(tops.size(), 0);
-    const auto sameMap = [](Document* a, Document* b) {
-        return !a || !b || a == b || bn::com::CComPtr<Document>(a).IsEqualObject(b);
-    };
+    const auto sameMap = &References::Ties::SameMap;
     for (const InPlaceTop& in : tops) {
         const size_t w = work.size();
         Top& t = work.emplace_back(Top{&in, std::nullopt, {}});

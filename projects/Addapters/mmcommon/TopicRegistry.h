@@ -81,12 +81,13 @@ public:
     bool IsKnownGuid(std::u16string_view guid, Document* document) const { return TaskOf(guid, document).has_value(); }
     size_t Size() const { return m_guidOfTask.size(); }
 
-private:
     // Whether two ties name the same map; a tie without a map is taken to be in any.
     static bool SameMap(Document* a, Document* b)
     {
-        return !a || !b || bn::com::CComPtr<Document>(a).IsEqualObject(b);
+        return !a || !b || a == b || bn::com::CComPtr<Document>(a).IsEqualObject(b);
     }
+
+private:
     // Drops the task from the GUID-to-task entry of its GUID (where another task tied to that
     // topic since has not taken its place). False when the task has no GUID.
     bool eraseReverse(LONG taskId)
