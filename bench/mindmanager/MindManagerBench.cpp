@@ -7,7 +7,8 @@
 // display of the environment, else offscreen). Each step runs RUNS times (5 by default, at least 5),
 // Find and the event in 2 x RUNS rounds of five, the export 2 x RUNS times in each mode; the median run
 // counts (for the export, the median of the runs' ratios, each run a hidden and a shown export in turn).
-// Goals: .mmap save and open each within 1.5 times the .bnp's; Find and one event at 30,000 topics
+// The first .mmap save after the notes were set (each turned from RTF into XHTML) is printed beside
+// them without a goal. Goals: .mmap save and open each within 1.5 times the .bnp's; Find and one event at 30,000 topics
 // within 1.5 times their cost at 300; the export into the shown stand-in within 1.5 times the export
 // into the hidden one. The stand-in's processor time during the exports is printed beside them: it
 // does not depend on the load of other programs as the elapsed time does.
@@ -98,6 +99,18 @@ std::vector<std::u16string> buildStandIn(MmModel& model, MapState& map, int topi
         }
     }
     return guids;
+}
+
+// Drops the XHTML the saves made of every note below `top`, as setting the notes again does.
+void forgetNotesXml(const MapTopic& top)
+{
+    std::vector<const MapTopic*> pending{&top};
+    while (!pending.empty()) {
+        const MapTopic* t = pending.back();
+        pending.pop_back();
+        t->notesXml.reset();
+        for (const auto& child : t->children()) pending.push_back(child.get());
+    }
 }
 
 class CCountingSink final : public bn::com::ObjectRoot<CCountingSink>, public DMm6Events {
@@ -230,6 +243,7 @@ int main(int argc, char** argv)
     });
 
     Measure saveMmap, openMmap;
+    std::vector<double> firstSaves;
     {
         MmHeadlessHost host;
         auto model = MmModel::create(6, &host);
@@ -239,6 +253,15 @@ int main(int argc, char** argv)
             std::string error;
             if (FAILED(model->saveMapAs(*map, mmap, error))) die(error);
         });
+        // The first save after the notes were set turns every note from RTF into the file's XHTML;
+        // the saves after it reuse that.
+        for (int run = 0; run < runs; ++run) {
+            forgetNotesXml(map->doc.central());
+            std::string error;
+            const auto start = std::chrono::steady_clock::now();
+            if (FAILED(model->saveMapAs(*map, mmap, error))) die(error);
+            firstSaves.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
         openMmap = median(runs, [&] {
             std::string error;
             auto opened = model->openMap(mmap, true, error);
@@ -271,6 +294,9 @@ int main(int argc, char** argv)
     std::printf("  save .bnp (floor)                    %9.1f ms\n", saveBnp.ms);
     std::printf("  open .bnp (floor)                    %9.1f ms\n", openBnp.ms);
     print("save .mmap", saveMmap.ms, "ms", saveBnp.ms, 1.5);
+    const double firstSave = bench::Median(firstSaves);
+    std::printf("  first save .mmap after notes were set %8.1f ms   %5.2fx floor, notes to XHTML %.1f us a note (no goal)\n",
+                firstSave, firstSave / saveBnp.ms, (firstSave - saveMmap.ms) * 1000 / kTopics);
     print("open .mmap", openMmap.ms, "ms", openBnp.ms, 1.5);
     std::printf("  Find at %d topics (floor)           %9.2f us\n", kSmall, small.findUs);
     print("Find at 30,000 topics", large.findUs, "us", small.findUs, 1.5);

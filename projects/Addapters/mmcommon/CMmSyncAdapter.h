@@ -218,8 +218,11 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     void CollectAllRelationships();
     // The links that end at a topic of the task's subtree.
     std::vector<mmobj::Relationship> RelationshipsOfSubtree(ITask* task);
-    void CollectRelationships(Topic* topic, mmobj::RelationshipKeys& seen, std::vector<mmobj::Relationship>& out);
-    void AddRelationship(const mmobj::Link& link, mmobj::RelationshipKeys& seen, std::vector<mmobj::Relationship>& out);
+    // The links of `topic`, with the tasks of their ends in `map`, the topic's map.
+    void CollectRelationships(Topic* topic, Document* map, mmobj::RelationshipKeys& seen,
+                              std::vector<mmobj::Relationship>& out);
+    void AddRelationship(const mmobj::Link& link, Document* map, mmobj::RelationshipKeys& seen,
+                         std::vector<mmobj::Relationship>& out);
     // Makes the links again that are not there (any more).
     void RecreateRelationships(std::vector<mmobj::Relationship>& links);
 
@@ -246,9 +249,10 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     // taken out again and reported.
     HRESULT CheckImported(HRESULT hr);
     void CheckTopicCopy(Topic* topic);
-    void OnAddMmTopic(Topic* topic);
-    void OnDeleteMmTopic(Topic* topic);
-    void OnModifyMmTopic(Topic* topic);
+    // MindManager's edits of `topic` in `map`.
+    void OnAddMmTopic(Topic* topic, Document* map);
+    void OnDeleteMmTopic(Topic* topic, Document* map);
+    void OnModifyMmTopic(Topic* topic, Document* map);
     void CopyTopicToTask(Topic* topic, ITask* task);
     void SetCurrentDocument(Document* document) { m_spDocument = document; }
     // Whether the topics of the walks fit into a document; sets the error information when not.
@@ -289,8 +293,13 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     // While a send-to import runs: the links of the topics it brings over, as they come.
     std::vector<mmobj::Link>* m_sentLinks = nullptr;
     int m_nPendingDrops = 0;
-    // Topics added in MindManager before their parent had a task, by the parent's GUID, in arrival order.
-    std::multimap<std::u16string, TopicPtr> m_pendingTopics;
+    // Topics added in MindManager before their parent had a task, by the parent's GUID, in arrival
+    // order, each with its map.
+    struct PendingTopic {
+        MapPtr map;
+        TopicPtr topic;
+    };
+    std::multimap<std::u16string, PendingTopic> m_pendingTopics;
     // While the tree is written into a new map in step: the ties as they were, whose topics the
     // new topics take the attachments of.
     typename References::Ties* m_tiesBefore = nullptr;

@@ -87,6 +87,8 @@ void CMmSyncAdapter<Traits>::OnTopicEvent(LONG flag, SHORT phase, IDispatch* obj
     if (!Hooks::DecodeTopicEvent(object, map, topic)) return;
     if (map && !map.IsEqualObject(m_spDocument)) SetCurrentDocument(map);
     if (!topic) return;
+    // Copies of one map hold topics of the same GUIDs: a topic's task is found by its GUID in its map.
+    if (!map) map = mmobj::DocumentOf(topic.p);
     if (flag == mmEventFlagTopicDeleted && m_bDropPending) {
         Hooks::Log(u"drop deleted");
         ++m_nPendingDrops;
@@ -108,13 +110,13 @@ void CMmSyncAdapter<Traits>::OnTopicEvent(LONG flag, SHORT phase, IDispatch* obj
     if (detached != VARIANT_FALSE || label != VARIANT_FALSE) return;
     if (flag == mmEventFlagTopicAdded) {
         Hooks::Log(u"_EVENT_ add topic");
-        OnAddMmTopic(topic);
+        OnAddMmTopic(topic, map);
     } else if (flag == mmEventFlagTopicDeleted) {
         Hooks::Log(u"_EVENT_ delete topic");
-        OnDeleteMmTopic(topic);
+        OnDeleteMmTopic(topic, map);
     } else if (flag == mmEventFlagTopicModified) {
         Hooks::Log(u"_EVENT_ modify topic");
-        OnModifyMmTopic(topic);
+        OnModifyMmTopic(topic, map);
     }
 }
 
@@ -133,7 +135,7 @@ template <class Traits> void CMmSyncAdapter<Traits>::DocumentEvent(LONG flag, SH
         }
         const TopicPtr central = mmobj::CentralTopicOf(map.p);
         if (mmobj::CountOf(mmobj::SubTopicsOf(central.p)) > 0) m_importResult = ImportAllMaps();
-        if (!central || Refs().IsKnownGuid(mmobj::TopicGuid(central.p))) break;
+        if (!central || Refs().IsKnownGuid(mmobj::TopicGuid(central.p), map.p)) break;
         BusyScope busy(*this);
         m_importResult = ImportRoot(central, true);
         break;
@@ -148,7 +150,7 @@ template <class Traits> void CMmSyncAdapter<Traits>::DocumentEvent(LONG flag, SH
     case mmEventFlagDocumentClosed: {
         const bn::com::CComPtr<ITaskTree> tree = TaskTree();
         if (m_bReactToClose && m_vbSyncOnlyOneMap != VARIANT_TRUE && tree) {
-            const auto id = Refs().TaskOf(mmobj::TopicGuid(mmobj::CentralTopicOf(map.p).p));
+            const auto id = Refs().TaskOf(mmobj::TopicGuid(mmobj::CentralTopicOf(map.p).p), map.p);
             bn::com::CComPtr<ITask> task;
             if (id && SUCCEEDED(tree->GetTask(*id, &task)) && task) {
                 ForgetTaskReferences(task);
@@ -391,14 +393,15 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::ImportSelection(Document
     struct Gathered {
         CMmSyncAdapter& adapter;
         std::vector<mmobj::Link>& links;
+        Document* map;
         ~Gathered()
         {
             adapter.m_sentLinks = nullptr;
             mmobj::RelationshipKeys seen;
             for (const mmobj::Link& link : links)
-                adapter.AddRelationship(link, seen, adapter.m_relationships);
+                adapter.AddRelationship(link, map, seen, adapter.m_relationships);
         }
-    } gathered{*this, links};
+    } gathered{*this, links, map};
     bn::com::CComPtr<IMmSelection> selection;
     if (!map || FAILED(map->get_Selection(&selection))) selection = nullptr;
     const std::vector<TopicPtr> picked = mmobj::TopmostSelected<Topic>(selection);
@@ -505,7 +508,7 @@ void CMmSyncAdapter<Traits>::CheckTopicCopy(W& walk, const typename W::Node& top
     if (!copy || copy->empty() || *copy != guid) walk.SetAttribute(topic, u"GuidCopy", guid);
 }
 
-template <class Traits> void CMmSyncAdapter<Traits>::OnAddMmTopic(Topic* topic)
+template <class Traits> void CMmSyncAdapter<Traits>::OnAddMmTopic(Topic* topic, Document* map)
 {
     // Topics that waited for their parent are added after it, as they came; the walk keeps its own
     // list so a long chain of waiting topics does not deepen the call stack.
@@ -521,16 +524,16 @@ template <class Traits> void CMmSyncAdapter<Traits>::OnAddMmTopic(Topic* topic)
         LONG parentId = 0;
         if (!(mmobj::IsCentral(parent.p) && OneMap())) {
             const std::u16string parentGuid = mmobj::TopicGuid(parent.p);
-            const auto known = Refs().TaskOf(parentGuid);
+            const auto known = Refs().TaskOf(parentGuid, map);
             if (!known) {
                 // Its parent has no task yet (a pasted branch may announce a child first): it waits.
-                m_pendingTopics.emplace(parentGuid, next);
+                m_pendingTopics.emplace(parentGuid, PendingTopic{MapPtr(map), next});
                 continue;
             }
             parentId = *known;
         }
         // A topic that is already tied (a parent announced twice) is not added again.
-        if (Refs().IsKnownGuid(guid)) continue;
+        if (Refs().IsKnownGuid(guid, map)) continue;
         bn::com::CComPtr<ITask> task;
         if (FAILED(tree->AddTask(parentId, -1, text, &task)) || !task) continue;
         task->SaveChanges(AddTopic);
@@ -541,21 +544,27 @@ template <class Traits> void CMmSyncAdapter<Traits>::OnAddMmTopic(Topic* topic)
         m_nTaskBeingUpdated = -1;
         if constexpr (Traits::guidCopyIsOwnGuid) CheckTopicCopy(next);
         // A waiting topic is erased once added, so a parent that comes twice adds its children once.
-        const auto [first, last] = m_pendingTopics.equal_range(guid);
+        // Those waiting for the topic of this GUID in another map (a copy of this one) wait on.
+        auto [first, last] = m_pendingTopics.equal_range(guid);
         std::vector<TopicPtr> children;
-        for (auto it = first; it != last; ++it)
-            children.push_back(it->second);
-        m_pendingTopics.erase(first, last);
+        for (auto it = first; it != last;) {
+            if (map && it->second.map && !it->second.map.IsEqualObject(map)) {
+                ++it;
+                continue;
+            }
+            children.push_back(it->second.topic);
+            it = m_pendingTopics.erase(it);
+        }
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             todo.push_back(*it);
     }
     if (m_pDocumentData) m_pDocumentData->InvalidateSelectedTask();
 }
 
-template <class Traits> void CMmSyncAdapter<Traits>::OnDeleteMmTopic(Topic* topic)
+template <class Traits> void CMmSyncAdapter<Traits>::OnDeleteMmTopic(Topic* topic, Document* map)
 {
     const std::u16string guid = mmobj::TopicGuid(topic);
-    const auto id = Refs().TaskOf(guid);
+    const auto id = Refs().TaskOf(guid, map);
     const bn::com::CComPtr<ITaskTree> tree = m_spTaskTree ? m_spTaskTree : TaskTree();
     if (guid.empty() || !id || !tree) return;
     bn::com::CComPtr<ITask> task;
@@ -569,7 +578,7 @@ template <class Traits> void CMmSyncAdapter<Traits>::OnDeleteMmTopic(Topic* topi
     if (m_pDocumentData) m_pDocumentData->InvalidateSelectedTask();
 }
 
-template <class Traits> void CMmSyncAdapter<Traits>::OnModifyMmTopic(Topic* topic)
+template <class Traits> void CMmSyncAdapter<Traits>::OnModifyMmTopic(Topic* topic, Document* map)
 {
     const bool central = mmobj::IsCentral(topic);
     if (central && m_vbSyncOnlyOneMap == VARIANT_TRUE && m_pDocumentData) {
@@ -578,7 +587,7 @@ template <class Traits> void CMmSyncAdapter<Traits>::OnModifyMmTopic(Topic* topi
         if (SUCCEEDED(m_pDocumentData->get_Properties(&properties)) && properties && SUCCEEDED(topic->get_Text(&text)))
             properties->put_Name(text);
     }
-    const auto id = Refs().TaskOf(mmobj::TopicGuid(topic));
+    const auto id = Refs().TaskOf(mmobj::TopicGuid(topic), map);
     const bn::com::CComPtr<ITaskTree> tree = m_spTaskTree ? m_spTaskTree : TaskTree();
     bn::com::CComPtr<ITask> task;
     if (!id || !tree || FAILED(tree->GetTask(*id, &task)) || !task) return;
@@ -587,7 +596,7 @@ template <class Traits> void CMmSyncAdapter<Traits>::OnModifyMmTopic(Topic* topi
     if (!central) {
         const TopicPtr parent = mmobj::ParentOf(topic);
         if (parent && !(mmobj::IsCentral(parent.p) && OneMap()))
-            newParent = Refs().TaskOf(mmobj::TopicGuid(parent.p)).value_or(0);
+            newParent = Refs().TaskOf(mmobj::TopicGuid(parent.p), map).value_or(0);
     }
     bn::com::CComPtr<ITask> parentTask;
     LONG currentParent = 0;

@@ -84,22 +84,36 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::RefreshInPlace(const std
     };
     std::vector<Top> work;
     work.reserve(tops.size());
-    // The GUIDs of the tops and of the topics that stay: nothing deletes them.
-    std::unordered_set<std::u16string> claimed;
+    // The GUIDs of the tops and of the topics that stay, by map: nothing deletes them. Copies of one
+    // map hold the same GUIDs, so a topic is claimed in its own map: the tops of one map share the
+    // slot of the first of them.
+    std::vector<std::unordered_set<std::u16string>> claimed(tops.size());
+    std::vector<size_t> slot(tops.size(), 0);
+    const auto sameMap = &References::Ties::SameMap;
     for (const InPlaceTop& in : tops) {
+        const size_t w = work.size();
         Top& t = work.emplace_back(Top{&in, std::nullopt, {}});
         t.walk.emplace(m_bsGroupName);
         if (!in.top || !t.walk->Read(in.top, true)) t.walk.reset();
-        if (t.walk) claimed.insert(t.walk->Xml().Topics().front().guid);
+        if (!t.walk) continue;
+        slot[w] = w;
+        for (size_t before = 0; before < w; ++before) {
+            if (work[before].walk && slot[before] == before && sameMap(work[before].walk->Map(), t.walk->Map())) {
+                slot[w] = before;
+                break;
+            }
+        }
+        claimed[slot[w]].insert(t.walk->Xml().Topics().front().guid);
     }
     // The links of topics made again elsewhere (a task new to its top, or a top rebuilt), taken
     // before anything changes and made again at the end.
     std::vector<mmobj::Relationship> links;
     mmobj::RelationshipKeys seen;
     const auto gatherLinks = [&](LONG id) {
-        if (const TopicPtr old = Refs().FindTopic(id)) CollectRelationships(old, seen, links);
+        if (const TopicPtr old = Refs().FindTopic(id)) CollectRelationships(old, Refs().DocumentOf(id), seen, links);
     };
-    for (Top& t : work) {
+    for (size_t w = 0; w < work.size(); ++w) {
+        Top& t = work[w];
         if (t.in->topTask) {
             const std::u16string* guid = Refs().GuidOf(mmtask::IdOf(t.in->topTask));
             if (guid && (!t.walk || *guid != t.walk->Xml().Topics().front().guid)) gatherLinks(mmtask::IdOf(t.in->topTask));
@@ -122,9 +136,10 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::RefreshInPlace(const std
             const LONG id = mmtask::IdOf(task);
             int record = -1;
             const std::u16string* guid = Refs().GuidOf(id);
-            if (t.walk && guid) {
+            // A task keeps its topic where the topic is in this top's map, not a copy of that map.
+            if (t.walk && guid && sameMap(Refs().DocumentOf(id), t.walk->Map())) {
                 const int found = t.walk->Xml().IndexOf(*guid);
-                if (found > 0 && claimed.insert(*guid).second) record = found;
+                if (found > 0 && claimed[slot[w]].insert(*guid).second) record = found;
             }
             if (record < 0 && guid) gatherLinks(id);
             bn::com::CComPtr<ITaskList> subtasks = mmtask::SubtasksOf(task);
@@ -318,7 +333,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::RefreshInPlace(const std
             const int n = pending.back();
             pending.pop_back();
             Node& node = nodes[size_t(n)];
-            if (!node.stays && !claimed.count(records[size_t(n)].guid)) {
+            if (!node.stays && !claimed[slot[w]].count(records[size_t(n)].guid)) {
                 TopicPtr topic = node.object ? node.object : work[w].walk->TopicOf(n);
                 if (topic) CheckGone(topic->Delete());
                 continue;

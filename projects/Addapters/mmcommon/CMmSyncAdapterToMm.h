@@ -334,7 +334,7 @@ template <class Traits> void CMmSyncAdapter<Traits>::CollectAllRelationships()
             const Pending next = std::move(pending.back());
             pending.pop_back();
             if (!next.topic) continue;
-            CollectRelationships(next.topic, seen, m_relationships);
+            CollectRelationships(next.topic, map, seen, m_relationships);
             pushSubtopics(next.topic, next.record);
         }
     }
@@ -350,7 +350,8 @@ std::vector<mmobj::Relationship> CMmSyncAdapter<Traits>::RelationshipsOfSubtree(
         const bn::com::CComPtr<ITask> t = std::move(pending.back());
         pending.pop_back();
         if (!t) continue;
-        if (const TopicPtr topic = Refs().FindTopic(mmtask::IdOf(t))) CollectRelationships(topic, seen, links);
+        if (const TopicPtr topic = Refs().FindTopic(mmtask::IdOf(t)))
+            CollectRelationships(topic, Refs().DocumentOf(mmtask::IdOf(t)), seen, links);
         const bn::com::CComPtr<ITaskList> subtasks = mmtask::SubtasksOf(t);
         for (LONG i = mmtask::CountOf(subtasks) - 1; i >= 0; --i)
             pending.push_back(mmtask::TaskAt(subtasks, i));
@@ -359,18 +360,18 @@ std::vector<mmobj::Relationship> CMmSyncAdapter<Traits>::RelationshipsOfSubtree(
 }
 
 template <class Traits>
-void CMmSyncAdapter<Traits>::CollectRelationships(Topic* topic, mmobj::RelationshipKeys& seen,
+void CMmSyncAdapter<Traits>::CollectRelationships(Topic* topic, Document* map, mmobj::RelationshipKeys& seen,
                                                   std::vector<mmobj::Relationship>& out)
 {
-    mmobj::ForEachLink(topic, [&](const mmobj::Link& link) { AddRelationship(link, seen, out); });
+    mmobj::ForEachLink(topic, [&](const mmobj::Link& link) { AddRelationship(link, map, seen, out); });
 }
 
 template <class Traits>
-void CMmSyncAdapter<Traits>::AddRelationship(const mmobj::Link& link, mmobj::RelationshipKeys& seen,
+void CMmSyncAdapter<Traits>::AddRelationship(const mmobj::Link& link, Document* map, mmobj::RelationshipKeys& seen,
                                              std::vector<mmobj::Relationship>& out)
 {
     mmobj::AddRelationship(
-        link, [this](const std::u16string& guid) { return Refs().TaskOf(guid).value_or(0); }, seen, out);
+        link, [this, map](const std::u16string& guid) { return Refs().TaskOf(guid, map).value_or(0); }, seen, out);
 }
 
 template <class Traits> void CMmSyncAdapter<Traits>::RecreateRelationships(std::vector<mmobj::Relationship>& links)
@@ -749,7 +750,7 @@ template <class Traits> void CMmSyncAdapter<Traits>::RefreshMapInPlace()
     bn::com::CComPtr<IMmTopicFinder> finder;
     if (SUCCEEDED(m_spDocument->get_AllTopics(2, 0, &finder)) && finder) {
         for (const std::u16string& guid : m_sendToGuids) {
-            const std::optional<LONG> task = Refs().TaskOf(guid);
+            const std::optional<LONG> task = Refs().TaskOf(guid, m_spDocument.p);
             if (task && mmtask::TaskOf(tree, *task)) {
                 if (const std::u16string* tied = Refs().GuidOf(*task); tied && *tied == guid) continue;
             }

@@ -75,26 +75,31 @@ template <class Traits> class MmReferences
     }
     // The GUID `taskId` is tied to; none when it is not tied.
     const std::u16string* GuidOf(LONG taskId) const { return m_ties->GuidOf(taskId); }
-    // The task of `guid`; none when no task is tied to it.
-    std::optional<LONG> TaskOf(std::u16string_view guid) const { return m_ties->TaskOf(guid); }
-    // The task of `guid`; 0 (the root level) when none is tied to it.
-    LONG TaskIdOfGuid(std::u16string_view guid) const
+    // The map `taskId`'s topic is in; none when it is not tied.
+    Document* DocumentOf(LONG taskId) const { return m_ties->DocumentOf(taskId); }
+    // The task of the topic `guid` in `map` (copies of a map hold the same GUIDs); none when no task
+    // is tied to it. Without a map, the task tied to the GUID last.
+    std::optional<LONG> TaskOf(std::u16string_view guid, Document* map) const { return m_ties->TaskOf(guid, map); }
+    // The task of the topic `guid` in `map`; 0 (the root level) when none is tied to it.
+    LONG TaskIdOfGuid(std::u16string_view guid, Document* map) const
     {
-        if (const auto task = m_ties->TaskOf(guid)) return *task;
+        if (const auto task = m_ties->TaskOf(guid, map)) return *task;
         Log(u"CBNReferences : ERROR can't find topic to get task guid  :");
         return 0;
     }
-    bool IsKnownGuid(std::u16string_view guid) const { return m_ties->IsKnownGuid(guid); }
-    // Ties the topic's task (by its GUID) to the topic again, as a topic moved by drag and drop
-    // arrives; false when its GUID is not tied.
+    bool IsKnownGuid(std::u16string_view guid, Document* map) const { return m_ties->IsKnownGuid(guid, map); }
+    // Ties the topic's task (by its GUID in its map) to the topic again, as a topic moved by drag
+    // and drop arrives; false when its GUID is not tied in its map.
     bool RebindTopic(Topic* topic)
     {
-        const auto task = m_ties->TaskOf(mmobj::TopicGuid(topic));
+        const std::u16string guid = mmobj::TopicGuid(topic);
+        const bn::com::CComPtr<Document> map = mmobj::DocumentOf(topic);
+        const auto task = m_ties->TaskOf(guid, map.p);
         if (!task) {
             Log(u"CBNReferences : ERROR can't find task to update");
             return false;
         }
-        SetFromTopic(*task, topic);
+        if (!guid.empty()) Set(*task, guid, map.p);
         return true;
     }
     // Ties `task` to `topic` and each subtask to the subtopic at the same position, all the way down.

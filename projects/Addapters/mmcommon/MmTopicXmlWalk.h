@@ -53,6 +53,8 @@ template <class Traits> class MmTopicXmlWalk
     }
 
     const MmTopicXml& Xml() const { return m_xml; }
+    // The map of the topic read.
+    Document* Map() const { return m_map.p; }
     // The text read, when kept.
     const std::u16string& Text() const { return m_text; }
     Node Top() const { return 0; }

@@ -1,6 +1,7 @@
 #include "platform/richtext/RtfReader.h"
 
 #include "platform/richtext/CodePage.h"
+#include "platform/richtext/RtfControlWord.h"
 #include "platform/richtext/RtfPicture.h"
 #include "platform/richtext/RtfText.h"
 #include "platform/richtext/TableGrid.h"
@@ -18,6 +19,7 @@
 #include <cctype>
 #include <climits>
 #include <optional>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -156,7 +158,7 @@ private:
         return false;
     }
     Group& top() { return m_groups.back(); }
-    void controlWord(const QByteArray& word, bool hasParam, int param, QString* error, bool& ok);
+    void controlWord(QByteArrayView word, bool hasParam, int param, QString* error, bool& ok);
     void textByte(char c);
     void appendText(const QString& text);
     void flushBytes();
@@ -541,29 +543,10 @@ void Reader::closeGroup()
         finishFieldInstruction(m_fields.back());
 }
 
-struct Special {
-    const char* word;
-    char16_t ch;
-};
-
-const Special specials[] = {
-    {"tab", u'\t'},          {"line", u'\x2028'},      {"emdash", u'\x2014'}, {"endash", u'\x2013'},
-    {"bullet", u'\x2022'},   {"lquote", u'\x2018'},    {"rquote", u'\x2019'}, {"ldblquote", u'\x201C'},
-    {"rdblquote", u'\x201D'}, {"emspace", u'\x2003'},  {"enspace", u'\x2002'}, {"qmspace", u'\x2005'},
-    {"zwj", u'\x200D'},      {"zwnj", u'\x200C'},      {"ltrmark", u'\x200E'}, {"rtlmark", u'\x200F'},
-};
-
-const char* const skipped[] = {
-    "info",     "stylesheet", "header",   "headerl",  "headerr",  "headerf",  "footer",    "footerl",
-    "footerr",  "footerf",    "footnote", "pntext",   "listtext", "nonshppict", "xe",      "tc",
-    "txe",      "rxe",        "filetbl",  "revtbl",   "author",   "operator", "title",     "subject",
-    "keywords", "comment",    "doccomm",  "template", "private",  "docvar",   "annotation", "atnid",
-    "atnauthor", "fldtype",   "pgdsctbl", "nonesttables", "objdata",  "bkmkstart", "bkmkend",  "ftnsep",
-    "ftnsepc",  "ftncn",      "aftnsep",  "aftnsepc", "aftncn",   "formfield", "datafield", "picprop",
-};
-
-void Reader::controlWord(const QByteArray& w, bool hasParam, int param, QString* error, bool& ok)
+void Reader::controlWord(QByteArrayView w, bool hasParam, int param, QString* error, bool& ok)
 {
+    const RtfWordEntry entry = lookupRtfWord(std::string_view(w.data(), size_t(w.size())));
+    const RtfWord id = entry.word;
     Group& g = top();
     const bool ignorable = std::exchange(m_ignorableNext, false);
     const int p = hasParam ? param : 1;
@@ -571,9 +554,9 @@ void Reader::controlWord(const QByteArray& w, bool hasParam, int param, QString*
     ParaState& s = g.para;
 
     // Destinations first: they decide what the rest of the group is.
-    if (w == "fonttbl") { g.dest = Dest::FontTable; return; }
-    if (w == "colortbl") { g.dest = Dest::ColorTable; m_colours.clear(); return; }
-    if (w == "pict") {
+    if (id == RtfWord::fonttbl) { g.dest = Dest::FontTable; return; }
+    if (id == RtfWord::colortbl) { g.dest = Dest::ColorTable; m_colours.clear(); return; }
+    if (id == RtfWord::pict) {
         if (g.dest == Dest::Skip) return;
         flushBytes();
         g.dest = Dest::Picture;
@@ -581,52 +564,50 @@ void Reader::controlWord(const QByteArray& w, bool hasParam, int param, QString*
         m_picture->owner = int(m_groups.size());
         return;
     }
-    if (w == "field") { m_fields.push_back({int(m_groups.size()), {}, {}}); return; }
-    if (w == "fldinst") { flushBytes(); g.dest = Dest::FieldInst; return; }
-    if (w == "fldrslt") {
+    if (id == RtfWord::field) { m_fields.push_back({int(m_groups.size()), {}, {}}); return; }
+    if (id == RtfWord::fldinst) { flushBytes(); g.dest = Dest::FieldInst; return; }
+    if (id == RtfWord::fldrslt) {
         if (!m_fields.empty() && g.dest != Dest::Skip) {
             g.dest = Dest::Text;
             c.link = m_fields.back().href;
         }
         return;
     }
-    if (w == "listtable") { g.dest = Dest::ListTable; return; }
-    if (w == "listoverridetable") { g.dest = Dest::ListOverrides; return; }
-    if (w == "pn") {
+    if (id == RtfWord::listtable) { g.dest = Dest::ListTable; return; }
+    if (id == RtfWord::listoverridetable) { g.dest = Dest::ListOverrides; return; }
+    if (id == RtfWord::pn) {
         if (g.dest == Dest::Skip) return;
         g.dest = Dest::Pn;
         g.pnOwner = int(m_groups.size()) - 2;
         if (g.pnOwner >= 0) m_groups[size_t(g.pnOwner)].para.pnStyle = QTextListFormat::ListDisc;
         return;
     }
-    if (w == "upr") {
+    if (id == RtfWord::upr) {
         g.upr = true;
         g.uprOuter = g.dest;
         g.dest = Dest::Skip;
         return;
     }
-    if (w == "ud") {
+    if (id == RtfWord::ud) {
         if (g.upr) {
             g.upr = false;
             g.dest = g.uprOuter;
         }
         return;
     }
-    if (w == "nesttableprops") {
+    if (id == RtfWord::nesttableprops) {
         // A nested row's definition; some converters put the nested cells' text in it too.
         s.itap = std::max(s.itap, 2);
         return;
     }
-    if (w == "shppict" || w == "result" || w == "object") return;  // their content is read
-    for (const char* name : skipped) {
-        if (w == name) { g.dest = Dest::Skip; return; }
-    }
+    if (id == RtfWord::shppict || id == RtfWord::result || id == RtfWord::object) return;  // their content is read
+    if (id == RtfWord::SkippedDestination) { g.dest = Dest::Skip; return; }
     if (ignorable && g.dest != Dest::Skip) {
         // An ignorable destination we do not know.
         g.dest = Dest::Skip;
         return;
     }
-    if (w == "bin") {
+    if (id == RtfWord::bin) {
         if (hasParam && param < 0) { ok = fail(error, "negative \\bin length"); return; }
         if (param > m_in.size() - m_pos) { ok = fail(error, "\\bin longer than the data after it"); return; }
         if (g.dest == Dest::Picture && m_picture) m_picture->data.append(m_in.mid(m_pos, param));
@@ -635,12 +616,12 @@ void Reader::controlWord(const QByteArray& w, bool hasParam, int param, QString*
     }
 
     const QChar unicode(char16_t(param < 0 ? param + 65536 : param));
-    if (w == "u" && g.dest == Dest::FieldInst) {
+    if (id == RtfWord::u && g.dest == Dest::FieldInst) {
         if (!m_fields.empty()) m_fields.back().instruction.append(unicode);
         m_skipChars = g.uc;
         return;
     }
-    if (w == "u" && g.dest == Dest::FontTable) {
+    if (id == RtfWord::u && g.dest == Dest::FontTable) {
         flushFontBytes();
         if (m_fontEntry.name.size() < 1024) m_fontEntry.name.append(unicode);
         m_skipChars = g.uc;
@@ -650,50 +631,50 @@ void Reader::controlWord(const QByteArray& w, bool hasParam, int param, QString*
     case Dest::Skip:
         return;
     case Dest::FontTable:
-        if (w == "f") { m_fontNumber = param; m_fontEntry = {}; m_fontBytes.clear(); }
-        else if (w == "fcharset") { if (!m_fontEntry.codePage) m_fontEntry.codePage = codePageOfCharset(param); }
-        else if (w == "cpg") m_fontEntry.codePage = param;
+        if (id == RtfWord::f) { m_fontNumber = param; m_fontEntry = {}; m_fontBytes.clear(); }
+        else if (id == RtfWord::fcharset) { if (!m_fontEntry.codePage) m_fontEntry.codePage = codePageOfCharset(param); }
+        else if (id == RtfWord::cpg) m_fontEntry.codePage = param;
         return;
     case Dest::ColorTable:
-        if (w == "red") { m_red = std::clamp(param, 0, 255); m_colourSet = true; }
-        else if (w == "green") { m_green = std::clamp(param, 0, 255); m_colourSet = true; }
-        else if (w == "blue") { m_blue = std::clamp(param, 0, 255); m_colourSet = true; }
+        if (id == RtfWord::red) { m_red = std::clamp(param, 0, 255); m_colourSet = true; }
+        else if (id == RtfWord::green) { m_green = std::clamp(param, 0, 255); m_colourSet = true; }
+        else if (id == RtfWord::blue) { m_blue = std::clamp(param, 0, 255); m_colourSet = true; }
         return;
     case Dest::Picture:
         if (!m_picture) return;
-        if (w == "pngblip") m_picture->kind = "png";
-        else if (w == "jpegblip") m_picture->kind = "jpeg";
-        else if (w == "dibitmap") m_picture->kind = "dib";
-        else if (w == "wmetafile" || w == "emfblip" || w == "macpict" || w == "wbitmap" || w == "pmmetafile")
-            m_picture->kind = w;
-        else if (w == "picw") m_picture->picw = std::clamp(param, 0, 1000000);
-        else if (w == "pich") m_picture->pich = std::clamp(param, 0, 1000000);
-        else if (w == "picwgoal") m_picture->goalw = std::clamp(param, 0, 1000000);
-        else if (w == "pichgoal") m_picture->goalh = std::clamp(param, 0, 1000000);
-        else if (w == "picscalex") m_picture->scalex = param;
-        else if (w == "picscaley") m_picture->scaley = param;
+        if (id == RtfWord::pngblip) m_picture->kind = "png";
+        else if (id == RtfWord::jpegblip) m_picture->kind = "jpeg";
+        else if (id == RtfWord::dibitmap) m_picture->kind = "dib";
+        else if (id == RtfWord::wmetafile || id == RtfWord::emfblip || id == RtfWord::macpict || id == RtfWord::wbitmap || id == RtfWord::pmmetafile)
+            m_picture->kind = w.toByteArray();
+        else if (id == RtfWord::picw) m_picture->picw = std::clamp(param, 0, 1000000);
+        else if (id == RtfWord::pich) m_picture->pich = std::clamp(param, 0, 1000000);
+        else if (id == RtfWord::picwgoal) m_picture->goalw = std::clamp(param, 0, 1000000);
+        else if (id == RtfWord::pichgoal) m_picture->goalh = std::clamp(param, 0, 1000000);
+        else if (id == RtfWord::picscalex) m_picture->scalex = param;
+        else if (id == RtfWord::picscaley) m_picture->scaley = param;
         return;
     case Dest::ListTable:
-        if (w == "list") m_listDef = {};
-        else if (w == "listlevel") { if (m_listDef.levelFormats.size() < 9) m_listDef.levelFormats.push_back(23); }
-        else if ((w == "levelnfc" || w == "levelnfcn") && !m_listDef.levelFormats.empty())
+        if (id == RtfWord::list) m_listDef = {};
+        else if (id == RtfWord::listlevel) { if (m_listDef.levelFormats.size() < 9) m_listDef.levelFormats.push_back(23); }
+        else if ((id == RtfWord::levelnfc || id == RtfWord::levelnfcn) && !m_listDef.levelFormats.empty())
             m_listDef.levelFormats.back() = param;
-        else if (w == "listid") { m_listId = param; m_lists.insert(m_listId, m_listDef); }
+        else if (id == RtfWord::listid) { m_listId = param; m_lists.insert(m_listId, m_listDef); }
         return;
     case Dest::ListOverrides:
-        if (w == "listid") m_overrideListId = param;
-        else if (w == "ls") m_overrides.insert(param, m_overrideListId);
+        if (id == RtfWord::listid) m_overrideListId = param;
+        else if (id == RtfWord::ls) m_overrides.insert(param, m_overrideListId);
         return;
     case Dest::Pn:
         if (g.pnOwner < 0) return;
         {
             int& style = m_groups[size_t(g.pnOwner)].para.pnStyle;
-            if (w == "pnlvlblt") style = QTextListFormat::ListDisc;
-            else if (w == "pndec") style = QTextListFormat::ListDecimal;
-            else if (w == "pnucltr") style = QTextListFormat::ListUpperAlpha;
-            else if (w == "pnlcltr") style = QTextListFormat::ListLowerAlpha;
-            else if (w == "pnucrm") style = QTextListFormat::ListUpperRoman;
-            else if (w == "pnlcrm") style = QTextListFormat::ListLowerRoman;
+            if (id == RtfWord::pnlvlblt) style = QTextListFormat::ListDisc;
+            else if (id == RtfWord::pndec) style = QTextListFormat::ListDecimal;
+            else if (id == RtfWord::pnucltr) style = QTextListFormat::ListUpperAlpha;
+            else if (id == RtfWord::pnlcltr) style = QTextListFormat::ListLowerAlpha;
+            else if (id == RtfWord::pnucrm) style = QTextListFormat::ListUpperRoman;
+            else if (id == RtfWord::pnlcrm) style = QTextListFormat::ListLowerRoman;
         }
         return;
     case Dest::FieldInst:
@@ -703,24 +684,22 @@ void Reader::controlWord(const QByteArray& w, bool hasParam, int param, QString*
     }
 
     // Unicode and special characters.
-    if (w == "u") {
+    if (id == RtfWord::u) {
         flushBytes();
         appendText(QString(unicode));
         m_skipChars = g.uc;
         return;
     }
-    if (w == "uc") { g.uc = std::clamp(param, 0, 16); return; }
-    for (const Special& sp : specials) {
-        if (w == sp.word) {
-            flushBytes();
-            appendText(QString(QChar(sp.ch)));
-            return;
-        }
+    if (id == RtfWord::uc) { g.uc = std::clamp(param, 0, 16); return; }
+    if (id == RtfWord::Special) {
+        flushBytes();
+        appendText(QString(QChar(entry.character)));
+        return;
     }
-    if (w == "par" || w == "sect" || w == "page") { endParagraph(); return; }
-    if (w == "cell") { endCell(); return; }
-    if (w == "row") { endRow(); return; }
-    if (w == "nestcell") {
+    if (id == RtfWord::par || id == RtfWord::sect || id == RtfWord::page) { endParagraph(); return; }
+    if (id == RtfWord::cell) { endCell(); return; }
+    if (id == RtfWord::row) { endRow(); return; }
+    if (id == RtfWord::nestcell) {
         // A nested table's cell: its text stays in the outer cell as a paragraph of its own.
         s.inTable = true;
         endParagraph();
@@ -730,42 +709,42 @@ void Reader::controlWord(const QByteArray& w, bool hasParam, int param, QString*
 
     flushBytes();
     // Document.
-    if (w == "ansi") m_defaultCodePage = 1252;
-    else if (w == "mac") m_defaultCodePage = 10000;
-    else if (w == "pc") m_defaultCodePage = 437;
-    else if (w == "pca") m_defaultCodePage = 850;
-    else if (w == "ansicpg") m_defaultCodePage = param;
-    else if (w == "deff") m_defaultFont = param;
+    if (id == RtfWord::ansi) m_defaultCodePage = 1252;
+    else if (id == RtfWord::mac) m_defaultCodePage = 10000;
+    else if (id == RtfWord::pc) m_defaultCodePage = 437;
+    else if (id == RtfWord::pca) m_defaultCodePage = 850;
+    else if (id == RtfWord::ansicpg) m_defaultCodePage = param;
+    else if (id == RtfWord::deff) m_defaultFont = param;
     // Character formats.
-    else if (w == "plain") { const QString link = c.link; c = CharState{}; c.link = link; }
-    else if (w == "b") c.bold = p != 0;
-    else if (w == "i") c.italic = p != 0;
-    else if (w == "ul" || w == "uld" || w == "uldb" || w == "ulw" || w == "ulth" || w == "uldash" || w == "ulwave")
+    else if (id == RtfWord::plain) { const QString link = c.link; c = CharState{}; c.link = link; }
+    else if (id == RtfWord::b) c.bold = p != 0;
+    else if (id == RtfWord::i) c.italic = p != 0;
+    else if (id == RtfWord::ul || id == RtfWord::uld || id == RtfWord::uldb || id == RtfWord::ulw || id == RtfWord::ulth || id == RtfWord::uldash || id == RtfWord::ulwave)
         c.underline = p != 0;
-    else if (w == "ulnone") c.underline = false;
-    else if (w == "strike" || w == "striked") c.strike = p != 0;
-    else if (w == "f") c.font = param;
-    else if (w == "fs") c.halfPoints = hasParam ? param : 24;
-    else if (w == "cf") c.fore = param;
-    else if (w == "cb" || w == "highlight" || w == "chcbpat") c.back = param;
-    else if (w == "super") c.vertical = 1;
-    else if (w == "sub") c.vertical = 2;
-    else if (w == "nosupersub") c.vertical = 0;
+    else if (id == RtfWord::ulnone) c.underline = false;
+    else if (id == RtfWord::strike || id == RtfWord::striked) c.strike = p != 0;
+    else if (id == RtfWord::f) c.font = param;
+    else if (id == RtfWord::fs) c.halfPoints = hasParam ? param : 24;
+    else if (id == RtfWord::cf) c.fore = param;
+    else if (id == RtfWord::cb || id == RtfWord::highlight || id == RtfWord::chcbpat) c.back = param;
+    else if (id == RtfWord::super) c.vertical = 1;
+    else if (id == RtfWord::sub) c.vertical = 2;
+    else if (id == RtfWord::nosupersub) c.vertical = 0;
     // Paragraph formats.
-    else if (w == "pard") { s = ParaState{}; m_paragraphBorder = false; }
-    else if (w == "ql") s.align = 0;
-    else if (w == "qc") s.align = 1;
-    else if (w == "qr") s.align = 2;
-    else if (w == "qj") s.align = 3;
-    else if (w == "li" || w == "lin") s.left = std::clamp(param, -100000, 100000);
-    else if (w == "ri" || w == "rin") s.right = std::clamp(param, -100000, 100000);
-    else if (w == "fi") s.first = std::clamp(param, -100000, 100000);
-    else if (w == "sb") s.before = std::clamp(param, 0, 100000);
-    else if (w == "sa") s.after = std::clamp(param, 0, 100000);
-    else if (w == "tqr") s.nextTabType = QTextOption::RightTab;
-    else if (w == "tqc") s.nextTabType = QTextOption::CenterTab;
-    else if (w == "tqdec") s.nextTabType = QTextOption::DelimiterTab;
-    else if (w == "tx" || w == "tb") {
+    else if (id == RtfWord::pard) { s = ParaState{}; m_paragraphBorder = false; }
+    else if (id == RtfWord::ql) s.align = 0;
+    else if (id == RtfWord::qc) s.align = 1;
+    else if (id == RtfWord::qr) s.align = 2;
+    else if (id == RtfWord::qj) s.align = 3;
+    else if (id == RtfWord::li || id == RtfWord::lin) s.left = std::clamp(param, -100000, 100000);
+    else if (id == RtfWord::ri || id == RtfWord::rin) s.right = std::clamp(param, -100000, 100000);
+    else if (id == RtfWord::fi) s.first = std::clamp(param, -100000, 100000);
+    else if (id == RtfWord::sb) s.before = std::clamp(param, 0, 100000);
+    else if (id == RtfWord::sa) s.after = std::clamp(param, 0, 100000);
+    else if (id == RtfWord::tqr) s.nextTabType = QTextOption::RightTab;
+    else if (id == RtfWord::tqc) s.nextTabType = QTextOption::CenterTab;
+    else if (id == RtfWord::tqdec) s.nextTabType = QTextOption::DelimiterTab;
+    else if (id == RtfWord::tx || id == RtfWord::tb) {
         if (s.tabs.size() < 64) {
             QTextOption::Tab tab(std::clamp(param, 0, 100000) / TwipsPerPixel, s.nextTabType);
             if (tab.type == QTextOption::DelimiterTab) tab.delimiter = QLatin1Char('.');
@@ -773,38 +752,38 @@ void Reader::controlWord(const QByteArray& w, bool hasParam, int param, QString*
         }
         s.nextTabType = QTextOption::LeftTab;
     }
-    else if (w == "intbl") s.inTable = true;
-    else if (w == "itap") {
+    else if (id == RtfWord::intbl) s.inTable = true;
+    else if (id == RtfWord::itap) {
         s.itap = std::clamp(param, 0, 1000);
         if (s.itap > 0) s.inTable = true;
     }
-    else if (w == "cbpat") s.shade = param;
+    else if (id == RtfWord::cbpat) s.shade = param;
     // Paragraph borders: a side, then its style, width, colour and spacing.
-    else if (w == "brdrt" || w == "brdrb" || w == "brdrl" || w == "brdrr" || w == "box" || w == "brdrbtw" || w == "brdrbar") {
+    else if (id == RtfWord::brdrt || id == RtfWord::brdrb || id == RtfWord::brdrl || id == RtfWord::brdrr || id == RtfWord::box || id == RtfWord::brdrbtw || id == RtfWord::brdrbar) {
         m_paragraphBorder = true;
-        if (s.borders.size() < 512) s.borders += QLatin1Char('\\') + QLatin1String(w);
+        if (s.borders.size() < 512) s.borders += QLatin1Char('\\') + QLatin1StringView(w.data(), w.size());
     }
-    else if (w.startsWith("clbrdr") || w.startsWith("trbrdr") || w == "chbrdr" || w.startsWith("pgbrdr")) m_paragraphBorder = false;
-    else if (m_paragraphBorder && (w.startsWith("brdr") || w == "brsp")) {
+    else if (w.startsWith("clbrdr") || w.startsWith("trbrdr") || id == RtfWord::chbrdr || w.startsWith("pgbrdr")) m_paragraphBorder = false;
+    else if (m_paragraphBorder && (w.startsWith("brdr") || id == RtfWord::brsp)) {
         if (s.borders.size() >= 512) return;
-        if (w == "brdrcf") {
+        if (id == RtfWord::brdrcf) {
             if (auto c = colour(param)) s.borders += QLatin1String("\\brdrcf") + c->name();
         } else {
-            s.borders += QLatin1Char('\\') + QLatin1String(w) + (hasParam ? QString::number(param) : QString());
+            s.borders += QLatin1Char('\\') + QLatin1StringView(w.data(), w.size()) + (hasParam ? QString::number(param) : QString());
         }
     }
-    else if (w == "ls") s.ls = param;
-    else if (w == "ilvl") s.ilvl = param;
+    else if (id == RtfWord::ls) s.ls = param;
+    else if (id == RtfWord::ilvl) s.ilvl = param;
     // Tables; a nested table's definition does not change the row around it.
     else if (s.itap >= 2) return;
-    else if (w == "trowd") { m_rowDefs.clear(); m_cellDef = {}; }
-    else if (w == "clcbpat") m_cellDef.fill = param;
-    else if (w == "brdrcf") m_cellDef.border = param;
-    else if (w == "clmgf") m_cellDef.hmerge = 1;
-    else if (w == "clmrg") m_cellDef.hmerge = 2;
-    else if (w == "clvmgf") m_cellDef.vmerge = 1;
-    else if (w == "clvmrg") m_cellDef.vmerge = 2;
-    else if (w == "cellx") {
+    else if (id == RtfWord::trowd) { m_rowDefs.clear(); m_cellDef = {}; }
+    else if (id == RtfWord::clcbpat) m_cellDef.fill = param;
+    else if (id == RtfWord::brdrcf) m_cellDef.border = param;
+    else if (id == RtfWord::clmgf) m_cellDef.hmerge = 1;
+    else if (id == RtfWord::clmrg) m_cellDef.hmerge = 2;
+    else if (id == RtfWord::clvmgf) m_cellDef.vmerge = 1;
+    else if (id == RtfWord::clvmrg) m_cellDef.vmerge = 2;
+    else if (id == RtfWord::cellx) {
         if (m_rowDefs.size() < MaxTableColumns) {
             m_cellDef.right = std::clamp(param, 0, 1000000);
             m_rowDefs.push_back(m_cellDef);
@@ -883,7 +862,7 @@ bool Reader::parse(QString* error)
         }
         const qsizetype wordStart = m_pos;
         while (m_pos < n && std::isalpha(uchar(m_in[m_pos])) && m_pos - wordStart < 32) ++m_pos;
-        const QByteArray word = m_in.mid(wordStart, m_pos - wordStart);
+        const QByteArrayView word = QByteArrayView(m_in).sliced(wordStart, m_pos - wordStart);
         bool negative = false, hasParam = false;
         long long param = 0;
         if (m_pos < n && m_in[m_pos] == '-') {

@@ -35,7 +35,7 @@ TEST_F(Mm6Properties, TheUpdaterWritesTheGroupsOfTheMask)
     EXPECT_NE(std::string::npos, xml.toUtf8().find("AAUcA4CABA==")) << xml.toUtf8();
     CComBSTR inkGuid;
     inkTopic->get_Guid(&inkGuid);
-    EXPECT_EQ(IdOf(ink), references.TaskIdOfGuid(inkGuid.view())) << "the topic is tied to its task";
+    EXPECT_EQ(IdOf(ink), references.TaskIdOfGuid(inkGuid.view(), nullptr)) << "the topic is tied to its task";
 
     // A changed name with the caption bit; the mask is spent afterwards.
     const CComPtr<ITask> plain = NewTask(u"Old");
@@ -105,7 +105,7 @@ TEST_F(Mm6Properties, OneSetOfTiesForTheDeliverable)
     one.Clear();
     const CComPtr<IMm6Topic> topic = NewTopic();
     one.SetFromTopic(9, topic);
-    EXPECT_EQ(9, two.TaskIdOfGuid(GuidOf(topic)));
+    EXPECT_EQ(9, two.TaskIdOfGuid(GuidOf(topic), nullptr));
     two.Clear();
     EXPECT_FALSE(one.FindTopic(9));
 }

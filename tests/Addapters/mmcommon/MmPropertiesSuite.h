@@ -323,14 +323,14 @@ TYPED_TEST_P(MmProperties, TiesOfTasksToTopics)
     const auto two = this->NewTopic();
     references.SetFromTopic(7, one);
     ASSERT_TRUE(references.FindTopic(7));
-    EXPECT_EQ(7, references.TaskIdOfGuid(GuidOf(one)));
+    EXPECT_EQ(7, references.TaskIdOfGuid(GuidOf(one), nullptr));
     references.SetFromTopic(7, two);
-    EXPECT_FALSE(references.IsKnownGuid(GuidOf(one))) << "the old GUID no longer finds the task";
-    EXPECT_EQ(0, references.TaskIdOfGuid(GuidOf(one)));
+    EXPECT_FALSE(references.IsKnownGuid(GuidOf(one), nullptr)) << "the old GUID no longer finds the task";
+    EXPECT_EQ(0, references.TaskIdOfGuid(GuidOf(one), nullptr));
     EXPECT_EQ(GuidOf(two), GuidOf(references.FindTopic(7)));
     references.Remove(7);
     EXPECT_FALSE(references.FindTopic(7));
-    EXPECT_FALSE(references.IsKnownGuid(GuidOf(two)));
+    EXPECT_FALSE(references.IsKnownGuid(GuidOf(two), nullptr));
     EXPECT_EQ(0u, references.Size());
 
     references.SetFromTopic(8, one);

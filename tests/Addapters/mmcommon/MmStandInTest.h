@@ -59,6 +59,15 @@ template <class Version> class MmStandInTest : public AdapterTest
         AdapterTest::TearDown();
     }
 
+    // The link to MindManager let go, every map closed and the program's tree emptied: the next
+    // case of a loop starts from nothing.
+    void StartAgain()
+    {
+        hostSupport->DisconnectFromHostApp();
+        for (LONG m = MapCount(); m >= 1; --m)
+            ASSERT_EQ(S_OK, MapAt(m)->Close());
+        host->DeleteContents();
+    }
     // A new map whose central topic reads `text`.
     CComPtr<Document> AddMap(const char16_t* text) { return AddMapTo<Document>(documents, text); }
     CComPtr<Document> MapAt(LONG position)

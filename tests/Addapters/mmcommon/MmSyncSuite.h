@@ -902,10 +902,7 @@ TYPED_TEST_P(MmSync, RealMapsRefreshedInPlaceHoldWhatAWholeWriteGives)
             EXPECT_TRUE(expected[i] == refreshed[i])
                 << "refreshed: " << Describe(refreshed[i]) << "\nwritten whole: " << Describe(expected[i]);
         ++compared;
-        this->hostSupport->DisconnectFromHostApp();
-        for (LONG m = this->MapCount(); m >= 1; --m)
-            ASSERT_EQ(S_OK, this->MapAt(m)->Close());
-        this->host->DeleteContents();
+        ASSERT_NO_FATAL_FAILURE(this->StartAgain());
     }
     EXPECT_GT(compared, 0) << "no map of BN_REAL_MMAP_DIR opened";
 }
@@ -1111,10 +1108,7 @@ TYPED_TEST_P(MmSync, ARefreshInPlaceGivesWhatAWholeWriteGives)
                 EXPECT_TRUE(expected[i] == refreshed[size_t(m)][i])
                     << "refreshed: " << Describe(refreshed[size_t(m)][i]) << "\nwritten whole: " << Describe(expected[i]);
         }
-        this->hostSupport->DisconnectFromHostApp();
-        for (LONG m = this->MapCount(); m >= 1; --m)
-            ASSERT_EQ(S_OK, this->MapAt(m)->Close());
-        this->host->DeleteContents();
+        ASSERT_NO_FATAL_FAILURE(this->StartAgain());
         this->adapter->SyncEvents(VARIANT_TRUE);
     }
 }

@@ -447,6 +447,35 @@ TEST(RtfReading, PlainTextIsReadAsItStands)
     EXPECT_EQ(doc.toPlainText(), "line {one}\n\\par two");
 }
 
+// The words that stand for one character each, the destinations whose text is not read, and words
+// the reader does not know (which are passed over), each between two letters of text.
+TEST(RtfReading, EachControlWordIsFoundByItsWholeName)
+{
+    bn::test::qtApp();
+    struct Case {
+        const char* word;
+        QString text;
+    };
+    const QString none;
+    const Case cases[] = {
+        {"\\tab ", "\t"},          {"\\emdash ", QString(QChar(0x2014))},  {"\\endash ", QString(QChar(0x2013))},
+        {"\\bullet ", QString(QChar(0x2022))}, {"\\lquote ", QString(QChar(0x2018))}, {"\\rquote ", QString(QChar(0x2019))},
+        {"\\ldblquote ", QString(QChar(0x201C))}, {"\\rdblquote ", QString(QChar(0x201D))},
+        {"\\emspace ", QString(QChar(0x2003))}, {"\\enspace ", QString(QChar(0x2002))},
+        {"\\qmspace ", QString(QChar(0x2005))}, {"\\zwj ", QString(QChar(0x200D))}, {"\\zwnj ", QString(QChar(0x200C))},
+        {"\\ltrmark ", QString(QChar(0x200E))}, {"\\rtlmark ", QString(QChar(0x200F))},
+        {"{\\info secret}", none},    {"{\\author secret}", none}, {"{\\picprop secret}", none},
+        {"{\\aftncn secret}", none},  {"{\\*\\unknowndest secret}", none},
+        {"\\emdashes ", none},        {"\\tabs ", none},  {"\\a ", none}, {"\\zzz ", none},
+        {"{\\infos kept}", "kept"},    {"\\line ", QString(QChar(0x2028))},
+    };
+    for (const Case& c : cases) {
+        QTextDocument doc;
+        ASSERT_TRUE(readRtf("{\\rtf1 a" + QByteArray(c.word) + "b}", doc)) << c.word;
+        EXPECT_EQ(doc.toRawText(), "a" + c.text + "b") << c.word; // raw: a line break stays U+2028
+    }
+}
+
 TEST(RtfReading, HostileInputIsRefusedWithoutACrash)
 {
     bn::test::qtApp();
