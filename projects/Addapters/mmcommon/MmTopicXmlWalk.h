@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 template <class Traits> class MmTopicXmlWalk
@@ -53,6 +54,11 @@ template <class Traits> class MmTopicXmlWalk
     }
 
     const MmTopicXml& Xml() const { return m_xml; }
+    Document* Map() const { return m_map.p; }
+    // Topic objects by GUID.
+    using Met = std::unordered_map<std::u16string, bn::com::CComPtr<Topic>>;
+    // From now on every topic found (TopicOf) is kept in `met` too, which outlives the walk.
+    void KeepFoundIn(Met* met) { m_met = met; }
     // The text read, when kept.
     const std::u16string& Text() const { return m_text; }
     Node Top() const { return 0; }
@@ -114,6 +120,7 @@ template <class Traits> class MmTopicXmlWalk
     bn::com::CComPtr<Topic> m_lastTopic;
     Looks m_looks[3]; // central topic, main topics, topics below
     std::optional<bool> m_syncFont;
+    Met* m_met = nullptr;
 };
 
 template <class Traits> bn::com::CComPtr<typename Traits::Topic> MmTopicXmlWalk<Traits>::Find(Node topic)
@@ -145,6 +152,7 @@ template <class Traits> bn::com::CComPtr<typename Traits::Topic> MmTopicXmlWalk<
     }
     m_lastNode = topic;
     m_lastTopic = found;
+    if (m_met && found) (*m_met)[At(topic).guid] = found;
     return found;
 }
 
