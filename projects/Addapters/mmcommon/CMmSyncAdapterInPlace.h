@@ -242,8 +242,9 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::RefreshInPlace(const std
                 else
                     values.insert(values.begin(), {u"GuidCopy", u""});
             }
+            // The walk's parser took the map's text whole.
             const std::optional<std::u16string> edited = TopicGroupXml(
-                TopicXmlText::ownTopicText(walk.Text(), **spans, size_t(n)), m_bsGroupName.view(), values);
+                TopicXmlText::ownTopicText(walk.Text(), **spans, size_t(n)), m_bsGroupName.view(), values, true);
             if (!edited) return false;
             const bn::com::CComBSTR text(*edited);
             HRESULT hr = CheckGone(topic->put_Xml(text));

@@ -47,7 +47,7 @@ template <class Traits> class MmTopicXmlWalk
         if (!top || FAILED(top->get_Xml(&xml)) || !m_xml.Parse(xml.view()) ||
             mmobj::TopicGuid(top) != m_xml.Topics().front().guid)
             return false;
-        if (keepText) m_text.assign(xml.view());
+        if (keepText) m_text = std::move(xml);
         m_top = top;
         m_map = mmobj::DocumentOf(top);
         return true;
@@ -60,7 +60,7 @@ template <class Traits> class MmTopicXmlWalk
     // From now on every topic found (TopicOf) is kept in `met` too, which outlives the walk.
     void KeepFoundIn(Met* met) { m_met = met; }
     // The text read, when kept.
-    const std::u16string& Text() const { return m_text; }
+    std::u16string_view Text() const { return m_text.view(); }
     Node Top() const { return 0; }
     const std::vector<int>& Children(Node topic) const { return At(topic).children; }
     LONG CountBelowTop() const { return static_cast<LONG>(m_xml.Topics().size() - 1); }
@@ -111,7 +111,7 @@ template <class Traits> class MmTopicXmlWalk
 
     BSTR m_group;
     MmTopicXml m_xml;
-    std::u16string m_text;
+    bn::com::CComBSTR m_text; // a map's text is long: it is not copied
     bn::com::CComPtr<Topic> m_top;
     bn::com::CComPtr<Document> m_map;
     bn::com::CComPtr<IMmTopicFinder> m_finder;

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 std::optional<std::u16string> TopicGroupXml(std::u16string_view xml, std::u16string_view group,
-                                            const AttributePairs& values)
+                                            const AttributePairs& values, bool judged)
 {
     if (!GroupFitsInXml(group, values)) return std::nullopt;
     // Each name once: calls would leave its last value, an edit of the text knows one.
@@ -17,7 +17,8 @@ std::optional<std::u16string> TopicGroupXml(std::u16string_view xml, std::u16str
         for (size_t j = i + 1; j < values.size(); ++j)
             if (values[i].name == values[j].name) return std::nullopt;
     TopicXmlText topic;
-    if (!topic.parse(xml) || topic.top().name != u"ap:Topic" || !BindsMindManagerPrefixes(topic)) return std::nullopt;
+    if (!topic.parse(xml, judged) || topic.top().name != u"ap:Topic" || !BindsMindManagerPrefixes(topic))
+        return std::nullopt;
     const TopicXmlText::Element& top = topic.top();
     const auto decoded = [&](const TopicXmlText::Attribute& a) {
         return XmlAttributeText(xml.substr(a.valueBegin, a.valueEnd - a.valueBegin));
