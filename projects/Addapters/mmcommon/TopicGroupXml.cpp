@@ -51,12 +51,14 @@ std::optional<std::u16string> TopicGroupXml(std::u16string_view xml, std::u16str
     // The values are the attributes in the one prefix the element binds to the group's name.
     const std::vector<TopicXmlText::Attribute> attributes = topic.attributes(*custom);
     std::u16string_view prefix;
+    bool bound = false; // an empty prefix counts too: a reader takes the first declaration
     for (const TopicXmlText::Attribute& a : attributes) {
         if (!a.name.starts_with(u"xmlns:")) continue;
         const auto uri = decoded(a);
         if (!uri) return std::nullopt;
         if (*uri != group) continue;
-        if (!prefix.empty()) return std::nullopt;
+        if (bound) return std::nullopt;
+        bound = true;
         prefix = a.name.substr(6);
     }
     // Values are added in the prefix: it has to start a name as it stands.
