@@ -54,11 +54,8 @@ template <class Traits> class MmTopicXmlWalk
     }
 
     const MmTopicXml& Xml() const { return m_xml; }
+    // The map of the topic read.
     Document* Map() const { return m_map.p; }
-    // Topic objects by GUID.
-    using Met = std::unordered_map<std::u16string, bn::com::CComPtr<Topic>>;
-    // From now on every topic found (TopicOf) is kept in `met` too, which outlives the walk.
-    void KeepFoundIn(Met* met) { m_met = met; }
     // The text read, when kept.
     std::u16string_view Text() const { return m_text.view(); }
     Node Top() const { return 0; }
@@ -81,6 +78,10 @@ template <class Traits> class MmTopicXmlWalk
         references.Set(taskId, At(topic).guid, m_map.p);
     }
 
+    // Topic objects by GUID.
+    using Met = std::unordered_map<std::u16string, bn::com::CComPtr<Topic>>;
+    // From now on every topic found (TopicOf) is kept in `met` too, which outlives the walk.
+    void KeepFoundIn(Met* met) { m_met = met; }
     // The topic itself: the top one as given, any other found through its map by its GUID (or,
     // where the map does not find it so, through its parent's subtopics).
     bn::com::CComPtr<Topic> TopicOf(Node topic);
