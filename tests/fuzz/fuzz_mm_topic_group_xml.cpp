@@ -2,7 +2,7 @@
 // A topic's XML text as MindManager holds it, with the adapter's group values set in it: on any text.
 // What comes back is XML that reads as the same topic with those values, every other group as it was.
 // And a map's text cut into its topics' own texts: as many as a reader walks, each one element whose
-// OId names the GUID the reader gives it.
+// OId names the GUID the reader gives it, and edited as the text itself is.
 #include "Addapters/mmcommon/MmTopicXml.h"
 #include "Addapters/mmcommon/TopicGroupXml.h"
 #include "Addapters/mmcommon/TopicXmlParts.h"
@@ -20,6 +20,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::u16string xml = bn::com::utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(data), size));
+    const AttributePairs values = {{u"GuidCopy", u""}, {u"ValueOfAttribute0", u"<a&\"\n\tb'>"}, {u"Name_x0041_", u"v"}};
     if (MmTopicXml map; map.Parse(xml)) {
         const auto spans = TopicXmlText::topicSpans(xml);
         if (spans && spans->size() == map.Topics().size()) {
@@ -27,6 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 const std::u16string own = TopicXmlText::ownTopicText(xml, *spans, n);
                 TopicXmlText cut;
                 if (!cut.parse(own)) std::abort();
+                // A text cut from one the reader took is edited alike without judging it whole again.
+                if (TopicGroupXml(own, u"Brennic", values, true) != TopicGroupXml(own, u"Brennic", values))
+                    std::abort();
                 const auto oid = cut.attributeValue(cut.top(), u"OId");
                 const auto value =
                     oid ? XmlAttributeText(own.substr(oid->first, oid->second - oid->first)) : std::nullopt;
@@ -34,7 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         }
     }
-    const AttributePairs values = {{u"GuidCopy", u""}, {u"ValueOfAttribute0", u"<a&\"\n\tb'>"}, {u"Name_x0041_", u"v"}};
     const auto out = TopicGroupXml(xml, u"Brennic", values);
     if (!out) return 0;
     pugi::xml_document doc;

@@ -31,6 +31,7 @@
 #include "typelib/MindManager.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -238,6 +239,8 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     using Walk = std::variant<XmlWalk, CallsWalk>;
     Walk WalkOf(Topic* top);
     static LONG CountBelowTop(const Walk& walk);
+    // The topics an import met, of `map` (its entry added when `add`; none without).
+    typename XmlWalk::Met* MetTopicsOf(Document* map, bool add);
     // The walk's top topic as a root task (`added`), with everything below it.
     HRESULT ImportWhole(Walk& walk, bn::com::CComPtr<ITask>* added);
     template <class W>
@@ -303,6 +306,15 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     // While the tree is written into a new map in step: the ties as they were, whose topics the
     // new topics take the attachments of.
     typename References::Ties* m_tiesBefore = nullptr;
+    // The topic objects an import found by their GUIDs (to write the adapter's values into the topics
+    // of a map MindManager made), by map: the first refresh towards MindManager after it writes into
+    // them without finding each topic again. Let go of at that refresh, at the next import, when a map
+    // closes and when the ties go.
+    struct MetTopics {
+        MapPtr map;
+        typename XmlWalk::Met topics;
+    };
+    std::deque<MetTopics> m_metTopics; // a walk holds its entry's address
     HRESULT m_importResult = S_OK; // of the import a map event started
     HRESULT m_hrGone = S_OK;       // why the last MindManager was dropped, until another is taken
 };

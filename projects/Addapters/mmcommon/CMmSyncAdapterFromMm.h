@@ -148,6 +148,7 @@ template <class Traits> void CMmSyncAdapter<Traits>::DocumentEvent(LONG flag, SH
         if (!m_bConnectedToHost) NotifyExternalDoc(m_pDocumentData, true);
         break;
     case mmEventFlagDocumentClosed: {
+        m_metTopics.clear();
         const bn::com::CComPtr<ITaskTree> tree = TaskTree();
         if (m_bReactToClose && m_vbSyncOnlyOneMap != VARIANT_TRUE && tree) {
             const auto id = Refs().TaskOf(mmobj::TopicGuid(mmobj::CentralTopicOf(map.p).p), map.p);
@@ -251,6 +252,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::CheckImported(HRESULT hr
         m_pDocumentData->ReleaseUndo();
     }
     Refs().Clear();
+    m_metTopics.clear();
     return Fail(FAILED(hr) && !mmobj::IsGone(hr) ? hr : RPC_E_DISCONNECTED, IDS_IMPORT_BROKEN);
 }
 
@@ -286,10 +288,22 @@ HRESULT CMmSyncAdapter<Traits>::ImportTopic(W& walk, const typename W::Node& top
     return S_OK;
 }
 
+template <class Traits>
+typename CMmSyncAdapter<Traits>::XmlWalk::Met* CMmSyncAdapter<Traits>::MetTopicsOf(Document* map, bool add)
+{
+    if (!map) return nullptr;
+    for (MetTopics& met : m_metTopics)
+        if (met.map.IsEqualObject(map)) return &met.topics;
+    if (!add) return nullptr;
+    return &m_metTopics.emplace_back(MetTopics{MapPtr(map), {}}).topics;
+}
+
 template <class Traits> HRESULT CMmSyncAdapter<Traits>::ImportWhole(Walk& each, bn::com::CComPtr<ITask>* added)
 {
     return std::visit(
         [&](auto& walk) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(walk)>, XmlWalk>)
+                walk.KeepFoundIn(MetTopicsOf(walk.Map(), true));
             bn::com::CComPtr<ITask> root;
             HRESULT hr = ImportTopic(walk, walk.Top(), false, std::addressof(root));
             if (SUCCEEDED(hr)) hr = ImportSubtopics(walk, walk.Top(), mmtask::SubtasksOf(root));
@@ -312,6 +326,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::ImportMap(Document* map)
         if (!m_pDocumentData) return E_FAIL;
         if (FAILED(hr = m_pDocumentData->DeleteContents())) return hr;
         Refs().Clear();
+        m_metTopics.clear();
         {
             const auto pending = std::move(m_pendingTopics);
             m_pendingTopics.clear();
@@ -355,6 +370,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::ImportAllMaps()
     if (const HRESULT hr = CheckImportSize(walks, 1); FAILED(hr)) return hr;
     if (FAILED(m_pDocumentData->DeleteContents())) return E_FAIL;
     Refs().Clear();
+    m_metTopics.clear();
     {
         const auto pending = std::move(m_pendingTopics);
         m_pendingTopics.clear();
@@ -411,6 +427,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::ImportSelection(Document
     if (const HRESULT hr = CheckImportSize(walks, 1); FAILED(hr)) return hr;
     if (!m_pDocumentData || FAILED(m_pDocumentData->DeleteContents())) return E_FAIL;
     Refs().Clear();
+    m_metTopics.clear();
     LONG total = 0;
     for (const Walk& walk : walks)
         total += CountBelowTop(walk) + 1;

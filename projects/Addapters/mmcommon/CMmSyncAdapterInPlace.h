@@ -13,6 +13,7 @@
 #include "Addapters/mmcommon/WriteLog.h"
 
 #include <algorithm>
+#include <deque>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -70,6 +71,12 @@ typename CMmSyncAdapter<Traits>::Holding CMmSyncAdapter<Traits>::HoldsTask(MmTop
 
 template <class Traits> HRESULT CMmSyncAdapter<Traits>::RefreshInPlace(const std::vector<InPlaceTop>& tops)
 {
+    const SyncFontHeld syncFont;
+    // The topics the import before met are written into as they are, and let go of afterwards.
+    struct LetGo {
+        std::deque<MetTopics>& met;
+        ~LetGo() { met.clear(); }
+    } letGo{m_metTopics};
     // The tasks below a top, depth first in order: each with its parent's entry (-1: the top) and the
     // record of the topic that stays for it (-1: a new topic).
     struct Planned {
@@ -189,6 +196,23 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::RefreshInPlace(const std
             if (!nodes[size_t(n)].object) nodes[size_t(n)].object = walk.TopicOf(n);
             return nodes[size_t(n)].object;
         };
+        // A topic to write into: the object the import met where there is one. Such an object may
+        // stand for a topic that is not there any more (its GUID came back with an undo, say): a call
+        // it fails is made again on the topic found anew (`refound`).
+        typename XmlWalk::Met* const met = MetTopicsOf(walk.Map(), false);
+        const auto writeObjectOf = [&](int n) -> TopicPtr {
+            if (nodes[size_t(n)].object || !met) return objectOf(n);
+            const auto it = met->find(records[size_t(n)].guid);
+            if (it == met->end()) return objectOf(n);
+            TopicPtr kept = std::move(it->second);
+            met->erase(it);
+            return kept;
+        };
+        const auto refound = [&](int n, TopicPtr& topic) {
+            if (topic.p == nodes[size_t(n)].object.p) return false;
+            topic = objectOf(n);
+            return bool(topic);
+        };
         const auto subtopicsOf = [&](int n) -> IMmTopics* {
             if (!nodes[size_t(n)].subtopics) nodes[size_t(n)].subtopics = mmobj::SubTopicsOf(objectOf(n).p);
             return nodes[size_t(n)].subtopics;
@@ -216,7 +240,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::RefreshInPlace(const std
         // change: a note's rich text, a link, files, dates to the millisecond, labels, formatting runs,
         // ink). A topic without the group takes "GuidCopy" as a whole write gives it.
         std::optional<std::optional<std::vector<TopicXmlText::TopicSpan>>> spans; // found when first asked for
-        const auto putGroup = [&](int n, Topic* topic, bool held) {
+        const auto putGroup = [&](int n, TopicPtr& topic, bool held) {
             const MmTopicRecord& r = records[size_t(n)];
             if (r.hasNotes || r.hasHyperlink || r.hasAttachments || r.hasStart || r.hasDue || r.categoriesAsLabels ||
                 r.fontRuns || !r.inkAsRead || r.captionInk.isTablet || r.noteSketch)
@@ -233,9 +257,15 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::RefreshInPlace(const std
                 else
                     values.insert(values.begin(), {u"GuidCopy", u""});
             }
+            // The walk's parser took the map's text whole.
             const std::optional<std::u16string> edited = TopicGroupXml(
-                TopicXmlText::ownTopicText(walk.Text(), **spans, size_t(n)), m_bsGroupName.view(), values);
-            return edited && SUCCEEDED(CheckGone(topic->put_Xml(bn::com::CComBSTR(*edited))));
+                TopicXmlText::ownTopicText(walk.Text(), **spans, size_t(n)), m_bsGroupName.view(), values, true);
+            if (!edited) return false;
+            const bn::com::CComBSTR text(*edited);
+            HRESULT hr = CheckGone(topic->put_Xml(text));
+            if (FAILED(hr) && !mmobj::IsGone(hr) && refound(n, topic)) hr = CheckGone(topic->put_Xml(text));
+            if (SUCCEEDED(hr)) nodes[size_t(n)].object = topic;
+            return SUCCEEDED(hr);
         };
         const auto write = [&](int n, ITask* task) {
             switch (HoldsTask(walk, n, task, group)) {
@@ -243,7 +273,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::RefreshInPlace(const std
                 Hooks::InStep(task);
                 break;
             case Holding::CaptionAndGroup:
-                if (const TopicPtr topic = objectOf(n)) {
+                if (TopicPtr topic = writeObjectOf(n)) {
                     // A topic without the adapter's group (one MindManager made) takes it, with what a
                     // whole write adds beside it, in one put of its XML text where that applies.
                     const MmTopicRecord& r = walk.Xml().Topics()[size_t(n)];
@@ -251,8 +281,14 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::RefreshInPlace(const std
                                                   [&](const auto& g) { return g.first == m_bsGroupName.view(); });
                     // The text put back holds the caption read: the caption follows it.
                     bool put = false;
+                    if (!group.empty()) put = putGroup(n, topic, held);
+                    // An object the import met serves that put alone, which shows it is the topic.
+                    if (!put) topic = objectOf(n);
+                    if (!topic) {
+                        Hooks::InStep(task);
+                        break;
+                    }
                     if (!group.empty()) {
-                        put = putGroup(n, topic, held);
                         if (!put && !held) {
                             if (std::optional<FreshTopicValues> fresh = FreshValues(task);
                                 fresh && WriteFreshTopic(topic, task, std::move(*fresh), map))

@@ -46,6 +46,7 @@ template <class Traits> void CMmSyncAdapter<Traits>::ReleaseAll()
     UnadviseEvents();
     // The ties hold MindManager's maps: an adapter that goes lets go of them.
     Refs().Clear();
+    m_metTopics.clear();
     m_relationships.clear();
     {
         // Released once the adapter's state is whole again: a release may call back in.
@@ -254,6 +255,7 @@ template <class Traits> void CMmSyncAdapter<Traits>::ReleaseMindManager()
     UnadviseEvents();
     // The ties and waiting topics hold MindManager's objects; held, they would keep a hidden one alive.
     Refs().Clear();
+    m_metTopics.clear();
     {
         const auto pending = std::move(m_pendingTopics);
         m_pendingTopics.clear();
@@ -347,6 +349,7 @@ template <class Traits> void CMmSyncAdapter<Traits>::DropMindManager(HRESULT why
         Fail(RPC_E_DISCONNECTED, IDS_MM_GONE);
     }
     Refs().Clear();
+    m_metTopics.clear();
     const auto pending = std::move(m_pendingTopics);
     m_pendingTopics.clear();
 }

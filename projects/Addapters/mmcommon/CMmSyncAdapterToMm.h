@@ -8,6 +8,7 @@
 #include "Addapters/mmcommon/MmAdapterStringId.h"
 #include "Addapters/mmcommon/MmAttachmentTransfer.h"
 #include "Addapters/mmcommon/MmTopicXml.h"
+#include "Addapters/mmcommon/ReadSyncFont.h"
 #include "Addapters/mmcommon/ReplaceLineBreaks.h"
 #include "Addapters/mmcommon/TaskReads.h"
 #include "Addapters/mmcommon/WriteLog.h"
@@ -604,6 +605,7 @@ HRESULT CMmSyncAdapter<Traits>::AddTaskTopic(IMmTopics* topics, Topic* parent, I
 template <class Traits>
 HRESULT CMmSyncAdapter<Traits>::ExportTaskList(IMmTopics* topics, ITaskList* tasks, bool noProgress)
 {
+    const SyncFontHeld syncFont;
     // Its own stack: a tree may nest deeper than the call stack reaches. A level adds its topics to a
     // collection or, below a topic written here, to that topic itself.
     struct Level {

@@ -166,6 +166,14 @@ bool MmTopicXml::Parse(std::u16string_view xml)
         }
     }
 
+    // Room for a record an "OId" attribute (a topic's, mostly), so that the records are not moved as
+    // they come.
+    size_t ids = 0;
+    for (size_t at = text.find("OId="); at != std::string::npos; at = text.find("OId=", at + 4))
+        ++ids;
+    m_topics.reserve(ids);
+    m_byGuid.reserve(ids);
+
     // Depth first, in the text's order; its own stack, as maps nest deeper than the call stack reaches.
     std::vector<std::pair<pugi::xml_node, int>> pending{{top, -1}};
     while (!pending.empty()) {

@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 template <class Traits> class MmTopicXmlWalk
@@ -46,7 +47,7 @@ template <class Traits> class MmTopicXmlWalk
         if (!top || FAILED(top->get_Xml(&xml)) || !m_xml.Parse(xml.view()) ||
             mmobj::TopicGuid(top) != m_xml.Topics().front().guid)
             return false;
-        if (keepText) m_text.assign(xml.view());
+        if (keepText) m_text = std::move(xml);
         m_top = top;
         m_map = mmobj::DocumentOf(top);
         return true;
@@ -56,7 +57,7 @@ template <class Traits> class MmTopicXmlWalk
     // The map of the topic read.
     Document* Map() const { return m_map.p; }
     // The text read, when kept.
-    const std::u16string& Text() const { return m_text; }
+    std::u16string_view Text() const { return m_text.view(); }
     Node Top() const { return 0; }
     const std::vector<int>& Children(Node topic) const { return At(topic).children; }
     LONG CountBelowTop() const { return static_cast<LONG>(m_xml.Topics().size() - 1); }
@@ -77,6 +78,10 @@ template <class Traits> class MmTopicXmlWalk
         references.Set(taskId, At(topic).guid, m_map.p);
     }
 
+    // Topic objects by GUID.
+    using Met = std::unordered_map<std::u16string, bn::com::CComPtr<Topic>>;
+    // From now on every topic found (TopicOf) is kept in `met` too, which outlives the walk.
+    void KeepFoundIn(Met* met) { m_met = met; }
     // The topic itself: the top one as given, any other found through its map by its GUID (or,
     // where the map does not find it so, through its parent's subtopics).
     bn::com::CComPtr<Topic> TopicOf(Node topic);
@@ -107,7 +112,7 @@ template <class Traits> class MmTopicXmlWalk
 
     BSTR m_group;
     MmTopicXml m_xml;
-    std::u16string m_text;
+    bn::com::CComBSTR m_text; // a map's text is long: it is not copied
     bn::com::CComPtr<Topic> m_top;
     bn::com::CComPtr<Document> m_map;
     bn::com::CComPtr<IMmTopicFinder> m_finder;
@@ -116,6 +121,7 @@ template <class Traits> class MmTopicXmlWalk
     bn::com::CComPtr<Topic> m_lastTopic;
     Looks m_looks[3]; // central topic, main topics, topics below
     std::optional<bool> m_syncFont;
+    Met* m_met = nullptr;
 };
 
 template <class Traits> bn::com::CComPtr<typename Traits::Topic> MmTopicXmlWalk<Traits>::Find(Node topic)
@@ -147,6 +153,7 @@ template <class Traits> bn::com::CComPtr<typename Traits::Topic> MmTopicXmlWalk<
     }
     m_lastNode = topic;
     m_lastTopic = found;
+    if (m_met && found) (*m_met)[At(topic).guid] = found;
     return found;
 }
 

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 std::optional<std::u16string> TopicGroupXml(std::u16string_view xml, std::u16string_view group,
-                                            const AttributePairs& values)
+                                            const AttributePairs& values, bool judged)
 {
     if (!GroupFitsInXml(group, values)) return std::nullopt;
     // Each name once: calls would leave its last value, an edit of the text knows one.
@@ -17,7 +17,8 @@ std::optional<std::u16string> TopicGroupXml(std::u16string_view xml, std::u16str
         for (size_t j = i + 1; j < values.size(); ++j)
             if (values[i].name == values[j].name) return std::nullopt;
     TopicXmlText topic;
-    if (!topic.parse(xml) || topic.top().name != u"ap:Topic" || !BindsMindManagerPrefixes(topic)) return std::nullopt;
+    if (!topic.parse(xml, judged) || topic.top().name != u"ap:Topic" || !BindsMindManagerPrefixes(topic))
+        return std::nullopt;
     const TopicXmlText::Element& top = topic.top();
     const auto decoded = [&](const TopicXmlText::Attribute& a) {
         return XmlAttributeText(xml.substr(a.valueBegin, a.valueEnd - a.valueBegin));
@@ -50,12 +51,14 @@ std::optional<std::u16string> TopicGroupXml(std::u16string_view xml, std::u16str
     // The values are the attributes in the one prefix the element binds to the group's name.
     const std::vector<TopicXmlText::Attribute> attributes = topic.attributes(*custom);
     std::u16string_view prefix;
+    bool bound = false; // an empty prefix counts too: a reader takes the first declaration
     for (const TopicXmlText::Attribute& a : attributes) {
         if (!a.name.starts_with(u"xmlns:")) continue;
         const auto uri = decoded(a);
         if (!uri) return std::nullopt;
         if (*uri != group) continue;
-        if (!prefix.empty()) return std::nullopt;
+        if (bound) return std::nullopt;
+        bound = true;
         prefix = a.name.substr(6);
     }
     // Values are added in the prefix: it has to start a name as it stands.

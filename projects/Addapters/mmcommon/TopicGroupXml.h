@@ -13,6 +13,7 @@
 // Nothing when `xml` is no single "ap:Topic" element that binds "ap" and "cor" to MindManager's
 // application and core namespaces, when it holds the group in more than one element or in one that
 // does not bind a single prefix of its own to the group's name (the values would not read back as
-// set), or when a value does not fit into XML: such a topic is written value by value.
+// set), or when a value does not fit into XML: such a topic is written value by value. `judged`: see
+// TopicXmlText::parse.
 std::optional<std::u16string> TopicGroupXml(std::u16string_view xml, std::u16string_view group,
-                                            const AttributePairs& values);
+                                            const AttributePairs& values, bool judged = false);

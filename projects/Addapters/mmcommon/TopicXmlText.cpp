@@ -82,7 +82,7 @@ size_t after(std::u16string_view text, size_t at, std::u16string_view terminator
 
 } // namespace
 
-bool TopicXmlText::parse(std::u16string_view text)
+bool TopicXmlText::parse(std::u16string_view text, bool judged)
 {
     m_text = text;
     m_top = Element{};
@@ -90,9 +90,10 @@ bool TopicXmlText::parse(std::u16string_view text)
 
     // pugixml judges the text as a whole (entities, names, characters); the walk below only has to
     // find the positions, and gives up at anything it does not take.
-    pugi::xml_document check;
-    if (!bn::xml::loadText(check, text))
-        return false;
+    if (!judged) {
+        pugi::xml_document check;
+        if (!bn::xml::loadText(check, text)) return false;
+    }
 
     std::vector<std::u16string_view> open; // names of the elements around the position
     Element child;

@@ -22,8 +22,9 @@ public:
 
     // False when `text` is not one well-formed element with only white space, comments and
     // processing instructions around it; a document type declaration is not taken either. The text
-    // must outlive this object.
-    bool parse(std::u16string_view text);
+    // must outlive this object. `judged`: the text was cut from one an XML parser took whole (as
+    // ownTopicText cuts it), so only the positions are looked for.
+    bool parse(std::u16string_view text, bool judged = false);
 
     std::u16string_view text() const { return m_text; }
     const Element& top() const { return m_top; }

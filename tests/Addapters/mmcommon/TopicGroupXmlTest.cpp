@@ -85,6 +85,9 @@ TEST(TopicGroupXml, RefusesTextsItCannotEditSafely)
         {"the group binding no prefix", topic(u"<cor:Custom Uri=\"Brennic\" xmlns:cst0=\"Other\"/>")},
         {"the group bound to two prefixes",
          topic(u"<cor:Custom Uri=\"Brennic\" xmlns:a=\"Brennic\" xmlns:b=\"Brennic\"/>")},
+        // A reader takes the first declaration, whose prefix is empty, and so reads no values.
+        {"the group bound to an empty prefix first",
+         topic(u"<cor:Custom Uri=\"Brennic\" xmlns:=\"Brennic\" xmlns:b=\"Brennic\"/>")},
         {"a value XML cannot carry", topic(group), {{u"ValueOfAttribute0", std::u16string(1, u'\x01')}}},
         {"a name given twice", topic(group), {{u"GuidCopy", u"a"}, {u"GuidCopy", u"b"}}},
     };

@@ -72,7 +72,10 @@ void MapTreeView::markStale()
 
 void MapTreeView::flush()
 {
-    if (stale_) rebuild();
+    if (stale_)
+        rebuild();
+    else if (!changed_.empty())
+        showChanged();
 }
 
 void MapTreeView::showEvent(QShowEvent* event)
@@ -84,6 +87,7 @@ void MapTreeView::showEvent(QShowEvent* event)
 void MapTreeView::rebuild()
 {
     stale_ = false;
+    changed_.clear();
     const std::u16string current = currentGuid();
     filling_ = true;
     clear();
@@ -112,12 +116,31 @@ void MapTreeView::rebuild()
 void MapTreeView::refreshTopic(const std::u16string& guid)
 {
     if (stale_) return; // the rebuild to come shows it
-    QTreeWidgetItem* item = itemOf(guid);
-    const MapTopic* topic = map_->topic(guid);
-    if (!item || !topic) return;
+    changed_.insert(guid);
+    if (changeQueued_) return;
+    changeQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            changeQueued_ = false;
+            flush();
+        },
+        Qt::QueuedConnection);
+}
+
+void MapTreeView::showChanged()
+{
+    const std::unordered_set<std::u16string> changed = std::move(changed_);
+    changed_.clear();
     filling_ = true;
-    item->setText(0, caption(*topic));
-    if (!topic->children().empty() && item->isExpanded() == topic->collapsed) item->setExpanded(!topic->collapsed);
+    for (const std::u16string& guid : changed) {
+        const auto it = items_.find(guid);
+        const MapTopic* topic = map_->topic(guid);
+        if (it == items_.end() || !topic) continue;
+        QTreeWidgetItem* item = it->second;
+        item->setText(0, caption(*topic));
+        if (!topic->children().empty() && item->isExpanded() == topic->collapsed) item->setExpanded(!topic->collapsed);
+    }
     filling_ = false;
 }
 

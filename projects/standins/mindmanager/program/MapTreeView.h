@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace bn::standins::mm {
@@ -28,9 +29,10 @@ public:
     // flushes it before it paints a burst of changes) or asked for a topic, so a client adding
     // thousands of topics is not slowed down by a rebuild per topic.
     void markStale();
-    // Reads the tree again when it is stale.
+    // Reads the tree again when it is stale, and shows the captions changed meanwhile.
     void flush();
-    // One topic's caption changed.
+    // One topic's caption changed: shown once the event loop turns (a client changes topics in
+    // bursts, and a row changed costs more than the call), or sooner when the tree is flushed.
     void refreshTopic(const std::u16string& guid);
     // Shows the map's selection (a client's Select or Selection.Add).
     void showSelection();
@@ -55,12 +57,15 @@ private:
     void onItemChanged(QTreeWidgetItem* item, int column);
     void onExpansion(QTreeWidgetItem* item, bool expanded);
     void onSelection();
+    void showChanged();
 
     MmModel& model_;
     std::shared_ptr<MapState> map_;
     std::unordered_map<std::u16string, QTreeWidgetItem*> items_; // by GUID
     bool filling_ = false; // the tree is being set from the model: its signals are not edits
     bool stale_ = false;
+    std::unordered_set<std::u16string> changed_; // topics whose rows are not shown as they are yet
+    bool changeQueued_ = false;
 };
 
 } // namespace bn::standins::mm

@@ -374,7 +374,20 @@ void MmMainWindow::topicChanged(MapState& map, const std::u16string& guid)
 {
     repaint_->changing();
     if (MapTreeView* tree = treeOf(map)) tree->refreshTopic(guid);
-    mapChanged(map);
+    // A client changes topics in bursts: the tabs and the title (a map's name and whether it is
+    // modified) are set again once for the burst.
+    if (!tabsQueued_) {
+        tabsQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                tabsQueued_ = false;
+                for (int i = 0; i < tabs_->count(); ++i)
+                    if (auto* tree = qobject_cast<MapTreeView*>(tabs_->widget(i))) mapChanged(*tree->map());
+                refreshTitle();
+            },
+            Qt::QueuedConnection);
+    }
     if (properties_->guid() == guid) properties_->refresh();
 }
 

@@ -32,7 +32,8 @@ public:
     explicit MmMainWindow(MmProgram& program);
     ~MmMainWindow() override;
 
-    // Notices from the model (through the program). The widgets follow each at once; the window is
+    // Notices from the model (through the program). The widgets follow each at once (a topic's row,
+    // and the tabs and the title after a topic's change, once the event loop turns); the window is
     // painted once a burst of them is over (BurstRepaint).
     void syncTabs();
     void showActive(MapState* map);
@@ -101,6 +102,7 @@ private:
     BurstRepaint* repaint_ = nullptr;
     bool syncing_ = false;
     bool closing_ = false;
+    bool tabsQueued_ = false; // the tabs and the title are set again when the event loop turns
 };
 
 } // namespace bn::standins::mm
