@@ -20,8 +20,11 @@
 // that a machine shared with others (whose load comes and goes) weighs on both sides alike:
 //   - the map of one topic within 1.5 times the bare window;
 //   - the large map within 2 times the bare window plus the parse, with a peak memory under 140 MB.
+// Where the display is a local X server, its processor time from each spawn to the first paint is
+// shown too (and in the trace, per step): the server serves the windows' requests on one thread.
 #include "BenchMap.h"
 #include "BenchMedian.h"
+#include "XServerClock.h"
 
 #include "platform/zip/ZipReader.h"
 
@@ -56,6 +59,7 @@ struct Start {
     double ms = -1;
     double peakMb = -1;
     double cpuMs = -1; // processor time of all its threads by then
+    double xCpuMs = -1; // the X server's processor time from the spawn to then
 };
 
 double ThreadCpuMs()
@@ -84,24 +88,39 @@ double ParseMs(const fs::path& map, double& cpuMs)
 }
 
 // Starts the command and waits for it; the time from the spawn to its report of the first paint.
-Start TimeStart(const std::vector<std::string>& command, const fs::path& report)
+// The X server's clock, when there is one, samples meanwhile.
+Start TimeStart(const std::vector<std::string>& command, const fs::path& report, XServerClock& server)
 {
     fs::remove(report);
     std::vector<char*> args;
     for (const std::string& a : command)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    server.Start();
     const auto spawned = std::chrono::system_clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return {};
+    if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) {
+        server.Stop();
+        return {};
+    }
     int status = 0;
     waitpid(pid, &status, 0);
+    server.Stop();
     long long paintedNs = 0, cpuUs = 0;
     long peakKb = 0;
     if (!(std::ifstream(report) >> paintedNs >> peakKb >> cpuUs)) return {};
     const long long spawnedNs =
         std::chrono::duration_cast<std::chrono::nanoseconds>(spawned.time_since_epoch()).count();
-    return {(paintedNs - spawnedNs) / 1e6, peakKb / 1024.0, cpuUs / 1e3};
+    return {(paintedNs - spawnedNs) / 1e6, peakKb / 1024.0, cpuUs / 1e3, server.CpuMsBetween(spawnedNs, paintedNs)};
+}
+
+// A figure of the X server, or "-" without one.
+std::string XText(double ms)
+{
+    if (ms < 0) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", ms);
+    return text;
 }
 
 const char* Verdict(bool met)
@@ -111,7 +130,7 @@ const char* Verdict(bool met)
 
 // One start with the steps of its trace, in ms from the spawn.
 void PrintTrace(const char* title, const std::vector<std::string>& command, const fs::path& report,
-                const fs::path& root)
+                const fs::path& root, XServerClock& server)
 {
     const fs::path trace = root / "trace", loader = root / "loader";
     for (int pass = 0; pass < 2; ++pass) {
@@ -122,7 +141,7 @@ void PrintTrace(const char* title, const std::vector<std::string>& command, cons
         setenv("LD_DEBUG", "statistics", 1);
         setenv("LD_DEBUG_OUTPUT", loader.c_str(), 1);
         const auto spawned = std::chrono::system_clock::now();
-        const Start start = TimeStart(command, report);
+        const Start start = TimeStart(command, report, server);
         unsetenv("BN_TRACE_START");
         unsetenv("LD_DEBUG");
         unsetenv("LD_DEBUG_OUTPUT");
@@ -132,17 +151,22 @@ void PrintTrace(const char* title, const std::vector<std::string>& command, cons
             double(std::chrono::duration_cast<std::chrono::nanoseconds>(spawned.time_since_epoch()).count());
         std::ifstream lines(trace);
         double last = 0, lastCpu = 0;
-        std::printf("  %8s  %8s  %8s  step\n", "at ms", "took ms", "cpu ms");
+        long long lastNs = (long long)spawnedNs;
+        std::printf("  %8s  %8s  %8s  %10s  step\n", "at ms", "took ms", "cpu ms", "X cpu ms");
         for (std::string line; std::getline(lines, line);) {
             std::istringstream fields(line);
-            double ns = 0, cpu = 0;
+            long long ns = 0;
+            double cpu = 0;
             if (!(fields >> ns >> cpu)) continue;
             std::string step;
             std::getline(fields >> std::ws, step);
             const double at = (ns - spawnedNs) / 1e6;
-            std::printf("  %8.1f  %8.1f  %8.1f  %s\n", at, at - last, cpu - lastCpu, step.c_str());
+            const double xCpu = start.xCpuMs < 0 ? -1 : server.CpuMsBetween(lastNs, ns);
+            std::printf("  %8.1f  %8.1f  %8.1f  %10s  %s\n", at, at - last, cpu - lastCpu, XText(xCpu).c_str(),
+                        step.c_str());
             last = at;
             lastCpu = cpu;
+            lastNs = ns;
         }
         // The dynamic loader's own account (one file per process it ran in, by process id).
         for (const fs::directory_entry& entry : fs::directory_iterator(root)) {
@@ -184,11 +208,12 @@ int main(int argc, char** argv)
     }
     const fs::path report = root / "first-paint";
     setenv("BN_REPORT_FIRST_PAINT", report.c_str(), 1);
+    XServerClock server(std::getenv("DISPLAY"));
     if (trace) {
-        PrintTrace("bare window", {bare.string()}, report, root);
-        PrintTrace("map of one topic", {program.string(), oneTopic.string()}, report, root);
+        PrintTrace("bare window", {bare.string()}, report, root, server);
+        PrintTrace("map of one topic", {program.string(), oneTopic.string()}, report, root, server);
         PrintTrace(("map of " + std::to_string(topics) + " topics").c_str(), {program.string(), large.string()}, report,
-                   root);
+                   root, server);
         fs::remove_all(root);
         return 0;
     }
@@ -198,15 +223,18 @@ int main(int argc, char** argv)
     std::printf("Times in ms from the spawn to the first paint; memory is the peak by then, in MB. The goals\n"
                 "are on the times; the ratios of processor time (all threads, to the first paint) are shown\n"
                 "as well, being less sensitive to the load of a shared machine.\n");
+    if (server.Found())
+        std::printf("The X server's processor time from each spawn to the first paint is shown last.\n");
     std::printf("round  bare window  one topic (MB)  parse  %d topics (MB)  one/bare  large/(bare+parse)   "
-                "processor time: bare  one  large  one/bare  large/(bare+parse)\n",
-                topics);
+                "processor time: bare  one  large  one/bare  large/(bare+parse)%s\n",
+                topics, server.Found() ? "   X server: bare  one  large" : "");
+    std::vector<double> xBare, xOne, xLarge;
     for (int round = 0; round <= runs; ++round) {
-        const Start b = TimeStart({bare.string()}, report);
-        const Start o = TimeStart({program.string(), oneTopic.string()}, report);
+        const Start b = TimeStart({bare.string()}, report, server);
+        const Start o = TimeStart({program.string(), oneTopic.string()}, report, server);
         double pCpu = 0;
         const double p = ParseMs(large, pCpu);
-        const Start l = TimeStart({program.string(), large.string()}, report);
+        const Start l = TimeStart({program.string(), large.string()}, report, server);
         if (b.ms < 0 || o.ms < 0 || l.ms < 0 || p < 0) {
             std::fprintf(stderr, "round %d: a start did not report its first paint\n", round);
             return 1;
@@ -214,10 +242,15 @@ int main(int argc, char** argv)
         const double r1 = o.ms / b.ms, r2 = l.ms / (b.ms + p);
         const double c1 = o.cpuMs / b.cpuMs, c2 = l.cpuMs / (b.cpuMs + pCpu);
         std::printf(
-            "%5s  %11.1f  %6.1f (%5.1f)  %5.1f  %7.1f (%5.1f)  %8.2f  %18.2f   %21.1f  %3.0f  %5.0f  %8.2f  %18.2f\n",
+            "%5s  %11.1f  %6.1f (%5.1f)  %5.1f  %7.1f (%5.1f)  %8.2f  %18.2f   %21.1f  %3.0f  %5.0f  %8.2f  %18.2f",
             round == 0 ? "warm" : std::to_string(round).c_str(), b.ms, o.ms, o.peakMb, p, l.ms, l.peakMb, r1, r2,
             b.cpuMs, o.cpuMs, l.cpuMs, c1, c2);
+        if (server.Found())
+            std::printf("   %15s  %5s  %5s", XText(b.xCpuMs).c_str(), XText(o.xCpuMs).c_str(), XText(l.xCpuMs).c_str());
+        std::printf("\n");
         if (round == 0) continue; // the caches warm up
+        for (auto [figure, values] : {std::pair{b.xCpuMs, &xBare}, {o.xCpuMs, &xOne}, {l.xCpuMs, &xLarge}})
+            if (figure >= 0) values->push_back(figure);
         bareMs.push_back(b.ms);
         oneMs.push_back(o.ms);
         parseMs.push_back(p);
@@ -235,6 +268,10 @@ int main(int argc, char** argv)
     std::printf("processor time, median ratios: one topic %.2fx the bare window, %d topics %.2fx the bare window + "
                 "parse\n",
                 bench::Median(oneCpuRatio), topics, bench::Median(largeCpuRatio));
+    if (!xBare.empty() && !xOne.empty() && !xLarge.empty())
+        std::printf("X server processor time to the first paint, medians: bare window %.1f ms, one topic %.1f ms, %d "
+                    "topics %.1f ms\n",
+                    bench::Median(xBare), bench::Median(xOne), topics, bench::Median(xLarge));
     const double oneGoal = bench::Median(oneRatio), largeGoal = bench::Median(largeRatio),
                  peak = bench::Median(largePeak);
     std::printf("map of one topic: %.2fx the bare window (goal %.1fx: %s)\n", oneGoal, kOneTopicGoal,

@@ -542,6 +542,34 @@ TEST_F(Title, TheTreeHasTheKeyboardAfterTheStartScreen)
     }
 }
 
+// The splash shows and paints before the frame is made, and paints once: a paint while the window
+// is shown is not repeated.
+TEST_F(Title, TheSplashPaintsOnceBeforeTheFrameIsMade)
+{
+    struct SplashPaints final : QObject {
+        explicit SplashPaints(CBrennic_CApp& app) : app(app) {}
+        CBrennic_CApp& app;
+        int paints = 0;
+        bool frameAtFirstPaint = false;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("splash136")) {
+                if (paints++ == 0) frameAtFirstPaint = app.GetMainFrame() != nullptr;
+            }
+            return false;
+        }
+    } splash(theApp);
+    qApp->installEventFilter(&splash);
+    AnswerStartScreen(3, false);
+    ASSERT_EQ(S_OK, theApp.CreateMainWindow(nullptr, false));
+    qApp->removeEventFilter(&splash);
+    EXPECT_EQ(splash.paints, 1);
+    EXPECT_FALSE(splash.frameAtFirstPaint);
+    messages.answer = bn::ui::MessageAnswer::No;
+    theApp.OnAppExit();
+    EXPECT_EQ(RunPostedQuit(), 0);
+}
+
 // What the view needs of the tree control's window side, logged.
 class WindowSideTree final : public IViewTreeControl
 {

@@ -58,9 +58,14 @@ class Splash : public QWidget
             move(screen->availableGeometry().center() - rect().center());
     }
 
+    // Whether it has painted since it was shown: showing it may paint it already, when the window
+    // system's events are handled on the way.
+    bool Painted() const { return m_painted; }
+
   protected:
     void paintEvent(QPaintEvent*) override
     {
+        m_painted = true;
         QPainter p(this);
         QLinearGradient band(0, 0, 0, height());
         band.setColorAt(0, QColor(58, 123, 213));
@@ -82,6 +87,7 @@ class Splash : public QWidget
 
   private:
     bool m_forAutomation;
+    bool m_painted = false;
 };
 
 } // namespace
@@ -100,7 +106,8 @@ HRESULT CBrennic_CApp::CreateMainWindow(CApplication* app, bool forAutomation)
     auto splash = std::make_unique<Splash>(forAutomation);
     splash->show();
     TraceStart("  splash shown");
-    splash->repaint();
+    // Painted at once: a second paint would first wait for the server to take the first one.
+    if (!splash->Painted()) splash->repaint();
     TraceStart("  splash painted");
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     TraceStart("splash");

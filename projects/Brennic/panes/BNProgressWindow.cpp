@@ -53,10 +53,7 @@ class ProgressWindowHolder final : public IProgressWindow
     void Show() override
     {
         if (!m_window) return;
-        m_window->show();
-        m_window->raise();
-        // Esc reaches the window that has the keyboard.
-        if (m_window->CancelButton()->isVisible()) m_window->activateWindow();
+        if (!m_window->ShowWhenPaintable()) return;
         // The caller goes on working without returning to the event loop: the windows get their
         // events now, so that this one maps and paints.
         if (m_window->EventsMayPass()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -64,7 +61,7 @@ class ProgressWindowHolder final : public IProgressWindow
     void Hide() override
     {
         if (m_window) {
-            m_window->hide();
+            m_window->HideWindow();
             m_window->ReleaseHeldInput();
         }
     }
@@ -132,7 +129,7 @@ void BNProgressWindow::Step()
     // Formatting the line and moving the bar for every topic of a large map costs about as much as
     // reading the topics: they follow the count only when the window paints, and at the last step.
     const bool last = m_nCurrent == m_nTotal;
-    if (isVisible() && !last && !PaintDue()) return;
+    if ((isVisible() || m_showPending) && !last && !PaintDue()) return;
     ShowStep();
     PaintNow(last);
 }
@@ -157,9 +154,10 @@ bool BNProgressWindow::PaintDue() const
 
 void BNProgressWindow::PaintNow(bool always)
 {
-    if (!isVisible()) return;
+    if (!isVisible() && !m_showPending) return;
     if (!always && !PaintDue()) return;
     m_sincePaint.start();
+    if (m_showPending && !ShowWhenPaintable()) return;
     repaint();
     if (!EventsMayPass()) return;
     if (m_cancelAllowed) {
@@ -176,6 +174,30 @@ void BNProgressWindow::PaintNow(bool always)
                                     QEventLoop::X11ExcludeTimers);
 }
 
+bool BNProgressWindow::ShowWhenPaintable()
+{
+    if (!isVisible()) {
+        if (!m_showPending && WindowAwaitsFirstPaint(this)) {
+            m_showPending = true;
+            m_waitingSince.start();
+        }
+        if (m_showPending && m_waitingSince.isValid() && m_waitingSince.elapsed() < kFirstPaintWaitMs) return false;
+        show(); // while pending, the wait is over: the show starts none
+        m_showPending = false;
+    }
+    raise();
+    // Esc reaches the window that has the keyboard.
+    if (m_cancel->isVisible()) activateWindow();
+    return true;
+}
+
+void BNProgressWindow::HideWindow()
+{
+    m_showPending = false;
+    m_waitingSince.invalidate();
+    hide();
+}
+
 bool BNProgressWindow::EventsMayPass()
 {
     if (!m_waitingSince.isValid()) return true;
@@ -187,7 +209,7 @@ bool BNProgressWindow::EventsMayPass()
 void BNProgressWindow::showEvent(QShowEvent* event)
 {
     bn::ui::Dialog::showEvent(event);
-    if (WindowAwaitsFirstPaint(this)) m_waitingSince.start();
+    if (!m_showPending && WindowAwaitsFirstPaint(this)) m_waitingSince.start();
 }
 
 void BNProgressWindow::hideEvent(QHideEvent* event)

@@ -36,6 +36,13 @@ class BNProgressWindow : public bn::ui::Dialog
     // has never been on screen (the main window while the start opens a map), for a tenth of a
     // second from the show: a small map's window paints once, with its map, instead of empty first.
     bool EventsMayPass();
+    // Shows the window and brings it to the front. While another window shown with it has never
+    // been on screen, the window goes on screen only once the events may pass, at a later show or
+    // step: mapped before, it could not paint, and a small map's open is over by then. False while
+    // the show waits.
+    bool ShowWhenPaintable();
+    // Hides the window, or forgets a show that waits.
+    void HideWindow();
     QPushButton* CancelButton() const { return m_cancel; }
     // While allowed, the Cancel button shows, and it and Esc are the one input taken while the
     // operation runs: the input of the program's other windows is held back and handed to them
@@ -66,6 +73,7 @@ class BNProgressWindow : public bn::ui::Dialog
     LONG m_nTotal = 0;
     QElapsedTimer m_sincePaint;
     QElapsedTimer m_waitingSince; // valid while the events wait for a window's first paint
+    bool m_showPending = false;   // shown, but not on screen until the events may pass
     QPushButton* m_cancel;
     bool m_cancelAllowed = false;
     bool m_cancelled = false;

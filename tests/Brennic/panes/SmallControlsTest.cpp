@@ -338,7 +338,7 @@ TEST_F(PanesTest, TheAutomationObjectDrivesTheProgressWindow)
 
 // The main window of a start that opens a small map paints once, with the map: while a window has
 // not been on screen yet, showing the progress lets no events through until the operation has run
-// for a tenth of a second.
+// for a tenth of a second, and the progress window goes on screen only then.
 TEST_F(PanesTest, ProgressLetsEventsThroughOnceNoWindowAwaitsItsFirstPaint)
 {
     ProgressDialogs dialogs;
@@ -361,11 +361,35 @@ TEST_F(PanesTest, ProgressLetsEventsThroughOnceNoWindowAwaitsItsFirstPaint)
     ASSERT_EQ(S_OK, app->ProgressNextTask());
     EXPECT_FALSE(passed) << "a short operation: the events wait";
     EXPECT_FALSE(mainWindow.testAttribute(Qt::WA_Mapped));
+    BNProgressWindow* window = TheProgressWindow();
+    ASSERT_NE(nullptr, window);
+    EXPECT_FALSE(window->isVisible()) << "not on screen while it could not paint";
     QThread::msleep(110);
     ASSERT_EQ(S_OK, app->ProgressNextTask());
     EXPECT_TRUE(passed) << "the operation outlasted the wait";
     EXPECT_TRUE(mainWindow.testAttribute(Qt::WA_Mapped));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(QString("Processing 2/3"), window->LineText());
     ASSERT_EQ(S_OK, app->HideProgress());
+    EXPECT_FALSE(window->isVisible());
+
+    // An operation over before the wait is: the progress window never goes on screen.
+    QWidget second;
+    second.resize(200, 100);
+    second.show();
+    postMarker();
+    ASSERT_EQ(S_OK, app->ShowProgress(2));
+    ASSERT_EQ(S_OK, app->ProgressNextTask());
+    ASSERT_EQ(S_OK, app->HideProgress());
+    EXPECT_FALSE(passed);
+    EXPECT_FALSE(window->isVisible());
+    QThread::msleep(110);
+    ASSERT_EQ(S_OK, app->ShowProgress(1)); // a later operation starts its own wait
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_EQ(S_OK, app->HideProgress());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(passed);
+    EXPECT_TRUE(second.testAttribute(Qt::WA_Mapped));
 
     // Every window has been on screen: showing the progress lets the events through at once.
     postMarker();
