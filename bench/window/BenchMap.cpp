@@ -65,12 +65,7 @@ fs::path MakePrivateEnvironment(const char* name)
     for (const char* dir : {"config", "data", "state", "runtime", "registry"})
         fs::create_directories(root / dir);
     fs::permissions(root / "runtime", fs::perms::owner_all);
-    setenv("HOME", root.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-    setenv("XDG_STATE_HOME", (root / "state").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
-    setenv("BN_REGISTRY_DIR", (root / "registry").c_str(), 1);
+    UsePrivateEnvironment(root);
     // Nothing may wait for a user: no start screen, and the plug-in keys exist.
     bn::reg::Key key;
     for (const char16_t* path : {u"SOFTWARE\\BN\\Brennic\\Adapters", u"SOFTWARE\\BN\\Brennic\\Addins"})
@@ -78,6 +73,16 @@ fs::path MakePrivateEnvironment(const char* name)
     key.create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\BN\\Brennic\\Settings");
     key.setString(u"DontShowStartScreen", u"TRUE");
     return root;
+}
+
+void UsePrivateEnvironment(const fs::path& root)
+{
+    setenv("HOME", root.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    setenv("XDG_STATE_HOME", (root / "state").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
+    setenv("BN_REGISTRY_DIR", (root / "registry").c_str(), 1);
 }
 
 fs::path BuildBenchMap(const fs::path& programFolder, const fs::path& root, int topics, MapShape shape,

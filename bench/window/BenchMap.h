@@ -12,6 +12,8 @@ int RunTool(const std::vector<std::string>& arguments);
 // A new temporary folder with HOME, the XDG folders and BN_REGISTRY_DIR below it, set in this
 // process's environment; the registry has the plug-in keys and the start screen switched off.
 std::filesystem::path MakePrivateEnvironment(const char* name);
+// Points the environment at a folder MakePrivateEnvironment made (HOME, the XDG folders, the registry).
+void UsePrivateEnvironment(const std::filesystem::path& root);
 
 // Tree: 30 top-level topics, 10 below each, the rest below those; Flat: every topic at the top.
 enum class MapShape { Tree, Flat };

@@ -3,6 +3,10 @@
 // bench_window trace [TOPICS]: one start of the program with each map (after one not counted), with
 // the time of each step of the start from the command on (BN_TRACE_START), and what the dynamic
 // loader reports of its own work.
+// bench_window pair FOLDER [ROUNDS]: the map of one topic started by this build and by the build whose
+// programs are in FOLDER (each in a registry and settings folder of its own), each start after a bare
+// window, in turn, the first of the two alternating by round (20 rounds by default); prints each
+// build's median ratio to the bare window and the median of their difference over the rounds.
 //
 // The program runs in a registry and settings folder of its own, registered as an installation
 // registers it (the program, every document adapter and add-in beside it, the office stand-ins), with
@@ -182,10 +186,68 @@ void PrintTrace(const char* title, const std::vector<std::string>& command, cons
     }
 }
 
+// The paired rounds of `bench_window pair`.
+int Pair(const fs::path& folder, const fs::path& other, int rounds)
+{
+    struct Build {
+        fs::path folder, root, map;
+        std::vector<double> ratios;
+    };
+    Build builds[2] = {{folder, {}, {}, {}}, {other, {}, {}, {}}};
+    for (Build& build : builds) {
+        build.root = MakePrivateEnvironment("bench_window_pair");
+        if (build.root.empty() || !RegisterAsInstalled(build.folder)) {
+            std::fprintf(stderr, "cannot register %s\n", build.folder.c_str());
+            return 1;
+        }
+        build.map = BuildBenchMap(build.folder, build.root, 1, MapShape::Tree, "one-topic");
+        if (build.map.empty()) return 1;
+    }
+    XServerClock server(std::getenv("DISPLAY"));
+    std::vector<double> differences, msDifferences;
+    int thisFaster = 0;
+    std::printf("round  bare  this  bare  other  this/bare  other/bare\n");
+    for (int round = 0; round <= rounds; ++round) {
+        Start bare[2], map[2];
+        for (int turn = 0; turn < 2; ++turn) {
+            const int b = (round + turn) % 2;
+            UsePrivateEnvironment(builds[b].root);
+            const fs::path report = builds[b].root / "first-paint";
+            setenv("BN_REPORT_FIRST_PAINT", report.c_str(), 1);
+            bare[b] = TimeStart({(folder / "bench_bare_window").string()}, report, server);
+            map[b] = TimeStart({(builds[b].folder / "Brennic").string(), builds[b].map.string()}, report, server);
+            if (bare[b].ms < 0 || map[b].ms < 0) {
+                std::fprintf(stderr, "round %d: a start did not report its first paint\n", round);
+                return 1;
+            }
+        }
+        const double r0 = map[0].ms / bare[0].ms, r1 = map[1].ms / bare[1].ms;
+        std::printf("%5s  %4.0f  %4.0f  %4.0f  %5.0f  %9.3f  %10.3f\n",
+                    round == 0 ? "warm" : std::to_string(round).c_str(), bare[0].ms, map[0].ms, bare[1].ms, map[1].ms,
+                    r0, r1);
+        if (round == 0) continue;
+        builds[0].ratios.push_back(r0);
+        builds[1].ratios.push_back(r1);
+        differences.push_back(r0 - r1);
+        msDifferences.push_back(map[0].ms - map[1].ms);
+        thisFaster += r0 < r1 ? 1 : 0;
+    }
+    std::printf("median one/bare: this build %.3f, the other %.3f; median difference %+.3f (%+.1f ms a start); this "
+                "build faster in %d of %d rounds\n",
+                bench::Median(builds[0].ratios), bench::Median(builds[1].ratios), bench::Median(differences),
+                bench::Median(msDifferences), thisFaster, rounds);
+    for (const Build& build : builds)
+        fs::remove_all(build.root);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 2 && std::string(argv[1]) == "pair")
+        return Pair(fs::canonical("/proc/self/exe").parent_path(), fs::path(argv[2]),
+                    argc > 3 ? std::max(bench::kMinRuns, std::atoi(argv[3])) : 20);
     const bool trace = argc > 1 && std::string(argv[1]) == "trace";
     const int runs = argc > 1 && !trace ? std::max(bench::kMinRuns, std::atoi(argv[1])) : 9;
     const int topics = argc > 2 ? std::max(2, std::atoi(argv[2])) : 30000;

@@ -8,6 +8,7 @@
 #include "Brennic/app/CommandIcons.h"
 #include "Brennic/app/CommandIds.h"
 #include "Brennic/app/CommandTables.h"
+#include "Brennic/app/KeyboardLockWatch.h"
 #include "Brennic/app/ProgramIcon.h"
 #include "Brennic/app/StartupReport.h"
 #include "Brennic/app/ViewTreeHost.h"
@@ -63,6 +64,7 @@ CMainFrame::CMainFrame() : m_translator(g_pTranslator), m_router(3)
         if (auto* autosave = m_view ? m_view->CommandObjects().autosave : nullptr) autosave->OnAutosaveTimer();
     });
     connect(&m_idleTimer, &QTimer::timeout, this, [this] { UpdateOnIdle(); });
+    m_lockWatch = new KeyboardLockWatch(this);
 }
 
 CMainFrame::~CMainFrame()
@@ -291,9 +293,11 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
         if (QThread::currentThread()->loopLevel() > 0) {
             m_view->removeEventFilter(this);
             ReportFirstPaint(); // the window as it shows first, before the panes made after it
+            m_lockWatch->Start();
             QMetaObject::invokeMethod(
                 this,
                 [this] {
+                    UpdateLockPanes();
                     BuildPanes();
                     TraceStart("panes after the first paint");
                 },

@@ -26,6 +26,7 @@ class CApplication;
 class CBrennic_CView;
 class CFormattingBar;
 class CRecentFileList;
+class KeyboardLockWatch;
 class LanguageTranslator;
 class QLabel;
 class QMenu;
@@ -148,6 +149,7 @@ class CMainFrame : public QMainWindow, public IMainFrame, public bn::ui::Command
     void LoadMainToolBar(unsigned resource);
     void CreateStatusBar();
     void UpdateStatusPanes();
+    void UpdateLockPanes();
     void OnLanguage(size_t index);
     void FillRecentFilesMenu(QMenu* menu);
     QString Tr(const char16_t* key) const;
@@ -184,6 +186,7 @@ class CMainFrame : public QMainWindow, public IMainFrame, public bn::ui::Command
     QTimer m_idleTimer;
     QLabel* m_modifiedPane = nullptr;
     QLabel* m_lockPanes[3] = {};
+    KeyboardLockWatch* m_lockWatch = nullptr;
     std::map<unsigned, QLabel*> m_addInPanes;
     bool m_layoutSaved = false;
     bool m_repaintInLoopDue = false;

@@ -4,7 +4,7 @@
 #include "Brennic/app/CMainFrame.h"
 #include "Brennic/app/CommandIds.h"
 #include "Brennic/app/CommandTables.h"
-#include "Brennic/app/KeyboardLocks.h"
+#include "Brennic/app/KeyboardLockWatch.h"
 #include "Brennic/core/CApplication.h"
 #include "Brennic/core/CParams.h"
 #include "Brennic/core/Globals.h"
@@ -193,6 +193,16 @@ void CMainFrame::OnDisplayChange(const QRect& desktop)
     setGeometry(frame);
 }
 
+void CMainFrame::UpdateLockPanes()
+{
+    // Read only when the state may have changed, and not before the first paint.
+    const std::optional<KeyboardLocks> locks = m_lockWatch->Poll();
+    if (!locks) return;
+    m_lockPanes[0]->setText(locks->caps ? QStringLiteral("CAP") : QString());
+    m_lockPanes[1]->setText(locks->num ? QStringLiteral("NUM") : QString());
+    m_lockPanes[2]->setText(locks->scroll ? QStringLiteral("SCRL") : QString());
+}
+
 void CMainFrame::UpdateStatusPanes()
 {
     // "Modified" shows while the document has changes.
@@ -200,10 +210,7 @@ void CMainFrame::UpdateStatusPanes()
     const bool showModified =
         m_pApplication && SUCCEEDED(m_pApplication->IsModified(&modified)) && modified == VARIANT_TRUE;
     m_modifiedPane->setText(showModified ? Tr(u"Modified") : QString());
-    const std::optional<KeyboardLocks> locks = ReadKeyboardLocks();
-    m_lockPanes[0]->setText(locks && locks->caps ? QStringLiteral("CAP") : QString());
-    m_lockPanes[1]->setText(locks && locks->num ? QStringLiteral("NUM") : QString());
-    m_lockPanes[2]->setText(locks && locks->scroll ? QStringLiteral("SCRL") : QString());
+    UpdateLockPanes();
     if (m_pApplication)
         for (const AddInStatusPane& pane : m_pApplication->GetStatusPanes()) {
             bn::ui::CommandState state;

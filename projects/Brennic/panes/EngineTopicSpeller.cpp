@@ -3,6 +3,27 @@
 #include "Brennic/core/StartupTrace.h"
 #include "platform/spell/SpellEngine.h"
 
+#include <QTimer>
+
+namespace
+{
+
+// How often the end of a dictionary read is looked for: the thread that reads it touches nothing of
+// the interface's, so the interface thread asks.
+constexpr int kReadPollMs = 10;
+
+void PollRead(std::function<void()> loaded)
+{
+    QTimer::singleShot(kReadPollMs, [loaded = std::move(loaded)]() mutable {
+        if (bn::spell::SpellEngine::instance().isReading())
+            PollRead(std::move(loaded));
+        else
+            loaded();
+    });
+}
+
+} // namespace
+
 void EngineTopicSpeller::Open(const QString& dictionaryName)
 {
     bn::spell::SpellEngine& engine = bn::spell::SpellEngine::instance();
@@ -28,4 +49,12 @@ void EngineTopicSpeller::IgnoreAll(const QString& word)
 void EngineTopicSpeller::ChangeAll(const QString& word, const QString& replacement)
 {
     bn::spell::SpellEngine::instance().changeAll(word, replacement);
+}
+
+bool EngineTopicSpeller::WhenLoaded(std::function<void()> loaded)
+{
+    if (!bn::spell::SpellEngine::instance().isReading()) return false;
+    TraceStart("  spelling marks wait for the dictionary");
+    PollRead(std::move(loaded));
+    return true;
 }

@@ -17,6 +17,7 @@ class EngineTopicSpeller final : public ITopicSpeller
     QStringList Suggest(const QString& word) override;
     void IgnoreAll(const QString& word) override;
     void ChangeAll(const QString& word, const QString& replacement) override;
+    bool WhenLoaded(std::function<void()> loaded) override;
 
   private:
     EngineNotesSpeller m_speller;

@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class ITopicSpeller : public INotesSpeller
 {
   public:
@@ -16,4 +18,11 @@ class ITopicSpeller : public INotesSpeller
     virtual QStringList Suggest(const QString& word) = 0;
     virtual void IgnoreAll(const QString& word) = 0;
     virtual void ChangeAll(const QString& word, const QString& replacement) = 0;
+    // False when the dictionary can answer at once. True while it is still being read: `loaded` is
+    // then called on this thread, from the event loop, once it can.
+    virtual bool WhenLoaded(std::function<void()> loaded)
+    {
+        (void)loaded;
+        return false;
+    }
 };

@@ -258,6 +258,9 @@ class CTreeExtendedCtrl final : public ITreeControl,
     // a rebuild of the rows (the painting asks for the rows on screen); none while spell checking is
     // off, and none for an ink caption.
     const std::vector<SpellMark>& SpellMarks(CTask* task);
+    // The marks as the painting shows them: the same, but none while the dictionary is still being
+    // read, and the window is repainted with them once it is in.
+    const std::vector<SpellMark>& PaintedSpellMarks(CTask* task);
     // A mark of the current topic under the client point: remembers its word and answers true.
     bool HitTestMisspelling(LONG x, LONG y);
     // The menus a right click shows: the spelling menu for the remembered word (asks the engine for
@@ -429,6 +432,8 @@ class CTreeExtendedCtrl final : public ITreeControl,
     ITopicSpeller* m_pSpeller = nullptr;
     CaptionSpellMarks m_captionMarks; // dropped at every rebuild of the rows
     std::u16string m_marksDictionary; // the dictionary last opened for them
+    // Set while a paint waits for the dictionary to repaint with the marks; the wait ends with it.
+    std::shared_ptr<bool> m_dictionaryAwaited;
     // The word of the last right click on a mark: lower-cased once the spelling menu was built, and
     // as it stands in the caption, with its place there.
     std::u16string m_misspelledWord;

@@ -94,6 +94,24 @@ const std::vector<SpellMark>& CTreeExtendedCtrl::SpellMarks(CTask* task)
     return m_captionMarks.Store(task, caption, CheckCaptionSpelling(caption));
 }
 
+const std::vector<SpellMark>& CTreeExtendedCtrl::PaintedSpellMarks(CTask* task)
+{
+    static const std::vector<SpellMark> none;
+    if (!m_params.EnableSpellChecking) return none;
+    // The first paint of the window need not wait for the dictionary read at the start.
+    if (m_dictionaryAwaited) return none;
+    auto awaited = std::make_shared<bool>(true);
+    if (Speller().WhenLoaded([this, alive = std::weak_ptr<bool>(awaited)] {
+            if (!alive.lock()) return; // the tree is gone, or no longer waits
+            m_dictionaryAwaited.reset();
+            Invalidate();
+        })) {
+        m_dictionaryAwaited = std::move(awaited);
+        return none;
+    }
+    return SpellMarks(task);
+}
+
 std::vector<SpellMark> CTreeExtendedCtrl::CheckCaptionSpelling(const CaptionSpellMarks::Caption& shown)
 {
     const std::u16string_view caption = shown.text;

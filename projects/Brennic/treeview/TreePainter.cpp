@@ -225,7 +225,7 @@ void Painting::SpellingMarks(CTask* task, LONG origin, LONG top)
 {
     static constexpr int wave[4] = {1, 0, -1, 0};
     QPolygon points;
-    for (const SpellMark& mark : ctrl.SpellMarks(task)) {
+    for (const SpellMark& mark : ctrl.PaintedSpellMarks(task)) {
         const LONG y = top + mark.bottom;
         for (LONG x = mark.left; x < mark.right; ++x)
             points << QPoint(int(origin + x), int(y + wave[(x - mark.left) % 4]));

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <chrono>
 #include <future>
 
 namespace bn::spell
@@ -174,6 +175,11 @@ void SpellEngine::openInBackground(const QString& dictionaryName)
 bool SpellEngine::isOpening() const
 {
     return d->reading.valid();
+}
+
+bool SpellEngine::isReading() const
+{
+    return d->reading.valid() && d->reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
 
 bool SpellEngine::isOpen() const

@@ -61,6 +61,9 @@ class SpellEngine
     void openInBackground(const QString& dictionaryName);
     // True from openInBackground until the read dictionary is taken over.
     bool isOpening() const;
+    // True while the read of openInBackground still runs: whatever needs the dictionary now would
+    // wait for it. Never waits itself.
+    bool isReading() const;
     bool isOpen() const;
     // The name of the last open, whether it succeeded or not.
     QString dictionaryName() const;

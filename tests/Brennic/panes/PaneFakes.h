@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -190,11 +191,20 @@ class ScriptedSpeller final : public ITopicSpeller
     {
         changed.push_back(word + "->" + replacement);
     }
+    // While `loading`, the dictionary is "still being read": the call is kept in `loaded`.
+    bool WhenLoaded(std::function<void()> done) override
+    {
+        if (!loading) return false;
+        loaded = std::move(done);
+        return true;
+    }
 
     QStringList wrong;
     std::deque<SpellAnswer> answers;
     QStringList opened, checked, asked, learned;
     QStringList suggestions, suggestedFor, ignored, changed;
+    bool loading = false;
+    std::function<void()> loaded;
 };
 
 } // namespace bn::test

@@ -14,6 +14,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 // Found by argument-dependent lookup, so failures print the items.
 static std::ostream& operator<<(std::ostream& out, const TreeMenuItem& item)
@@ -389,6 +390,41 @@ TEST_F(SpellingTest, MarksAreWavyUnderlinesInTheSpellingColourOnlyWhileSpellChec
     for (LONG x = 0; x < 32; ++x)
         for (LONG dy = -1; dy <= 1; ++dy)
             EXPECT_NE(off.pixel(x0 + x, y + dy), spelling);
+}
+
+TEST_F(SpellingTest, APaintWhileTheDictionaryIsReadShowsNoMarksAndTheWindowRepaintsWithThemOnceItIsIn)
+{
+    CTask* task = Add(nullptr, u"Thiss is a lnog");
+    tree->RefreshTree();
+    speller.loading = true;
+    speller.checked.clear();
+    const QImage early = Paint();
+    EXPECT_FALSE(Underlined(early, task));
+    EXPECT_TRUE(speller.checked.isEmpty()) << "the paint does not wait for the dictionary";
+    ASSERT_TRUE(speller.loaded);
+    std::function<void()> loaded = std::exchange(speller.loaded, nullptr);
+    (void)Paint();
+    EXPECT_FALSE(speller.loaded) << "a second paint meanwhile waits with the first";
+
+    // A right click still finds the word: it waits for the dictionary.
+    EXPECT_EQ(RightClick(OnMark(task, 0)).resource, TreePopupMenu::SpellingMenu);
+
+    speller.loading = false;
+    const int invalidated = window.invalidated;
+    loaded();
+    EXPECT_EQ(window.invalidated, invalidated + 1);
+    EXPECT_TRUE(Underlined(Paint(), task));
+
+    // A tree gone before the dictionary is in is not called back.
+    speller.loading = true;
+    tree->RefreshTree();
+    (void)Paint();
+    ASSERT_TRUE(speller.loaded);
+    std::function<void()> late = std::exchange(speller.loaded, nullptr);
+    tree.reset();
+    const int before = window.invalidated;
+    late();
+    EXPECT_EQ(window.invalidated, before);
 }
 
 } // namespace

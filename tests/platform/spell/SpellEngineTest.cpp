@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using bn::spell::SpellEngine;
 
 namespace bn::test
@@ -119,8 +122,12 @@ TEST(SpellEngine, ADictionaryReadInTheBackgroundAnswersAsOneOpened)
     engine.openInBackground("Animals");
     EXPECT_EQ("Animals", engine.dictionaryName()) << "named at once, without waiting for the read";
     EXPECT_TRUE(engine.isOpening());
+    while (engine.isReading()) // asking never waits, nor takes the read over
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(engine.isOpening());
     EXPECT_FALSE(engine.check("dgo")) << "the first check waits for the read";
     EXPECT_FALSE(engine.isOpening());
+    EXPECT_FALSE(engine.isReading());
     EXPECT_TRUE(engine.isOpen());
     EXPECT_TRUE(engine.check("horse"));
     EXPECT_TRUE(engine.check("zebra")) << "the user's words came with it";
@@ -139,6 +146,7 @@ TEST(SpellEngine, ADictionaryReadInTheBackgroundAnswersAsOneOpened)
     // A name without files: nothing is read, the engine accepts every word, as after a failed open.
     engine.openInBackground("Missing");
     EXPECT_FALSE(engine.isOpening());
+    EXPECT_FALSE(engine.isReading());
     EXPECT_FALSE(engine.isOpen());
     EXPECT_TRUE(engine.check("anythingg"));
     EXPECT_EQ("Missing", engine.dictionaryName());
