@@ -206,8 +206,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::Refresh(VARIANT_BOOL vbT
 template <class Traits> typename CMmSyncAdapter<Traits>::Walk CMmSyncAdapter<Traits>::WalkOf(Topic* top)
 {
     XmlWalk xml(m_bsGroupName);
-    // The text stays: the import sets "GuidCopy" in a put of a topic's own text cut from it.
-    if (xml.Read(top, true)) return Walk(std::in_place_index<0>, std::move(xml));
+    if (xml.Read(top)) return Walk(std::in_place_index<0>, std::move(xml));
     return Walk(std::in_place_index<1>, CallsWalk(m_bsGroupName, top));
 }
 

@@ -9,6 +9,7 @@
 #include "Addapters/mmcommon/MindManagerDuration.h"
 #include "Addapters/mmcommon/ReadSyncFont.h"
 #include "Addapters/mmcommon/TaskReads.h"
+#include "Addapters/mmcommon/TopicGroupXml.h"
 #include "Addapters/mmcommon/WriteLog.h"
 
 #include <algorithm>
@@ -235,10 +236,20 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::RefreshInPlace(const std
         MapPtr map = mmobj::DocumentOf(t.in->top.p);
         AttributePairs group;
         // The group's values in one put of the topic's own XML text, taken from the map's text read
-        // above where that text carries all the topic holds (the walk's GroupText). A topic without the
-        // group takes "GuidCopy" as a whole write gives it.
+        // above, where that text carries all the topic holds as it is (what it does not, the put would
+        // change: a note's rich text, a link, files, dates to the millisecond, labels, formatting runs,
+        // ink). A topic without the group takes "GuidCopy" as a whole write gives it.
+        std::optional<std::optional<std::vector<TopicXmlText::TopicSpan>>> spans; // found when first asked for
         const auto putGroup = [&](int n, TopicPtr& topic, bool held) {
             const MmTopicRecord& r = records[size_t(n)];
+            if (r.hasNotes || r.hasHyperlink || r.hasAttachments || r.hasStart || r.hasDue || r.categoriesAsLabels ||
+                r.fontRuns || !r.inkAsRead || r.captionInk.isTablet || r.noteSketch)
+                return false;
+            if (!spans) {
+                spans.emplace(TopicXmlText::topicSpans(walk.Text()));
+                if (*spans && (*spans)->size() != records.size()) spans->reset();
+            }
+            if (!*spans) return false;
             AttributePairs values = group;
             if (!held) {
                 if constexpr (Traits::guidCopyIsOwnGuid)
@@ -246,7 +257,9 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::RefreshInPlace(const std
                 else
                     values.insert(values.begin(), {u"GuidCopy", u""});
             }
-            const std::optional<std::u16string> edited = walk.GroupText(n, values);
+            // The walk's parser took the map's text whole.
+            const std::optional<std::u16string> edited = TopicGroupXml(
+                TopicXmlText::ownTopicText(walk.Text(), **spans, size_t(n)), m_bsGroupName.view(), values, true);
             if (!edited) return false;
             const bn::com::CComBSTR text(*edited);
             HRESULT hr = CheckGone(topic->put_Xml(text));

@@ -17,9 +17,7 @@
 #include "Addapters/mmcommon/MmReferences.h"
 #include "Addapters/mmcommon/MmTopicXml.h"
 #include "Addapters/mmcommon/ReadSyncFont.h"
-#include "Addapters/mmcommon/TopicGroupXml.h"
 #include "Addapters/mmcommon/TopicInk.h"
-#include "Addapters/mmcommon/TopicXmlText.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComPtr.h"
 
@@ -70,14 +68,11 @@ template <class Traits> class MmTopicXmlWalk
     {
         return At(topic).Attribute(bn::com::bstrView(m_group), name);
     }
-    // The topic's own XML text with `values` of the group set in it, cut from the text read (kept),
-    // where that text carries all the topic holds as it is: what it does not, a put of the text would
-    // change (a note's rich text, a link, files, dates to the millisecond, labels, formatting runs,
-    // ink). Nothing otherwise.
-    std::optional<std::u16string> GroupText(Node topic, const AttributePairs& values);
-    // Sets a value of the group: in one put of the topic's own XML text where GroupText gives it,
-    // else value by value. Once a topic only: a second put would take back the first one's value.
-    void SetAttribute(Node topic, std::u16string_view name, std::u16string_view value);
+    void SetAttribute(Node topic, std::u16string_view name, std::u16string_view value)
+    {
+        if (const bn::com::CComPtr<Topic> object = TopicOf(topic))
+            mmobj::SetAttribute(object.p, m_group, name, value);
+    }
     void Tie(MmReferences<Traits>& references, LONG taskId, Node topic) const
     {
         references.Set(taskId, At(topic).guid, m_map.p);
@@ -127,43 +122,7 @@ template <class Traits> class MmTopicXmlWalk
     Looks m_looks[3]; // central topic, main topics, topics below
     std::optional<bool> m_syncFont;
     Met* m_met = nullptr;
-    std::optional<std::optional<std::vector<TopicXmlText::TopicSpan>>> m_spans; // found when first asked for
-    std::vector<bool> m_put; // the topics a put of their text has set values on
 };
-
-template <class Traits>
-std::optional<std::u16string> MmTopicXmlWalk<Traits>::GroupText(Node topic, const AttributePairs& values)
-{
-    const MmTopicRecord& r = At(topic);
-    if (Text().empty() || r.hasNotes || r.hasHyperlink || r.hasAttachments || r.hasStart || r.hasDue ||
-        r.categoriesAsLabels || r.fontRuns || !r.inkAsRead || r.captionInk.isTablet || r.noteSketch)
-        return std::nullopt;
-    if (!m_spans) {
-        m_spans.emplace(TopicXmlText::topicSpans(Text()));
-        if (*m_spans && (*m_spans)->size() != m_xml.Topics().size()) m_spans->reset();
-    }
-    if (!*m_spans) return std::nullopt;
-    // The walk's parser took the text whole.
-    return TopicGroupXml(TopicXmlText::ownTopicText(Text(), **m_spans, size_t(topic)), bn::com::bstrView(m_group),
-                         values, true);
-}
-
-template <class Traits>
-void MmTopicXmlWalk<Traits>::SetAttribute(Node topic, std::u16string_view name, std::u16string_view value)
-{
-    const bn::com::CComPtr<Topic> object = TopicOf(topic);
-    if (!object) return;
-    const size_t n = size_t(topic);
-    if (n >= m_put.size() || !m_put[n]) {
-        if (const auto text = GroupText(topic, {{std::u16string(name), std::u16string(value)}});
-            text && SUCCEEDED(object->put_Xml(bn::com::CComBSTR(*text)))) {
-            m_put.resize(m_xml.Topics().size());
-            m_put[n] = true;
-            return;
-        }
-    }
-    mmobj::SetAttribute(object.p, m_group, name, value);
-}
 
 template <class Traits> bn::com::CComPtr<typename Traits::Topic> MmTopicXmlWalk<Traits>::Find(Node topic)
 {
