@@ -251,6 +251,8 @@ TYPED_TEST_P(MmImport, EveryTaskHoldsWhatItsTopicReadAloneGives)
     ExpectRichMapTasks(this->Root(0), false);
     EXPECT_EQ(GuidOf(copy), bn::com::utf8ToUtf16(Attribute(copy, u"GuidCopy"))) << "a copy gets its own GUID";
     EXPECT_EQ("TRUE", Attribute(Sub(copy, 1), u"Filtered")) << "passed down from a filtered parent";
+    EXPECT_EQ(GuidOf(Sub(copy, 1)), bn::com::utf8ToUtf16(Attribute(Sub(copy, 1), u"GuidCopy")))
+        << "a topic given two values in one import keeps both";
     CComPtr<ITask> labels = Child(this->Root(LONG(this->MapCount() - 1)), 0);
     CComBSTR categories;
     labels->get_Categories(&categories);
