@@ -86,6 +86,30 @@ inline std::vector<WrittenTopic> WrittenBelow(const mm::MapTopic& top, bool with
 
 template <class Version> class MmSync : public MmStandInTest<Version>
 {
+  protected:
+    // Exports the program's tree into a map of its own (a whole write, as a rebuild writes it) and
+    // expects `refreshed`, the topics of each of the maps in step, to hold topic for topic what that
+    // write gives its root task.
+    void ExpectWhatAWholeWriteGives(const std::vector<std::vector<WrittenTopic>>& refreshed)
+    {
+        const LONG maps = LONG(refreshed.size());
+        ASSERT_EQ(S_OK, this->adapter->FileExport(VARIANT_FALSE)) << this->TakeErrorText();
+        ASSERT_EQ(maps + 1, this->MapCount());
+        const mm::MapTopic& exported = this->StateOf(this->MapAt(maps + 1)).doc.central();
+        for (LONG m = 0; m < maps; ++m) {
+            SCOPED_TRACE(m);
+            // Version 6 writes a root task below the export's central topic; version 5 writes a single
+            // one into it.
+            const mm::MapTopic& whole =
+                maps == 1 && Version::number == 5 ? exported : *exported.children().at(size_t(m));
+            const std::vector<WrittenTopic> expected = WrittenBelow(whole, true, true);
+            const std::vector<WrittenTopic>& got = refreshed[size_t(m)];
+            EXPECT_EQ(expected.size(), got.size());
+            for (size_t i = 0; i < std::min(expected.size(), got.size()); ++i)
+                EXPECT_TRUE(expected[i] == got[i])
+                    << "refreshed: " << Describe(got[i]) << "\nwritten whole: " << Describe(expected[i]);
+        }
+    }
 };
 TYPED_TEST_SUITE_P(MmSync);
 
@@ -855,18 +879,7 @@ TYPED_TEST_P(MmSync, AFirstRefreshOfAMapMindManagerMadeGivesWhatAWholeWriteGives
         EXPECT_EQ(guids[size_t(i)], GuidOf(Sub(Central(map), i + 1))) << "the topics stay";
     EXPECT_EQ(u"kept", mmobj::GetAttribute(Sub(Central(map), 1).p, CComBSTR(u"Other"), u"Mark").value_or(u""));
     EXPECT_EQ(u"kept too", mmobj::GetAttribute(Sub(Central(map), 2).p, CComBSTR(u"Other"), u"Mark").value_or(u""));
-    const std::vector<WrittenTopic> refreshed = WrittenBelow(this->StateOf(map).doc.central(), true, true);
-
-    ASSERT_EQ(S_OK, this->adapter->FileExport(VARIANT_FALSE)) << this->TakeErrorText();
-    ASSERT_EQ(2, this->MapCount());
-    // Version 6 writes the program's root task below the export's central topic, version 5 into it.
-    const mm::MapTopic& exported = this->StateOf(this->MapAt(2)).doc.central();
-    const std::vector<WrittenTopic> expected =
-        WrittenBelow(TypeParam::number == 5 ? exported : *exported.children().at(0), true, true);
-    ASSERT_EQ(expected.size(), refreshed.size());
-    for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_TRUE(expected[i] == refreshed[i])
-            << "refreshed: " << Describe(refreshed[i]) << "\nwritten whole: " << Describe(expected[i]);
+    this->ExpectWhatAWholeWriteGives({WrittenBelow(this->StateOf(map).doc.central(), true, true)});
 }
 
 // Real maps that MindManager wrote, from a folder of your own (BN_REAL_MMAP_DIR), each on its own
@@ -889,18 +902,8 @@ TYPED_TEST_P(MmSync, RealMapsRefreshedInPlaceHoldWhatAWholeWriteGives)
         ASSERT_EQ(S_OK, this->ConnectInStep()) << this->TakeErrorText();
         ASSERT_EQ(S_OK, this->adapter->Refresh(VARIANT_TRUE)) << this->TakeErrorText();
         ASSERT_EQ(1, this->MapCount()) << "refreshed in place";
-        const std::vector<WrittenTopic> refreshed =
-            WrittenBelow(this->StateOf(this->MapAt(1)).doc.central(), true, true);
-        ASSERT_EQ(S_OK, this->adapter->FileExport(VARIANT_FALSE)) << this->TakeErrorText();
-        ASSERT_EQ(2, this->MapCount());
-        // Version 6 writes the program's root task below the export's central topic, version 5 into it.
-        const mm::MapTopic& exported = this->StateOf(this->MapAt(2)).doc.central();
-        const std::vector<WrittenTopic> expected =
-            WrittenBelow(TypeParam::number == 5 ? exported : *exported.children().at(0), true, true);
-        EXPECT_EQ(expected.size(), refreshed.size());
-        for (size_t i = 0; i < std::min(expected.size(), refreshed.size()); ++i)
-            EXPECT_TRUE(expected[i] == refreshed[i])
-                << "refreshed: " << Describe(refreshed[i]) << "\nwritten whole: " << Describe(expected[i]);
+        ASSERT_NO_FATAL_FAILURE(
+            this->ExpectWhatAWholeWriteGives({WrittenBelow(this->StateOf(this->MapAt(1)).doc.central(), true, true)}));
         ++compared;
         ASSERT_NO_FATAL_FAILURE(this->StartAgain());
     }
@@ -1094,20 +1097,7 @@ TYPED_TEST_P(MmSync, ARefreshInPlaceGivesWhatAWholeWriteGives)
             EXPECT_EQ(0, changes);
         }
 
-        // The same tree written whole into a map of its own.
-        ASSERT_EQ(S_OK, this->adapter->FileExport(VARIANT_FALSE)) << this->TakeErrorText();
-        ASSERT_EQ(maps + 1, this->MapCount());
-        const mm::MapTopic& exported = this->StateOf(this->MapAt(maps + 1)).doc.central();
-        for (LONG m = 0; m < maps; ++m) {
-            SCOPED_TRACE(m);
-            const mm::MapTopic& whole =
-                maps == 1 && TypeParam::number == 5 ? exported : *exported.children().at(size_t(m));
-            const std::vector<WrittenTopic> expected = WrittenBelow(whole, true, true);
-            ASSERT_EQ(expected.size(), refreshed[size_t(m)].size());
-            for (size_t i = 0; i < expected.size(); ++i)
-                EXPECT_TRUE(expected[i] == refreshed[size_t(m)][i])
-                    << "refreshed: " << Describe(refreshed[size_t(m)][i]) << "\nwritten whole: " << Describe(expected[i]);
-        }
+        ASSERT_NO_FATAL_FAILURE(this->ExpectWhatAWholeWriteGives(refreshed));
         ASSERT_NO_FATAL_FAILURE(this->StartAgain());
         this->adapter->SyncEvents(VARIANT_TRUE);
     }
