@@ -31,9 +31,11 @@
 #include "platform/spell/SpellEngine.h"
 #include "platform/richtext/EditorIcons.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/FontConfigWarmup.h"
 #include "platform/ui/IconWarmup.h"
 #include "platform/ui/LazyIcon.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
@@ -42,6 +44,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 namespace
 {
@@ -156,6 +159,8 @@ bool CBrennic_CApp::InitInstance(int& argc, char** argv, int& status)
         Report("there is no display to show the main window on (DISPLAY or WAYLAND_DISPLAY is not set)");
         return false;
     }
+    std::optional<bn::ui::FontConfigWarmup> fontConfig;
+    if (!m_bAutomation) fontConfig.emplace();
     if (!m_bAutomation || HasDisplay())
         m_qtApp = std::make_unique<QApplication>(argc, argv);
     else
@@ -165,6 +170,12 @@ bool CBrennic_CApp::InitInstance(int& argc, char** argv, int& status)
     TraceStart("Qt application");
     if (qobject_cast<QApplication*>(m_qtApp.get())) InstallWindowDialogs();
     if (!m_bAutomation) {
+        // The accessibility bridge connects to the session bus when it is first asked whether
+        // anybody listens, and waits for that. The splash's show would ask, after the warm-up
+        // threads below have started; asked before them, the connection (which starts a helper
+        // process when there is no session bus) measured about 10 ms less a start.
+        QAccessible::isActive();
+        fontConfig->wait();
         // What the window's first paint needs of the icon theme and of the tool bars' pictures is
         // made on other threads while the settings are read and the splash shows.
         m_iconWarmup = std::make_unique<bn::ui::IconWarmup>();
