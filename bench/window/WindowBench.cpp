@@ -11,9 +11,9 @@
 // The program runs in a registry and settings folder of its own, registered as an installation
 // registers it (the program, every document adapter and add-in beside it, the office stand-ins), with
 // the start screen switched off through its setting; it paints on the display of the environment, or
-// offscreen when there is none. Every run is a new process: the time runs from its spawn to its
-// report of the first paint once its start is over (BN_REPORT_FIRST_PAINT), with its peak memory by
-// then. Each round (RUNS of them, 9 by default, at least 5, after one round not counted) times, in
+// offscreen when there is none. Every run is a new process, spawned once a local display server
+// is idle: the time runs from its spawn to its report of the first paint once its start is over
+// (BN_REPORT_FIRST_PAINT), with its peak memory by then. Each round (RUNS of them, 9 by default, at least 5, after one round not counted) times, in
 // turn:
 //   - the bare window: bench_bare_window, a Qt main window with a tree view, shown and painted;
 //   - the program with a map of one topic;
@@ -64,6 +64,7 @@ struct Start {
     double peakMb = -1;
     double cpuMs = -1; // processor time of all its threads by then
     double xCpuMs = -1; // the X server's processor time from the spawn to then
+    long long spawnedNs = 0; // the spawn's wall-clock time, ns since the epoch
 };
 
 double ThreadCpuMs()
@@ -100,6 +101,10 @@ Start TimeStart(const std::vector<std::string>& command, const fs::path& report,
     for (const std::string& a : command)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    // Each start finds the display server idle, as a user's desktop is. A server that lost its last
+    // client resets for 50-90 ms; without this wait, a start overlapped the reset after whichever
+    // program ran before it, which depended on how that program ended, not on the one timed.
+    server.WaitUntilIdle(2000);
     server.Start();
     const auto spawned = std::chrono::system_clock::now();
     pid_t pid = 0;
@@ -115,7 +120,8 @@ Start TimeStart(const std::vector<std::string>& command, const fs::path& report,
     if (!(std::ifstream(report) >> paintedNs >> peakKb >> cpuUs)) return {};
     const long long spawnedNs =
         std::chrono::duration_cast<std::chrono::nanoseconds>(spawned.time_since_epoch()).count();
-    return {(paintedNs - spawnedNs) / 1e6, peakKb / 1024.0, cpuUs / 1e3, server.CpuMsBetween(spawnedNs, paintedNs)};
+    return {(paintedNs - spawnedNs) / 1e6, peakKb / 1024.0, cpuUs / 1e3, server.CpuMsBetween(spawnedNs, paintedNs),
+            spawnedNs};
 }
 
 // A figure of the X server, or "-" without one.
@@ -144,18 +150,16 @@ void PrintTrace(const char* title, const std::vector<std::string>& command, cons
         setenv("BN_TRACE_START", trace.c_str(), 1);
         setenv("LD_DEBUG", "statistics", 1);
         setenv("LD_DEBUG_OUTPUT", loader.c_str(), 1);
-        const auto spawned = std::chrono::system_clock::now();
         const Start start = TimeStart(command, report, server);
         unsetenv("BN_TRACE_START");
         unsetenv("LD_DEBUG");
         unsetenv("LD_DEBUG_OUTPUT");
         if (pass == 0) continue; // the caches warm up
         std::printf("%s: first paint %.1f ms, peak memory %.1f MB\n", title, start.ms, start.peakMb);
-        const double spawnedNs =
-            double(std::chrono::duration_cast<std::chrono::nanoseconds>(spawned.time_since_epoch()).count());
+        const double spawnedNs = double(start.spawnedNs);
         std::ifstream lines(trace);
         double last = 0, lastCpu = 0;
-        long long lastNs = (long long)spawnedNs;
+        long long lastNs = start.spawnedNs;
         std::printf("  %8s  %8s  %8s  %10s  step\n", "at ms", "took ms", "cpu ms", "X cpu ms");
         for (std::string line; std::getline(lines, line);) {
             std::istringstream fields(line);

@@ -61,6 +61,7 @@ XServerClock::XServerClock(const char* display)
         m_pid = std::atoi(name.c_str());
         m_schedstat = "/proc/" + name + "/schedstat";
         m_stat = "/proc/" + name + "/stat";
+        m_wchan = "/proc/" + name + "/wchan";
         break;
     }
     closedir(proc);
@@ -89,6 +90,25 @@ double XServerClock::CpuMs() const
     long long user = 0, system = 0;
     if (!(fields >> user >> system)) return -1;
     return (user + system) * 1000.0 / sysconf(_SC_CLK_TCK);
+}
+
+bool XServerClock::WaitUntilIdle(int maxMs) const
+{
+    if (!Found()) return true;
+    constexpr int kQuietMs = 5;
+    double last = CpuMs();
+    int quiet = 0;
+    for (int waited = 0; waited < maxMs; ++waited) {
+        usleep(1000);
+        const double cpu = CpuMs();
+        std::string where;
+        std::ifstream(m_wchan) >> where;
+        // Asleep in its event loop, not waiting for the keymap compiler it runs while it resets.
+        quiet = cpu - last < 0.01 && where == "do_epoll_wait" ? quiet + 1 : 0;
+        last = cpu;
+        if (quiet >= kQuietMs) return true;
+    }
+    return false;
 }
 
 void XServerClock::Start()

@@ -21,6 +21,9 @@ class XServerClock
     XServerClock& operator=(const XServerClock&) = delete;
 
     bool Found() const { return m_pid > 0; }
+    // Returns once the server waits for requests with nothing left to do (it sleeps in its event
+    // loop and has used no processor time for a few milliseconds), or after `maxMs` (false then).
+    bool WaitUntilIdle(int maxMs) const;
     // Samples its processor time every millisecond until Stop.
     void Start();
     void Stop();
@@ -34,7 +37,7 @@ class XServerClock
     double CpuMsAt(long long wallNs) const;
 
     pid_t m_pid = -1;
-    std::string m_schedstat, m_stat;
+    std::string m_schedstat, m_stat, m_wchan;
     std::thread m_sampler;
     std::atomic<bool> m_stop{false};
     mutable std::mutex m_lock;

@@ -161,6 +161,17 @@ bool CBrennic_CApp::InitInstance(int& argc, char** argv, int& status)
     }
     std::optional<bn::ui::FontConfigWarmup> fontConfig;
     if (!m_bAutomation) fontConfig.emplace();
+    // The settings, the language and the recent files need no display, so they are read before Qt
+    // connects to it: a display server can be slow to take a new connection (one whose last client
+    // has just left resets first, for tens of milliseconds), and this work then fills that wait.
+    m_sharedMutex = std::make_unique<SharedMutexHolder>();
+    g_pParams = new CParams();
+    g_pParams->Load();
+    auto* translator = new LanguageTranslator(); // becomes g_pTranslator
+    translator->LoadLanguage(g_pParams->Language);
+    g_pParams->LoadLevelNames(*translator);
+    m_recentFiles.Load();
+    TraceStart("settings, language, recent files");
     if (!m_bAutomation || HasDisplay())
         m_qtApp = std::make_unique<QApplication>(argc, argv);
     else
@@ -177,7 +188,7 @@ bool CBrennic_CApp::InitInstance(int& argc, char** argv, int& status)
         QAccessible::isActive();
         fontConfig->wait();
         // What the window's first paint needs of the icon theme and of the tool bars' pictures is
-        // made on other threads while the settings are read and the splash shows.
+        // made on other threads while the splash shows and the frame is built.
         m_iconWarmup = std::make_unique<bn::ui::IconWarmup>();
         // The tool bars' buttons (128: the main bar of a stand-alone window), in the order the
         // window shows them; the menus draw theirs when they open.
@@ -194,17 +205,10 @@ bool CBrennic_CApp::InitInstance(int& argc, char** argv, int& status)
     // Before any class object is registered or any local server created: channels need the loop.
     m_eventLoop = std::make_unique<bn::com::rpc::QtEventLoop>();
 
-    m_sharedMutex = std::make_unique<SharedMutexHolder>();
-    g_pParams = new CParams();
-    g_pParams->Load();
-    auto* translator = new LanguageTranslator(); // becomes g_pTranslator
-    translator->LoadLanguage(g_pParams->Language);
-    g_pParams->LoadLevelNames(*translator);
-    m_recentFiles.Load();
     // The tree checks the captions it paints first: their dictionary is read meanwhile.
     if (!m_bAutomation && g_pParams->EnableSpellChecking)
         bn::spell::SpellEngine::instance().openInBackground(QString::fromStdU16String(g_pParams->Dictionary));
-    TraceStart("settings, language, recent files");
+    TraceStart("dictionary started");
 
     m_strModeText = Translate(u"sStandAlone");
     HostConnectionMode = HostStandAlone;

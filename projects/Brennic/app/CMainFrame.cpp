@@ -8,6 +8,7 @@
 #include "Brennic/app/CommandIcons.h"
 #include "Brennic/app/CommandIds.h"
 #include "Brennic/app/CommandTables.h"
+#include "Brennic/app/DisplayFlush.h"
 #include "Brennic/app/KeyboardLockWatch.h"
 #include "Brennic/app/ProgramIcon.h"
 #include "Brennic/app/StartupReport.h"
@@ -329,6 +330,16 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     // user does not cancel. Queued: the window must not go while it handles its own close event.
     event->ignore();
     QMetaObject::invokeMethod(this, [this] { SendExitCommand(); }, Qt::QueuedConnection);
+}
+
+void CMainFrame::paintEvent(QPaintEvent* event)
+{
+    // The window paints itself before its bars and panes. Its first paint after a resize has just
+    // made the window's image, whose server side (a window-sized pixmap the server clears) waits in
+    // the connection's buffer: sent now, the server clears it while the bars and panes paint,
+    // instead of when a reply is next awaited (a tree view asks for the pointer as it paints).
+    FlushDisplayRequests();
+    QMainWindow::paintEvent(event);
 }
 
 void CMainFrame::SendExitCommand()
