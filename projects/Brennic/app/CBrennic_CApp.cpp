@@ -184,7 +184,7 @@ bool CBrennic_CApp::InitInstance(int& argc, char** argv, int& status)
         // The accessibility bridge connects to the session bus when it is first asked whether
         // anybody listens, and waits for that. The splash's show would ask, after the warm-up
         // threads below have started; asked before them, the connection (which starts a helper
-        // process when there is no session bus) measured about 10 ms less a start.
+        // process when there is no session bus) costs the start less.
         QAccessible::isActive();
         fontConfig->wait();
         // What the window's first paint needs of the icon theme and of the tool bars' pictures is
