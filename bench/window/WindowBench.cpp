@@ -13,8 +13,8 @@
 // the start screen switched off through its setting; it paints on the display of the environment, or
 // offscreen when there is none. Every run is a new process, spawned once a local display server
 // is idle: the time runs from its spawn to its report of the first paint once its start is over
-// (BN_REPORT_FIRST_PAINT), with its peak memory by then. Each round (RUNS of them, 9 by default, at least 5, after one round not counted) times, in
-// turn:
+// (BN_REPORT_FIRST_PAINT), with its peak memory by then. Each round (RUNS of them, 9 by default, at
+// least 5, after one round not counted) times, in turn:
 //   - the bare window: bench_bare_window, a Qt main window with a tree view, shown and painted;
 //   - the program with a map of one topic;
 //   - the floor of the large map: its Document.xml inflated and parsed with pugixml, in this process;
