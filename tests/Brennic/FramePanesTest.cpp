@@ -13,8 +13,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QFileInfo>
+#include <QImage>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +44,38 @@ TEST_F(WindowTest, ThePanesDockInTheirBarsAndServeTheModel)
     EXPECT_FALSE(frame.Router().update(cmd::SpellAll).enabled);
     EXPECT_FALSE(frame.Router().update(cmd::SpellSelected).enabled);
     EXPECT_TRUE(frame.Router().update(cmd::Dictionaries).enabled);
+}
+
+// The frame fills its own background as it paints (Qt's fill of the window is off for it), before
+// the main window draws the docks' separators on it: rendered without Qt's fill into a picture of
+// another colour, nothing of that colour is left, and the separator beside the panes shows its grip.
+TEST_F(WindowTest, TheFramePaintsItsBackgroundUnderTheDockSeparators)
+{
+    CMainFrame& frame = MakeProgramFrame();
+    new CFramePanes(frame, nullptr);
+    QApplication::processEvents();
+    const QColor sentinel(0, 255, 0);
+    QImage picture(frame.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(sentinel);
+    frame.render(&picture, {}, {}, QWidget::DrawChildren);
+    int left = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            left += picture.pixelColor(x, y) == sentinel ? 1 : 0;
+    EXPECT_EQ(left, 0);
+    // The separator lies between the central view and the dock area on its right.
+    const QColor background = frame.palette().color(QPalette::Window);
+    const int from = frame.centralWidget()->geometry().right() + 1;
+    int to = frame.width();
+    for (QDockWidget* bar : frame.findChildren<QDockWidget*>())
+        if (!bar->visibleRegion().isEmpty() && bar->geometry().left() >= from)
+            to = std::min(to, bar->geometry().left());
+    ASSERT_LT(from, to);
+    int grip = 0;
+    for (int x = from; x < to; ++x)
+        for (int y = frame.centralWidget()->geometry().top(); y <= frame.centralWidget()->geometry().bottom(); ++y)
+            grip += picture.pixelColor(x, y) != background ? 1 : 0;
+    EXPECT_GT(grip, 0);
 }
 
 // The dictionary command shows the dictionary dialog with the setting's dictionary; OK stores the

@@ -161,24 +161,27 @@ bool CBrennic_CApp::InitInstance(int& argc, char** argv, int& status)
     }
     std::optional<bn::ui::FontConfigWarmup> fontConfig;
     if (!m_bAutomation) fontConfig.emplace();
-    // The settings, the language and the recent files need no display, so they are read before Qt
-    // connects to it: a display server can be slow to take a new connection (one whose last client
-    // has just left resets first, for tens of milliseconds), and this work then fills that wait.
+    // The settings, the language and the recent files need no display, so they are read on a
+    // thread while Qt connects to it and starts (a display server whose last client has just left
+    // resets first, for tens of milliseconds); nothing uses them before that is done.
     m_sharedMutex = std::make_unique<SharedMutexHolder>();
-    g_pParams = new CParams();
-    g_pParams->Load();
-    auto* translator = new LanguageTranslator(); // becomes g_pTranslator
-    translator->LoadLanguage(g_pParams->Language);
-    g_pParams->LoadLevelNames(*translator);
-    m_recentFiles.Load();
-    TraceStart("settings, language, recent files");
+    std::thread settings([this] {
+        g_pParams = new CParams();
+        g_pParams->Load();
+        auto* translator = new LanguageTranslator(); // becomes g_pTranslator
+        translator->LoadLanguage(g_pParams->Language);
+        g_pParams->LoadLevelNames(*translator);
+        m_recentFiles.Load();
+    });
     if (!m_bAutomation || HasDisplay())
         m_qtApp = std::make_unique<QApplication>(argc, argv);
     else
         m_qtApp = std::make_unique<QCoreApplication>(argc, argv);
+    TraceStart("Qt application");
+    settings.join();
+    TraceStart("settings, language, recent files");
     // An automation client's object shows its progress and asks for the document mode before the
     // main window exists.
-    TraceStart("Qt application");
     if (qobject_cast<QApplication*>(m_qtApp.get())) InstallWindowDialogs();
     if (!m_bAutomation) {
         // The accessibility bridge connects to the session bus when it is first asked whether

@@ -25,6 +25,8 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QStatusBar>
@@ -50,6 +52,9 @@ CMainFrame::CMainFrame() : m_translator(g_pTranslator), m_router(3)
     setObjectName(QStringLiteral("Brennic Pro"));
     setWindowIcon(FrameIcon());
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
+    // The window fills its own background as it paints (event), after sending what the paint has asked of
+    // the display (see there).
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_router.setLink(FrameLink, this);
     m_commands = new bn::ui::CommandRegistry(m_router, this);
     RegisterMainCommands(*m_commands);
@@ -332,14 +337,24 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     QMetaObject::invokeMethod(this, [this] { SendExitCommand(); }, Qt::QueuedConnection);
 }
 
-void CMainFrame::paintEvent(QPaintEvent* event)
+bool CMainFrame::event(QEvent* event)
 {
     // The window paints itself before its bars and panes. Its first paint after a resize has just
     // made the window's image, whose server side (a window-sized pixmap the server clears) waits in
-    // the connection's buffer: sent now, the server clears it while the bars and panes paint,
-    // instead of when a reply is next awaited (a tree view asks for the pointer as it paints).
-    FlushDisplayRequests();
-    QMainWindow::paintEvent(event);
+    // the connection's buffer: sent now, before the background's fill (whose first touch of the
+    // image's pages is most of this paint), the server clears it meanwhile, instead of when a reply
+    // is next awaited (a tree view asks for the pointer as it paints).
+    if (event->type() == QEvent::Paint) {
+        FlushDisplayRequests();
+        // What Qt fills for a window of its own, the window colour copied in as it stands, before
+        // the main window's own paint draws the docks' separators.
+        QPainter painter(this);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        const QBrush background = palette().brush(QPalette::Window);
+        for (const QRect& area : static_cast<QPaintEvent*>(event)->region())
+            painter.fillRect(area, background);
+    }
+    return QMainWindow::event(event);
 }
 
 void CMainFrame::SendExitCommand()

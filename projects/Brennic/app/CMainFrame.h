@@ -139,7 +139,7 @@ class CMainFrame : public QMainWindow, public IMainFrame, public bn::ui::Command
 
   protected:
     void closeEvent(QCloseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
