@@ -25,8 +25,8 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QStatusBar>
@@ -52,8 +52,8 @@ CMainFrame::CMainFrame() : m_translator(g_pTranslator), m_router(3)
     setObjectName(QStringLiteral("Brennic Pro"));
     setWindowIcon(FrameIcon());
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
-    // The window fills its own background as it paints (event), after sending what the paint has asked of
-    // the display (see there).
+    // The window fills its own background when it paints (see event()), after sending the display
+    // the requests made so far.
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_router.setLink(FrameLink, this);
     m_commands = new bn::ui::CommandRegistry(m_router, this);
