@@ -28,14 +28,6 @@ namespace {
 
 using ProcessTest = RpcTest;
 
-pid_t serverPid(IRpcServer* server)
-{
-    LONG pid = 0;
-    EXPECT_EQ(server->ProcessId(&pid), S_OK);
-    EXPECT_EQ(pid_t(pid), bn::com::rpc::serverProcessId(server));
-    return pid_t(pid);
-}
-
 TEST_F(ProcessTest, EveryCreationStartsItsOwnProcess)
 {
     CComPtr<IRpcServer> first = createServer(), second = createServer();

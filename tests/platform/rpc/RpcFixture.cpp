@@ -3,10 +3,19 @@
 #include "platform/registry/Key.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Guid.h"
+#include "platform/com/rpc/LocalServer.h"
 
 #include <filesystem>
 
 namespace rpctest {
+
+pid_t serverPid(IRpcServer* server)
+{
+    LONG pid = 0;
+    EXPECT_EQ(server->ProcessId(&pid), S_OK);
+    EXPECT_EQ(pid_t(pid), bn::com::rpc::serverProcessId(server));
+    return pid_t(pid);
+}
 
 void RpcTest::SetUpTestSuite()
 {

@@ -46,6 +46,9 @@ private:
     bool* alive_;
 };
 
+// The process of a server as it tells it, checked against the one its proxy names.
+pid_t serverPid(IRpcServer* server);
+
 class RpcTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite();

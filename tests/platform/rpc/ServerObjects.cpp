@@ -188,6 +188,43 @@ HRESULT CRpcServer::PingLater(LONG depth)
     return S_OK;
 }
 
+namespace {
+struct HeldServer {
+    CComPtr<IRpcServer> server;
+    LONG pid = 0;
+    HRESULT result = S_FALSE;
+};
+HeldServer& heldServer()
+{
+    static HeldServer held;
+    return held;
+}
+} // namespace
+
+HRESULT CRpcServer::HoldServer(IRpcServer* other)
+{
+    heldServer().server = other;
+    return S_OK;
+}
+
+HRESULT CRpcServer::AskHeldServerLater()
+{
+    heldServer().result = S_FALSE;
+    QTimer::singleShot(0, [] {
+        HeldServer& held = heldServer();
+        held.pid = 0;
+        held.result = held.server ? held.server->ProcessId(&held.pid) : E_POINTER;
+    });
+    return S_OK;
+}
+
+HRESULT CRpcServer::HeldServerAnswer(LONG* pid, LONG* result)
+{
+    *pid = heldServer().pid;
+    *result = heldServer().result;
+    return S_OK;
+}
+
 HRESULT CRpcServer::Late(IDispatch** late)
 {
     return bn::com::createInstance<CRpcLate>(IID_IDispatch, reinterpret_cast<void**>(late));

@@ -52,6 +52,9 @@ public:
     HRESULT Events(IUnknown** source) override;
     HRESULT FireChanged(LONG flag, BSTR text, BSTR* seen, LONG* before, LONG* after) override;
     HRESULT FireUpdate(VARIANT_BOOL* enabled, VARIANT_BOOL* checked) override;
+    HRESULT HoldServer(IRpcServer* other) override;
+    HRESULT AskHeldServerLater() override;
+    HRESULT HeldServerAnswer(LONG* pid, LONG* result) override;
 
     HRESULT EchoBstr(BSTR value, BSTR* result) override;
     HRESULT EchoBool(VARIANT_BOOL value, VARIANT_BOOL* result) override;

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -15,6 +16,8 @@ namespace bn::com::rpc {
 namespace {
 // Bytes kept buffered before reading stops: one largest frame and a little more.
 constexpr size_t kMaxBuffered = size_t(kMaxFrameSize) + (64u << 10);
+// Descriptors received and not yet taken by their frames: a peer passing more breaks the channel.
+constexpr size_t kMaxDescriptorsIn = 16;
 }
 
 Channel::Channel(int fd) : fd_(fd)
@@ -28,16 +31,33 @@ Channel::~Channel() { close(); }
 
 void Channel::close()
 {
+    for (int fd : fdsIn_) ::close(fd);
+    fdsIn_.clear();
     if (fd_ < 0) return;
     ::shutdown(fd_, SHUT_RDWR);
     ::close(fd_);
     fd_ = -1;
 }
 
-bool Channel::send(const std::vector<uint8_t>& before, const std::vector<uint8_t>& bytes)
+bool Channel::isOwnSocket(int fd)
+{
+    struct stat st{};
+    if (fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) return false;
+    int value = 0;
+    socklen_t len = sizeof value;
+    if (getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &value, &len) != 0 || value != AF_UNIX) return false;
+    len = sizeof value;
+    if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &value, &len) != 0 || value != SOCK_STREAM) return false;
+    ucred cred{};
+    len = sizeof cred;
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == geteuid();
+}
+
+bool Channel::send(const std::vector<uint8_t>& before, const std::vector<uint8_t>& bytes, const std::vector<int>& fds)
 {
     const size_t total = before.size() + bytes.size();
     size_t done = 0;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * kMaxFrameDescriptors)];
     while (fd_ >= 0 && done < total) {
         iovec parts[2];
         int count = 0;
@@ -47,6 +67,16 @@ bool Channel::send(const std::vector<uint8_t>& before, const std::vector<uint8_t
         msghdr message{};
         message.msg_iov = parts;
         message.msg_iovlen = size_t(count);
+        if (done == 0 && !fds.empty()) {
+            if (fds.size() > kMaxFrameDescriptors) return false;
+            message.msg_control = control;
+            message.msg_controllen = CMSG_SPACE(sizeof(int) * fds.size());
+            cmsghdr* c = CMSG_FIRSTHDR(&message);
+            c->cmsg_level = SOL_SOCKET;
+            c->cmsg_type = SCM_RIGHTS;
+            c->cmsg_len = CMSG_LEN(sizeof(int) * fds.size());
+            std::memcpy(CMSG_DATA(c), fds.data(), sizeof(int) * fds.size());
+        }
         ++detail::trafficCounts().sends;
         const ssize_t n = ::sendmsg(fd_, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
@@ -75,8 +105,16 @@ bool Channel::readAvailable()
         inPos_ = 0;
     }
     uint8_t chunk[64 << 10];
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * kMaxFrameDescriptors)];
     while (in_.size() - inPos_ < kMaxBuffered) {
-        const ssize_t n = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
+        iovec part{chunk, sizeof chunk};
+        msghdr message{};
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        const ssize_t n = ::recvmsg(fd_, &message, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
+        if (n > 0 && !takeDescriptors(message)) return false;
         if (n > 0) {
             in_.insert(in_.end(), chunk, chunk + n);
             // A stream socket hands over all it holds: a short read emptied it.
@@ -113,6 +151,26 @@ Channel::Spin Channel::readSpinning(int spinUs)
     }
 }
 
+bool Channel::takeDescriptors(msghdr& message)
+{
+    bool ok = (message.msg_flags & MSG_CTRUNC) == 0; // descriptors the kernel had to drop
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS) continue;
+        const size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        for (size_t i = 0; i < count; ++i) {
+            int fd = -1;
+            std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
+            if (fdsIn_.size() < kMaxDescriptorsIn)
+                fdsIn_.push_back(fd);
+            else {
+                ::close(fd);
+                ok = false;
+            }
+        }
+    }
+    return ok;
+}
+
 Channel::Next Channel::next(Reader& frame)
 {
     const size_t available = in_.size() - inPos_;
@@ -122,7 +180,19 @@ Channel::Next Channel::next(Reader& frame)
     if (size == 0 || size > kMaxFrameSize) return Next::Bad;
     if (available - sizeof size < size) return Next::Incomplete;
     const auto begin = in_.begin() + std::ptrdiff_t(inPos_ + sizeof size);
-    frame = Reader(std::vector<uint8_t>(begin, begin + size));
+    if (*begin & kCarriesDescriptors) {
+        // The descriptors came with the frame's first bytes, so they are in by now.
+        const uint8_t count = *(begin + size - 1);
+        if (size < 2 || count == 0 || count > kMaxFrameDescriptors || fdsIn_.size() < count) return Next::Bad;
+        Descriptors fds;
+        for (uint8_t i = 0; i < count; ++i) {
+            fds.add(fdsIn_.front());
+            fdsIn_.pop_front();
+        }
+        frame = Reader(std::vector<uint8_t>(begin, begin + size), std::move(fds));
+    } else {
+        frame = Reader(std::vector<uint8_t>(begin, begin + size));
+    }
     inPos_ += sizeof size + size;
     // Keep the buffer from growing with every frame: drop what was taken once it is most of it.
     if (inPos_ == in_.size()) {

@@ -1,7 +1,11 @@
 // One end of a channel: a connected stream socket, non-blocking, with the bytes received but not
-// yet taken as frames. Knows nothing about what the frames mean.
+// yet taken as frames, and the descriptors that came with them. Knows nothing about what the
+// frames mean.
 #pragma once
 #include "platform/com/rpc/Frame.h"
+
+#include <deque>
+#include <sys/socket.h>
 
 namespace bn::com::rpc {
 
@@ -19,8 +23,12 @@ public:
     // Sends a finished frame whole, after `before` (frames waiting to go with it) in the same
     // write. While the socket is full it keeps reading, so two ends that write at once cannot block
     // each other. False when the peer is gone.
-    bool send(const Writer& frame, const std::vector<uint8_t>& before = {}) { return send(before, frame.bytes()); }
-    bool send(const std::vector<uint8_t>& before, const std::vector<uint8_t>& frame);
+    bool send(const Writer& frame, const std::vector<uint8_t>& before = {})
+    {
+        return send(before, frame.bytes(), frame.descriptors());
+    }
+    // `fds` go with the first bytes.
+    bool send(const std::vector<uint8_t>& before, const std::vector<uint8_t>& frame, const std::vector<int>& fds = {});
 
     // Moves what the socket holds into the buffer without blocking. False at end of stream or on
     // an error: the peer is gone.
@@ -37,13 +45,21 @@ public:
     bool hasBuffered() const { return inPos_ < in_.size(); }
 
     enum class Next { Frame, Incomplete, Bad };
-    // Takes the next whole frame from the buffer. Bad: the size field is out of range.
+    // Takes the next whole frame from the buffer, with the descriptors it passed. Bad: the size
+    // field is out of range, or the frame names descriptors that did not come.
     Next next(Reader& frame);
 
+    // Whether `fd` is a connected stream socket of this machine whose other end belongs to this user.
+    static bool isOwnSocket(int fd);
+
 private:
+    // Queues the descriptors a read brought; false when they broke the limits.
+    bool takeDescriptors(msghdr& message);
+
     int fd_;
     std::vector<uint8_t> in_;
     size_t inPos_ = 0;
+    std::deque<int> fdsIn_; // descriptors received, in the order their frames come
 };
 
 } // namespace bn::com::rpc

@@ -2,6 +2,7 @@
 // with, and the disconnection of objects from their clients.
 #include "platform/com/rpc/ClassObjects.h"
 
+#include "platform/com/rpc/Channel.h"
 #include "platform/com/rpc/Connections.h"
 #include "platform/com/rpc/LocalServer.h"
 
@@ -34,21 +35,6 @@ std::vector<Registration>& registrations()
 DWORD g_nextCookie = 1;
 bool g_channelTaken = false;
 
-// A connected stream socket of this machine whose other end belongs to this user.
-bool isOwnSocket(int fd)
-{
-    struct stat st{};
-    if (fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) return false;
-    int value = 0;
-    socklen_t len = sizeof value;
-    if (getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &value, &len) != 0 || value != AF_UNIX) return false;
-    len = sizeof value;
-    if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &value, &len) != 0 || value != SOCK_STREAM) return false;
-    ucred cred{};
-    len = sizeof cred;
-    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == geteuid();
-}
-
 // The channel the client passed, or -1. The variable goes either way: programs this one starts
 // must not take the channel for theirs.
 int takeChannel()
@@ -60,7 +46,7 @@ int takeChannel()
     int fd = -1;
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), fd);
     if (ec != std::errc{} || end != value.data() + value.size() || fd < 0) return -1;
-    return isOwnSocket(fd) ? fd : -1;
+    return Channel::isOwnSocket(fd) ? fd : -1;
 }
 
 } // namespace

@@ -88,11 +88,12 @@ uint32_t Connection::exportObject(IUnknown* itf, const IID& iid)
         id = known->second;
         identity->Release(); // the entry holds its own reference
     } else {
-        if (nextExportId_ == 0) { // every id was used once; ids are never given twice
+        // One id for the object on every channel, so that a proxy of it handed on is known again.
+        id = connections::exportId(identity);
+        if (id == 0) { // every id was used once; ids are never given twice
             identity->Release();
             return 0;
         }
-        id = nextExportId_++;
         Export& e = exports_[id];
         e.identity = identity;
         exportIds_[identity] = id;
@@ -121,12 +122,16 @@ HRESULT Connection::writeObjRef(Writer& w, IUnknown* itf, const IID& iid, Export
     auto imported = importIds_.find(identity);
     const bool peers = imported != importIds_.end();
     const uint32_t peerId = peers ? imported->second : 0;
-    identity->Release();
+    auto* remote = peers ? nullptr : dynamic_cast<RemoteObject*>(identity);
+    identity->Release(); // `itf` keeps it
     if (peers) { // one of the peer's own objects goes home
         w.put(ObjRefKind::Receiver);
         w.put(peerId);
         return S_OK;
     }
+    // A third process's object: when its owner cannot take the peer in, this process serves the
+    // peer's calls to it as before, passing them on.
+    if (remote && &remote->connection() != this && SUCCEEDED(handOn(w, *remote, iid))) return S_OK;
     const uint32_t id = exportObject(itf, iid);
     if (id == 0) return E_OUTOFMEMORY;
     log.push_back(id);
@@ -134,6 +139,24 @@ HRESULT Connection::writeObjRef(Writer& w, IUnknown* itf, const IID& iid, Export
     w.put(id);
     announceFaces(w, exports_[id], iid);
     return S_OK;
+}
+
+HRESULT Connection::importFace(uint32_t id, const IID* announced, uint8_t count, const IID& iid, IUnknown** out)
+{
+    RemoteObject* object = importObject(id);
+    object->announce(announced, count);
+    // The same object reached on another channel to its process (one handed on to this one)
+    // keeps the proxy it has there; the reference this objref gave goes back.
+    RemoteObject* same = object->remoteRefs() == 1 ? connections::findImport(peerPid_, id, this) : nullptr;
+    const HRESULT hr = (same ? same : object)->face(iid, out);
+    object->Release(); // a proxy that could not be made gives its reference back at once
+    return hr;
+}
+
+RemoteObject* Connection::findImport(uint32_t id) const
+{
+    auto it = imports_.find(id);
+    return it == imports_.end() ? nullptr : it->second;
 }
 
 RemoteObject* Connection::importObject(uint32_t id)
@@ -156,6 +179,7 @@ HRESULT Connection::readObjRef(Reader& r, const IID& iid, IUnknown** out)
     ObjRefKind kind{};
     if (!r.get(kind)) return RPC_E_INVALID_DATA;
     if (kind == ObjRefKind::Null) return S_OK;
+    if (kind == ObjRefKind::Handed) return readHandedObjRef(r, iid, out);
     uint32_t id = 0;
     if (!r.get(id) || id == 0) return RPC_E_INVALID_DATA;
     if (kind == ObjRefKind::Sender) {
@@ -164,11 +188,7 @@ HRESULT Connection::readObjRef(Reader& r, const IID& iid, IUnknown** out)
         if (!r.get(count) || count > kMaxAnnounced) return RPC_E_INVALID_DATA;
         for (uint8_t i = 0; i < count; ++i)
             if (!r.getGuid(announced[i])) return RPC_E_INVALID_DATA;
-        RemoteObject* object = importObject(id);
-        object->announce(announced, count);
-        const HRESULT hr = object->face(iid, out);
-        object->Release(); // a proxy that could not be made gives its reference back at once
-        return hr;
+        return importFace(id, announced, count, iid, out);
     }
     if (kind == ObjRefKind::Receiver) {
         HRESULT hr = S_OK;
@@ -231,7 +251,10 @@ void Connection::rollback(const ExportLog& log)
 void Connection::releaseExport(Export&& e)
 {
     for (auto& f : e.faces) f.second->Release();
-    if (e.identity) e.identity->Release();
+    if (e.identity) {
+        connections::exportGone(e.identity);
+        e.identity->Release();
+    }
 }
 
 void Connection::forgetImport(uint32_t id, uint64_t remoteRefs)
@@ -299,6 +322,9 @@ void countCall(const Writer& frame)
 {
     constexpr size_t kIidAt = sizeof(uint32_t) + 1 + 2 * sizeof(uint32_t);
     const std::vector<uint8_t>& bytes = frame.bytes();
+    if (bytes.size() <= sizeof(uint32_t) ||
+        FrameType(bytes[sizeof(uint32_t)] & uint8_t(~kCarriesDescriptors)) != FrameType::Call)
+        return;
     GUID iid{};
     uint16_t slot = 0;
     if (bytes.size() < kIidAt + sizeof iid + sizeof slot) return;
@@ -454,6 +480,7 @@ void Connection::dispatch(Reader& frame)
         return;
     }
     case FrameType::Release: onRelease(frame); return;
+    case FrameType::Introduce: serveIntroduce(frame); return;
     case FrameType::Bye:
         if (frame.atEnd())
             close(false);
@@ -550,13 +577,13 @@ void Connection::close(bool sayBye)
 
 void Connection::closeIfIdle()
 {
-    if (role_ == Role::Client && isOpen() && exports_.empty() && imports_.empty() && pending_.empty())
+    if (role_ == Role::Client && !introduced_ && isOpen() && exports_.empty() && imports_.empty() && pending_.empty())
         close(true);
 }
 
 void Connection::afterServerChange()
 {
-    if (role_ == Role::Server && (created_ || !isOpen())) connections::serverMayExit();
+    if ((role_ == Role::Server && (created_ || !isOpen())) || introduced_) connections::serverMayExit();
 }
 
 // ---- start ----------------------------------------------------------------------------------

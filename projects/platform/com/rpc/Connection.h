@@ -34,7 +34,9 @@ constexpr std::chrono::milliseconds kMaxServing{10};
 // Exported for the fuzz target of the wire, which serves frames on a channel of its own.
 class BN_COM_API Connection : public std::enable_shared_from_this<Connection> {
 public:
-    enum class Role { Client, Server };
+    // Peer: this process's end of a channel that a client of it made to a third process, to which
+    // it handed on one of this process's objects (Frame.h, Handed objrefs).
+    enum class Role { Client, Server, Peer };
 
     Connection(int fd, Role role);
     ~Connection();
@@ -51,6 +53,8 @@ public:
     // object when `itf` is one of its proxies. readObjRef gives interface `iid` of what the objref
     // names, with one reference: S_OK (null for a null objref), RPC_E_INVALID_DATA for a
     // malformed objref, RPC_E_DISCONNECTED for an object of ours that is no longer exported.
+    // A proxy of a third process's object goes to the peer as a reference to that process, on a
+    // channel between the two of them (Frame.h), so the peer's calls do not pass through here.
     HRESULT writeObjRef(Writer& w, IUnknown* itf, const IID& iid, ExportLog& log);
     HRESULT readObjRef(Reader& r, const IID& iid, IUnknown** out);
     // Takes back the references a frame that was never sent would have given.
@@ -98,6 +102,17 @@ private:
     };
 
     bool pump();                 // handles one frame, waiting for it; false when closed
+    // Writes a Handed objref for `object`, a proxy on another connection (the owner's), after the
+    // owner has exported it on a channel to this connection's peer.
+    HRESULT handOn(Writer& w, RemoteObject& object, const IID& iid);
+    // Asks this connection's peer, the owner of `objectId`, to export it on the channel `token`
+    // names (made now from `fd` when it is not -1); gives the owner's pid and the objref.
+    HRESULT introduce(uint32_t objectId, const IID& iid, uint32_t token, int fd, uint32_t& pid, Reader& objref);
+    void serveIntroduce(Reader& frame);
+    // The open channel the peer introduced this process to as `token`, or none.
+    std::shared_ptr<Connection> introducedChannel(uint32_t token);
+    // Reads a Handed objref after its kind.
+    HRESULT readHandedObjRef(Reader& r, const IID& iid, IUnknown** out);
     // Sends a frame, the releases waiting to go first, in one write; false when the peer is gone.
     bool sendFrame(const Writer& frame);
     void dispatch(Reader& frame);
@@ -118,6 +133,14 @@ private:
     // asked objects of its class for that it has.
     void announceFaces(Writer& w, Export& e, const IID& iid);
     RemoteObject* importObject(uint32_t id);
+    // Interface `iid` of the peer's object `id`, announcing `count` interfaces, with one reference.
+    HRESULT importFace(uint32_t id, const IID* announced, uint8_t count, const IID& iid, IUnknown** out);
+
+public:
+    // The proxy manager of the peer's object `id`, without a reference; nullptr when none.
+    RemoteObject* findImport(uint32_t id) const;
+
+private:
     void closeIfIdle();
     void afterServerChange();
 
@@ -127,6 +150,14 @@ private:
     pid_t peerPid_ = 0;
     bool eof_ = false;
     bool created_ = false;          // server: Hello answered
+    // Made by an introduction: it stays open while both processes live (tokens name it), and the
+    // references it carries count for a local server's end as its client's do.
+    bool introduced_ = false;
+    // The channels to third processes the peer introduced this process to, by token.
+    std::map<uint32_t, std::weak_ptr<Connection>> introducedBy_;
+    // The channels this process made between the peer and the owners of proxies it handed on: the
+    // owner's connection and the token both ends know the channel by.
+    std::vector<std::pair<std::weak_ptr<Connection>, uint32_t>> introductions_;
     std::map<uint32_t, Export> exports_;
     std::map<IUnknown*, uint32_t> exportIds_;   // identity -> id
     std::map<uint32_t, RemoteObject*> imports_; // proxy managers, not counted
@@ -145,7 +176,6 @@ private:
     // for the peer's next call while serving (it called again quickly lately).
     bool replySpinPays_ = true, callSpinPays_ = false;
     std::chrono::steady_clock::time_point lastServed_{};
-    uint32_t nextExportId_ = 1;
     uint32_t nextCallId_ = 1;
 };
 

@@ -11,6 +11,7 @@ namespace {
 EventLoop* g_loop = nullptr;
 bool g_userControl = false;
 bool g_clientGone = false;
+bool g_servesClient = false; // a local server: its channel to its client is open or was
 std::function<void()>& clientGoneHandler()
 {
     static std::function<void()> handler;
@@ -29,6 +30,7 @@ namespace connections {
 void add(const std::shared_ptr<Connection>& c)
 {
     table()[c->fd()] = c;
+    if (c->role() == Connection::Role::Server) g_servesClient = true;
     if (g_loop) g_loop->watchChannel(c->fd());
 }
 
@@ -60,7 +62,57 @@ void clientLeft(bool duringCall)
 
 void serverMayExit()
 {
-    if (g_loop) g_loop->serverMayExit();
+    // A program that serves no client decides for itself when it ends.
+    if (g_loop && g_servesClient) g_loop->serverMayExit();
+}
+
+namespace {
+struct ExportedObject {
+    uint32_t id;
+    size_t channels;
+};
+std::map<IUnknown*, ExportedObject>& exportedObjects()
+{
+    static std::map<IUnknown*, ExportedObject> objects;
+    return objects;
+}
+uint32_t g_nextExportId = 1;
+} // namespace
+
+uint32_t exportId(IUnknown* identity)
+{
+    auto [it, added] = exportedObjects().try_emplace(identity, ExportedObject{0, 0});
+    if (added) {
+        if (g_nextExportId == 0) {
+            exportedObjects().erase(it);
+            return 0;
+        }
+        it->second.id = g_nextExportId++;
+    }
+    ++it->second.channels;
+    return it->second.id;
+}
+
+void exportGone(IUnknown* identity)
+{
+    auto it = exportedObjects().find(identity);
+    if (it != exportedObjects().end() && --it->second.channels == 0) exportedObjects().erase(it);
+}
+
+RemoteObject* findImport(pid_t pid, uint32_t id, const Connection* except)
+{
+    if (pid == 0) return nullptr;
+    for (const auto& [fd, c] : table())
+        if (c.get() != except && c->isOpen() && c->peerPid() == pid)
+            if (RemoteObject* found = c->findImport(id)) return found;
+    return nullptr;
+}
+
+uint32_t nextIntroductionToken()
+{
+    static uint32_t next = 0;
+    if (++next == 0) ++next;
+    return next;
 }
 
 } // namespace connections

@@ -20,38 +20,105 @@
 // interface's generated description, its arguments and results as Marshal.h lays them out.
 //   Release  u32 object id, u32 count                           no answer
 //   Bye      (empty)                                             the sender closes the channel
+//   Introduce u32 call id, u32 object id, GUID iid, u32 token, u8 with channel
+//            answered by a Reply: i32 hr, then on success u32 the owner's pid and a Sender objref
 //
 // An objref is u8 kind (ObjRefKind), then u32 object id unless the kind is Null. A Sender objref
 // then announces other interfaces the object has: u8 count (at most kMaxAnnounced), that many
 // GUIDs. The receiver answers QueryInterface for those without asking. Nothing read here is
 // trusted: every read is bounds-checked and a failed read leaves the reader failed for good.
+//
+// A proxy handed on to a third process goes as a Handed objref: u8 kind, u32 token, u8 with
+// channel, u32 the owner's pid, u32 object id (on the channel the token names), then the
+// announcement as for Sender. The process handing it on first asks the owner, with Introduce, to
+// export the object on a channel between the owner and the receiver: a socket pair it makes, one
+// end passed to each with the frame (the first time for the pair of them), or the channel it made
+// for them before, named by the same token. Calls then go straight to the owner, whatever the
+// process in the middle is doing, as a reference handed on names the object's own process.
+//
+// A frame that passes descriptors has kCarriesDescriptors set in its type byte and, as its last
+// byte, their count (1..kMaxFrameDescriptors); the descriptors travel with its bytes (SCM_RIGHTS)
+// and are read in the order the objrefs in it name them.
 #pragma once
 #include "platform/com/Types.h"
 
 #include <cstring>
 #include <string_view>
 #include <type_traits>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
 namespace bn::com::rpc {
 
-enum class FrameType : uint8_t { Hello = 1, Created = 2, Call = 3, Reply = 4, Release = 5, Bye = 6 };
+enum class FrameType : uint8_t { Hello = 1, Created = 2, Call = 3, Reply = 4, Release = 5, Bye = 6, Introduce = 7 };
+constexpr uint8_t kCarriesDescriptors = 0x80;
+constexpr uint8_t kMaxFrameDescriptors = 4;
 
 enum class ObjRefKind : uint8_t {
     Null = 0,
     Sender = 1,    // an object of the sending process: the receiver holds a proxy for it
     Receiver = 2,  // a proxy handed back to the process that owns the object
+    Handed = 3,    // a proxy of a third process's object, reached on a channel of its own
 };
 
 constexpr uint32_t kHelloMagic = 0x50524E42; // "BNRP"
-constexpr uint16_t kWireVersion = 3;
+constexpr uint16_t kWireVersion = 4;
 constexpr uint8_t kMaxAnnounced = 8; // interfaces an objref announces
 // Large enough for an attachment's content (at most 200 MiB) with its call around it.
 constexpr uint32_t kMaxFrameSize = (256u << 20) + (1u << 20);
 constexpr uint32_t kNullLength = 0xFFFFFFFFu; // a BSTR or byte block that is a null pointer
 
 constexpr size_t kTypicalFrame = 256;
+
+// Descriptors a frame passes, closed with it: the receiver has its own copies once it is sent, and
+// one never sent must not stay open here.
+class Descriptors {
+public:
+    Descriptors() = default;
+    ~Descriptors() { closeAll(); }
+    Descriptors(Descriptors&& other) noexcept : fds_(std::move(other.fds_)), taken_(other.taken_)
+    {
+        other.fds_.clear();
+        other.taken_ = 0;
+    }
+    Descriptors& operator=(Descriptors&& other) noexcept
+    {
+        if (this != &other) {
+            closeAll();
+            fds_ = std::move(other.fds_);
+            taken_ = other.taken_;
+            other.fds_.clear();
+            other.taken_ = 0;
+        }
+        return *this;
+    }
+    Descriptors(const Descriptors&) = delete;
+    Descriptors& operator=(const Descriptors&) = delete;
+
+    void add(int fd) { fds_.push_back(fd); }
+    const std::vector<int>& list() const { return fds_; }
+    bool empty() const { return fds_.empty(); }
+    // The next one, now the caller's to close; -1 when none is left.
+    int take()
+    {
+        if (taken_ >= fds_.size()) return -1;
+        const int fd = fds_[taken_];
+        fds_[taken_++] = -1;
+        return fd;
+    }
+
+private:
+    void closeAll()
+    {
+        for (int fd : fds_)
+            if (fd >= 0) ::close(fd);
+        fds_.clear();
+        taken_ = 0;
+    }
+    std::vector<int> fds_;
+    size_t taken_ = 0;
+};
 
 // Builds one frame. The size field is filled in by finish().
 class Writer {
@@ -78,11 +145,20 @@ public:
         bytes_.insert(bytes_.end(), p, p + size);
     }
     void putGuid(const GUID& g) { put(g); }
+    // Passes `fd` with the frame; the frame closes it (taken over, also when the frame is not sent).
+    void attach(int fd) { fds_.add(fd); }
+    const std::vector<int>& descriptors() const { return fds_.list(); }
 
     size_t size() const { return bytes_.size(); }
-    // False when the frame is too large to send.
+    // False when the frame is too large to send (or passes too many descriptors).
     bool finish()
     {
+        if (!fds_.empty() && !finished_) {
+            if (fds_.list().size() > kMaxFrameDescriptors) return false;
+            bytes_[sizeof(uint32_t)] |= kCarriesDescriptors;
+            put(static_cast<uint8_t>(fds_.list().size()));
+        }
+        finished_ = true;
         const size_t payload = bytes_.size() - sizeof(uint32_t);
         if (payload > kMaxFrameSize) return false;
         const auto size = static_cast<uint32_t>(payload);
@@ -93,6 +169,8 @@ public:
 
 private:
     std::vector<uint8_t> bytes_;
+    Descriptors fds_;
+    bool finished_ = false;
 };
 
 // Reads one received frame (type byte and payload, without the size field).
@@ -100,6 +178,15 @@ class Reader {
 public:
     Reader() = default;
     explicit Reader(std::vector<uint8_t> frame) : bytes_(std::move(frame)), ok_(!bytes_.empty()) {}
+    // A frame that passed descriptors: its type byte without the mark and its count cut off.
+    Reader(std::vector<uint8_t> frame, Descriptors fds) : bytes_(std::move(frame)), fds_(std::move(fds))
+    {
+        ok_ = bytes_.size() >= 2;
+        if (ok_) {
+            bytes_[0] &= uint8_t(~kCarriesDescriptors);
+            bytes_.pop_back();
+        }
+    }
 
     FrameType type() const { return bytes_.empty() ? FrameType{} : static_cast<FrameType>(bytes_[0]); }
 
@@ -129,9 +216,12 @@ public:
         ok_ = false;
         return false;
     }
+    // The next descriptor the frame passed (the caller's to close), -1 when none is left.
+    int takeDescriptor() { return fds_.take(); }
 
 private:
     std::vector<uint8_t> bytes_;
+    Descriptors fds_;
     size_t pos_ = 1; // after the type byte
     bool ok_ = false;
 };

@@ -23,6 +23,7 @@ public:
     void announce(const IID* iids, size_t count);
     Connection& connection() { return *connection_; }
     void addRemoteRef() { ++remoteRefs_; }
+    uint64_t remoteRefs() const { return remoteRefs_; }
 
     // Interface `iid`, which the peer has said the object has, with one reference. E_NOINTERFACE
     // when this process has no proxy for it.
