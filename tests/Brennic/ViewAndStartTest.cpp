@@ -131,6 +131,7 @@ class ColumnsTree final : public ITreeControl
     void MeasureTabletCaption(CTask*) override {}
     void ReloadTabletCaption(CTask*) override {}
     void Invalidate() override {}
+    void CommitEdits() override {}
     std::vector<std::string> columns;
     int refreshes = 0;
     bn::com::CComPtr<CTaskTree> taskTree;

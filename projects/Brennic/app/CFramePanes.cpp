@@ -133,6 +133,11 @@ void CFramePanes::SaveCurrentTask()
     if (IViewTreeControl* tree = m_frame.GetView()->GetTreeWindow()) tree->SaveCurrentTask();
 }
 
+bool CFramePanes::KeepsHostInStep()
+{
+    return m_pApplication && m_pApplication->IsSyncMode() && m_pApplication->GetConnectedAdapter();
+}
+
 void CFramePanes::FireTaskUpdate(LONG taskID)
 {
     if (m_pApplication) m_pApplication->FireTaskUpdate(taskID);

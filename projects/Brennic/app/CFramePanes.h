@@ -49,6 +49,7 @@ class CFramePanes final : public QObject, public ITaskInfoHost, public IInkContr
     void FireTaskUpdate(LONG taskID) override;
     void FireBeginTaskEdit(LONG taskID) override;
     void BuildPanes() override;
+    bool KeepsHostInStep() override;
 
     // IInkControlHost (GetCurrentTask, SaveCurrentTask and FireTaskUpdate as above)
     void ChangeInkNotes() override { m_dispatcher.ChangeInkNotes(); }

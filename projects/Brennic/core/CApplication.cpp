@@ -141,6 +141,9 @@ HRESULT CApplication::Open()
 HRESULT CApplication::Disconnect()
 {
     CComPtr<IDocumentData> keep(Self());
+    // What the user typed last is still in the editors: it goes to the host before the program
+    // lets go of it (and ends).
+    if (m_pTreeCtrl && m_pConnectedAdapter) m_pTreeCtrl->CommitEdits();
     if (CComQIPtr<IHostAppSupport> host{static_cast<IUnknown*>(m_pConnectedAdapter.p)}) host->DisconnectFromHostApp();
     m_pConnectedAdapter = nullptr;
     SetStandAloneLayout(true);

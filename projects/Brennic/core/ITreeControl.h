@@ -52,6 +52,9 @@ class ITreeControl
     virtual void ReloadTabletCaption(CTask* task) = 0;
     // Repaints the control without rebuilding the rows.
     virtual void Invalidate() = 0;
+    // Writes what the caption editor and the panes still hold into the topic, as leaving them
+    // would: an edit typed just before the program lets go of a host reaches it.
+    virtual void CommitEdits() = 0;
 
   protected:
     ~ITreeControl() = default;

@@ -23,6 +23,10 @@ class ITaskInfoHost
     // The automation object's events to the connected adapter and the add-ins.
     virtual void FireTaskUpdate(LONG taskID) = 0;
     virtual void FireBeginTaskEdit(LONG taskID) = 0;
+    // Whether the map is kept in step with a host application: the panes' edits then go into the
+    // topic (and so to the host) after a short pause in typing too, not only when the user leaves
+    // the pane, so that the other program shows them while the user looks there.
+    virtual bool KeepsHostInStep() { return false; }
     // Makes the panes that are not made yet (a window may make hidden panes late); the dispatcher
     // asks before a request that needs a pane. Nothing to do where the panes are always there.
     virtual void BuildPanes() {}

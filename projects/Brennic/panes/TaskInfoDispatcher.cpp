@@ -42,9 +42,18 @@ std::u16string TextOf(const CComBSTR& text)
     return std::u16string(text.view());
 }
 
+// How long typing in a pane pauses before its edit goes to a host kept in step.
+constexpr int kCommitPause = 400;
+
 } // namespace
 
-TaskInfoDispatcher::TaskInfoDispatcher() = default;
+TaskInfoDispatcher::TaskInfoDispatcher()
+{
+    m_commitSoon.setSingleShot(true);
+    m_commitSoon.setInterval(kCommitPause);
+    QObject::connect(&m_commitSoon, &QTimer::timeout, [this] { CommitShownTask(); });
+}
+
 TaskInfoDispatcher::~TaskInfoDispatcher() = default;
 
 void TaskInfoDispatcher::SetTask(CTask* task, int keepTab)
@@ -218,7 +227,13 @@ std::unique_ptr<IInkBitmap> TaskInfoDispatcher::RenderNotesInk(CTask* task)
 
 void TaskInfoDispatcher::CommitShownTask()
 {
+    m_commitSoon.stop();
     if (m_pShown && m_pHost && !PaneCommit::Active()) m_pHost->SaveCurrentTask();
+}
+
+void TaskInfoDispatcher::EditPending()
+{
+    if (m_pHost && m_pHost->KeepsHostInStep()) m_commitSoon.start();
 }
 
 void TaskInfoDispatcher::ReportTypedValues()
@@ -344,6 +359,7 @@ void TaskInfoDispatcher::ChangeText(bool resources, const std::u16string& text)
         if (m_pHost) m_pHost->FireTaskUpdate(task->InternalGetID());
         sent = true;
     }
+    EditPending();
 }
 
 void TaskInfoDispatcher::ChangeResources(const std::u16string& text)
@@ -361,6 +377,7 @@ void TaskInfoDispatcher::Typed(bool resources)
     CTask* current = m_pHost ? m_pHost->GetCurrentTask() : nullptr;
     if (current) (resources ? current->m_bPendingResources : current->m_bPendingCategories) = false;
     BeginTaskEdit();
+    EditPending(); // the box reports its text when the pane is committed
 }
 
 void TaskInfoDispatcher::ResourcesTyped()
@@ -380,7 +397,9 @@ void TaskInfoDispatcher::BeginTaskEdit()
 
 void TaskInfoDispatcher::ChangeNotes()
 {
-    if (!m_pShown || m_pShown->m_bPendingNotes) return;
+    if (!m_pShown) return;
+    EditPending();
+    if (m_pShown->m_bPendingNotes) return;
     if (m_pHost) m_pHost->FireBeginTaskEdit(m_pShown->InternalGetID());
     m_pShown->m_bPendingNotes = true;
 }
@@ -388,6 +407,7 @@ void TaskInfoDispatcher::ChangeNotes()
 void TaskInfoDispatcher::ChangeInkNotes()
 {
     if (!m_pShown) return;
+    EditPending();
     VARIANT_BOOL begun = VARIANT_FALSE;
     m_pShown->get_IsNotesModified(&begun);
     if (begun) return;

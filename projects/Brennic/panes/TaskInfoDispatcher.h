@@ -14,6 +14,7 @@
 #include "platform/com/ComPtr.h"
 
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 #include <string>
@@ -108,6 +109,9 @@ class TaskInfoDispatcher final : public ITaskInfoDispatcher, public INotesEditor
     // The edits the panes hold for the shown topic go into it (the tree's commit), before anything
     // else acts on the topic or the panes show something else.
     void CommitShownTask();
+    // A pane's edit waits to go into the shown topic: with a host kept in step it goes after a
+    // pause in typing (kCommitPause) too.
+    void EditPending();
     // The dates of the shown topic as the model now holds them.
     void ShowDates();
     // Calls `change` for every selected topic while a topic is shown, after the pending edits of the
@@ -127,4 +131,5 @@ class TaskInfoDispatcher final : public ITaskInfoDispatcher, public INotesEditor
     ITopicSpeller* m_pSpeller = nullptr;
     std::unique_ptr<ITopicSpeller> m_engineSpeller; // the program's engine, made on first use
     bn::com::CComPtr<CTask> m_pShown;
+    QTimer m_commitSoon;
 };

@@ -116,6 +116,7 @@ class CTreeExtendedCtrl final : public ITreeControl,
     void MeasureTabletCaption(CTask* task) override;
     void ReloadTabletCaption(CTask* task) override;
     void Invalidate() override;
+    void CommitEdits() override;
 
     // CommandTarget: the column menu's commands 4000 to 4049, and the spelling menu's (suggestions
     // 6554 to 6584, replace all 6700 to 6730, add to dictionary 32949, ignore all 32950).

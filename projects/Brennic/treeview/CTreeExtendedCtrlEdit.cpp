@@ -190,6 +190,14 @@ bool CTreeExtendedCtrl::OnCaptionEditKey(UINT key)
     return true;
 }
 
+void CTreeExtendedCtrl::CommitEdits()
+{
+    if (IsEditorOpen())
+        EndEditCaption(); // the panes' edits go in first
+    else
+        SaveCurrentTask();
+}
+
 void CTreeExtendedCtrl::OnEditorFocusLost()
 {
     if (IsEditorOpen()) EndEditCaption();

@@ -10,6 +10,9 @@
 #include "Brennic/app/CommandIds.h"
 #include "Brennic/core/IApplicationDialogs.h"
 #include "Brennic/panes/CTaskInfo.h"
+#include "Brennic/notes/CRTFEditControl.h"
+#include "Brennic/panes/CTopicNotes.h"
+#include "platform/richtext/RichTextControl.h"
 #include "Brennic/treeview/CTreeExtendedWnd.h"
 #include "common/RegistrySwitch.h"
 #include "platform/ui/CommandRegistry.h"
@@ -22,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 
 namespace bn::test
 {
@@ -241,6 +245,47 @@ TYPED_TEST(MmWindow, EditsByMenuPaneAndMouseReachTheMapAtOnce)
 
     EXPECT_EQ((std::vector<std::string>{"A", "B"}), SubTexts(Central(map)));
     EXPECT_EQ(std::vector<std::string>{"A->B:"}, RelationshipsOf(*this->model->maps().front()));
+}
+
+// Text typed in the notes pane and in the properties pane is in MindManager once the typing
+// pauses, with no further input; the typing goes on where it was.
+TYPED_TEST(MmWindow, TextTypedInThePanesReachesTheMapWhenTheTypingPauses)
+{
+    auto map = this->AddMap(u"Map");
+    auto a = AddSub(Central(map), u"A");
+    this->ConnectProgram(false);
+    CMainFrame* frame = this->theApp.GetMainFrame();
+    frame->BuildPane(cmd::TaskInfoBar);
+    frame->BuildPane(cmd::NotesBar);
+    auto* info = dynamic_cast<CTaskInfo*>(frame->findChild<QWidget*>(QStringLiteral("TaskInfo")));
+    auto* notes = dynamic_cast<CTopicNotes*>(frame->findChild<QWidget*>(QStringLiteral("TopicNotes")));
+    ASSERT_TRUE(info && notes);
+    this->Click(this->RowNamed("A"));
+    auto mmNote = [&] {
+        CComPtr<IMmNotes> note;
+        CComBSTR text;
+        if (SUCCEEDED(a->get_Notes(&note)) && note) note->get_Text(&text);
+        return text.toUtf8();
+    };
+
+    QTextEdit* editor = notes->Editor()->Control();
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    QTest::keyClicks(editor, "first");
+    QTest::qWait(1000);
+    EXPECT_EQ("first", mmNote());
+    QTest::keyClicks(editor, " second");
+    QTest::qWait(1000);
+    EXPECT_EQ("first second", mmNote());
+    EXPECT_EQ(QStringLiteral("first second"), editor->toPlainText());
+
+    QTest::mouseClick(info->ResourcesEdit()->viewport(), Qt::LeftButton);
+    QTest::keyClicks(info->ResourcesEdit(), "Alice");
+    QTest::qWait(1000);
+    CComPtr<IMmTask> task;
+    CComBSTR resources;
+    ASSERT_EQ(S_OK, a->get_Task(&task));
+    task->get_Resources(&resources);
+    EXPECT_EQ(u"Alice", resources.view());
 }
 
 // An edit made in MindManager to the topic in the window's hands reaches the window and goes no

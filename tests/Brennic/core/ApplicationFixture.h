@@ -137,6 +137,7 @@ class FakeTreeControl final : public ITreeControl
     void MeasureTabletCaption(CTask*) override { logCall("tree.MeasureTabletCaption"); }
     void ReloadTabletCaption(CTask*) override { logCall("tree.ReloadTabletCaption"); }
     void Invalidate() override { logCall("tree.Invalidate"); }
+    void CommitEdits() override { logCall("tree.CommitEdits"); }
 
     // Adds a topic at the end of the root list.
     LONG AddTopic(const char16_t* name)

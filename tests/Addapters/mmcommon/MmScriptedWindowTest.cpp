@@ -1,0 +1,220 @@
+// A script keeps the program in step with MindManager: this test is that script, a client of both
+// local servers that hands the program MindManager's application and then only watches the map in
+// MindManager, serving nothing meanwhile. The program runs with its real window on an X display of
+// the test's own, and the user's keys reach it through the display. Every edit made by keys is in
+// MindManager at once, with no further input; one made just before the script disconnects the
+// program is kept. Skipped without Xvfb and xdotool.
+#include "Addapters/mmcommon/MmTestReads.h"
+#include "common/RegistrySwitch.h"
+#include "platform/com/Activation.h"
+#include "platform/com/rpc/LocalServer.h"
+#include "support/EnvGuard.h"
+#include "support/TempRegistry.h"
+#include "support/XvfbDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+namespace bn::test
+{
+namespace
+{
+
+struct Mm6Script {
+    using Application = IMm6Application;
+    using Document = IMm6Document;
+    using Topic = IMm6Topic;
+    static const CLSID& Editor() { return CLSID_Mm6Application; }
+    static constexpr const char16_t* hostId = u"MindManager.Application.6";
+    static constexpr const char* adapter = "BNMM6Adapter.so";
+};
+
+struct Mm5Script {
+    using Application = IMm5Application;
+    using Document = IMm5Document;
+    using Topic = IMm5Topic;
+    static const CLSID& Editor() { return CLSID_Mm5Application; }
+    static constexpr const char16_t* hostId = u"MindManager.Application.5";
+    static constexpr const char* adapter = "BNMMAdapter.so";
+};
+
+template <class Version> class MmScriptedWindow : public RegistryTest
+{
+  protected:
+    using Topic = typename Version::Topic;
+
+    static void SetUpTestSuite() { becomeSubreaper(); }
+    void SetUp() override
+    {
+        if (const std::string missing = XvfbDisplay::Missing(); !missing.empty()) GTEST_SKIP() << missing;
+        ASSERT_TRUE(x.Start(makeTempDir("display"))) << "Xvfb does not start";
+        env.set("DISPLAY", x.Name());
+        env.unset("QT_QPA_PLATFORM"); // the program's real window, on the test's display
+        for (const char* program : {"Brennic", "bnmindmanager"}) {
+            const ProcessRun run = runProgram(program, {"-RegServer"});
+            ASSERT_EQ(0, run.status) << program << ": " << run.err;
+        }
+        for (const std::string component : {"BNXmlAdapter.so", Version::adapter}) {
+            const ProcessRun run = runProgram("bnregsvr", {binDir() + "/" + component});
+            ASSERT_EQ(0, run.status) << run.err;
+        }
+        ASSERT_EQ(ERROR_SUCCESS, WriteRegistrySwitch(kBrennicSettingsKey, u"DontShowStartScreen", true));
+
+        ASSERT_EQ(S_OK, CoCreateInstance(Version::Editor(), nullptr, CLSCTX_LOCAL_SERVER, BN_UUIDOF(typename Version::Application),
+                                         reinterpret_cast<void**>(&editor.p)));
+        CComPtr<IMmDocuments> documents;
+        CComPtr<IDispatch> added;
+        ASSERT_EQ(S_OK, editor->get_Documents(VARIANT_FALSE, &documents));
+        ASSERT_EQ(S_OK, documents->Add(VARIANT_TRUE, &added));
+        ASSERT_EQ(S_OK, added->QueryInterface(BN_UUIDOF(typename Version::Document),
+                                              reinterpret_cast<void**>(&map.p)));
+        central = Central(map);
+        ASSERT_EQ(S_OK, central->put_Text(CComBSTR(u"Map")));
+        for (const char16_t* name : {u"A", u"B", u"C"}) AddSub(central, name);
+
+        ASSERT_EQ(S_OK, CoCreateInstance(CLSID_BNApplication, nullptr, CLSCTX_LOCAL_SERVER, IID_IBNApplication,
+                                         reinterpret_cast<void**>(&program.p)));
+        programPid = com::rpc::serverProcessId(program);
+        VARIANT none;
+        VariantInit(&none);
+        // Returns once the program's choice of one map or several has counted down.
+        ASSERT_EQ(S_OK, program->Connect(editor, CComBSTR(Version::hostId), 0, none));
+        ASSERT_EQ(S_OK, program->QueryInterface(IID_IDocumentData, reinterpret_cast<void**>(&data.p)));
+        // The program's window takes the keys.
+        std::string window;
+        ASSERT_TRUE(waitUntil([&] {
+            const std::string found = x.Xdotool({"search", "--onlyvisible", "--pid", std::to_string(programPid),
+                                                 "--name", "Brennic"});
+            window = found.substr(0, found.find('\n'));
+            return !window.empty();
+        })) << "the program shows no window";
+        x.Xdotool({"windowfocus", "--sync", window});
+    }
+    void TearDown() override
+    {
+        data = nullptr;
+        program = nullptr;
+        central = nullptr;
+        map = nullptr;
+        if (editor) editor->Quit();
+        editor = nullptr;
+        killAndReapChildren();
+    }
+
+    // Selects the program's topic named `name` (an automation call of the script), then leaves
+    // the program to the keys.
+    void Show(const char* name)
+    {
+        CComPtr<ITaskTree> tree;
+        CComPtr<ITaskList> roots;
+        CComPtr<ITask> root;
+        ASSERT_EQ(S_OK, data->get_TaskTree(&tree));
+        ASSERT_EQ(S_OK, tree->get_RootTasks(&roots));
+        ASSERT_EQ(S_OK, roots->get_Tasks(0, &root));
+        std::function<LONG(ITask*)> find = [&](ITask* task) -> LONG {
+            if (NameOf(task) == name) return IdOf(task);
+            for (LONG i = 0; i < ChildCount(task); ++i)
+                if (const LONG id = find(Child(task, i))) return id;
+            return 0;
+        };
+        const LONG id = find(root);
+        ASSERT_NE(0, id) << name;
+        ASSERT_EQ(S_OK, data->ShowTask(id));
+    }
+    // Keys through the display, as the user presses them ("F2", "ctrl+a", "alt+shift+Down").
+    void Press(std::initializer_list<const char*> keys)
+    {
+        std::vector<std::string> args{"key", "--delay", "30"};
+        args.insert(args.end(), keys.begin(), keys.end());
+        x.Xdotool(args);
+    }
+    void Type(const std::string& text) { x.Xdotool({"type", "--delay", "10", text}); }
+    // Whether MindManager's map comes to hold what `holds` checks within a second, while the
+    // program gets no further input and no call.
+    template <class Check> bool MapHoldsAtOnce(Check holds) { return waitUntil(holds, std::chrono::seconds(1)); }
+
+    XvfbDisplay x;
+    EnvGuard env;
+    CComPtr<typename Version::Application> editor;
+    CComPtr<typename Version::Document> map;
+    CComPtr<Topic> central;
+    CComPtr<IBNApplication> program;
+    CComPtr<IDocumentData> data;
+    pid_t programPid = 0;
+};
+
+using Versions = ::testing::Types<Mm5Script, Mm6Script>;
+TYPED_TEST_SUITE(MmScriptedWindow, Versions);
+
+template <class P> std::string NoteOf(const P& topic)
+{
+    CComPtr<IMmNotes> notes;
+    CComBSTR text;
+    if (Raw(topic) && SUCCEEDED(Raw(topic)->get_Notes(&notes)) && notes) notes->get_Text(&text);
+    return text.toUtf8();
+}
+
+// F2, Insert, the four moves and a note typed in the notes pane, each in MindManager before the
+// next key, with nothing else asked of the program.
+TYPED_TEST(MmScriptedWindow, EditsByKeysAreInMindManagerAtOnce)
+{
+    auto& central = this->central;
+    this->Show("A");
+    this->Press({"F2", "ctrl+a"});
+    this->Type("A keyed");
+    this->Press({"Return"});
+    EXPECT_TRUE(this->MapHoldsAtOnce([&] { return TextOf(Sub(central, 1)) == "A keyed"; })) << TextOf(Sub(central, 1));
+
+    this->Press({"Insert"}); // a new subtopic, its caption open for typing
+    EXPECT_TRUE(this->MapHoldsAtOnce([&] { return SubCount(Sub(central, 1)) == 1; })) << "the new subtopic";
+    this->Type("New");
+    this->Press({"Return"});
+    ASSERT_TRUE(this->MapHoldsAtOnce([&] { return TextOf(Sub(Sub(central, 1), 1)) == "New"; }))
+        << TextOf(Sub(Sub(central, 1), 1));
+
+    using Order = std::vector<std::string>;
+    const std::pair<const char*, Order> moves[] = {
+        {"alt+shift+Left", {"A keyed", "New", "B", "C"}},
+        {"alt+shift+Up", {"New", "A keyed", "B", "C"}},
+        {"alt+shift+Down", {"A keyed", "New", "B", "C"}},
+        {"alt+shift+Right", {"A keyed", "B", "C"}},
+    };
+    for (const auto& [keys, order] : moves) {
+        this->Press({keys});
+        EXPECT_TRUE(this->MapHoldsAtOnce([&] { return SubTexts(central) == order; }))
+            << keys << ": " << ::testing::PrintToString(SubTexts(central));
+    }
+    EXPECT_EQ(Order{"New"}, SubTexts(Sub(central, 1))) << "indented under A keyed again";
+
+    this->Press({"F6"}); // to the notes of the current topic, New
+    this->Type("Typed note");
+    EXPECT_TRUE(this->MapHoldsAtOnce([&] { return NoteOf(Sub(Sub(central, 1), 1)) == "Typed note"; }))
+        << NoteOf(Sub(Sub(central, 1), 1));
+}
+
+// A caption still in its edit box when the script disconnects the program (after a note typed
+// before it): both are in MindManager when Disconnect has returned.
+TYPED_TEST(MmScriptedWindow, EditsTypedJustBeforeDisconnectAreKept)
+{
+    auto& central = this->central;
+    this->Show("C");
+    this->Press({"F6"});
+    this->Type("C note");
+    this->Press({"F6", "F2", "ctrl+a"}); // back to the tree, and its caption
+    this->Type("C typed");
+    // Typed keys reach the program through the display, the script's call through its channel:
+    // the call must not overtake the keys.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const pid_t pid = this->programPid;
+    EXPECT_EQ(S_OK, this->program->Disconnect());
+    EXPECT_EQ("C typed", TextOf(Sub(central, 3)));
+    EXPECT_EQ("C note", NoteOf(Sub(central, 3)));
+    this->data = nullptr;
+    this->program = nullptr;
+    EXPECT_TRUE(waitForExit(pid)) << "Disconnect ends the program";
+}
+
+} // namespace
+} // namespace bn::test
