@@ -15,6 +15,9 @@ std::filesystem::path GetAttachmentTempFolder()
 
 std::filesystem::path CreatePathLevels(const std::filesystem::path& path, std::u16string_view relative)
 {
+    // The base folder may be missing too on a new account (no ~/.local yet): it is made with its
+    // parents, private as the base-directory rules ask.
+    bn::win::makeFolderPath(path, 0700);
     std::filesystem::path result = path;
     size_t start = 0;
     while (start <= relative.size()) {

@@ -126,6 +126,9 @@ bool CopyTaskAttachmentsToTopic(ITask* task, IMmAttachments* target, TempAttachm
         const std::filesystem::path copy = store.Create();
         if (copy.empty()) continue;
         if (attachment->SaveAs(PathText(copy)) == S_OK) {
+            DATE time = 0;
+            attachment->get_TimeModified(&time);
+            TempAttachmentCopies::SetTime(copy, time);
             CComPtr<IMmAttachment> added;
             if (SUCCEEDED(target->Add(PathText(copy), &added)) && added) added->put_Name(fileName);
         }
@@ -147,6 +150,7 @@ void CopyAttachmentsBetweenTopics(IMmAttachments* source, IMmAttachments* target
         const std::filesystem::path copy = store.Create();
         if (copy.empty()) continue;
         if (item->SaveAs(PathText(copy)) == S_OK) {
+            TempAttachmentCopies::SetTime(copy, r.time);
             CComPtr<IMmAttachment> added;
             if (SUCCEEDED(target->Add(PathText(copy), &added)) && added) added->put_Name(r.name);
         }

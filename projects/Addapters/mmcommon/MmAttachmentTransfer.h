@@ -19,14 +19,14 @@ void CopyTopicAttachmentRecords(IMmAttachments* topicAttachments, ITask* task);
 bool CopyTopicAttachmentsToTask(IMmAttachments* topicAttachments, ITask* task, TempAttachmentCopies* copies,
                                 std::vector<std::u16string>* leftOut);
 
-// The task's file attachments are added to a topic's attachments, each named as in the task, but
-// those the topic holds already by that name: MindManager's own attachments stay. False when the
-// task has none.
+// The task's file attachments are added to a topic's attachments, each named and dated as in the
+// task (one without a date gets the present), but those the topic holds already by that name:
+// MindManager's own attachments stay. False when the task has none.
 bool CopyTaskAttachmentsToTopic(ITask* task, IMmAttachments* target, TempAttachmentCopies* copies);
 
-// Each of `source`'s attachments is added to `target` (another topic's), with its name. The topic
-// of a task that is written into a new map while in step gets the attachments of the topic the task
-// is tied to this way: in step the task holds only records of them.
+// Each of `source`'s attachments is added to `target` (another topic's), with its name and date.
+// The topic of a task that is written into a new map while in step gets the attachments of the
+// topic the task is tied to this way: in step the task holds only records of them.
 void CopyAttachmentsBetweenTopics(IMmAttachments* source, IMmAttachments* target, TempAttachmentCopies* copies);
 
 // Copies every topic attachment into a temporary file and records it with its location in the

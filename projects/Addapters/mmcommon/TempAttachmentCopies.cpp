@@ -2,10 +2,13 @@
 
 #include "common/AttachmentTempFolder.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/Date.h"
 #include "platform/com/Guid.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -40,4 +43,17 @@ void TempAttachmentCopies::RemoveAll()
     for (const std::filesystem::path& copy : m_copies)
         std::filesystem::remove(copy, ec);
     m_copies.clear();
+}
+
+void TempAttachmentCopies::SetTime(const std::filesystem::path& copy, DATE time)
+{
+    if (time == 0) return;
+    const auto point = bn::com::timePointFromDate(time, bn::com::DateZone::Local);
+    if (!point) return;
+    using namespace std::chrono;
+    const auto since = point->time_since_epoch();
+    const auto whole = floor<seconds>(since);
+    const timespec when{time_t(whole.count()), long(duration_cast<nanoseconds>(since - whole).count())};
+    const timespec times[2] = {when, when};
+    ::utimensat(AT_FDCWD, copy.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }

@@ -3,6 +3,8 @@
 // user only. The adapter deletes only the copies it made: each once the program has read it, and
 // whatever is left when the adapter lets go.
 #pragma once
+#include "platform/com/Types.h"
+
 #include <filesystem>
 #include <vector>
 
@@ -18,6 +20,10 @@ public:
     // Deletes a copy made here; other paths are left alone.
     void Remove(const std::filesystem::path& copy);
     void RemoveAll();
+    // Gives a copy the attachment's date (local time) as its modification time, which MindManager
+    // takes for the attachment it adds from the file. A copy of an attachment without one (0) keeps
+    // the present, a new date.
+    static void SetTime(const std::filesystem::path& copy, DATE time);
     const std::vector<std::filesystem::path>& Copies() const { return m_copies; }
 
 private:

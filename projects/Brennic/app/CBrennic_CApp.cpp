@@ -10,6 +10,7 @@
 #include "Brennic/app/ServerRegistration.h"
 #include "Brennic/app/StartupReport.h"
 #include "Brennic/app/WindowDialogs.h"
+#include "Brennic/app/files/AdapterSearch.h"
 #include "Brennic/app/files/CViewCommands.h"
 #include "Brennic/core/CApplication.h"
 #include "Brennic/core/CParams.h"
@@ -263,7 +264,9 @@ void CBrennic_CApp::OpenCommandLineDocument(const CommandLine& commandLine)
         OnQuickStart();
         return;
     }
-    const std::u16string path = commandLine.DocumentPath();
+    // Known by its full path from the start, as a map chosen in the Open dialog is: the title, the
+    // recent files, automation and the add-ins (the alarm list) all name it so.
+    const std::u16string path = FullPath(commandLine.DocumentPath());
     if (path.empty()) return;
     if (IFileCommands* files = FileCommands())
         files->OpenDocument(path);
@@ -271,7 +274,7 @@ void CBrennic_CApp::OpenCommandLineDocument(const CommandLine& commandLine)
         Report(("cannot open " + bn::com::utf16ToUtf8(path) + ": there is no main window to show it in").c_str());
     // Once this window's map is open, so that the next program reads a recent-file list that has it.
     for (const std::u16string& further : commandLine.FurtherDocuments())
-        StartProgramFor(further);
+        StartProgramFor(FullPath(further));
 }
 
 int CBrennic_CApp::ExitInstance(int status)

@@ -76,10 +76,12 @@ fs::path documentsFromUserDirs()
     return {};
 }
 
-// Makes `dir` (mode 0700) when missing and accepts it only as a real folder of this user that no
-// one else may enter.
+// Makes `dir` (mode 0700, and its missing parents so) when missing and accepts it only as a real
+// folder of this user that no one else may enter.
 bool privateFolder(const fs::path& dir)
 {
+    if (!makeFolderPath(dir.parent_path(), 0700))
+        return false;
     if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
         return false;
     struct stat st {};
@@ -89,6 +91,19 @@ bool privateFolder(const fs::path& dir)
 }
 
 } // namespace
+
+bool makeFolderPath(const fs::path& dir, mode_t mode)
+{
+    std::error_code ec;
+    if (dir.empty() || fs::is_directory(dir, ec))
+        return !dir.empty();
+    const fs::path parent = dir.parent_path();
+    if (!parent.empty() && parent != dir && !makeFolderPath(parent, mode))
+        return false;
+    if (mkdir(dir.c_str(), mode) != 0 && errno != EEXIST)
+        return false;
+    return fs::is_directory(dir, ec);
+}
 
 fs::path programFolder()
 {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <sys/types.h>
 
 namespace bn::win {
 
@@ -19,13 +20,16 @@ BN_COM_API std::filesystem::path documentsFolder();
 // $XDG_STATE_HOME, else ~/.local/state.
 BN_COM_API std::filesystem::path stateFolder();
 // The private folder for locks and sockets: $XDG_RUNTIME_DIR/brennic, else brennic-<uid> in the
-// system temporary folder. Created with mode 0700 when missing; an empty path when it cannot be made
-// or is not a folder owned by this user and closed to everyone else (someone else's folder could
-// see or steal our locks and sockets).
+// system temporary folder. Created with mode 0700 when missing (with $XDG_RUNTIME_DIR, when that is
+// missing too); an empty path when it cannot be made or is not a folder owned by this user and
+// closed to everyone else (someone else's folder could see or steal our locks and sockets).
 BN_COM_API std::filesystem::path runtimeFolder();
 // The diagnostic log: stateFolder()/brennic/Brennic.log. Its folder is created, as the log is
 // appended to without further checks.
 BN_COM_API std::filesystem::path logFilePath();
+// Makes `dir` with every missing folder above it, each with `mode` (less the umask), as a new
+// account lacks even ~/.local. True when `dir` is a folder afterwards.
+BN_COM_API bool makeFolderPath(const std::filesystem::path& dir, mode_t mode);
 // A name from outside input reduced to a plain file name: the last part after any "/" or "\",
 // NULs removed; "", "." and ".." give "file". Safe to append to a folder.
 BN_COM_API std::string plainFileName(std::string name);

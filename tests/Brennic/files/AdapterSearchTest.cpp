@@ -24,6 +24,33 @@ TEST(FileExtensionTest, TextAfterTheLastDotOfTheFileName)
         EXPECT_EQ(c.extension, FileExtension(c.path)) << U8(c.path);
 }
 
+// The full path names the file the system would open: "." and doubled slashes go, and ".." takes
+// the piece before it back unless that piece is a symbolic link.
+TEST(FullPathTest, AbsoluteAndTidyWithoutFollowingLinks)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = makeTempDir("full-path");
+    fs::create_directories(root / "real" / "deep");
+    fs::create_directory_symlink(root / "real" / "deep", root / "link");
+    const fs::path startedIn = fs::current_path();
+    fs::current_path(root);
+    const struct {
+        fs::path path, full;
+    } cases[] = {
+        {root / "a/./b//c.bnp", root / "a/b/c.bnp"},
+        {root / "a/../b.bnp", root / "b.bnp"},
+        {root / "link/../x.bnp", root / "link/../x.bnp"}, // real/x.bnp, not root/x.bnp
+        {root / "link/sub/../x.bnp", root / "link/x.bnp"},
+        {"/../x.bnp", "/x.bnp"},
+        {root / "folder/", root / "folder/"},
+        {"maps/p.bnp", fs::current_path() / "maps/p.bnp"},
+        {"./maps/../p.bnp", fs::current_path() / "p.bnp"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.full.u16string(), FullPath(c.path.u16string())) << c.path;
+    fs::current_path(startedIn);
+}
+
 TEST_F(FileCommandsTest, FirstAdapterInLoadOrderWithTheExactExtensionIsChosen)
 {
     AddFake("first", {{u"Outline (*.txt)", u"txt"}, {u"BN document (*.bn)", u"bn"}});

@@ -47,10 +47,25 @@ std::u16string BuildFilter(const AdapterList& adapters, bool forSave, LONG hostM
 
 std::u16string FullPath(std::u16string_view path)
 {
+    namespace fs = std::filesystem;
     if (path.empty()) return {};
     std::error_code ec;
-    const std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(std::u16string(path)), ec);
-    return ec ? std::u16string(path) : full.u16string();
+    const fs::path absolute = fs::absolute(fs::path(std::u16string(path)), ec);
+    if (ec) return std::u16string(path);
+    // Named as the file dialogs name it, without "." and doubled slashes. A ".." takes back the
+    // piece before it only when that is no symbolic link: the path must still name the same file.
+    fs::path full;
+    for (const fs::path& piece : absolute) {
+        if (piece.empty() || piece == ".") continue;
+        if (piece == ".." && (!full.has_relative_path() ||
+                              (full.filename() != ".." && !fs::is_symlink(full, ec)))) {
+            full = full.parent_path();
+            continue;
+        }
+        full /= piece;
+    }
+    if (!absolute.has_filename() && full.has_relative_path()) full += "/";
+    return full.u16string();
 }
 
 std::u16string_view FileNamePart(std::u16string_view path)

@@ -13,7 +13,8 @@
 
 using AdapterList = std::vector<bn::com::CComPtr<IBNAdapter>>;
 
-// The full form of `path` (made absolute, not otherwise changed).
+// The full form of `path`: absolute, without "." pieces and doubled slashes, and each ".." taken
+// with the piece before it unless that piece is a symbolic link (links are not followed).
 std::u16string FullPath(std::u16string_view path);
 // The file-name part of a path: the text after the last '/'.
 std::u16string_view FileNamePart(std::u16string_view path);
