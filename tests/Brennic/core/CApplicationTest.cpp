@@ -256,8 +256,9 @@ TEST_F(ApplicationTest, DisconnectLeavesTheHostThenQuits)
     ASSERT_EQ(S_OK, app->Connect(nullptr, CComBSTR(u"MindManager.Application.5"), 0, bn::com::CComVariant()));
     startFakeLog();
     EXPECT_EQ(S_OK, app->Disconnect());
-    EXPECT_EQ(fakeLog(), (Log{"A.QI(IHostAppSupport)", "A.DisconnectFromHostApp", "frame.SetStandAloneLayout(1)",
-                              "frame.SendExitCommand"}));
+    // The edits still open go to the host first.
+    EXPECT_EQ(fakeLog(), (Log{"tree.CommitEdits", "A.QI(IHostAppSupport)", "A.DisconnectFromHostApp",
+                              "frame.SetStandAloneLayout(1)", "frame.SendExitCommand"}));
     EXPECT_EQ(app->GetConnectedAdapter(), nullptr);
     EXPECT_EQ(app->GetHostWindow(), 0);
     EXPECT_EQ(host.mode, HostSynchronised); // not set back

@@ -73,8 +73,9 @@ struct ExportedObject {
 };
 std::map<IUnknown*, ExportedObject>& exportedObjects()
 {
-    static std::map<IUnknown*, ExportedObject> objects;
-    return objects;
+    // Never destroyed: connections still open at exit let go of their exports after statics die.
+    static auto* objects = new std::map<IUnknown*, ExportedObject>;
+    return *objects;
 }
 uint32_t g_nextExportId = 1;
 } // namespace
