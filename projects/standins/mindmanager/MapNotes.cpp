@@ -18,8 +18,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
 namespace bn::standins::mm
 {
@@ -104,11 +107,6 @@ QByteArray rtfPictureBytes(const NotePicture& picture)
     return richtext::pictureFileBytes(document, pictureFormatOf(document, picture));
 }
 
-bool sameBytes(const AttachmentBytes& bytes, const QByteArray& other)
-{
-    return bytes.size() == size_t(other.size()) && std::memcmp(bytes.data(), other.constData(), bytes.size()) == 0;
-}
-
 // The pictures of the notes' RTF, each the picture of `old` it shows when there is one (the same
 // bytes the RTF carried for it), else a new one with a new entry; named as the XHTML will name them.
 std::vector<NotePicture> picturesOf(std::u16string_view rtf, std::vector<NotePicture> old)
@@ -127,22 +125,41 @@ std::vector<NotePicture> picturesOf(std::u16string_view rtf, std::vector<NotePic
             if (!bytes.isEmpty()) shown.insert(shown.end(), size_t(f.length()), bytes);
         }
 
+    // The old pictures by their own bytes (PNG and JPEG travel as they are) and, once one is not
+    // found so, by the bytes the RTF carried for them; the same bytes twice are taken in order.
+    using Index = std::unordered_map<std::string_view, std::deque<size_t>>;
+    const auto view = [](const QByteArray& b) { return std::string_view(b.constData(), size_t(b.size())); };
+    Index byOwn, byCarried;
+    for (size_t i = 0; i < old.size(); ++i)
+        if (const AttachmentBytes& b = old[i].file.bytes; !old[i].file.missing)
+            byOwn[std::string_view(reinterpret_cast<const char*>(b.data()), b.size())].push_back(i);
+    std::vector<QByteArray> carried;
     std::vector<bool> taken(old.size(), false);
-    std::vector<std::optional<QByteArray>> carried(old.size()); // rtfPictureBytes, made when needed
+    const auto take = [&](Index& index, std::string_view bytes) -> std::optional<size_t> {
+        const auto it = index.find(bytes);
+        if (it == index.end()) return std::nullopt;
+        std::deque<size_t>& queue = it->second;
+        while (!queue.empty() && taken[queue.front()])
+            queue.pop_front();
+        if (queue.empty()) return std::nullopt;
+        const size_t i = queue.front();
+        queue.pop_front();
+        taken[i] = true;
+        return i;
+    };
     std::vector<NotePicture> pictures;
     for (const QByteArray& bytes : shown) {
-        size_t found = old.size();
-        // The file's own bytes first (PNG and JPEG travel as they are), then what the RTF carried.
-        for (size_t i = 0; i < old.size() && found == old.size(); ++i)
-            if (!taken[i] && !old[i].file.missing && sameBytes(old[i].file.bytes, bytes)) found = i;
-        for (size_t i = 0; i < old.size() && found == old.size(); ++i) {
-            if (taken[i]) continue;
-            if (!carried[i]) carried[i] = rtfPictureBytes(old[i]);
-            if (*carried[i] == bytes) found = i;
+        std::optional<size_t> found = take(byOwn, view(bytes));
+        if (!found && carried.empty() && !old.empty()) {
+            carried.reserve(old.size());
+            for (size_t i = 0; i < old.size(); ++i) // a taken picture has gone into `pictures`
+                if (const QByteArray& b = carried.emplace_back(taken[i] ? QByteArray() : rtfPictureBytes(old[i]));
+                    !taken[i])
+                    byCarried[view(b)].push_back(i);
         }
-        if (found < old.size()) {
-            taken[found] = true;
-            pictures.push_back(std::move(old[found]));
+        if (!found) found = take(byCarried, view(bytes));
+        if (found) {
+            pictures.push_back(std::move(old[*found]));
             continue;
         }
         NotePicture added;
@@ -180,13 +197,14 @@ std::u16string xhtmlRtf(std::string_view xhtml, const std::vector<NotePicture>& 
         for (auto it = block.begin(); !it.atEnd(); ++it)
             if (const QTextFragment f = it.fragment(); f.isValid() && f.charFormat().isImageFormat())
                 places.push_back({f.position(), f.charFormat().toImageFormat()});
-    std::set<std::string> shown;
+    std::unordered_map<std::string, const NotePicture*> unshown;
+    for (const NotePicture& p : pictures)
+        unshown.emplace(p.uri, &p);
     for (const Place& place : places) {
-        const std::string name = place.format.name().toStdString();
-        const auto picture =
-            std::find_if(pictures.begin(), pictures.end(), [&](const NotePicture& p) { return p.uri == name; });
-        if (picture == pictures.end() || !shown.insert(name).second) continue;
-        QTextImageFormat format = pictureFormatOf(document, *picture);
+        const auto picture = unshown.find(place.format.name().toStdString());
+        if (picture == unshown.end()) continue;
+        QTextImageFormat format = pictureFormatOf(document, *picture->second);
+        unshown.erase(picture);
         if (place.format.width() > 0) format.setWidth(place.format.width());
         if (place.format.height() > 0) format.setHeight(place.format.height());
         QTextCursor cursor(&document);

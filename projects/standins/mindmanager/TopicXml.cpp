@@ -312,14 +312,13 @@ bool TopicReader::readNotePictures(const pugi::xml_node& notesGroup, MapTopic& t
 {
     const XmlSource& s = source;
     const AttachmentResolver& find = resolvePicture ? resolvePicture : resolve;
+    std::unordered_set<std::string> names;
     for (pugi::xml_node data = notesGroup.first_child(); data; data = data.next_sibling()) {
         if (!s.is(data, s.ap, "NotesData")) continue;
         NotePicture picture;
         picture.uri = data.attribute("ImageUri").value();
         // The first picture of a name is the one the notes show.
-        if (picture.uri.empty() || std::any_of(topic.notePictures.begin(), topic.notePictures.end(),
-                                               [&](const NotePicture& p) { return p.uri == picture.uri; }))
-            continue;
+        if (picture.uri.empty() || !names.insert(picture.uri).second) continue;
         MapAttachment& file = picture.file;
         const pugi::xml_node uri = data.child(qualified(s.cor, "Uri").c_str());
         const pugi::xml_node inlined = data.child(qualified(s.cor, "Base64").c_str());
