@@ -39,7 +39,8 @@ std::string sizeText(uint64_t bytes)
     return text;
 }
 
-// The bytes of attachment entries, each unpacked once however many attachments name it.
+// The bytes of the entries of attachments and of pictures in notes, each unpacked once however many
+// name it.
 class AttachmentEntries
 {
   public:
@@ -280,8 +281,8 @@ bool writeMmap(const std::string& path, const MapDocument& map, std::string& err
             }
             const auto it = needed.find(folded(stored.info.name));
             if (it == needed.end()) {
-                // An attachment entry no attachment names any more goes, unless Document.xml still
-                // names it (a picture that shares it).
+                // An entry no attachment or picture in notes names any more goes, unless Document.xml
+                // still names it (a topic's picture that shares it).
                 if (!entry.attachments || xml.find(std::string(kArchiveScheme) + stored.info.name) != std::string::npos)
                     ok = addStoredEntry(zip, stored);
                 continue;
