@@ -1,7 +1,10 @@
 // fuzz-libs: bnmindmanagermodel Qt6::Gui
 // Document.xml of a map on arbitrary text, weighed as the map reader weighs it: what it reads it
-// writes back, what it writes reads again and writes the same, and a changed font reads back changed.
+// writes back, what it writes reads again and writes the same, a changed font reads back changed,
+// and the central topic's notes put back as a client read them change nothing, while edited they
+// write as many pictures as they show.
 #include "platform/xml/XmlShape.h"
+#include "standins/mindmanager/MapNotes.h"
 #include "standins/mindmanager/MapXml.h"
 #include "standins/mindmanager/MmapFile.h"
 
@@ -41,5 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     MapDocument changed;
     if (!readDocumentXml(documentXml(again, entryOf), changed, none, reason)) abort();
     if (changed.central().font.bold != bold) abort();
+
+    MapTopic& central = changed.central();
+    const std::u16string rtf = notesRtfOf(central);
+    if (setNotesRtf(central, rtf)) abort();
+    if (rtf.size() < 2 || rtf.back() != u'}') return 0;
+    setNotesRtf(central, rtf.substr(0, rtf.size() - 1) + u"\\par edited}");
+    MapDocument edited;
+    if (!readDocumentXml(documentXml(changed, entryOf), edited, none, reason)) abort();
+    if (edited.central().notePictures.size() != central.notePictures.size()) abort();
     return 0;
 }

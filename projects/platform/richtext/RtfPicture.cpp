@@ -3,11 +3,34 @@
 #include <QAtomicInt>
 #include <QBuffer>
 #include <QImageReader>
+#include <QPixmap>
 #include <QPainter>
 #include <QTextDocument>
 #include <QUrl>
 
 namespace bn::richtext {
+
+QByteArray pictureFileBytes(const QTextDocument& document, const QTextImageFormat& format, QString* kind, QImage* image)
+{
+    QByteArray bytes = format.property(EncodedPictureProperty).toByteArray();
+    QString encoded = format.property(EncodedKindProperty).toString();
+    QImage picture;
+    const QVariant resource = document.resource(QTextDocument::ImageResource, QUrl(format.name()));
+    if (resource.canConvert<QImage>()) picture = resource.value<QImage>();
+    if (picture.isNull() && resource.canConvert<QPixmap>()) picture = resource.value<QPixmap>().toImage();
+    if (picture.isNull() && !bytes.isEmpty()) picture.loadFromData(bytes);
+    if (picture.isNull()) return {};
+    if (bytes.isEmpty() || (encoded != QLatin1String("png") && encoded != QLatin1String("jpeg"))) {
+        bytes.clear();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        encoded = QStringLiteral("png");
+    }
+    if (kind) *kind = encoded;
+    if (image) *image = std::move(picture);
+    return bytes;
+}
 
 QImage placeholderImage(QSize size)
 {

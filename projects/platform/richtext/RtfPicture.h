@@ -22,6 +22,12 @@ enum PictureProperty {
     EncodedKindProperty,
 };
 
+// The file a picture is written with: the PNG or JPEG bytes it was read or inserted with, else its
+// image as PNG (for a picture kept as its RTF group, what the reader drew of it); `kind` gets "png"
+// or "jpeg" and `image` the picture's image. Empty for a picture whose image the document lacks.
+QByteArray pictureFileBytes(const QTextDocument& document, const QTextImageFormat& format, QString* kind = nullptr,
+                            QImage* image = nullptr);
+
 // A grey framed box of `size` with a small picture sign, standing in for a picture Qt cannot draw.
 QImage placeholderImage(QSize size);
 

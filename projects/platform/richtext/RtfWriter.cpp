@@ -4,17 +4,14 @@
 #include "platform/richtext/RtfPicture.h"
 #include "platform/richtext/RtfReader.h"
 
-#include <QBuffer>
 #include <QHash>
 #include <QImage>
-#include <QPixmap>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
-#include <QUrl>
 
 #include <cmath>
 #include <vector>
@@ -116,20 +113,10 @@ void Writer::picture(const QTextImageFormat& format)
         m_body.append(raw);
         return;
     }
-    QByteArray bytes = format.property(EncodedPictureProperty).toByteArray();
-    QString kind = format.property(EncodedKindProperty).toString();
+    QString kind;
     QImage image;
-    const QVariant resource = m_doc.resource(QTextDocument::ImageResource, QUrl(format.name()));
-    if (resource.canConvert<QImage>()) image = resource.value<QImage>();
-    if (image.isNull() && resource.canConvert<QPixmap>()) image = resource.value<QPixmap>().toImage();
-    if (image.isNull() && !bytes.isEmpty()) image.loadFromData(bytes);
-    if (image.isNull()) return;
-    if (bytes.isEmpty() || (kind != QLatin1String("png") && kind != QLatin1String("jpeg"))) {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        kind = QStringLiteral("png");
-    }
+    const QByteArray bytes = pictureFileBytes(m_doc, format, &kind, &image);
+    if (bytes.isEmpty()) return;
     const double width = format.width() > 0 ? format.width() : image.width();
     const double height = format.height() > 0 ? format.height() : image.height();
     m_body.append("{\\pict").append(kind == QLatin1String("png") ? "\\pngblip" : "\\jpegblip");

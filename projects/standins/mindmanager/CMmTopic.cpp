@@ -176,7 +176,7 @@ template <class V> HRESULT MmTopicImpl<V>::put_Xml(BSTR xml)
     MapTopic read;
     std::string reason;
     const auto resolve = [this](MapAttachment& a, std::string_view uri, std::string&) {
-        // Attachments are named by their entry, found in whichever open map holds it.
+        // Attachments and pictures are named by their entry, found in whichever open map holds it.
         if (!uri.starts_with(kArchiveScheme)) return false;
         a.entry = std::string(uri.substr(kArchiveScheme.size()));
         return model_->attachmentBytes(a.entry, a.bytes);
@@ -191,6 +191,7 @@ template <class V> HRESULT MmTopicImpl<V>::put_Xml(BSTR xml)
         t.notesRtf = std::move(read.notesRtf);
         t.notesXhtml = std::move(read.notesXhtml);
         t.notesAsRead = read.notesAsRead;
+        t.notePictures = std::move(read.notePictures);
         t.task = read.task;
         t.font = std::move(read.font);
         t.fill = read.fill;

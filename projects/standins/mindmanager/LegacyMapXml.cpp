@@ -2,6 +2,7 @@
 
 #include "platform/com/Bstr.h"
 #include "platform/com/Guid.h"
+#include "standins/mindmanager/MapNotes.h"
 #include "standins/mindmanager/MapValues.h"
 
 #include <cstring>
@@ -84,7 +85,7 @@ struct LegacyReader {
                 t.categories = text16(child, "Categories");
                 t.resources = text16(child, "Resources");
             } else if (is(child, "ap:Notes")) {
-                topic.notesRtf = com::utf8ToUtf16(child.child_value());
+                setNotesRtf(topic, com::utf8ToUtf16(child.child_value()));
             } else if (is(child, "ap:Font")) {
                 MapFont& f = topic.font;
                 f.name = text16(child, "Name");

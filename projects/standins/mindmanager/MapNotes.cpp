@@ -1,18 +1,28 @@
 #include "standins/mindmanager/MapNotes.h"
 
 #include "platform/com/Bstr.h"
+#include "platform/richtext/RtfPicture.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfText.h"
 #include "platform/richtext/RtfWriter.h"
 #include "standins/mindmanager/MapValues.h"
+#include "standins/mindmanager/TopicXml.h"
 
+#include <QImage>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
 
 #include <pugixml.hpp>
 
+#include <cmath>
 #include <cstring>
+#include <deque>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <unordered_map>
 
 namespace bn::standins::mm
 {
@@ -21,6 +31,9 @@ namespace
 {
 
 constexpr size_t kPreviewLength = 1000;
+// A picture the map lacks, or one Qt cannot draw, shows as a placeholder of this size.
+constexpr QSize kPlaceholderSize(64, 48);
+constexpr char16_t kObjectReplacement = u'\xFFFC'; // a picture's place in a QTextDocument's text
 
 QString qtext(std::u16string_view text)
 {
@@ -69,11 +82,136 @@ void collectText(const pugi::xml_node& node, std::string& out)
     }
 }
 
-std::u16string xhtmlRtf(std::string_view xhtml)
+// The picture's image format in `document`: its file's, or a placeholder for bytes the map lacks or
+// Qt cannot draw.
+QTextImageFormat pictureFormatOf(QTextDocument& document, const NotePicture& picture)
+{
+    QTextImageFormat format;
+    const AttachmentBytes& bytes = picture.file.bytes;
+    if (!picture.file.missing && bytes.size() > 0)
+        format = richtext::pictureFormat(
+            document, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+    if (format.name().isEmpty()) {
+        format = QTextImageFormat();
+        format.setName(richtext::addPictureResource(document, richtext::placeholderImage(kPlaceholderSize)));
+        format.setWidth(kPlaceholderSize.width());
+        format.setHeight(kPlaceholderSize.height());
+    }
+    return format;
+}
+
+// The bytes the notes' RTF carries for the picture.
+QByteArray rtfPictureBytes(const NotePicture& picture)
+{
+    QTextDocument document;
+    return richtext::pictureFileBytes(document, pictureFormatOf(document, picture));
+}
+
+// The pictures of the notes' RTF, each the picture of `old` it shows when there is one (the same
+// bytes the RTF carried for it), else a new one with a new entry; named as the XHTML will name them.
+std::vector<NotePicture> picturesOf(std::u16string_view rtf, std::vector<NotePicture> old)
+{
+    if (rtf.find(u"\\pict") == std::u16string_view::npos) return {};
+    QTextDocument document;
+    if (!richtext::readRtf(richtext::rtfBytes(qtext(rtf)), document)) return {};
+    // Each character of an image fragment is one picture of that format; a metafile goes as what the
+    // reader drew of it, which MindManager can show.
+    std::vector<QByteArray> shown;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (!f.isValid() || !f.charFormat().isImageFormat()) continue;
+            const QByteArray bytes = richtext::pictureFileBytes(document, f.charFormat().toImageFormat());
+            if (!bytes.isEmpty()) shown.insert(shown.end(), size_t(f.length()), bytes);
+        }
+
+    // The old pictures by their own bytes (PNG and JPEG travel as they are) and, once one is not
+    // found so, by the bytes the RTF carried for them; the same bytes twice are taken in order.
+    using Index = std::unordered_map<std::string_view, std::deque<size_t>>;
+    const auto view = [](const QByteArray& b) { return std::string_view(b.constData(), size_t(b.size())); };
+    Index byOwn, byCarried;
+    for (size_t i = 0; i < old.size(); ++i)
+        if (const AttachmentBytes& b = old[i].file.bytes; !old[i].file.missing)
+            byOwn[std::string_view(reinterpret_cast<const char*>(b.data()), b.size())].push_back(i);
+    std::vector<QByteArray> carried;
+    std::vector<bool> taken(old.size(), false);
+    const auto take = [&](Index& index, std::string_view bytes) -> std::optional<size_t> {
+        const auto it = index.find(bytes);
+        if (it == index.end()) return std::nullopt;
+        std::deque<size_t>& queue = it->second;
+        while (!queue.empty() && taken[queue.front()])
+            queue.pop_front();
+        if (queue.empty()) return std::nullopt;
+        const size_t i = queue.front();
+        queue.pop_front();
+        taken[i] = true;
+        return i;
+    };
+    std::vector<NotePicture> pictures;
+    for (const QByteArray& bytes : shown) {
+        std::optional<size_t> found = take(byOwn, view(bytes));
+        if (!found && carried.empty() && !old.empty()) {
+            carried.reserve(old.size());
+            for (size_t i = 0; i < old.size(); ++i) // a taken picture has gone into `pictures`
+                if (const QByteArray& b = carried.emplace_back(taken[i] ? QByteArray() : rtfPictureBytes(old[i]));
+                    !taken[i])
+                    byCarried[view(b)].push_back(i);
+        }
+        if (!found) found = take(byCarried, view(bytes));
+        if (found) {
+            pictures.push_back(std::move(old[*found]));
+            continue;
+        }
+        NotePicture added;
+        added.file.bytes = AttachmentBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        added.file.entry = newAttachmentEntry();
+        pictures.push_back(std::move(added));
+    }
+    // A picture keeps its name unless one before it has it; the others take the lowest free numbers.
+    std::set<std::string> names;
+    for (NotePicture& p : pictures)
+        if (!p.uri.empty() && !names.insert(p.uri).second) p.uri.clear();
+    int number = 0;
+    for (NotePicture& p : pictures) {
+        while (p.uri.empty()) {
+            std::string name = "mmnotes://" + std::to_string(number++) + ".png";
+            if (names.insert(name).second) p.uri = std::move(name);
+        }
+    }
+    return pictures;
+}
+
+std::u16string xhtmlRtf(std::string_view xhtml, const std::vector<NotePicture>& pictures)
 {
     QTextDocument document;
     document.setHtml(QString::fromUtf8(xhtml.data(), qsizetype(xhtml.size())));
     if (document.isEmpty()) return {};
+    // The first <img> of each picture the notes name shows it, at the size the XHTML gives: each
+    // picture is carried once, however often a hostile note names it.
+    struct Place {
+        int position;
+        QTextImageFormat format;
+    };
+    std::vector<Place> places;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (const QTextFragment f = it.fragment(); f.isValid() && f.charFormat().isImageFormat())
+                places.push_back({f.position(), f.charFormat().toImageFormat()});
+    std::unordered_map<std::string, const NotePicture*> unshown;
+    for (const NotePicture& p : pictures)
+        unshown.emplace(p.uri, &p);
+    for (const Place& place : places) {
+        const auto picture = unshown.find(place.format.name().toStdString());
+        if (picture == unshown.end()) continue;
+        QTextImageFormat format = pictureFormatOf(document, *picture->second);
+        unshown.erase(picture);
+        if (place.format.width() > 0) format.setWidth(place.format.width());
+        if (place.format.height() > 0) format.setHeight(place.format.height());
+        QTextCursor cursor(&document);
+        cursor.setPosition(place.position);
+        cursor.setPosition(place.position + 1, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(format);
+    }
     return utext(QString::fromLatin1(richtext::writeRtf(document)));
 }
 
@@ -105,6 +243,60 @@ void appendStyled(std::string& out, const QString& text, const QTextCharFormat& 
     }
 }
 
+// A picture as the notes' XHTML shows it: its name, and its size when it is not the picture's own.
+void appendPicture(std::string& out, const NotePicture& picture, const QTextImageFormat& format, const QImage& image)
+{
+    out += "<img src=\"";
+    appendEscapedUtf8(out, picture.uri);
+    out += "\"";
+    const long width = std::lround(format.width()), height = std::lround(format.height());
+    if (format.width() > 0 && format.height() > 0 && (width != image.width() || height != image.height()))
+        out += " width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\"";
+    out += "/>";
+}
+
+// ap:NotesXhtmlData of the notes' RTF, its pictures named as the topic's pictures are.
+std::string notesXhtmlXml(const MapTopic& topic, const std::string& ap)
+{
+    QTextDocument document;
+    const QString notes = qtext(topic.notesRtf);
+    if (richtext::isRtf(notes))
+        richtext::readRtf(richtext::rtfBytes(notes), document);
+    else
+        document.setPlainText(notes);
+    std::string body;
+    QString preview;
+    size_t picture = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        body += "<p>";
+        if (block.length() <= 1) body += "<br/>";
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (!f.isValid()) continue;
+            if (!f.charFormat().isImageFormat()) {
+                appendStyled(body, f.text(), f.charFormat());
+                continue;
+            }
+            // The pictures of the RTF are the topic's, in order.
+            const QTextImageFormat format = f.charFormat().toImageFormat();
+            QImage image;
+            if (richtext::pictureFileBytes(document, format, nullptr, &image).isEmpty()) continue;
+            for (int i = 0; i < f.length() && picture < topic.notePictures.size(); ++i)
+                appendPicture(body, topic.notePictures[picture++], format, image);
+        }
+        body += "</p>";
+        if (block != document.begin()) preview += QStringLiteral("<br>");
+        preview += block.text().remove(QChar(kObjectReplacement));
+    }
+    preview.replace(QChar(0x2028), QStringLiteral("<br>"));
+    if (preview.size() > qsizetype(kPreviewLength))
+        preview = preview.left(qsizetype(kPreviewLength)) + QStringLiteral("...");
+    std::string out = "<" + ap + ":NotesXhtmlData PreviewPlainText=\"";
+    appendEscaped(out, utext(preview));
+    out += "\"><html xmlns=\"" + std::string(kXhtmlNamespace) + "\">" + body + "</html></" + ap + ":NotesXhtmlData>";
+    return out;
+}
+
 } // namespace
 
 std::u16string xhtmlPlainText(std::string_view xhtml)
@@ -120,7 +312,8 @@ std::u16string xhtmlPlainText(std::string_view xhtml)
 
 std::u16string notesRtfOf(const MapTopic& topic)
 {
-    if (topic.notesAsRead) return topic.notesXhtml.empty() ? std::u16string() : xhtmlRtf(topic.notesXhtml);
+    if (topic.notesAsRead)
+        return topic.notesXhtml.empty() ? std::u16string() : xhtmlRtf(topic.notesXhtml, topic.notePictures);
     return topic.notesRtf;
 }
 
@@ -131,7 +324,7 @@ std::u16string notesTextOf(const MapTopic& topic)
     if (!richtext::isRtf(notes)) return topic.notesRtf;
     QTextDocument document;
     if (!richtext::readRtf(richtext::rtfBytes(notes), document)) return {};
-    return utext(document.toPlainText());
+    return utext(document.toPlainText().remove(QChar(kObjectReplacement)));
 }
 
 bool setNotesRtf(MapTopic& topic, std::u16string rtf)
@@ -141,42 +334,61 @@ bool setNotesRtf(MapTopic& topic, std::u16string rtf)
     } else if (rtf == topic.notesRtf) {
         return false;
     }
+    topic.notePictures = picturesOf(rtf, std::move(topic.notePictures));
     topic.notesAsRead = false;
     topic.notesXhtml.clear();
     topic.notesRtf = std::move(rtf);
     return true;
 }
 
-std::string notesGroupXml(const MapTopic& topic, const std::string& ap)
+std::string notesGroupXml(const MapTopic& topic, const std::string& ap, const std::string& cor,
+                          const EntryNamer& entryOf)
 {
     if (topic.notesRtf.empty()) return {};
-    if (const auto& made = topic.notesXml; made && made->rtf == topic.notesRtf && made->ap == ap) return made->xml;
-    QTextDocument document;
-    const QString notes = qtext(topic.notesRtf);
-    if (richtext::isRtf(notes))
-        richtext::readRtf(richtext::rtfBytes(notes), document);
-    else
-        document.setPlainText(notes);
-    std::string body;
-    QString preview;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        body += "<p>";
-        if (block.length() <= 1) body += "<br/>";
-        for (auto it = block.begin(); !it.atEnd(); ++it)
-            if (const QTextFragment f = it.fragment(); f.isValid()) appendStyled(body, f.text(), f.charFormat());
-        body += "</p>";
-        if (block != document.begin()) preview += QStringLiteral("<br>");
-        preview += block.text();
+    std::vector<std::string> uris;
+    for (const NotePicture& p : topic.notePictures)
+        uris.push_back(p.uri);
+    std::string xhtml;
+    if (const auto& made = topic.notesXml; made && made->rtf == topic.notesRtf && made->ap == ap && made->uris == uris) {
+        xhtml = made->xml;
+    } else {
+        xhtml = notesXhtmlXml(topic, ap);
+        topic.notesXml = std::make_shared<const NotesXml>(NotesXml{topic.notesRtf, ap, std::move(uris), xhtml});
     }
-    preview.replace(QChar(0x2028), QStringLiteral("<br>"));
-    if (preview.size() > qsizetype(kPreviewLength))
-        preview = preview.left(qsizetype(kPreviewLength)) + QStringLiteral("...");
-    std::string out = "<" + ap + ":NotesGroup><" + ap + ":NotesXhtmlData PreviewPlainText=\"";
-    appendEscaped(out, utext(preview));
-    out += "\"><html xmlns=\"" + std::string(kXhtmlNamespace) + "\">" + body + "</html></" + ap + ":NotesXhtmlData></" +
-           ap + ":NotesGroup>";
-    topic.notesXml = std::make_shared<const NotesXml>(NotesXml{topic.notesRtf, ap, out});
-    return out;
+    std::string out = "<" + ap + ":NotesGroup>" + xhtml;
+    for (size_t i = 0; i < topic.notePictures.size(); ++i) {
+        const NotePicture& p = topic.notePictures[i];
+        out += "<" + ap + ":NotesData Index=\"" + std::to_string(i) + "\" ImageUri=\"";
+        appendEscapedUtf8(out, p.uri);
+        out += "\"><" + cor + ":Uri xsi:nil=\"false\">";
+        appendEscapedUtf8(out, std::string(kArchiveScheme) + (entryOf ? entryOf(p.file) : p.file.entry));
+        out += "</" + cor + ":Uri></" + ap + ":NotesData>";
+    }
+    return out + "</" + ap + ":NotesGroup>";
+}
+
+std::string notesGroupAsRead(const MapTopic& topic, std::string asRead, const EntryNamer& entryOf)
+{
+    if (!entryOf) return asRead;
+    for (const NotePicture& p : topic.notePictures) {
+        // A picture the notes hold inline stays so.
+        const std::string from = std::string(kArchiveScheme) + p.file.entry;
+        if (asRead.find(from) == std::string::npos) continue;
+        const std::string entry = entryOf(p.file);
+        if (entry == p.file.entry) continue;
+        // The entry's name came to stand for other bytes in this map: the picture moves to its new one.
+        const std::string to = std::string(kArchiveScheme) + entry;
+        for (size_t at = asRead.find(from); at != std::string::npos; at = asRead.find(from, at)) {
+            const size_t end = at + from.size();
+            if (end < asRead.size() && std::strchr("<\" \t\r\n", asRead[end]) == nullptr) {
+                at = end; // another entry whose name begins with this one's
+                continue;
+            }
+            asRead.replace(at, from.size(), to);
+            at += to.size();
+        }
+    }
+    return asRead;
 }
 
 } // namespace bn::standins::mm

@@ -68,6 +68,7 @@ std::unique_ptr<MapTopic> MapTopic::copy(const std::function<std::u16string()>& 
     c->notesXhtml = notesXhtml;
     c->notesAsRead = notesAsRead;
     c->notesXml = notesXml;
+    c->notePictures = notePictures;
     c->task = task;
     c->font = font;
     c->fill = fill;

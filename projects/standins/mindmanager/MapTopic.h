@@ -100,10 +100,21 @@ struct MapAttributeGroup {
     bool operator==(const MapAttributeGroup&) const = default;
 };
 
-// A topic's RTF notes as a map file holds them, made from `rtf` with the element prefix `ap`.
+// A picture in a topic's notes: the notes' XHTML shows it as <img src="mmnotes://0.png"/>, and
+// ap:NotesData ties that name to an entry of the map's archive. Its bytes and entry are kept as an
+// attachment's (without a name or a time), so that map files and topics' XML carry both alike.
+struct NotePicture {
+    std::string uri; // the name the notes give it: "mmnotes://0.png"
+    MapAttachment file;
+};
+
+// A topic's RTF notes as a map file holds them (ap:NotesXhtmlData), made from `rtf` with the element
+// prefix `ap` and the pictures named `uris`.
 struct NotesXml {
     std::u16string rtf;
-    std::string ap, xml;
+    std::string ap;
+    std::vector<std::string> uris;
+    std::string xml;
 };
 
 class MapTopic {
@@ -119,6 +130,9 @@ public:
     std::u16string notesRtf;
     std::string notesXhtml;
     bool notesAsRead = false; // the notes are still those of `form`
+    // The notes' pictures: as ap:NotesData named them, or, for notes set as RTF, one for each picture
+    // of the RTF in its order.
+    std::vector<NotePicture> notePictures;
     // The notes last written to a map file: each save converts only the notes set since (turning
     // RTF into XHTML takes a whole rich-text document). Checked against `notesRtf` when used.
     mutable std::shared_ptr<const NotesXml> notesXml;

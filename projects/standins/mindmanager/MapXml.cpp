@@ -269,7 +269,8 @@ bool readTopicXml(std::string_view text, const MapDocument& map, const Attachmen
     return true;
 }
 
-bool readDocumentXml(std::string_view text, MapDocument& map, const AttachmentResolver& resolve, std::string& reason)
+bool readDocumentXml(std::string_view text, MapDocument& map, const AttachmentResolver& resolve, std::string& reason,
+                     const AttachmentResolver& resolvePicture)
 {
     pugi::xml_document doc;
     const unsigned flags = pugi::parse_default & ~pugi::parse_wconv_attribute & ~pugi::parse_eol;
@@ -324,6 +325,7 @@ bool readDocumentXml(std::string_view text, MapDocument& map, const AttachmentRe
 
     TopicReader topics{source};
     topics.resolve = resolve;
+    topics.resolvePicture = resolvePicture;
     topics.categoriesAsLabels = form->categoriesAsLabels;
     std::unique_ptr<MapTopic> central;
     std::array<std::u16string, SummaryFieldCount> summary;

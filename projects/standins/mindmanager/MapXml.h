@@ -14,8 +14,10 @@ namespace bn::standins::mm
 
 // Reads Document.xml (`text`, whose shape the caller has weighed) into `map`. False with `reason`
 // (a sentence's end, without the file's name: "it holds no map") when it is not a map of a schema
-// the stand-in knows, or is damaged; `map` is then unchanged.
-bool readDocumentXml(std::string_view text, MapDocument& map, const AttachmentResolver& resolve, std::string& reason);
+// the stand-in knows, or is damaged; `map` is then unchanged. `resolvePicture` finds the pictures of
+// notes (TopicReader::resolvePicture).
+bool readDocumentXml(std::string_view text, MapDocument& map, const AttachmentResolver& resolve, std::string& reason,
+                     const AttachmentResolver& resolvePicture = {});
 
 // Document.xml of `map`; `entryOf` gives the entry each attachment is written under.
 std::string documentXml(const MapDocument& map, const std::function<std::string(const MapAttachment&)>& entryOf);

@@ -100,6 +100,11 @@ bool MmModel::attachmentBytes(std::string_view entry, AttachmentBytes& bytes) co
                     bytes = a.bytes;
                     return true;
                 }
+            for (const NotePicture& p : t->notePictures)
+                if (!p.file.missing && p.file.entry == entry) {
+                    bytes = p.file.bytes;
+                    return true;
+                }
             for (const auto& child : t->children()) pending.push_back(child.get());
         }
     }

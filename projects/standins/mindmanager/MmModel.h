@@ -51,8 +51,8 @@ public:
     static std::u16string name(const MapState& map);
     // Why Save refuses a map opened read-only (or not read whole).
     static std::string readOnlyReason(const MapState& map);
-    // The bytes of the attachment entry `entry` ("bin/{GUID}.bin") of any open map: a topic's XML
-    // names its attachments by entry, wherever it is put.
+    // The bytes of the attachment or note picture entry `entry` ("bin/{GUID}.bin") of any open map:
+    // a topic's XML names its attachments and pictures by entry, wherever it is put.
     bool attachmentBytes(std::string_view entry, AttachmentBytes& bytes) const;
 
     // A new untitled map, made active: events 256 (the old active map), 8, 128.

@@ -39,16 +39,32 @@ std::string sizeText(uint64_t bytes)
     return text;
 }
 
-// The bytes of attachment entries, each unpacked once however many attachments name it.
+// The bytes of the entries of attachments and of pictures in notes, each unpacked once however many
+// name it.
 class AttachmentEntries
 {
   public:
     AttachmentEntries(zip::ZipReader& zip, zip::UnpackBudget& budget) : zip_(zip), budget_(budget) {}
 
     // As AttachmentResolver.
-    bool resolve(MapAttachment& a, std::string_view uri, std::string& error)
+    bool resolve(MapAttachment& a, std::string_view uri, std::string& error) { return find(a, uri, error, "attachment"); }
+    // As AttachmentResolver, for a picture in notes: one the archive lacks leaves the map whole, as
+    // its notes still name it and it is written back as it was.
+    bool resolvePicture(MapAttachment& a, std::string_view uri, std::string& error)
     {
-        if (!uri.starts_with(kArchiveScheme)) return lacking(a, "an attachment names no entry of the map's archive");
+        const std::string lack = lack_;
+        const bool found = find(a, uri, error, "picture");
+        lack_ = lack;
+        return found;
+    }
+
+    bool named(const std::string& entry) const { return named_.count(folded(entry)) != 0; }
+    const std::string& lack() const { return lack_; }
+
+  private:
+    bool find(MapAttachment& a, std::string_view uri, std::string& error, const std::string& what)
+    {
+        if (!uri.starts_with(kArchiveScheme)) return lacking(a, (what == "attachment" ? "an " : "a ") + what + " names no entry of the map's archive");
         const std::string entry(uri.substr(kArchiveScheme.size()));
         a.entry = entry;
         const std::string key = folded(entry);
@@ -59,14 +75,14 @@ class AttachmentEntries
         }
         zip::EntryInfo info;
         if (zip_.find(entry, info) != zip::Error::None)
-            return lacking(a, "the attachment \"" + entry + "\" is not in the map's archive");
+            return lacking(a, "the " + what + " \"" + entry + "\" is not in the map's archive");
         if (info.uncompressedSize > MmapLimits::Attachment)
-            return lacking(a, "the attachment \"" + entry + "\" is larger than 200 MiB");
+            return lacking(a, "the " + what + " \"" + entry + "\" is larger than 200 MiB");
         switch (budget_.take(info)) {
         case zip::UnpackBudget::Verdict::Take:
             break;
         case zip::UnpackBudget::Verdict::Bomb:
-            error = "its attachment \"" + entry + "\" would unpack to " + sizeText(info.uncompressedSize) + " from " +
+            error = "its " + what + " \"" + entry + "\" would unpack to " + sizeText(info.uncompressedSize) + " from " +
                     sizeText(info.compressedSize) + ", as only a damaged or forged archive does";
             return false;
         case zip::UnpackBudget::Verdict::OverMemory:
@@ -76,16 +92,12 @@ class AttachmentEntries
         zip::Bytes data;
         const zip::Error e = zip_.extract(entry, MmapLimits::Attachment, data);
         if (e != zip::Error::None)
-            return lacking(a, "the attachment \"" + entry + "\" cannot be read (" + zip::errorText(e) + ")");
+            return lacking(a, "the " + what + " \"" + entry + "\" cannot be read (" + zip::errorText(e) + ")");
         a.bytes = AttachmentBytes(std::vector<uint8_t>(data.data(), data.data() + data.size()));
         unpacked_.emplace(key, a.bytes);
         return true;
     }
 
-    bool named(const std::string& entry) const { return named_.count(folded(entry)) != 0; }
-    const std::string& lack() const { return lack_; }
-
-  private:
     bool lacking(MapAttachment& a, std::string why)
     {
         a.missing = true;
@@ -210,8 +222,11 @@ bool readMmap(const std::string& path, MapDocument& map, std::string& error)
     const AttachmentResolver resolve = [&](MapAttachment& a, std::string_view uri, std::string& why) {
         return attachments.resolve(a, uri, why);
     };
+    const AttachmentResolver resolvePicture = [&](MapAttachment& a, std::string_view uri, std::string& why) {
+        return attachments.resolvePicture(a, uri, why);
+    };
     std::string reason;
-    if (!readDocumentXml(xml, map, resolve, reason)) return refuse(reason);
+    if (!readDocumentXml(xml, map, resolve, reason, resolvePicture)) return refuse(reason);
     for (MapArchive::Entry& entry : archive->entries)
         entry.attachments = !entry.document && attachments.named(entry.stored.info.name);
     if (incomplete.empty()) incomplete = attachments.lack();
@@ -266,8 +281,8 @@ bool writeMmap(const std::string& path, const MapDocument& map, std::string& err
             }
             const auto it = needed.find(folded(stored.info.name));
             if (it == needed.end()) {
-                // An attachment entry no attachment names any more goes, unless Document.xml still
-                // names it (a picture that shares it).
+                // An entry no attachment or picture in notes names any more goes, unless Document.xml
+                // still names it (a topic's picture that shares it).
                 if (!entry.attachments || xml.find(std::string(kArchiveScheme) + stored.info.name) != std::string::npos)
                     ok = addStoredEntry(zip, stored);
                 continue;

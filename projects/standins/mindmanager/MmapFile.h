@@ -1,8 +1,9 @@
 // Map files (.mmap) as MindManager writes them: a zip archive whose entry "Document.xml" holds the
 // map, attachments and pictures in entries under "bin/" that Document.xml names ("mmarch://..."),
 // the schema under "xsd/" and previews. Reading keeps every entry as it was stored; writing puts
-// Document.xml anew in its place, writes new attachment bytes, copies every other entry as stored
-// and leaves out only attachment entries that no attachment names any more.
+// Document.xml anew in its place, writes the bytes of new attachments and of new pictures in notes,
+// copies every other entry as stored and leaves out only the entries of attachments and of pictures
+// in notes that nothing names any more.
 //
 // Nothing read is trusted: Document.xml is weighed (its nodes and how deep its elements nest) while
 // it unpacks, before it is parsed; each entry is weighed against its packed bytes before it is

@@ -308,6 +308,36 @@ bool XmlSource::is(const pugi::xml_node& node, std::string_view prefix, std::str
            name.ends_with(local);
 }
 
+bool TopicReader::readNotePictures(const pugi::xml_node& notesGroup, MapTopic& topic)
+{
+    const XmlSource& s = source;
+    const AttachmentResolver& find = resolvePicture ? resolvePicture : resolve;
+    std::unordered_set<std::string> names;
+    for (pugi::xml_node data = notesGroup.first_child(); data; data = data.next_sibling()) {
+        if (!s.is(data, s.ap, "NotesData")) continue;
+        NotePicture picture;
+        picture.uri = data.attribute("ImageUri").value();
+        // The first picture of a name is the one the notes show.
+        if (picture.uri.empty() || !names.insert(picture.uri).second) continue;
+        MapAttachment& file = picture.file;
+        const pugi::xml_node uri = data.child(qualified(s.cor, "Uri").c_str());
+        const pugi::xml_node inlined = data.child(qualified(s.cor, "Base64").c_str());
+        if (uri) {
+            if (!find || !find(file, trimmed(uri.child_value()), error)) {
+                if (!error.empty()) return false;
+                file.missing = true;
+            }
+        } else if (auto bytes = inlined ? fromBase64(inlined.child_value()) : std::nullopt) {
+            file.bytes = AttachmentBytes(std::move(*bytes));
+        } else {
+            file.missing = true;
+        }
+        if (file.entry.empty()) file.entry = newAttachmentEntry();
+        topic.notePictures.push_back(std::move(picture));
+    }
+    return true;
+}
+
 bool TopicReader::read(const pugi::xml_node& element, MapTopic& topic, bool readSubtopics, int depth,
                        std::string_view leading)
 {
@@ -427,6 +457,7 @@ bool TopicReader::read(const pugi::xml_node& element, MapTopic& topic, bool read
                 if (const ElementPlace* hp = s.place(html)) topic.notesXhtml = std::string(s.textOf(*hp));
                 break;
             }
+            if (!readNotePictures(child, topic)) return false;
         } else if (s.is(child, s.ap, "Hyperlink") && take(Part::Hyperlink)) {
             topic.hyperlink.present = true;
             topic.hyperlink.address = com::utf8ToUtf16(child.attribute("Url").value());
@@ -630,9 +661,9 @@ void TopicWriter::write(std::string& out, const MapTopic& topic, bool standalone
         const std::string element = qualified(ap, elementOf(part));
         switch (part) {
         case Part::Notes:
-            if (topic.notesAsRead && piece) return piece->leading + piece->text;
+            if (topic.notesAsRead && piece) return piece->leading + notesGroupAsRead(topic, piece->text, entryOf);
             if (topic.notesRtf.empty()) return std::nullopt;
-            return (piece ? piece->leading : std::string()) + notesGroupXml(topic, ap);
+            return (piece ? piece->leading : std::string()) + notesGroupXml(topic, ap, cor, entryOf);
         case Part::Hyperlink:
             if (!topic.hyperlink.present) return std::nullopt;
             break;

@@ -41,6 +41,9 @@ struct TopicReader {
     explicit TopicReader(const XmlSource& s) : source(s) {}
     const XmlSource& source;
     AttachmentResolver resolve;
+    // Finds the bytes of a picture in the notes (ap:NotesData) as `resolve` does an attachment's;
+    // when unset, `resolve` does.
+    AttachmentResolver resolvePicture;
     bool categoriesAsLabels = false; // the map's way when a topic shows none
     size_t maxTopics = size_t(MaxTaskCount);
     size_t topics = 0; // read so far
@@ -51,6 +54,10 @@ struct TopicReader {
     // `leading`: the text before the element inside its parent, kept with it.
     bool read(const pugi::xml_node& element, MapTopic& topic, bool readSubtopics, int depth = 0,
               std::string_view leading = {});
+
+  private:
+    // The pictures ap:NotesData names in an ap:NotesGroup.
+    bool readNotePictures(const pugi::xml_node& notesGroup, MapTopic& topic);
 };
 
 struct TopicWriter {

@@ -4,7 +4,6 @@
 #include "platform/richtext/RtfPicture.h"
 #include "platform/richtext/RtfReader.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -50,21 +49,11 @@ Alignment alignmentOf(Qt::Alignment a)
 std::shared_ptr<const Picture> pictureOf(const QTextDocument& document, const QTextImageFormat& format)
 {
     auto picture = std::make_shared<Picture>();
-    QByteArray bytes = format.property(bn::richtext::EncodedPictureProperty).toByteArray();
-    QString kind = format.property(bn::richtext::EncodedKindProperty).toString();
+    // Kinds the file format cannot show (metafiles) go in as what the reader drew of them.
+    QString kind;
     QImage image;
-    const QVariant resource = document.resource(QTextDocument::ImageResource, QUrl(format.name()));
-    if (resource.canConvert<QImage>()) image = resource.value<QImage>();
-    if (image.isNull() && !bytes.isEmpty()) image.loadFromData(bytes);
-    if (image.isNull()) return nullptr;
-    if (bytes.isEmpty() || (kind != QLatin1String("png") && kind != QLatin1String("jpeg"))) {
-        // Kinds the file format cannot show (metafiles) go in as what the reader drew of them.
-        bytes.clear();
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        kind = QStringLiteral("png");
-    }
+    const QByteArray bytes = bn::richtext::pictureFileBytes(document, format, &kind, &image);
+    if (bytes.isEmpty()) return nullptr;
     picture->bytes = bytes;
     picture->type = kind.toStdString();
     picture->width = format.width() > 0 ? int(format.width() + 0.5) : image.width();

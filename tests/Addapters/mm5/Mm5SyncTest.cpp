@@ -2,11 +2,13 @@
 // cases).
 #include "Mm5Version.h"
 
+#include "Addapters/mmcommon/MmNotePicturesSuite.h"
 #include "Addapters/mmcommon/MmSyncSuite.h"
 
 namespace bn::test
 {
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Mm5, MmSync, Mm5Version);
+INSTANTIATE_TYPED_TEST_SUITE_P(Mm5, MmNotePictures, Mm5Version);
 
 } // namespace bn::test

@@ -1,6 +1,7 @@
 // The program's window kept in step with the stand-in's model of either version (in this process) by
 // the real adapter component, as MindManager connects it: edits made by keys in the tree and through
-// the program's automation reach the map at once, and the map's relationships survive them.
+// the program's automation reach the map at once, and the map's relationships survive them; pictures
+// in a topic's notes show in the notes pane and survive edits made there.
 #include "Brennic/MapWindowFixture.h"
 
 #include "Addapters/mm5/Mm5Traits.h"
@@ -9,15 +10,16 @@
 #include "Addapters/mmcommon/MmTestReads.h"
 #include "Brennic/app/CommandIds.h"
 #include "Brennic/core/IApplicationDialogs.h"
-#include "Brennic/panes/CTaskInfo.h"
 #include "Brennic/notes/CRTFEditControl.h"
+#include "Brennic/panes/CTaskInfo.h"
 #include "Brennic/panes/CTopicNotes.h"
-#include "platform/richtext/RichTextControl.h"
 #include "Brennic/treeview/CTreeExtendedWnd.h"
 #include "common/RegistrySwitch.h"
 #include "platform/ui/CommandRegistry.h"
+#include "platform/richtext/RichTextControl.h"
 #include "platform/ui/DockBar.h"
 #include "standins/mindmanager/MmModel.h"
+#include "standins/mindmanager/NotePictureFixtures.h"
 #include "platform/com/ComVariant.h"
 
 #include <QAction>
@@ -312,6 +314,71 @@ TYPED_TEST(MmWindow, AnEditInMindManagerIsNotWrittenBackToIt)
 
     EXPECT_NE(this->RowNamed("A in MindManager"), nullptr) << "the window shows the edit";
     EXPECT_EQ(1, writes) << "MindManager's own edit, and no write back";
+}
+
+// A topic whose notes show a PNG and a JPEG: the notes pane shows both; text typed there and the
+// JPEG deleted there reach the map, whose saved file keeps the PNG's element, name and bytes.
+TYPED_TEST(MmWindow, PicturesInNotesShowInTheNotesPaneAndOutliveItsEdits)
+{
+    using namespace bn::standins::mm::testing;
+    const std::string png = pictureFile("PNG", 12, 8, Qt::red), jpeg = pictureFile("JPEG", 10, 6, Qt::blue);
+    const std::string dir = makeTempDir("notepictures");
+    const std::string path = dir + "/album.mmap";
+    ASSERT_TRUE(writeZip(path, notePicturesArchive({png, jpeg})));
+    CComPtr<IDispatch> opened;
+    ASSERT_EQ(S_OK, this->documents->Open(CComBSTR(bn::com::utf8ToUtf16(path)), CComBSTR(u""), VARIANT_FALSE, &opened));
+    const auto map = mmobj::As<typename TypeParam::Document>(opened);
+    this->ConnectProgram(false);
+    CMainFrame* frame = this->theApp.GetMainFrame();
+    frame->BuildPane(cmd::NotesBar);
+    auto* notes = dynamic_cast<CTopicNotes*>(frame->findChild<QWidget*>(QStringLiteral("TopicNotes")));
+    ASSERT_NE(notes, nullptr);
+    bn::richtext::RichTextControl* editor = notes->Editor()->Control();
+    const auto shown = [&] {
+        std::vector<std::string> pictures;
+        QTextDocument* document = editor->document();
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (const QTextFragment f = it.fragment(); f.isValid() && f.charFormat().isImageFormat())
+                    pictures.push_back(
+                        bn::richtext::pictureFileBytes(*document, f.charFormat().toImageFormat()).toStdString());
+        return pictures;
+    };
+    const auto saved = [&](const char* name) {
+        const std::string file = dir + "/" + name;
+        EXPECT_EQ(S_OK, map->SaveAs(CComBSTR(bn::com::utf8ToUtf16(file)), 0));
+        return file;
+    };
+    ASSERT_NE(this->RowNamed("Shot"), nullptr);
+    this->Click(this->RowNamed("Shot"));
+    EXPECT_EQ((std::vector<std::string>{png, jpeg}), shown()) << "the pane shows both pictures";
+
+    // Typed at the end of the first line; another topic chosen.
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, " and more");
+    this->Click(this->RowNamed("Album"));
+    const std::string edited = saved("edited.mmap");
+    const std::string xml = archiveEntry(edited, "Document.xml").value_or("");
+    EXPECT_NE(std::string::npos, xml.find("and more")) << xml;
+    EXPECT_NE(std::string::npos, xml.find("<img src=\"mmnotes://0.png\"/>")) << xml;
+    EXPECT_NE(std::string::npos, xml.find("<img src=\"mmnotes://1.png\"/>")) << xml;
+    EXPECT_EQ(png, archiveEntry(edited, notePictureEntry(0)));
+    EXPECT_EQ(jpeg, archiveEntry(edited, notePictureEntry(1)));
+
+    // The JPEG, last in the notes, deleted by keys.
+    this->Click(this->RowNamed("Shot"));
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    EXPECT_EQ(std::vector<std::string>{png}, shown());
+    this->Click(this->RowNamed("Album"));
+    const std::string removed = saved("removed.mmap");
+    const std::string after = archiveEntry(removed, "Document.xml").value_or("");
+    EXPECT_EQ(std::string::npos, after.find("mmnotes://1.png")) << after;
+    EXPECT_NE(std::string::npos, after.find("<img src=\"mmnotes://0.png\"/>")) << after;
+    EXPECT_EQ(std::nullopt, archiveEntry(removed, notePictureEntry(1)));
+    EXPECT_EQ(png, archiveEntry(removed, notePictureEntry(0)));
 }
 
 } // namespace

@@ -1,10 +1,13 @@
-// Small map files made to take gigabytes: one attachment entry named by a hundred attachments, and
-// Document.xml of tens of millions of empty elements or of one element nested millions deep. Each
-// is built here, opened in a child process whose peak memory is measured: the entry is unpacked
-// once, and the elements are refused, with the reason, before any tree is built.
-#include "MapFixtures.h"
+// Small map files made to take gigabytes: one attachment entry named by a hundred attachments, a
+// note that shows one large picture a thousand times, and Document.xml of tens of millions of empty
+// elements or of one element nested millions deep. Each is built here, opened in a child process
+// whose peak memory is measured: the entry is unpacked once, the picture drawn once, and the
+// elements are refused, with the reason, before any tree is built.
+#include "NotePictureFixtures.h"
 
+#include "standins/mindmanager/MapNotes.h"
 #include "standins/mindmanager/MmapFile.h"
+#include "support/QtApp.h"
 #include "support/TempEnv.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +133,28 @@ TEST(HostileMaps, AnAttachmentEntryNamedByManyAttachmentsIsUnpackedOnce)
     ASSERT_EQ(reader.open(saved), bn::zip::Error::None);
     reader.list(entries);
     EXPECT_EQ(entries.size(), 2u) << "saved once too";
+}
+
+TEST(HostileMaps, APictureANoteShowsAThousandTimesIsDrawnOnce)
+{
+    bn::test::qtApp();
+    const std::string path = bn::test::makeTempDir("hostile") + "/pictures.mmap";
+    const std::string picture = pictureFile("PNG", 2000, 2000, Qt::red); // 16 MB drawn, a few KB packed
+    std::string shown;
+    for (int i = 0; i < 1000; ++i)
+        shown += "<img src=\"mmnotes://0.png\"/>";
+    const std::string notes = "<ap:NotesGroup><ap:NotesXhtmlData><html xmlns=\"http://www.w3.org/1999/xhtml\"><p>" +
+                              shown + "</p></html></ap:NotesXhtmlData><ap:NotesData ImageUri=\"mmnotes://0.png\">"
+                              "<cor:Uri>mmarch://bin/BIG.bin</cor:Uri></ap:NotesData></ap:NotesGroup>";
+    ASSERT_TRUE(writeZip(path, {{"Document.xml", mapXml(centralXml(captionXml("Pictures") + notes))},
+                                {"bin/BIG.bin", picture}}));
+    const Outcome out = openInChild(path, [&](const MapDocument& map) {
+        const std::vector<std::string> carried = rtfPictures(notesRtfOf(map.central()));
+        return std::to_string(carried.size()) + (carried.size() == 1 && carried[0] == picture ? " same" : "");
+    });
+    ASSERT_TRUE(out.opened) << out.error;
+    EXPECT_EQ(out.error, "1 same") << "the RTF carries the picture once";
+    EXPECT_LT(out.growthMb, 400 * kSlack) << "not a thousand drawn copies (16 GB)";
 }
 
 TEST(HostileMaps, MillionsOfElementsOrOneNestedMillionsDeepAreRefusedBeforeTheTreeIsBuilt)

@@ -428,8 +428,8 @@ TEST(MmapFile, NotesChangedBetweenSavesAreWrittenAsTheyAreNow)
     copy.notesRtf = u"{\\rtf1\\ansi Fourth\\par}";
     EXPECT_EQ(notesIn(dir + "/5.mmap"), (std::vector<std::u16string>{u"Third", u"Fourth"}));
     // The same notes in a map of other prefixes take that map's prefix.
-    EXPECT_NE(notesGroupXml(topic, "ap").find("<ap:NotesGroup>"), std::string::npos);
-    EXPECT_NE(notesGroupXml(topic, "mm").find("<mm:NotesGroup>"), std::string::npos);
+    EXPECT_NE(notesGroupXml(topic, "ap", "cor", nullptr).find("<ap:NotesGroup>"), std::string::npos);
+    EXPECT_NE(notesGroupXml(topic, "mm", "cor", nullptr).find("<mm:NotesGroup>"), std::string::npos);
 }
 
 // A hyperlink without an address yet is still a hyperlink, and keeps its arguments.

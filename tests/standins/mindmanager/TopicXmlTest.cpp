@@ -1,9 +1,10 @@
 // A topic's XML through the automation: get gives the whole topic in MindManager's form (with its
 // subtopics, notes, task data, attachments and what the stand-in does not model), and put applies
-// all of it to another topic, even of another map, which then keeps it through a save; notes a
-// client reads and puts back unchanged keep the file's XHTML.
+// all of it to another topic, even of another map, which then keeps it through a save (the pictures
+// of its notes too); notes a client reads and puts back unchanged keep the file's XHTML.
 #include "MapFixtures.h"
 #include "ModelApp.h"
+#include "NotePictureFixtures.h"
 
 #include "platform/com/ErrorInfo.h"
 #include "platform/zip/ZipReader.h"
@@ -121,6 +122,29 @@ TEST(TopicXml, GetGivesTheWholeTopicAndPutAppliesAllOfItInAnotherMap)
     CComPtr<IMm6Document> reopened = a.open(saved);
     ASSERT_TRUE(reopened);
     check(a.central(reopened));
+}
+
+// The pictures of a topic's notes go with its XML into another map, whose file then holds them
+// though the map they came from is closed.
+TEST(TopicXml, NotePicturesGoWithTheTopicIntoAnotherMap)
+{
+    bn::test::qtApp();
+    const std::string dir = bn::test::makeTempDir("topicxmlpictures");
+    const std::string png = pictureFile("PNG", 12, 8, Qt::red);
+    ASSERT_TRUE(writeZip(dir + "/album.mmap", notePicturesArchive({png})));
+    App<6> a;
+    CComPtr<IMm6Document> source = a.open(dir + "/album.mmap");
+    ASSERT_TRUE(source);
+    CComBSTR xml;
+    ASSERT_EQ(topicOf(source, guid(2))->get_Xml(&xml), S_OK);
+    CComPtr<IMm6Document> target = a.addDocument();
+    ASSERT_EQ(a.central(target)->put_Xml(xml), S_OK);
+    ASSERT_EQ(source->Close(), S_OK);
+    const std::string saved = dir + "/moved.mmap";
+    ASSERT_EQ(target->SaveAs(CComBSTR(bn::com::utf8ToUtf16(saved)), 0), S_OK);
+    EXPECT_EQ(png, archiveEntry(saved, notePictureEntry(0)));
+    EXPECT_NE(archiveEntry(saved, "Document.xml").value_or("").find("mmarch://" + notePictureEntry(0)),
+              std::string::npos);
 }
 
 TEST(TopicXml, PutRefusesWhatIsNoTopicOrTooLargeAndChangesNothing)

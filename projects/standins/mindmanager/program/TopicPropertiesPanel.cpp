@@ -618,9 +618,9 @@ void TopicPropertiesPanel::refresh()
     if (!(notes_->hasFocus() && notesShownFor_ == s.guid)) {
         const QString notes = qtext(notesRtfOf(s));
         if (richtext::isRtf(notes)) {
-            QTextDocument document;
-            richtext::readRtf(richtext::rtfBytes(notes), document);
-            notes_->setHtml(document.toHtml());
+            // Straight into the editor's document, which then holds the pictures too.
+            richtext::readRtf(richtext::rtfBytes(notes), *notes_->document());
+            notes_->document()->clearUndoRedoStacks();
         } else {
             notes_->setPlainText(notes);
         }

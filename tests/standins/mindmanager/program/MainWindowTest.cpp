@@ -1,5 +1,6 @@
 // The editor's window off screen: a tab per map, tree edits that fire the events a client's change
 // would, the properties panel, the add-ins' menus and buttons, and closing with modified maps.
+#include "../NotePictureFixtures.h"
 #include "../RecordingSink.h"
 
 #include "platform/com/ComPtr.h"
@@ -8,6 +9,7 @@
 #include "standins/mindmanager/MmCommandTable.h"
 #include "platform/ui/Prompts.h"
 #include "standins/mindmanager/MmModel.h"
+#include "standins/mindmanager/MapNotes.h"
 #include "standins/mindmanager/MapXml.h"
 #include "standins/mindmanager/MmapFile.h"
 #include "standins/mindmanager/program/BurstRepaint.h"
@@ -314,6 +316,27 @@ TEST_F(MainWindow, AMapMadeInTheWindowIsSavedAsMmapAndReopensUnchanged)
     ASSERT_EQ(boxes.messages.shown.size(), 1u);
     EXPECT_NE(boxes.messages.shown[0].find("keys.txt"), std::string::npos) << boxes.messages.shown[0];
     EXPECT_EQ(window->tabs()->count(), 2);
+}
+
+// Notes that show a picture show it in the panel too, and text typed there keeps it.
+TEST_F(MainWindow, NotesTypedInThePanelKeepTheirPictures)
+{
+    using namespace bn::standins::mm::testing;
+    const std::string png = pictureFile("PNG", 12, 8, Qt::red);
+    const std::string path = bn::test::makeTempDir("mmnotepictures") + "/album.mmap";
+    ASSERT_TRUE(writeZip(path, notePicturesArchive({png})));
+    window->openFiles({QString::fromStdString(path)});
+    tree()->setCurrentGuid(guid(2));
+    auto* notes = window->properties()->findChild<QTextEdit*>(QStringLiteral("Notes"));
+    notes->moveCursor(QTextCursor::Start);
+    notes->moveCursor(QTextCursor::EndOfBlock);
+    notes->insertPlainText(QStringLiteral(" and more"));
+    window->properties()->commitNotes();
+    const MapTopic& shot = topicAt(0);
+    EXPECT_TRUE(notesTextOf(shot).starts_with(u"See these: and more"));
+    EXPECT_EQ(rtfPictures(notesRtfOf(shot)), std::vector<std::string>{png});
+    ASSERT_EQ(shot.notePictures.size(), 1u);
+    EXPECT_EQ(shot.notePictures[0].file.entry, notePictureEntry(0));
 }
 
 TEST_F(MainWindow, ASelectedTopicIsHighlightedBehindItsTextOnly)

@@ -1,0 +1,155 @@
+// Pictures in a topic's notes: the notes' RTF carries each picture of the map (PNG and JPEG with
+// their own bytes); notes put back unchanged leave the map as it was; edited notes keep their
+// pictures with the same bytes and entries, a picture taken out goes with its entry, and one put in
+// gets an entry of its own; a picture the archive lacks leaves the map whole and stays named.
+#include "NotePictureFixtures.h"
+
+#include "standins/mindmanager/MapNotes.h"
+#include "standins/mindmanager/MmapFile.h"
+#include "support/QtApp.h"
+#include "support/TempEnv.h"
+
+#include <gtest/gtest.h>
+
+using namespace bn::standins::mm;
+using namespace bn::standins::mm::testing;
+
+namespace
+{
+
+// The application comes before the pictures made as members.
+class NotePictures : public ::testing::Test, bn::test::QtAppFirst
+{
+  protected:
+    std::string Write(const std::string& name, const std::vector<ZipItem>& archive)
+    {
+        const std::string path = dir + "/" + name;
+        EXPECT_TRUE(writeZip(path, archive));
+        return path;
+    }
+    static void Read(const std::string& path, MapDocument& map)
+    {
+        std::string error;
+        ASSERT_TRUE(readMmap(path, map, error)) << error;
+    }
+    static void Save(const MapDocument& map, const std::string& path)
+    {
+        std::string error;
+        ASSERT_TRUE(writeMmap(path, map, error)) << error;
+    }
+    static MapTopic& Shot(MapDocument& map) { return *map.find(guid(2)); }
+    static size_t Count(const std::string& text, const std::string& part)
+    {
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    }
+
+    const std::string dir = bn::test::makeTempDir("notepictures");
+    const std::string png = pictureFile("PNG", 12, 8, Qt::red);
+    const std::string jpeg = pictureFile("JPEG", 10, 6, Qt::blue);
+    const std::string gif = gifFile();
+};
+
+TEST_F(NotePictures, TheRtfCarriesEachPictureAndNotesPutBackUnchangedChangeNothing)
+{
+    const std::string path = Write("album.mmap", notePicturesArchive({png, jpeg, gif}));
+    MapDocument map;
+    Read(path, map);
+    ASSERT_TRUE(map.incomplete.empty()) << map.incomplete;
+    const std::u16string rtf = notesRtfOf(Shot(map));
+    const std::string ascii(rtf.begin(), rtf.end());
+    EXPECT_NE(ascii.find("\\pict\\pngblip"), std::string::npos) << ascii;
+    EXPECT_NE(ascii.find("\\pict\\jpegblip"), std::string::npos) << ascii;
+    const std::vector<std::string> carried = rtfPictures(rtf);
+    ASSERT_EQ(3u, carried.size());
+    EXPECT_EQ(png, carried[0]) << "a PNG travels with its own bytes";
+    EXPECT_EQ(jpeg, carried[1]) << "a JPEG travels with its own bytes";
+    EXPECT_TRUE(carried[2].starts_with("\x89PNG")) << "a GIF travels as the PNG the editor writes";
+    EXPECT_EQ(u"See these:", notesTextOf(Shot(map)));
+
+    EXPECT_FALSE(setNotesRtf(Shot(map), rtf));
+    const std::string saved = dir + "/saved.mmap";
+    Save(map, saved);
+    EXPECT_EQ(archiveEntry(path, "Document.xml"), archiveEntry(saved, "Document.xml"));
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(archiveEntry(path, notePictureEntry(i)), archiveEntry(saved, notePictureEntry(i))) << i;
+}
+
+TEST_F(NotePictures, EditedNotesKeepTheirPicturesAndLoseOnlyTheOnesTakenOut)
+{
+    MapDocument map;
+    Read(Write("album.mmap", notePicturesArchive({png, jpeg, gif})), map);
+    ASSERT_TRUE(setNotesRtf(Shot(map), editedRtf(notesRtfOf(Shot(map)), u" and more")));
+    const std::string edited = dir + "/edited.mmap";
+    Save(map, edited);
+
+    // The XHTML shows each picture under its name; ap:NotesData ties each name to its old entry,
+    // which holds the same bytes, the GIF's too.
+    const std::string xml = archiveEntry(edited, "Document.xml").value_or("");
+    const std::vector<std::string> files = {png, jpeg, gif};
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::string uri = "mmnotes://" + std::to_string(i) + ".png";
+        EXPECT_EQ(1u, Count(xml, "<img src=\"" + uri + "\"/>")) << uri << "\n" << xml;
+        EXPECT_EQ(1u, Count(xml, "ImageUri=\"" + uri + "\"><cor:Uri xsi:nil=\"false\">mmarch://" +
+                                     notePictureEntry(i) + "</cor:Uri></ap:NotesData>"))
+            << uri << "\n" << xml;
+        EXPECT_EQ(files[i], archiveEntry(edited, notePictureEntry(i))) << i;
+    }
+    MapDocument again;
+    Read(edited, again);
+    EXPECT_EQ(u"See these: and more", notesTextOf(Shot(again)));
+    const std::vector<std::string> carried = rtfPictures(notesRtfOf(Shot(again)));
+    ASSERT_EQ(3u, carried.size());
+    EXPECT_EQ(png, carried[0]);
+    EXPECT_EQ(jpeg, carried[1]);
+
+    // The JPEG taken out, a new PNG put in: the JPEG's name, element and entry go; the new picture
+    // takes the free name and an entry of its own.
+    const std::string added = pictureFile("PNG", 5, 5, Qt::green);
+    ASSERT_TRUE(setNotesRtf(Shot(again), editedRtf(notesRtfOf(Shot(again)), u"!", {1}, added)));
+    const std::string changed = dir + "/changed.mmap";
+    Save(again, changed);
+    const std::string after = archiveEntry(changed, "Document.xml").value_or("");
+    EXPECT_EQ(std::nullopt, archiveEntry(changed, notePictureEntry(1)));
+    EXPECT_EQ(png, archiveEntry(changed, notePictureEntry(0)));
+    EXPECT_EQ(gif, archiveEntry(changed, notePictureEntry(2)));
+    EXPECT_EQ(0u, Count(after, "mmarch://" + notePictureEntry(1))) << after;
+    EXPECT_EQ(3u, Count(after, "<img src=")) << after;
+    EXPECT_EQ(3u, Count(after, "<ap:NotesData ")) << after;
+    ASSERT_EQ(1u, Count(after, "ImageUri=\"mmnotes://1.png\"")) << after;
+    const size_t uri = after.find("mmarch://", after.find("ImageUri=\"mmnotes://1.png\""));
+    const std::string entry = after.substr(uri + 9, after.find('<', uri) - uri - 9);
+    EXPECT_TRUE(entry.starts_with("bin/") && entry.ends_with(".bin")) << entry;
+    EXPECT_EQ(added, archiveEntry(changed, entry));
+    MapDocument last;
+    Read(changed, last);
+    EXPECT_EQ((std::vector<std::string>{png, added}), [&] {
+        std::vector<std::string> files = rtfPictures(notesRtfOf(Shot(last)));
+        files.erase(files.begin() + 1); // the GIF, as PNG
+        return files;
+    }());
+}
+
+// A map whose archive lacks a note's picture opens whole; the picture shows as a placeholder, and
+// notes edited around it keep naming its entry.
+TEST_F(NotePictures, APictureTheArchiveLacksStaysNamed)
+{
+    MapDocument map;
+    Read(Write("lacking.mmap", notePicturesArchive({png, jpeg}, {0})), map);
+    EXPECT_TRUE(map.incomplete.empty()) << map.incomplete;
+    const std::vector<std::string> carried = rtfPictures(notesRtfOf(Shot(map)));
+    ASSERT_EQ(2u, carried.size());
+    EXPECT_EQ(jpeg, carried[1]);
+
+    ASSERT_TRUE(setNotesRtf(Shot(map), editedRtf(notesRtfOf(Shot(map)), u" and more")));
+    const std::string saved = dir + "/saved.mmap";
+    Save(map, saved);
+    const std::string xml = archiveEntry(saved, "Document.xml").value_or("");
+    EXPECT_EQ(1u, Count(xml, "ImageUri=\"mmnotes://0.png\"><cor:Uri xsi:nil=\"false\">mmarch://" +
+                                 notePictureEntry(0) + "<"))
+        << xml;
+    EXPECT_EQ(jpeg, archiveEntry(saved, notePictureEntry(1)));
+}
+
+} // namespace
