@@ -268,18 +268,20 @@ class Decoder
         return da;
     }
 
-    // An integral pen size, optionally followed by thousandths in a mantissa block.
+    // An integral pen size, optionally followed by thousandths in a mantissa block. The size is the
+    // whole count of thousandths divided once, so that a writer gives the same size back.
     static double penSize(ByteReader& in)
     {
-        double size = in.mbUint32();
-        if (in.atEnd()) return size;
+        int64_t thousandths = int64_t(in.mbUint32()) * 1000;
+        if (in.atEnd()) return double(thousandths) / 1000.0;
         ByteReader peek = in;
-        if (peek.mbUint32() != Mantissa) return size;
-        in = peek;
-        const uint64_t length = uint64_t(in.mbUint32()) + 1;
-        const std::vector<uint8_t> fraction = decodeProperty(in.bytes(size_t(length)));
-        if (fraction.size() >= 2) size += double(int16_t(uint16_t(fraction[0] | fraction[1] << 8))) / 1000.0;
-        return size;
+        if (peek.mbUint32() == Mantissa) {
+            in = peek;
+            const uint64_t length = uint64_t(in.mbUint32()) + 1;
+            const std::vector<uint8_t> fraction = decodeProperty(in.bytes(size_t(length)));
+            if (fraction.size() >= 2) thousandths += int16_t(uint16_t(fraction[0] | fraction[1] << 8));
+        }
+        return double(thousandths) / 1000.0;
     }
 
     StrokeLayout layout(ByteReader& in) const

@@ -1,5 +1,6 @@
 // Writing serialized ink in a plain form every reader of the format accepts: an identifier table
-// for identifiers it does not know by number, the drawing attributes and stroke layouts as a block
+// for identifiers it does not know by number (and for known ones whose values would not read back
+// the same under their number), the drawing attributes and stroke layouts as a block
 // or a table, the ink's properties, then each stroke after the index tags that pick its table
 // entries. Points are in ink units already, so no transform is written.
 #include "platform/ink/Isf.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace bn::ink
 {
@@ -49,8 +51,9 @@ class Encoder
         if (!(layouts_.size() == 1 && layouts_[0].empty()))
             table(body, StrokeDescriptorBlock, StrokeDescriptorTable, encodedLayouts());
         for (const Property& p : ink_.properties) {
-            putMbUint(body, tagOf(p.id));
-            propertyValue(body, p);
+            const uint32_t tag = tagOf(p, false);
+            putMbUint(body, tag);
+            propertyValue(body, p, tag);
         }
         uint32_t currentAttributes = 0, currentLayout = 0;
         for (size_t i = 0; i < strokes_.size(); ++i) {
@@ -88,27 +91,65 @@ class Encoder
 
     void addIdentifier(const Guid& id)
     {
-        if (!knownPosition(id) && std::find(custom_.begin(), custom_.end(), id) == custom_.end()) custom_.push_back(id);
+        if (std::find(custom_.begin(), custom_.end(), id) == custom_.end()) custom_.push_back(id);
     }
 
     void collectIdentifiers()
     {
+        const auto add = [&](const Property& p, bool attribute) {
+            if (!byKnownTag(p, attribute)) addIdentifier(p.id);
+        };
         for (const Property& p : ink_.properties)
-            addIdentifier(p.id);
+            add(p, false);
         for (const Stroke* s : strokes_) {
             for (const Property& p : s->attributes.extra)
-                addIdentifier(p.id);
+                add(p, true);
             for (const Channel& c : s->channels)
-                addIdentifier(c.id);
+                if (!knownPosition(c.id)) addIdentifier(c.id);
             for (const Property& p : s->properties)
-                addIdentifier(p.id);
+                add(p, false);
         }
     }
 
+    // Whether the property reads back the same under the tag of its known identifier: its value has
+    // that property's fixed size (or is sized), and in drawing attributes it is not one the reader
+    // takes for an attribute of its own. Any other goes under an entry of the identifier table,
+    // which the reader takes as a sized value whatever identifier the entry holds.
+    static bool byKnownTag(const Property& p, bool attribute)
+    {
+        const auto known = knownPosition(p.id);
+        if (!known) return false;
+        const uint32_t fixed = knownSize(*known);
+        if (fixed > 0 && p.data.size() != fixed) return false;
+        if (!attribute) return true;
+        switch (*known) {
+        case KnownPenTip:
+        case KnownPenStyle:
+        case KnownDrawingFlags:
+        case KnownRasterOperation:
+        case KnownCurveFittingError:
+        case KnownPenWidth:
+        case KnownPenHeight:
+        case KnownTransparency:
+        case KnownColor:
+            return false;
+        default:
+            return true;
+        }
+    }
+
+    uint32_t customTag(const Guid& id) const
+    {
+        return FirstCustomProperty + uint32_t(std::find(custom_.begin(), custom_.end(), id) - custom_.begin());
+    }
     uint32_t tagOf(const Guid& id) const
     {
         if (const auto known = knownPosition(id)) return FirstKnownProperty + *known;
-        return FirstCustomProperty + uint32_t(std::find(custom_.begin(), custom_.end(), id) - custom_.begin());
+        return customTag(id);
+    }
+    uint32_t tagOf(const Property& p, bool attribute) const
+    {
+        return byKnownTag(p, attribute) ? FirstKnownProperty + *knownPosition(p.id) : customTag(p.id);
     }
 
     std::vector<uint32_t> layoutOf(const Stroke& s) const
@@ -119,7 +160,7 @@ class Encoder
         if (!s.properties.empty()) {
             layout.push_back(StrokePropertyList);
             for (const Property& p : s.properties)
-                layout.push_back(tagOf(p.id));
+                layout.push_back(tagOf(p, false));
         }
         return layout;
     }
@@ -158,11 +199,16 @@ class Encoder
         return entries;
     }
 
+    // A whole number of units and a correction in thousandths (at most 32.767 either way): every
+    // size the reader gives comes back exactly; any other is rounded to thousandths and held to
+    // what that form can hold.
     static void penSize(std::vector<uint8_t>& out, uint32_t knownTag, double size)
     {
-        size = std::clamp(std::isfinite(size) ? size : 0.0, 0.0, 2e9);
-        const double integral = std::floor(size + 0.5);
-        const auto thousandths = int16_t(std::lround((size - integral) * 1000));
+        constexpr double most = double(UINT32_MAX) * 1000 + INT16_MAX;
+        const auto total =
+            int64_t(std::llround(std::clamp(std::isfinite(size) ? size * 1000 : 0.0, double(INT16_MIN), most)));
+        const int64_t integral = total < 0 ? 0 : std::min<int64_t>((total + 500) / 1000, UINT32_MAX);
+        const auto thousandths = int16_t(total - integral * 1000);
         putMbUint(out, FirstKnownProperty + knownTag);
         putMbUint(out, uint64_t(integral));
         if (thousandths != 0) {
@@ -207,29 +253,28 @@ class Encoder
                 putMbUint(e, *da.curveFittingError);
             }
             for (const Property& p : da.extra) {
-                putMbUint(e, tagOf(p.id));
-                propertyValue(e, p);
+                const uint32_t tag = tagOf(p, true);
+                putMbUint(e, tag);
+                propertyValue(e, p, tag);
             }
             entries.push_back(std::move(e));
         }
         return entries;
     }
 
-    // Known properties of a fixed size as they are; the others sized and uncompressed.
-    static void propertyValue(std::vector<uint8_t>& out, const Property& p)
+    // The value under `tag`: as it is under the tag of a known property of a fixed size (which has
+    // that size), sized and uncompressed under any other.
+    static void propertyValue(std::vector<uint8_t>& out, const Property& p, uint32_t tag)
     {
-        const auto known = knownPosition(p.id);
-        const uint32_t fixed = known ? knownSize(*known) : 0;
-        if (fixed > 0) {
-            for (uint32_t i = 0; i < fixed; ++i)
-                out.push_back(i < p.data.size() ? p.data[i] : 0);
+        if (tag < FirstCustomProperty && knownSize(tag - FirstKnownProperty) > 0) {
+            out.insert(out.end(), p.data.begin(), p.data.end());
             return;
         }
         putMbUint(out, p.data.size());
         encodeProperty(p.data, out);
     }
 
-    static std::vector<uint8_t> strokeData(const Stroke& s)
+    std::vector<uint8_t> strokeData(const Stroke& s) const
     {
         std::vector<uint8_t> out;
         putMbUint(out, s.points.size());
@@ -245,7 +290,7 @@ class Encoder
             encodePackets(channel, out);
         }
         for (const Property& p : s.properties)
-            propertyValue(out, p);
+            propertyValue(out, p, tagOf(p, false));
         return out;
     }
 

@@ -45,11 +45,6 @@ MapColor color(const pugi::xml_node& node, MapColor c)
             longNumber(node, "Blue", c.blue)};
 }
 
-bool is(const pugi::xml_node& node, const char* name)
-{
-    return std::strcmp(node.name(), name) == 0;
-}
-
 struct LegacyReader {
     LegacyReader(const XmlSource& s, const AttachmentResolver& r) : source(s), resolve(r) {}
     const XmlSource& source;
@@ -72,9 +67,9 @@ struct LegacyReader {
         std::shared_ptr<TopicForm> form;
         for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
             if (child.type() != pugi::node_element) continue;
-            if (is(child, "ap:Text")) {
+            if (source.isAp(child, "Text")) {
                 topic.text = text16(child, "PlainText");
-            } else if (is(child, "ap:Task")) {
+            } else if (source.isAp(child, "Task")) {
                 MapTask& t = topic.task;
                 t.start = number(child, "StartDate", 0);
                 t.due = number(child, "DueDate", 0);
@@ -84,9 +79,9 @@ struct LegacyReader {
                 t.complete = longNumber(child, "Complete", -1);
                 t.categories = text16(child, "Categories");
                 t.resources = text16(child, "Resources");
-            } else if (is(child, "ap:Notes")) {
+            } else if (source.isAp(child, "Notes")) {
                 setNotesRtf(topic, com::utf8ToUtf16(child.child_value()));
-            } else if (is(child, "ap:Font")) {
+            } else if (source.isAp(child, "Font")) {
                 MapFont& f = topic.font;
                 f.name = text16(child, "Name");
                 f.size = number(child, "Size", f.size);
@@ -94,15 +89,15 @@ struct LegacyReader {
                 f.italic = flag(child, "Italic", false);
                 f.underline = flag(child, "Underline", false);
                 f.strikeOut = flag(child, "StrikeOut", false);
-            } else if (is(child, "ap:Fill")) {
+            } else if (source.isAp(child, "Fill")) {
                 topic.fill = color(child, topic.fill);
-            } else if (is(child, "ap:TextColor")) {
+            } else if (source.isAp(child, "TextColor")) {
                 topic.textColor = color(child, topic.textColor);
-            } else if (is(child, "ap:Hyperlink")) {
+            } else if (source.isAp(child, "Hyperlink")) {
                 topic.hyperlink = {true, text16(child, "Address"), text16(child, "Arguments"),
                                    flag(child, "Absolute", true)};
-            } else if (is(child, "ap:Attachments")) {
-                for (pugi::xml_node a = child.child("ap:Attachment"); a; a = a.next_sibling("ap:Attachment")) {
+            } else if (source.isAp(child, "Attachments")) {
+                for (pugi::xml_node a = source.apChild(child, "Attachment"); a; a = source.apNext(a, "Attachment")) {
                     MapAttachment attachment;
                     attachment.name = text16(a, "Name");
                     attachment.time = number(a, "Time", 0);
@@ -114,15 +109,15 @@ struct LegacyReader {
                     if (attachment.entry.empty()) attachment.entry = newAttachmentEntry();
                     topic.attachments.push_back(std::move(attachment));
                 }
-            } else if (is(child, "ap:CustomAttributes")) {
-                for (pugi::xml_node g = child.child("ap:Group"); g; g = g.next_sibling("ap:Group")) {
+            } else if (source.isAp(child, "CustomAttributes")) {
+                for (pugi::xml_node g = source.apChild(child, "Group"); g; g = source.apNext(g, "Group")) {
                     MapAttributeGroup* group = topic.group(text16(g, "Name"), true);
-                    for (pugi::xml_node a = g.child("ap:Attribute"); a; a = a.next_sibling("ap:Attribute"))
+                    for (pugi::xml_node a = source.apChild(g, "Attribute"); a; a = source.apNext(a, "Attribute"))
                         group->values.emplace_back(text16(a, "Name"), text16(a, "Value"));
                 }
-            } else if (is(child, "ap:SubTopics")) {
+            } else if (source.isAp(child, "SubTopics")) {
                 if (!readSubtopics) continue;
-                for (pugi::xml_node sub = child.child("ap:Topic"); sub; sub = sub.next_sibling("ap:Topic")) {
+                for (pugi::xml_node sub = source.apChild(child, "Topic"); sub; sub = source.apNext(sub, "Topic")) {
                     auto subtopic = std::make_unique<MapTopic>();
                     if (!read(sub, *subtopic, true, depth + 1)) return false;
                     topic.insertChild(topic.children().size(), std::move(subtopic));
@@ -155,25 +150,28 @@ bool readLegacyDocumentXml(const pugi::xml_document& doc, std::string_view text,
                            const AttachmentResolver& resolve, std::string& reason)
 {
     const pugi::xml_node root = doc.document_element();
-    const pugi::xml_node centralNode = root.child("ap:Topic");
+    XmlSource source;
+    source.text = text;
+    source.namespaces = xml::ElementNamespaces(root);
+    source.apNamespace = kOwnNamespace;
+    const pugi::xml_node centralNode = source.apChild(root, "Topic");
     if (!centralNode) {
         reason = "its map has no central topic";
         return false;
     }
-    XmlSource source;
-    source.text = text;
     source.places = elementPlaces(text);
     LegacyReader reader(source, resolve);
     auto central = std::make_unique<MapTopic>();
     std::vector<MapRelationship> relationships;
     bool ok = reader.read(centralNode, *central, true, 0);
-    for (pugi::xml_node r = root.child("ap:Relationships").child("ap:Relationship"); ok && r;
-         r = r.next_sibling("ap:Relationship")) {
+    for (pugi::xml_node r = source.apChild(source.apChild(root, "Relationships"), "Relationship"); ok && r;
+         r = source.apNext(r, "Relationship")) {
         MapRelationship relationship;
         relationship.topic1 = text16(r, "Topic1");
         relationship.topic2 = text16(r, "Topic2");
         relationship.guid = MapDocument::newTopic(u"")->guid;
-        for (pugi::xml_node l = r.child("ap:Labels").child("ap:Topic"); ok && l; l = l.next_sibling("ap:Topic")) {
+        for (pugi::xml_node l = source.apChild(source.apChild(r, "Labels"), "Topic"); ok && l;
+             l = source.apNext(l, "Topic")) {
             auto label = std::make_unique<MapTopic>();
             label->label = true;
             ok = reader.read(l, *label, false, 0);
@@ -190,7 +188,7 @@ bool readLegacyDocumentXml(const pugi::xml_document& doc, std::string_view text,
     for (auto& r : relationships)
         for (auto& label : r.labels)
             repairGuids(*label, seen);
-    const pugi::xml_node summary = root.child("ap:Summary");
+    const pugi::xml_node summary = source.apChild(root, "Summary");
     for (int i = 0; i < SummaryFieldCount; ++i)
         map.summary[size_t(i)] = text16(summary, kSummaryNames[i]);
     map.relationships = std::move(relationships);

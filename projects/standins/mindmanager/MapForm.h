@@ -92,7 +92,7 @@ struct RelationshipSlot {
 struct MapForm : ElementPieces {
     std::string prolog, epilog;         // before and after the root element
     std::string namespaces;             // the root's xmlns declarations, " xmlns:ap=..." ...
-    std::string ap = "ap", cor = "cor"; // the prefixes of the application and the core namespace
+    std::string ap = "ap", cor = "cor"; // prefixes of the application and core namespaces; "" is the default one
     bool categoriesAsLabels = false;    // the map keeps categories as text labels
     std::vector<RelationshipSlot> relationships;
 };

@@ -291,9 +291,9 @@ std::string notesXhtmlXml(const MapTopic& topic, const std::string& ap)
     preview.replace(QChar(0x2028), QStringLiteral("<br>"));
     if (preview.size() > qsizetype(kPreviewLength))
         preview = preview.left(qsizetype(kPreviewLength)) + QStringLiteral("...");
-    std::string out = "<" + ap + ":NotesXhtmlData PreviewPlainText=\"";
+    std::string out = "<" + qualifiedName(ap, "NotesXhtmlData") + " PreviewPlainText=\"";
     appendEscaped(out, utext(preview));
-    out += "\"><html xmlns=\"" + std::string(kXhtmlNamespace) + "\">" + body + "</html></" + ap + ":NotesXhtmlData>";
+    out += "\"><html xmlns=\"" + std::string(kXhtmlNamespace) + "\">" + body + "</html></" + qualifiedName(ap, "NotesXhtmlData") + ">";
     return out;
 }
 
@@ -355,16 +355,16 @@ std::string notesGroupXml(const MapTopic& topic, const std::string& ap, const st
         xhtml = notesXhtmlXml(topic, ap);
         topic.notesXml = std::make_shared<const NotesXml>(NotesXml{topic.notesRtf, ap, std::move(uris), xhtml});
     }
-    std::string out = "<" + ap + ":NotesGroup>" + xhtml;
+    std::string out = "<" + qualifiedName(ap, "NotesGroup") + ">" + xhtml;
     for (size_t i = 0; i < topic.notePictures.size(); ++i) {
         const NotePicture& p = topic.notePictures[i];
-        out += "<" + ap + ":NotesData Index=\"" + std::to_string(i) + "\" ImageUri=\"";
+        out += "<" + qualifiedName(ap, "NotesData") + " Index=\"" + std::to_string(i) + "\" ImageUri=\"";
         appendEscapedUtf8(out, p.uri);
-        out += "\"><" + cor + ":Uri xsi:nil=\"false\">";
+        out += "\"><" + qualifiedName(cor, "Uri") + " xsi:nil=\"false\">";
         appendEscapedUtf8(out, std::string(kArchiveScheme) + (entryOf ? entryOf(p.file) : p.file.entry));
-        out += "</" + cor + ":Uri></" + ap + ":NotesData>";
+        out += "</" + qualifiedName(cor, "Uri") + "></" + qualifiedName(ap, "NotesData") + ">";
     }
-    return out + "</" + ap + ":NotesGroup>";
+    return out + "</" + qualifiedName(ap, "NotesGroup") + ">";
 }
 
 std::string notesGroupAsRead(const MapTopic& topic, std::string asRead, const EntryNamer& entryOf)

@@ -84,16 +84,4 @@ std::optional<std::vector<uint8_t>> fromBase64(std::string_view text)
     return std::vector<uint8_t>(decoded.decoded.begin(), decoded.decoded.end());
 }
 
-std::string_view localName(std::string_view qualified)
-{
-    const size_t colon = qualified.find(':');
-    return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
-}
-
-std::string_view prefixOf(std::string_view qualified)
-{
-    const size_t colon = qualified.find(':');
-    return colon == std::string_view::npos ? std::string_view() : qualified.substr(0, colon);
-}
-
 } // namespace bn::standins::mm

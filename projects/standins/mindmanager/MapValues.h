@@ -5,6 +5,7 @@
 #pragma once
 #include "common/MmValueText.h"
 #include "platform/com/Types.h"
+#include "platform/xml/ElementNamespaces.h"
 
 #include <optional>
 #include <string>
@@ -38,8 +39,9 @@ std::optional<DATE> parseDateTime(std::string_view text);
 // Bytes inlined in the text (an attachment's); line breaks and blanks may wrap them.
 std::optional<std::vector<uint8_t>> fromBase64(std::string_view text);
 
-// The part of a qualified name after its prefix.
-std::string_view localName(std::string_view qualified);
-std::string_view prefixOf(std::string_view qualified);
+// Qualified names: the part after the prefix, the prefix, and a name made of both.
+using xml::localName;
+using xml::prefixOf;
+using xml::qualifiedName;
 
 } // namespace bn::standins::mm

@@ -100,25 +100,64 @@ Rendered summaryValues(const MapDocument& map)
     return values;
 }
 
-std::string qualified(const std::string& prefix, std::string_view local)
-{
-    return prefix + ":" + std::string(local);
-}
-
-// The namespace the root binds `prefix` to; empty when it binds none.
-std::string_view namespaceOf(const pugi::xml_node& root, std::string_view prefix)
-{
-    const std::string name = prefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(prefix);
-    return root.attribute(name.c_str()).value();
-}
-
-std::string prefixFor(const pugi::xml_node& root, std::string_view uri, const char* fallback)
+// The prefix the root binds to `uri`; empty when it binds none.
+std::string prefixFor(const pugi::xml_node& root, std::string_view uri)
 {
     for (const pugi::xml_attribute a : root.attributes()) {
         const std::string_view name = a.name();
         if (name.starts_with("xmlns:") && uri == a.value()) return std::string(name.substr(6));
     }
-    return fallback;
+    return {};
+}
+
+// The bindings that namespace declarations (" xmlns:ap=\"...\" ...") make.
+xml::ElementNamespaces::Bindings bindingsOf(std::string_view declarations)
+{
+    const std::string tag = "<x" + std::string(declarations) + "/>";
+    xml::ElementNamespaces::Bindings bindings;
+    for (const AttributePlace& a : attributes(tag))
+        if (a.name == "xmlns" || a.name.starts_with("xmlns:"))
+            bindings.emplace_back(a.name.size() > 5 ? a.name.substr(6) : std::string_view(),
+                                  tag.substr(a.valueBegin, a.valueEnd - a.valueBegin));
+    return bindings;
+}
+
+// The prefixes the names of elements and attributes at `root` and below use.
+std::unordered_set<std::string_view> prefixesIn(const pugi::xml_node& root)
+{
+    struct Walker : pugi::xml_tree_walker {
+        std::unordered_set<std::string_view> used;
+        void add(const pugi::xml_node& node)
+        {
+            used.insert(prefixOf(node.name()));
+            for (const pugi::xml_attribute a : node.attributes())
+                used.insert(prefixOf(a.name()));
+        }
+        bool for_each(pugi::xml_node& node) override
+        {
+            if (node.type() == pugi::node_element) add(node);
+            return true;
+        }
+    } walker;
+    walker.add(root);
+    pugi::xml_node(root).traverse(walker);
+    return std::move(walker.used);
+}
+
+// The prefix for the core namespace's elements. A map whose root binds none gets a declaration of
+// a prefix that no name in it uses, so that the core elements the stand-in adds (an attachment's
+// URI, custom attributes) read back as such and nothing it kept changes its meaning.
+std::string corePrefix(const pugi::xml_node& root, MapForm& form)
+{
+    if (std::string bound = prefixFor(root, kCoreNamespace); !bound.empty()) return bound;
+    const std::unordered_set<std::string_view> used = prefixesIn(root);
+    std::string prefix = "cor";
+    for (int n = 1; used.count(prefix) || root.attribute(("xmlns:" + prefix).c_str()); ++n)
+        prefix = "cor" + std::to_string(n);
+    const auto tag = startTag(form.startTag);
+    form.startTag.insert(tag->end - (tag->empty ? 2 : 1),
+                         " xmlns:" + prefix + "=\"" + std::string(kCoreNamespace) + "\"");
+    return prefix;
 }
 
 struct Reading {
@@ -130,10 +169,9 @@ struct Reading {
     std::string endOf(const pugi::xml_node& relationship, const char* index) const
     {
         for (pugi::xml_node g = relationship.first_child(); g; g = g.next_sibling()) {
-            if (!source.is(g, source.ap, "ConnectionGroup") || std::strcmp(g.attribute("Index").value(), index) != 0)
-                continue;
-            const pugi::xml_node connection = g.child(qualified(source.ap, "Connection").c_str());
-            return connection.child(qualified(source.ap, "ObjectReference").c_str()).attribute("OIdRef").value();
+            if (!source.isAp(g, "ConnectionGroup") || std::strcmp(g.attribute("Index").value(), index) != 0) continue;
+            const pugi::xml_node connection = source.apChild(g, "Connection");
+            return source.apChild(connection, "ObjectReference").attribute("OIdRef").value();
         }
         return {};
     }
@@ -167,7 +205,7 @@ struct Reading {
             piece.leading = std::string(source.text.substr(at, cp->begin - at));
             piece.text = std::string(source.textOf(*cp));
             at = cp->end;
-            if (!labelsRead && source.is(child, source.ap, "FloatingTopics")) {
+            if (!labelsRead && source.isAp(child, "FloatingTopics")) {
                 labelsRead = true;
                 piece.part = Part::Floating;
                 const auto floating = elementParts(source.text, *cp);
@@ -176,7 +214,7 @@ struct Reading {
                 {
                     size_t inner = floating->contentBegin;
                     for (pugi::xml_node label = child.first_child(); label; label = label.next_sibling()) {
-                        if (!source.is(label, source.ap, "Topic")) continue;
+                        if (!source.isAp(label, "Topic")) continue;
                         const ElementPlace* lp = source.place(label);
                         if (!lp || lp->begin < inner) return true;
                         auto topic = std::make_unique<MapTopic>();
@@ -238,19 +276,23 @@ bool readTopicXml(std::string_view text, const MapDocument& map, const Attachmen
             std::string("the text is not XML: ") + parsed.description() + " at byte " + std::to_string(parsed.offset);
         return false;
     }
+    // The topic goes into the map: the namespaces the map declares are in scope around it, and what
+    // the stand-in adds to it takes the map's prefixes.
     const pugi::xml_node root = doc.document_element();
-    const std::string_view name = root.name();
-    const std::string_view uri = namespaceOf(root, prefixOf(name));
-    if (localName(name) != "Topic" || prefixOf(name).empty() ||
-        (!uri.empty() && uri != kApplicationNamespace && uri != kOwnNamespace)) {
-        reason = "the text is not a topic element (ap:Topic)";
+    const TopicWriter writer = topicWriter(map);
+    xml::ElementNamespaces namespaces(
+        root, bindingsOf(writer.declarations),
+        {{writer.ap, std::string(kApplicationNamespace)}, {writer.cor, std::string(kCoreNamespace)}});
+    const std::string_view uri = namespaces.of(root);
+    if (localName(root.name()) != "Topic" || (uri != kApplicationNamespace && uri != kOwnNamespace)) {
+        reason = "the text is not a topic element (ap:Topic) in MindManager's namespace";
         return false;
     }
     XmlSource source;
     source.text = text;
     source.places = elementPlaces(text);
-    source.ap = std::string(prefixOf(name));
-    source.cor = prefixFor(root, kCoreNamespace, map.form ? map.form->cor.c_str() : "cor");
+    source.namespaces = std::move(namespaces);
+    source.apNamespace = uri == kOwnNamespace ? kOwnNamespace : kApplicationNamespace;
     TopicReader reader{source};
     reader.resolve = resolve;
     reader.categoriesAsLabels = map.form && map.form->categoriesAsLabels;
@@ -282,23 +324,27 @@ bool readDocumentXml(std::string_view text, MapDocument& map, const AttachmentRe
     }
     const pugi::xml_node root = doc.document_element();
     const std::string_view rootName = root.name();
-    const std::string_view uri = namespaceOf(root, prefixOf(rootName));
     if (localName(rootName) != "Map") {
         reason = "its Document.xml holds no map (its root element is \"" + std::string(rootName) + "\")";
         return false;
     }
+    // Nothing is in scope around a document: the root's own declarations give its namespace.
+    const std::string_view prefix = prefixOf(rootName);
+    const std::string_view uri =
+        root.attribute(prefix.empty() ? "xmlns" : ("xmlns:" + std::string(prefix)).c_str()).value();
     if (uri == kOwnNamespace) return readLegacyDocumentXml(doc, text, map, resolve, reason);
     if (uri != kApplicationNamespace) {
-        reason = "its Document.xml holds a map of a schema this editor does not know (namespace \"" + std::string(uri) +
-                 "\")";
+        const std::string mindManagers =
+            "not in MindManager's namespace \"" + std::string(kApplicationNamespace) + "\"";
+        reason = uri.empty() ? "its Document.xml holds a map in no namespace, " + mindManagers
+                             : "its Document.xml holds a map of a schema this editor does not know (namespace \"" +
+                                   std::string(uri) + "\", " + mindManagers + ")";
         return false;
     }
 
     XmlSource source;
     source.text = text;
     source.places = elementPlaces(text);
-    source.ap = std::string(prefixOf(rootName));
-    source.cor = prefixFor(root, kCoreNamespace, "cor");
     const ElementPlace* rootPlace = source.places.empty() ? nullptr : source.place(root);
     const auto rootParts = rootPlace ? elementParts(text, *rootPlace) : std::nullopt;
     if (!rootParts) {
@@ -307,18 +353,21 @@ bool readDocumentXml(std::string_view text, MapDocument& map, const AttachmentRe
     }
 
     auto form = std::make_shared<MapForm>();
-    form->ap = source.ap;
-    form->cor = source.cor;
     form->prolog = std::string(text.substr(0, rootPlace->begin));
     form->epilog = std::string(text.substr(rootPlace->end));
     form->startTag = std::string(rootParts->startTag);
     form->empty = rootParts->empty();
     form->endTag = std::string(rootParts->endTag);
+    form->ap = std::string(prefixOf(rootName));
+    form->cor = corePrefix(root, *form);
     for (const AttributePlace& a : attributes(form->startTag))
         if (a.name.starts_with("xmlns")) form->namespaces += form->startTag.substr(a.begin, a.end - a.begin);
+    // What the stand-in adds takes the root's prefixes.
+    source.namespaces = xml::ElementNamespaces(
+        root, {}, {{form->ap, std::string(kApplicationNamespace)}, {form->cor, std::string(kCoreNamespace)}});
     // A map whose categories were turned into text labels says so in its compatibility record.
-    for (pugi::xml_node c = root.child(qualified(source.cor, "Custom").c_str()); c;
-         c = c.next_sibling(qualified(source.cor, "Custom").c_str()))
+    for (pugi::xml_node c = source.corChild(root, "Custom"); c;
+         c = source.namespaces.nextSibling(c, kCoreNamespace, "Custom"))
         for (const pugi::xml_attribute a : c.attributes())
             if (localName(a.name()) == "UpdatedCategories" && std::strcmp(a.value(), "true") == 0)
                 form->categoriesAsLabels = true;
@@ -343,14 +392,14 @@ bool readDocumentXml(std::string_view text, MapDocument& map, const AttachmentRe
         piece.leading = std::string(text.substr(at, cp->begin - at));
         piece.text = std::string(source.textOf(*cp));
         at = cp->end;
-        const bool wrapper = source.is(child, source.ap, "OneTopic");
-        if (!central && (wrapper || source.is(child, source.ap, "Topic"))) {
+        const bool wrapper = source.isAp(child, "OneTopic");
+        if (!central && (wrapper || source.isAp(child, "Topic"))) {
             // The central topic inside ap:OneTopic; a map whose wrapper was lost still opens.
             pugi::xml_node topicNode = child;
             std::string_view topicLeading;
             piece.part = Part::OneTopic;
             if (wrapper) {
-                topicNode = child.child(qualified(source.ap, "Topic").c_str());
+                topicNode = source.apChild(child, "Topic");
                 const ElementPlace* tp = topicNode ? source.place(topicNode) : nullptr;
                 if (!tp) {
                     reason = "its map has no central topic";
@@ -369,7 +418,7 @@ bool readDocumentXml(std::string_view text, MapDocument& map, const AttachmentRe
                 reason = topics.error;
                 return false;
             }
-        } else if (!relationshipsSeen && source.is(child, source.ap, "Relationships")) {
+        } else if (!relationshipsSeen && source.isAp(child, "Relationships")) {
             relationshipsSeen = true;
             piece.part = Part::Relationships;
             const auto list = elementParts(text, *cp);
@@ -393,13 +442,12 @@ bool readDocumentXml(std::string_view text, MapDocument& map, const AttachmentRe
                 }
                 piece.tail = std::string(text.substr(inner, list->contentEnd - inner));
             }
-        } else if (!documentSeen && source.is(child, source.ap, "DocumentGroup")) {
+        } else if (!documentSeen && source.isAp(child, "DocumentGroup")) {
             documentSeen = true;
             piece.part = Part::Document;
             for (int i = 0; i < SummaryFieldCount; ++i)
-                summary[size_t(i)] = com::utf8ToUtf16(child.child(qualified(source.ap, kSummary[i].child).c_str())
-                                                          .attribute(kSummary[i].attribute)
-                                                          .value());
+                summary[size_t(i)] =
+                    com::utf8ToUtf16(source.apChild(child, kSummary[i].child).attribute(kSummary[i].attribute).value());
         }
         form->pieces.push_back(std::move(piece));
     }
@@ -458,22 +506,22 @@ struct Writing {
                 topics.write(text, *label);
         };
         if (!r.form) {
-            out += "<" + qualified(ap, "Relationship");
+            out += "<" + qualifiedName(ap, "Relationship");
             std::string oid = OidFromGuid(r.guid);
             if (oid.empty()) oid = OidFromGuid(MapDocument::newTopic(u"")->guid);
             out += " OId=\"" + oid + "\">";
             for (const auto& [index, end] : {std::pair{"0", &r.topic1}, std::pair{"1", &r.topic2}}) {
-                out += "<" + qualified(ap, "ConnectionGroup") + " Index=\"" + index + "\"><" +
-                       qualified(ap, "Connection") + "><" + qualified(ap, "ObjectReference") + " OIdRef=\"" +
-                       OidFromGuid(*end) + "\"/></" + qualified(ap, "Connection") + "></" +
-                       qualified(ap, "ConnectionGroup") + ">";
+                out += "<" + qualifiedName(ap, "ConnectionGroup") + " Index=\"" + index + "\"><" +
+                       qualifiedName(ap, "Connection") + "><" + qualifiedName(ap, "ObjectReference") + " OIdRef=\"" +
+                       OidFromGuid(*end) + "\"/></" + qualifiedName(ap, "Connection") + "></" +
+                       qualifiedName(ap, "ConnectionGroup") + ">";
             }
             if (!r.labels.empty()) {
-                out += "<" + qualified(ap, "FloatingTopics") + ">";
+                out += "<" + qualifiedName(ap, "FloatingTopics") + ">";
                 labels(out);
-                out += "</" + qualified(ap, "FloatingTopics") + ">";
+                out += "</" + qualifiedName(ap, "FloatingTopics") + ">";
             }
-            out += "</" + qualified(ap, "Relationship") + ">";
+            out += "</" + qualifiedName(ap, "Relationship") + ">";
             return;
         }
         const RelationshipForm& f = *r.form;
@@ -483,9 +531,9 @@ struct Writing {
             std::any_of(f.pieces.begin(), f.pieces.end(), [](const FormPiece& p) { return p.part == Part::Floating; });
         const auto addLabels = [&] {
             // Labels added to a relationship that had none go after its connections.
-            std::string text = "<" + qualified(ap, "FloatingTopics") + ">";
+            std::string text = "<" + qualifiedName(ap, "FloatingTopics") + ">";
             labels(text);
-            inner += text + "</" + qualified(ap, "FloatingTopics") + ">";
+            inner += text + "</" + qualifiedName(ap, "FloatingTopics") + ">";
             floating = true;
         };
         for (const FormPiece& piece : f.pieces) {
@@ -500,7 +548,7 @@ struct Writing {
             std::string text = piece.text;
             if (piece.endTag.empty()) text.erase(text.size() - 2, 1);
             labels(text);
-            text += piece.endTag.empty() ? "</" + qualified(ap, "FloatingTopics") + ">" : piece.tail + piece.endTag;
+            text += piece.endTag.empty() ? "</" + qualifiedName(ap, "FloatingTopics") + ">" : piece.tail + piece.endTag;
             inner += text;
         }
         if (!floating && !r.labels.empty()) addLabels();
@@ -511,7 +559,7 @@ struct Writing {
         }
         std::string start = f.startTag;
         if (f.empty) start.erase(start.size() - 2, 1);
-        out += start + inner + (f.empty ? "</" + qualified(ap, "Relationship") + ">" : f.endTag);
+        out += start + inner + (f.empty ? "</" + qualifiedName(ap, "Relationship") + ">" : f.endTag);
     }
 
     std::string relationships(const FormPiece* piece) const
@@ -533,7 +581,7 @@ struct Writing {
         }
         for (const MapRelationship& r : map.relationships)
             if (!written.count(r.id)) relationship(content, r);
-        const std::string element = qualified(form.ap, "Relationships");
+        const std::string element = qualifiedName(form.ap, "Relationships");
         if (!piece) return content.empty() ? std::string() : "<" + element + ">" + content + "</" + element + ">";
         std::string text = piece->leading + piece->text;
         if (piece->endTag.empty()) {
@@ -547,13 +595,13 @@ struct Writing {
     std::string document(const FormPiece* piece) const
     {
         const Rendered now = summaryValues(map);
-        std::string text = piece ? piece->text : "<" + qualified(form.ap, "DocumentGroup") + "/>";
+        std::string text = piece ? piece->text : "<" + qualifiedName(form.ap, "DocumentGroup") + "/>";
         bool changed = false;
         for (int i = 0; i < SummaryFieldCount; ++i) {
             const std::optional<std::string>& base = piece ? piece->values[size_t(i)] : std::nullopt;
             if (now[size_t(i)] == base) continue;
             changed = true;
-            setChildAttribute(text, qualified(form.ap, kSummary[i].child), kSummary[i].attribute, now[size_t(i)],
+            setChildAttribute(text, qualifiedName(form.ap, kSummary[i].child), kSummary[i].attribute, now[size_t(i)],
                               documentRank, documentRank(kSummary[i].child));
         }
         if (!piece && !changed) return {};
@@ -562,7 +610,7 @@ struct Writing {
 
     void oneTopic(std::string& text, const FormPiece* piece) const
     {
-        const std::string element = qualified(form.ap, "OneTopic");
+        const std::string element = qualifiedName(form.ap, "OneTopic");
         if (piece) text += piece->leading;
         text += piece && !piece->text.empty() ? piece->text : "<" + element + ">";
         topics.write(text, map.central());

@@ -228,16 +228,11 @@ std::string attachmentId(std::string_view entry)
     return OidFromGuid(com::guidToString(id));
 }
 
-std::string qualified(const std::string& prefix, std::string_view local)
-{
-    return prefix + ":" + std::string(local);
-}
-
 // The first formatting run of an ap:Text that covers all of its caption (`length` UTF-16 units).
-pugi::xml_node wholeCaptionRun(const pugi::xml_node& text, const std::string& runName, size_t length)
+pugi::xml_node wholeCaptionRun(const XmlSource& s, const pugi::xml_node& text, size_t length)
 {
     if (length == 0) return {};
-    for (pugi::xml_node run = text.child(runName.c_str()); run; run = run.next_sibling(runName.c_str())) {
+    for (pugi::xml_node run = s.apChild(text, "FontRange"); run; run = s.apNext(run, "FontRange")) {
         const auto from = mmtext::ParseNumber(run.attribute("From").value());
         const auto to = mmtext::ParseNumber(run.attribute("To").value());
         if (from && to && *from <= 0 && *to >= double(length) - 1) return run;
@@ -301,27 +296,20 @@ const ElementPlace* XmlSource::place(const pugi::xml_node& element) const
     return p;
 }
 
-bool XmlSource::is(const pugi::xml_node& node, std::string_view prefix, std::string_view local) const
-{
-    const std::string_view name = node.name();
-    return name.size() == prefix.size() + 1 + local.size() && name.starts_with(prefix) && name[prefix.size()] == ':' &&
-           name.ends_with(local);
-}
-
 bool TopicReader::readNotePictures(const pugi::xml_node& notesGroup, MapTopic& topic)
 {
     const XmlSource& s = source;
     const AttachmentResolver& find = resolvePicture ? resolvePicture : resolve;
     std::unordered_set<std::string> names;
     for (pugi::xml_node data = notesGroup.first_child(); data; data = data.next_sibling()) {
-        if (!s.is(data, s.ap, "NotesData")) continue;
+        if (!s.isAp(data, "NotesData")) continue;
         NotePicture picture;
         picture.uri = data.attribute("ImageUri").value();
         // The first picture of a name is the one the notes show.
         if (picture.uri.empty() || !names.insert(picture.uri).second) continue;
         MapAttachment& file = picture.file;
-        const pugi::xml_node uri = data.child(qualified(s.cor, "Uri").c_str());
-        const pugi::xml_node inlined = data.child(qualified(s.cor, "Base64").c_str());
+        const pugi::xml_node uri = s.corChild(data, "Uri");
+        const pugi::xml_node inlined = s.corChild(data, "Base64");
         if (uri) {
             if (!find || !find(file, trimmed(uri.child_value()), error)) {
                 if (!error.empty()) return false;
@@ -385,7 +373,7 @@ bool TopicReader::read(const pugi::xml_node& element, MapTopic& topic, bool read
             piece.part = part;
             return true;
         };
-        if (s.is(child, s.cor, "Custom")) {
+        if (s.isCor(child, "Custom")) {
             const std::u16string uri = com::utf8ToUtf16(child.attribute("Uri").value());
             if (!uri.empty() && groups.insert(uri).second) {
                 piece.part = Part::Custom;
@@ -404,13 +392,13 @@ bool TopicReader::read(const pugi::xml_node& element, MapTopic& topic, bool read
                     topic.attributes.push_back({uri, piece.groupValues});
                 }
             }
-        } else if (s.is(child, s.ap, "SubTopics") && take(Part::SubTopics)) {
+        } else if (s.isAp(child, "SubTopics") && take(Part::SubTopics)) {
             const auto sub = elementParts(s.text, *cp);
             piece.text = std::string(sub->startTag);
             piece.endTag = std::string(sub->endTag);
             size_t inner = sub->contentBegin;
             for (pugi::xml_node t = child.first_child(); readSubtopics && t; t = t.next_sibling()) {
-                if (!s.is(t, s.ap, "Topic")) continue;
+                if (!s.isAp(t, "Topic")) continue;
                 const ElementPlace* sp = s.place(t);
                 if (!sp || sp->begin < inner) {
                     error = "a topic cannot be placed in its text";
@@ -422,13 +410,12 @@ bool TopicReader::read(const pugi::xml_node& element, MapTopic& topic, bool read
                 topic.insertChild(topic.children().size(), std::move(subtopic));
             }
             if (readSubtopics) piece.tail = std::string(s.text.substr(inner, sub->contentEnd - inner));
-        } else if (s.is(child, s.ap, "TopicViewGroup") && !seen[size_t(Part::ViewGroup)] &&
+        } else if (s.isAp(child, "TopicViewGroup") && !seen[size_t(Part::ViewGroup)] &&
                    (!child.attribute("ViewIndex") || std::strcmp(child.attribute("ViewIndex").value(), "0") == 0)) {
             take(Part::ViewGroup);
             topic.collapsed =
-                mmtext::ParseBool(child.child(qualified(s.ap, "Collapsed").c_str()).attribute("Collapsed").value())
-                    .value_or(false);
-        } else if (s.is(child, s.ap, "Text") && take(Part::Text)) {
+                mmtext::ParseBool(s.apChild(child, "Collapsed").attribute("Collapsed").value()).value_or(false);
+        } else if (s.isAp(child, "Text") && take(Part::Text)) {
             topic.text = com::utf8ToUtf16(child.attribute("PlainText").value());
             MapFont& f = topic.font;
             const auto applyFont = [&](const pugi::xml_node& font) {
@@ -440,29 +427,29 @@ bool TopicReader::read(const pugi::xml_node& element, MapTopic& topic, bool read
                 f.strikeOut = mmtext::ParseBool(font.attribute("Strikethrough").value()).value_or(f.strikeOut);
                 topic.textColor = mmtext::ParseColor(font.attribute("Color").value()).value_or(topic.textColor);
             };
-            applyFont(child.child(qualified(s.ap, "Font").c_str()));
+            applyFont(s.apChild(child, "Font"));
             // MindManager often keeps the caption's font in a run over the whole caption (its To is
             // the last character's index) and leaves ap:Font empty: that run is the topic's font.
-            if (const pugi::xml_node run = wholeCaptionRun(child, qualified(s.ap, "FontRange"), topic.text.size())) {
+            if (const pugi::xml_node run = wholeCaptionRun(s, child, topic.text.size())) {
                 applyFont(run);
                 form->fontInRun = true;
             }
-        } else if (s.is(child, s.ap, "Color") && take(Part::Color)) {
+        } else if (s.isAp(child, "Color") && take(Part::Color)) {
             topic.fill = mmtext::ParseColor(child.attribute("FillColor").value()).value_or(topic.fill);
-        } else if (s.is(child, s.ap, "NotesGroup") && take(Part::Notes)) {
+        } else if (s.isAp(child, "NotesGroup") && take(Part::Notes)) {
             topic.notesAsRead = true;
-            const pugi::xml_node data = child.child(qualified(s.ap, "NotesXhtmlData").c_str());
+            const pugi::xml_node data = s.apChild(child, "NotesXhtmlData");
             for (pugi::xml_node html = data.first_child(); html; html = html.next_sibling()) {
                 if (html.type() != pugi::node_element) continue;
                 if (const ElementPlace* hp = s.place(html)) topic.notesXhtml = std::string(s.textOf(*hp));
                 break;
             }
             if (!readNotePictures(child, topic)) return false;
-        } else if (s.is(child, s.ap, "Hyperlink") && take(Part::Hyperlink)) {
+        } else if (s.isAp(child, "Hyperlink") && take(Part::Hyperlink)) {
             topic.hyperlink.present = true;
             topic.hyperlink.address = com::utf8ToUtf16(child.attribute("Url").value());
             topic.hyperlink.absolute = mmtext::ParseBool(child.attribute("Absolute").value()).value_or(true);
-        } else if (s.is(child, s.ap, "Task") && take(Part::Task)) {
+        } else if (s.isAp(child, "Task") && take(Part::Task)) {
             MapTask& k = topic.task;
             k.priority = mmtext::ParsePriority(child.attribute("TaskPriority").value());
             if (const pugi::xml_attribute a = child.attribute("TaskPercentage"))
@@ -478,10 +465,10 @@ bool TopicReader::read(const pugi::xml_node& element, MapTopic& topic, bool read
                 taskCategories = true;
                 if (!seen[size_t(Part::Labels)]) k.categories = com::utf8ToUtf16(a.value());
             }
-        } else if (s.is(child, s.ap, "AttachmentGroup") && take(Part::Attachments)) {
+        } else if (s.isAp(child, "AttachmentGroup") && take(Part::Attachments)) {
             size_t index = 0;
             for (pugi::xml_node data = child.first_child(); data; data = data.next_sibling()) {
-                if (!s.is(data, s.ap, "AttachmentData")) continue;
+                if (!s.isAp(data, "AttachmentData")) continue;
                 const ElementPlace* dp = s.place(data);
                 if (!dp) {
                     error = "an attachment cannot be placed in its text";
@@ -490,8 +477,8 @@ bool TopicReader::read(const pugi::xml_node& element, MapTopic& topic, bool read
                 MapAttachment a;
                 a.name = com::utf8ToUtf16(data.attribute("FileName").value());
                 a.time = parseDateTime(data.attribute("FileModified").value()).value_or(0);
-                const pugi::xml_node uri = data.child(qualified(s.cor, "Uri").c_str());
-                const pugi::xml_node inlined = data.child(qualified(s.cor, "Base64").c_str());
+                const pugi::xml_node uri = s.corChild(data, "Uri");
+                const pugi::xml_node inlined = s.corChild(data, "Base64");
                 std::string reference;
                 if (uri) {
                     reference = trimmed(uri.child_value());
@@ -513,10 +500,10 @@ bool TopicReader::read(const pugi::xml_node& element, MapTopic& topic, bool read
                 piece.ids.push_back(a.id);
                 topic.attachments.push_back(std::move(a));
             }
-        } else if (s.is(child, s.ap, "TextLabels") && take(Part::Labels)) {
+        } else if (s.isAp(child, "TextLabels") && take(Part::Labels)) {
             std::u16string categories;
             for (pugi::xml_node label = child.first_child(); label; label = label.next_sibling()) {
-                if (!s.is(label, s.ap, "TextLabel")) continue;
+                if (!s.isAp(label, "TextLabel")) continue;
                 if (!categories.empty()) categories += u", ";
                 categories += com::utf8ToUtf16(label.attribute("TextLabelName").value());
             }
@@ -561,7 +548,7 @@ void TopicWriter::write(std::string& out, const MapTopic& topic, bool standalone
 
     // The start tag: its OId follows the topic's GUID (a copy gets its own); on its own the element
     // declares the namespaces its parts use.
-    std::string start = topic.form ? form.startTag : "<" + qualified(ap, "Topic") + "/>";
+    std::string start = topic.form ? form.startTag : "<" + qualifiedName(ap, "Topic") + "/>";
     if (topic.guid != form.oidGuid) setAttribute(start, "OId", OidFromGuid(topic.guid));
     if (standalone) {
         const auto present = attributes(start);
@@ -588,7 +575,7 @@ void TopicWriter::write(std::string& out, const MapTopic& topic, bool standalone
     std::vector<bool> groupWritten(groups.size(), false);
     int customIndex = 0;
     const auto customElement = [&](const FormPiece* piece, const MapAttributeGroup& g) {
-        std::string element = piece ? piece->text : "<" + qualified(cor, "Custom") + "/>";
+        std::string element = piece ? piece->text : "<" + qualifiedName(cor, "Custom") + "/>";
         const std::string oldPrefix = piece && !piece->values.empty() && piece->values[0] ? *piece->values[0] : "";
         // Out go the old values and their namespace; in go the group's values, in a prefix of their own.
         for (const AttributePlace& a : [&] {
@@ -658,7 +645,7 @@ void TopicWriter::write(std::string& out, const MapTopic& topic, bool standalone
     // rewritten; or made anew; or left out.
     const auto partText = [&](Part part) -> std::optional<std::string> {
         const FormPiece* piece = pieceOf[size_t(part)];
-        const std::string element = qualified(ap, elementOf(part));
+        const std::string element = qualifiedName(ap, elementOf(part));
         switch (part) {
         case Part::Notes:
             if (topic.notesAsRead && piece) return piece->leading + notesGroupAsRead(topic, piece->text, entryOf);
@@ -686,7 +673,7 @@ void TopicWriter::write(std::string& out, const MapTopic& topic, bool standalone
                 if (it != kept.end()) {
                     content += it->second;
                 } else {
-                    std::string made = "<" + qualified(ap, "TextLabel") + "/>";
+                    std::string made = "<" + qualifiedName(ap, "TextLabel") + "/>";
                     setAttribute(made, "TextLabelName", utf8(name));
                     content += made;
                 }
@@ -711,16 +698,16 @@ void TopicWriter::write(std::string& out, const MapTopic& topic, bool standalone
             for (size_t i = 0; i < topic.attachments.size(); ++i) {
                 const MapAttachment& a = topic.attachments[i];
                 const Rendered now = attachmentValues(a, i, entries[i]);
-                std::string data = a.form ? a.form->text : "<" + qualified(ap, "AttachmentData") + "/>";
+                std::string data = a.form ? a.form->text : "<" + qualifiedName(ap, "AttachmentData") + "/>";
                 if (!a.form) setAttribute(data, "AttachmentId", attachmentId(a.entry));
                 for (size_t k = 0; k < std::size(kAttachmentAttributes); ++k)
                     if (!a.form || a.form->values[k] != now[k]) setAttribute(data, kAttachmentAttributes[k], now[k]);
                 if (!a.missing && (!a.form || a.form->values.back() != now.back())) {
-                    removeChildren(data, qualified(cor, "Base64"));
-                    removeChildren(data, qualified(cor, "Uri"));
-                    std::string uri = "<" + qualified(cor, "Uri") + " xsi:nil=\"false\">";
+                    removeChildren(data, qualifiedName(cor, "Base64"));
+                    removeChildren(data, qualifiedName(cor, "Uri"));
+                    std::string uri = "<" + qualifiedName(cor, "Uri") + " xsi:nil=\"false\">";
                     appendEscapedUtf8(uri, *now.back());
-                    uri += "</" + qualified(cor, "Uri") + ">";
+                    uri += "</" + qualifiedName(cor, "Uri") + ">";
                     insertChild(
                         data, uri, [](std::string_view) { return 0; }, 1);
                 }
@@ -745,7 +732,7 @@ void TopicWriter::write(std::string& out, const MapTopic& topic, bool standalone
         if (piece) {
             text = piece->text;
         } else if (part == Part::Text) {
-            text = "<" + element + "><" + qualified(ap, "Font") + "/></" + element + ">";
+            text = "<" + element + "><" + qualifiedName(ap, "Font") + "/></" + element + ">";
         } else if (part == Part::ViewGroup) {
             text = "<" + element + " ViewIndex=\"0\"/>";
         } else {
@@ -759,12 +746,12 @@ void TopicWriter::write(std::string& out, const MapTopic& topic, bool standalone
                 setAttribute(text, now[i].attribute, now[i].value);
                 if (part == Part::Text && piece) {
                     // Formatting runs of the old caption do not fit the new one.
-                    removeChildren(text, qualified(ap, "FontRange"));
-                    removeChildren(text, qualified(ap, "IgnoreSpellingRange"));
+                    removeChildren(text, qualifiedName(ap, "FontRange"));
+                    removeChildren(text, qualifiedName(ap, "IgnoreSpellingRange"));
                 }
             } else {
                 const Rank rank = part == Part::Text ? textRank : viewRank;
-                setChildAttribute(text, qualified(ap, now[i].child), now[i].attribute, now[i].value, rank,
+                setChildAttribute(text, qualifiedName(ap, now[i].child), now[i].attribute, now[i].value, rank,
                                   rank(now[i].child));
             }
         }
@@ -772,9 +759,9 @@ void TopicWriter::write(std::string& out, const MapTopic& topic, bool standalone
             // The font was read from a run over the whole caption, which would win over ap:Font on
             // the next read: the font goes whole into ap:Font, and the runs go (a new font is for
             // the whole caption, and a new caption's runs do not fit it).
-            removeChildren(text, qualified(ap, "FontRange"));
+            removeChildren(text, qualifiedName(ap, "FontRange"));
             for (size_t i = 1; i < now.size(); ++i)
-                setChildAttribute(text, qualified(ap, now[i].child), now[i].attribute, now[i].value, textRank,
+                setChildAttribute(text, qualifiedName(ap, now[i].child), now[i].attribute, now[i].value, textRank,
                                   textRank(now[i].child));
         }
         if (piece) return piece->leading + (changed ? text : piece->text);
@@ -818,7 +805,7 @@ void TopicWriter::write(std::string& out, const MapTopic& topic, bool standalone
         }
         if (!subtopics) continue;
         const FormPiece* piece = pieceOf[size_t(Part::SubTopics)];
-        const std::string element = qualified(ap, elementOf(Part::SubTopics));
+        const std::string element = qualifiedName(ap, elementOf(Part::SubTopics));
         if (piece) {
             out += piece->leading;
             if (piece->endTag.empty()) { // "<ap:SubTopics/>" opened

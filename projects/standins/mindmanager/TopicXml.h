@@ -5,6 +5,8 @@
 // that writing it again changes only what changed and keeps everything else as it was read.
 #pragma once
 #include "common/MaxTaskCount.h"
+#include "common/MmValueText.h"
+#include "platform/xml/ElementNamespaces.h"
 #include "standins/mindmanager/ElementText.h"
 #include "standins/mindmanager/MapTopic.h"
 
@@ -20,16 +22,40 @@ namespace bn::standins::mm
 
 constexpr int kMaxMapDepth = 1000;
 
-// A parsed document, with its text and where each of its elements lies in it.
+// A parsed document, with its text, where each of its elements lies in it and the namespace of each.
 struct XmlSource {
     std::string_view text;
     std::vector<ElementPlace> places;
-    std::string ap = "ap", cor = "cor"; // the prefixes of the application and core namespaces
+    xml::ElementNamespaces namespaces;
+    // The namespace of the topics and their parts: the application namespace but in the stand-in's
+    // own earlier form.
+    std::string_view apNamespace = mmtext::kApplicationNamespace;
 
     // The text of an element of the parsed tree; empty when it cannot be placed.
     const ElementPlace* place(const pugi::xml_node& element) const;
     std::string_view textOf(const ElementPlace& p) const { return text.substr(p.begin, p.end - p.begin); }
-    bool is(const pugi::xml_node& node, std::string_view prefix, std::string_view local) const;
+    // Whether the element is `local` of the topics' namespace, or of the core namespace; the first
+    // child element, or the next sibling element, that is.
+    bool isAp(const pugi::xml_node& node, std::string_view local) const
+    {
+        return namespaces.is(node, apNamespace, local);
+    }
+    bool isCor(const pugi::xml_node& node, std::string_view local) const
+    {
+        return namespaces.is(node, mmtext::kCoreNamespace, local);
+    }
+    pugi::xml_node apChild(const pugi::xml_node& parent, std::string_view local) const
+    {
+        return namespaces.child(parent, apNamespace, local);
+    }
+    pugi::xml_node corChild(const pugi::xml_node& parent, std::string_view local) const
+    {
+        return namespaces.child(parent, mmtext::kCoreNamespace, local);
+    }
+    pugi::xml_node apNext(const pugi::xml_node& element, std::string_view local) const
+    {
+        return namespaces.nextSibling(element, apNamespace, local);
+    }
 };
 
 // Finds the bytes of an attachment whose ap:AttachmentData names `uri` (its cor:Uri): fills

@@ -292,6 +292,57 @@ TEST(IsfDecode, HostileStreamsAreRefused)
     }
 }
 
+// Streams the reader takes that the writer once wrote back in a form the reader refused or read as
+// other ink. Whatever the reader takes, the writer writes as the same ink, in bytes that write
+// themselves again.
+TEST(IsfEncode, WhatTheReaderTakesIsWrittenBackAsTheSameInk)
+{
+    using Bytes = std::vector<uint8_t>;
+    const auto join = [](std::initializer_list<Bytes> parts) {
+        Bytes out;
+        for (const Bytes& p : parts)
+            out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    // Identifier tables of one known identifier: yaw, whose values have two bytes, and pen width.
+    const Bytes yaw = {0x01, 0x10, 0x80, 0x99, 0x84, 0x6A, 0x3A, 0x7C, 0xB7,
+                       0x45, 0xAA, 0x82, 0x90, 0xA2, 0x62, 0x95, 0x0E, 0x89};
+    const Bytes penWidth = {0x01, 0x10, 0xAF, 0xF9, 0x2D, 0x00, 0x8C, 0xDD, 0x49,
+                            0x49, 0xBA, 0x46, 0xD6, 0x5E, 0x10, 0x7D, 0x1A, 0x8A};
+    const Bytes point = {0x0A, 0x05, 0x01, 0x02, 0x40, 0x02, 0x40}; // a stroke of one point
+    const struct Case {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        {"three bytes of a two-byte property, through the identifier table",
+         stream(join({yaw, {0x64, 0x03, 0x00, 'a', 'b', 'c'}, point}))},
+        {"a stroke property of a known identifier and another size",
+         stream(join(
+             {yaw, {0x05, 0x02, 0x0B, 0x64}, {0x0A, 0x0A, 0x01, 0x02, 0x40, 0x02, 0x40, 0x03, 0x00, 'a', 'b', 'c'}}))},
+        {"the pen width's identifier among the drawing attributes' other properties",
+         stream(join({penWidth, {0x03, 0x09, 0x48, 0x00, 0x64, 0x04, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}, point}))},
+        {"a pen narrower than nothing: 0 less 5 thousandths",
+         stream(join({{0x03, 0x09, 0x48, 0x00, 0x45, 0x00, 0x1B, 0x02, 0x00, 0xFB, 0xFF}, point}))},
+        {"a pen three billion units wide",
+         stream(join({{0x03, 0x08, 0x48, 0x00, 0x45, 0x80, 0xBC, 0xC1, 0x96, 0x0B}, point}))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto ink = decodeIsf(c.bytes);
+        ASSERT_TRUE(ink);
+        const std::vector<uint8_t> written = encodeIsf(*ink);
+        IsfError error = IsfError::None;
+        const auto again = decodeIsf(written, &error);
+        EXPECT_TRUE(again) << "refused: " << int(error);
+        if (!again) continue;
+        EXPECT_TRUE(*again == *ink);
+        EXPECT_EQ(again->strokes.at(0).attributes.width, ink->strokes.at(0).attributes.width);
+        EXPECT_EQ(again->properties, ink->properties);
+        EXPECT_EQ(again->strokes[0].properties, ink->strokes[0].properties);
+        EXPECT_EQ(encodeIsf(*again), written);
+    }
+}
+
 TEST(IsfDecode, UnknownBlocksAndIgnoredDataAreSkipped)
 {
     // A block of an unknown kind (tag 40) with its size, stroke ids, an ink space rectangle and a

@@ -206,6 +206,36 @@ TEST_F(RegistryStore, ValuesRoundTripThroughTheFile)
     }
 }
 
+// Names are UTF-16 and need not be valid: lone surrogates have no UTF-8 form, yet keys and values
+// named by different ones (or by U+FFFD itself) stay apart in the file and when it is read again.
+TEST_F(RegistryStore, NamesThatAreNotValidUtf16StayDistinctInTheFile)
+{
+    const std::u16string names[] = {u"a\xD800", u"a\xD801", u"a\xDC00", u"a\xFFFD", u"\xDBFF" u"b\xD800", u"a\xD800\xDC00"};
+    Key odd;
+    ASSERT_EQ(odd.create(HKEY_CURRENT_USER, u"Software\\Odd"), ERROR_SUCCESS);
+    for (size_t i = 0; i < std::size(names); ++i) {
+        Key sub;
+        ASSERT_EQ(sub.create(odd.handle(), names[i]), ERROR_SUCCESS);
+        const std::u16string data(1, char16_t(u'0' + i));
+        ASSERT_EQ(sub.setString(u"", data), ERROR_SUCCESS);
+        ASSERT_EQ(odd.setString(names[i], data), ERROR_SUCCESS);
+    }
+    const std::string file = readFile(registry.hivePath("HKEY_CURRENT_USER"));
+    EXPECT_NE(file.find("[HKEY_CURRENT_USER\\Software\\Odd\\a\xF0\x90\x80\x80]"), std::string::npos)
+        << "a surrogate pair is one character\n" << file;
+
+    const std::string copy = bn::test::makeTempDir("registry-odd");
+    fs::copy_file(registry.hivePath("HKEY_CURRENT_USER"), copy + "/HKEY_CURRENT_USER.reg");
+    registry.use(copy);
+    EXPECT_EQ(subkeysOf(HKEY_CURRENT_USER, u"Software\\Odd").size(), std::size(names));
+    EXPECT_EQ(valueNamesOf(HKEY_CURRENT_USER, u"Software\\Odd").size(), std::size(names));
+    for (size_t i = 0; i < std::size(names); ++i) {
+        const std::u16string data(1, char16_t(u'0' + i));
+        EXPECT_EQ(valueOf(HKEY_CURRENT_USER, u"Software\\Odd\\" + names[i]), data) << i;
+        EXPECT_EQ(valueOf(HKEY_CURRENT_USER, u"Software\\Odd", names[i]), data) << i;
+    }
+}
+
 TEST_F(RegistryStore, ReadingCreatesNothing)
 {
     registry.use(bn::test::makeTempDir("registry-absent") + "/not/there");

@@ -4,6 +4,7 @@
 // could not read whole opens read-only; maps the stand-in wrote in its old form still open.
 #include "MapFixtures.h"
 
+#include "common/MmOid.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Date.h"
 #include "platform/zip/ZipReader.h"
@@ -251,6 +252,77 @@ TEST(MmapFile, ChangesRewriteOnlyWhatChanged)
     EXPECT_EQ(back.find(test->guid)->text, u"Test") << "a new topic's GUID is its OId";
 }
 
+// Elements are told by namespace, not by prefix: MindManager's under any prefix or in the default
+// namespace are read, others under MindManager's prefix are not. Saved, such a map keeps its own
+// prefixes, and what the stand-in adds takes them.
+TEST(MmapFile, MapsAreReadByNamespaceWhateverPrefixesTheyUse)
+{
+    bn::test::qtApp();
+    const std::string dir = bn::test::makeTempDir("namespaces");
+    const std::string app = "\"http://schemas.mindjet.com/MindManager/Application/2003\"";
+    const std::string one = "<ap:Topic OId=\"" + oid(2) + "\"><ap:Text xmlns:ap=\"urn:other\" PlainText=\"Wrong\"/>" +
+                            captionXml("One") + "</ap:Topic>";
+    const struct Case {
+        const char* what;
+        std::string xml;
+        const char* added; // the start of the topic the stand-in adds
+    } cases[] = {
+        // Without the core namespace declared: the attachment added below declares it, under a
+        // prefix that leaves the custom attributes of an unbound "cor:" as they were.
+        {"the default namespace",
+         "<Map xmlns=" + app + "><OneTopic><Topic OId=\"" + oid(1) +
+             "\"><Text PlainText=\"Centre\"/><SubTopics><Topic OId=\"" + oid(2) +
+             "\"><Text PlainText=\"One\"/><cor:Custom Uri=\"urn:g\" g:A=\"1\" xmlns:g=\"urn:g\"/></Topic>"
+             "</SubTopics></Topic></OneTopic></Map>",
+         "<Topic OId="},
+        {"a prefix of its own",
+         "<mm:Map xmlns:mm=" + app + "><mm:OneTopic><mm:Topic OId=\"" + oid(1) +
+             "\"><mm:Text PlainText=\"Centre\"/><mm:SubTopics><mm:Topic OId=\"" + oid(2) +
+             "\"><mm:Text PlainText=\"One\"/></mm:Topic></mm:SubTopics></mm:Topic></mm:OneTopic></mm:Map>",
+         "<mm:Topic OId="},
+        {"topics of other namespaces under MindManager's prefix",
+         mapXml(centralXml(captionXml("Centre") + "<ap:SubTopics>" + one + "<ap:Topic xmlns:ap=\"urn:other\" OId=\"" +
+                           oid(3) + "\">" + captionXml("Other") + "</ap:Topic><ap:Topic xmlns:ap=\"\" OId=\"" + oid(4) +
+                           "\">" + captionXml("Unbound") + "</ap:Topic><Topic OId=\"" + oid(5) +
+                           "\"/></ap:SubTopics>")),
+         "<ap:Topic OId="},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir + "/map.mmap";
+        ASSERT_TRUE(writeZip(path, {{"Document.xml", c.xml}}));
+        MapDocument map;
+        std::string error;
+        ASSERT_TRUE(readMmap(path, map, error)) << error;
+        EXPECT_EQ(map.central().text, u"Centre");
+        ASSERT_EQ(map.central().children().size(), 1u);
+        EXPECT_EQ(map.central().children()[0]->text, u"One");
+        EXPECT_TRUE(map.central().children()[0]->attributes.empty());
+
+        MapTopic* added = map.central().insertChild(1, MapDocument::newTopic(u"Added"));
+        MapAttachment attachment;
+        attachment.name = u"new.txt";
+        attachment.bytes = AttachmentBytes{'n', 'e', 'w'};
+        attachment.entry = "bin/ADDED.bin";
+        added->attachments.push_back(attachment);
+        setNotesRtf(*added, u"{\\rtf1 Added note}");
+        map.indexSubtree(*added);
+        const std::string saved = dir + "/saved.mmap";
+        ASSERT_TRUE(writeMmap(saved, map, error)) << error;
+        const std::string xml = entryText(saved, "Document.xml");
+        EXPECT_NE(xml.find(std::string(c.added) + "\"" + OidFromGuid(added->guid)), std::string::npos) << xml;
+
+        MapDocument back;
+        ASSERT_TRUE(readMmap(saved, back, error)) << error;
+        ASSERT_EQ(back.central().children().size(), 2u) << xml;
+        EXPECT_EQ(back.central().children()[1]->text, u"Added");
+        EXPECT_TRUE(back.central().children()[0]->attributes.empty()) << xml;
+        ASSERT_EQ(back.central().children()[1]->attachments.size(), 1u) << xml;
+        EXPECT_EQ(back.central().children()[1]->attachments[0].bytes, (std::vector<uint8_t>{'n', 'e', 'w'}));
+        EXPECT_EQ(notesTextOf(*back.central().children()[1]), u"Added note") << xml;
+    }
+}
+
 TEST(MmapFile, MapsItCannotReadAreRefusedWithTheFileAndTheReason)
 {
     const std::string dir = bn::test::makeTempDir("badmaps");
@@ -277,7 +349,12 @@ TEST(MmapFile, MapsItCannotReadAreRefusedWithTheFileAndTheReason)
         {map("broken.mmap", "<ap:Map><ap:Topic>"), "damaged"},
         {map("html.mmap", "<html/>"), "holds no map"},
         {map("future.mmap", "<ap:Map xmlns:ap=\"http://schemas.mindjet.com/MindManager/Application/2031\"/>"),
-         "schema this editor does not know (namespace \"http://schemas.mindjet.com/MindManager/Application/2031\")"},
+         "schema this editor does not know (namespace \"http://schemas.mindjet.com/MindManager/Application/2031\", "
+         "not in MindManager's namespace"},
+        {map("nonamespace.mmap", "<Map><OneTopic><Topic/></OneTopic></Map>"),
+         "holds a map in no namespace, not in MindManager's namespace"},
+        {map("unbound.mmap", "<ap:Map xmlns:ap=\"\"><ap:OneTopic><ap:Topic/></ap:OneTopic></ap:Map>"),
+         "holds a map in no namespace"},
         {map("nocentral.mmap", mapXml("<ap:StyleGroup/>")), "no central topic"},
         {map("doctype.mmap", "<!DOCTYPE x [<!ENTITY a \"b\">]>" + mapXml(centralXml(""))), "document type declaration"},
         {map("deep.mmap", mapXml(centralXml(deep))), "1,000 levels"},

@@ -8,6 +8,7 @@
 
 #include "platform/com/ErrorInfo.h"
 #include "platform/zip/ZipReader.h"
+#include "standins/mindmanager/MmapFile.h"
 #include "support/QtApp.h"
 #include "support/TempEnv.h"
 
@@ -147,6 +148,41 @@ TEST(TopicXml, NotePicturesGoWithTheTopicIntoAnotherMap)
               std::string::npos);
 }
 
+// A topic is told by its namespace: under any prefix, in the default namespace, or in the stand-in's
+// old namespace (which it gave out before) it is taken, and a saved map reads it back.
+TEST(TopicXml, PutTakesATopicByItsNamespaceWhateverItsPrefix)
+{
+    bn::test::qtApp();
+    const std::string dir = bn::test::makeTempDir("topicns");
+    App<6> a;
+    CComPtr<IMm6Document> doc = a.addDocument();
+    CComPtr<IMm6Topic> central = a.central(doc);
+    const std::string app = "\"http://schemas.mindjet.com/MindManager/Application/2003\"";
+    const struct {
+        const char* what;
+        std::string xml;
+    } cases[] = {
+        {"another prefix", "<mm:Topic xmlns:mm=" + app + "><mm:Text PlainText=\"Taken\"/></mm:Topic>"},
+        {"the default namespace", "<Topic xmlns=" + app + "><Text PlainText=\"Taken\"/></Topic>"},
+        {"the old namespace", "<ap:Topic xmlns:ap=\"urn:brennic:standins:map:application\"><ap:Text "
+                              "PlainText=\"Taken\"/></ap:Topic>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(central->put_Xml(CComBSTR(bn::com::utf8ToUtf16(c.xml))), S_OK);
+        CComBSTR text;
+        EXPECT_EQ(central->get_Text(&text), S_OK);
+        EXPECT_EQ(text.view(), u"Taken");
+        const std::string path = dir + "/map.mmap";
+        ASSERT_EQ(doc->SaveAs(CComBSTR(bn::com::utf8ToUtf16(path)), 0), S_OK);
+        MapDocument saved;
+        std::string error;
+        ASSERT_TRUE(readMmap(path, saved, error)) << error;
+        EXPECT_EQ(saved.central().text, u"Taken");
+        EXPECT_EQ(central->put_Text(CComBSTR(u"Before")), S_OK);
+    }
+}
+
 TEST(TopicXml, PutRefusesWhatIsNoTopicOrTooLargeAndChangesNothing)
 {
     App<6> a;
@@ -163,6 +199,8 @@ TEST(TopicXml, PutRefusesWhatIsNoTopicOrTooLargeAndChangesNothing)
         {"no XML", "not xml <", "not XML"},
         {"no topic", "<html/>", "not a topic element"},
         {"another schema", "<ap:Topic xmlns:ap=\"urn:other\"/>", "not a topic element"},
+        {"no namespace", "<ap:Topic xmlns:ap=\"\"/>", "not a topic element"},
+        {"a prefix the map does not bind", "<mm:Topic/>", "not a topic element"},
         {"nested deep", "<ap:Topic xmlns:ap=\"http://schemas.mindjet.com/MindManager/Application/2003\">" + deep,
          "too deep"},
     };
