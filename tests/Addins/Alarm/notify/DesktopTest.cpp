@@ -4,6 +4,7 @@
 // open above its pop-ups. Skipped where Xvfb, xdotool or, for the second, openbox is missing.
 #include "NotifyFixture.h"
 #include "support/Processes.h"
+#include "support/XvfbServer.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -24,27 +25,8 @@ namespace
 using bn::test::NotifyTest;
 using namespace std::chrono_literals;
 
-std::string OnPath(const std::string& name)
-{
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "/usr/bin:/bin";
-    for (size_t start = 0; start <= folders.size();) {
-        const size_t end = std::min(folders.find(':', start), folders.size());
-        const std::string candidate = folders.substr(start, end - start) + "/" + name;
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
-    }
-    return {};
-}
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 15s)
-{
-    for (auto until = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < until;) {
-        if (done()) return true;
-        std::this_thread::sleep_for(100ms);
-    }
-    return done();
-}
+using bn::test::onPath;
+using bn::test::waitFor;
 
 class OnXvfb : public NotifyTest
 {
@@ -53,36 +35,15 @@ class OnXvfb : public NotifyTest
     void SetUp() override
     {
         NotifyTest::SetUp();
-        xvfb = OnPath("Xvfb");
-        xdotool = OnPath("xdotool");
-        if (xvfb.empty() || xdotool.empty()) GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/bootstrap installs them)";
-        // The server picks a free display itself and writes its number once it accepts clients: a
-        // number chosen here by looking for lock files could be taken by a test running beside
-        // this one, which would then share (and end) the other's server.
-        const std::string numberFile = dir + "/display";
-        server = bn::test::startProcess("/bin/sh", {"-c", "exec \"$0\" -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>\"$1\"",
-                                                    xvfb, numberFile});
-        ASSERT_GT(server, 0);
-        ASSERT_TRUE(WaitFor([&] {
-            const std::string number = bn::test::readFile(numberFile);
-            if (number.empty() || number.back() != '\n') return false;
-            display = ":" + number.substr(0, number.size() - 1);
-            return true;
-        })) << "Xvfb does not start";
-        displayEnv.emplace("DISPLAY", display.c_str());
-        ASSERT_FALSE(Run({"getdisplaygeometry"}).empty()) << "Xvfb does not answer on " << display;
-        platformEnv.emplace("QT_QPA_PLATFORM", nullptr);
+        const std::string why = xvfb.start(dir);
+        if (xvfb.missing()) GTEST_SKIP() << why;
+        ASSERT_EQ("", why);
+        display = xvfb.display();
         countFile = dir + "/icons";
     }
     void TearDown() override
     {
-        platformEnv.reset();
-        displayEnv.reset();
-        // Asked to end, the X server removes its lock file.
-        if (server > 0) {
-            ::kill(server, SIGTERM);
-            bn::test::waitOrKill(server, 5s);
-        }
+        xvfb.stop();
         bn::test::killAndReapChildren();
         NotifyTest::TearDown();
     }
@@ -90,7 +51,7 @@ class OnXvfb : public NotifyTest
     {
         std::filesystem::remove(countFile);
         const pid_t tray = bn::test::startProcess(bn::test::binDir() + "/../tests/bn_test_trayhost", {countFile});
-        EXPECT_TRUE(WaitFor([this] { return Icons() >= 0; })) << "the tray does not start";
+        EXPECT_TRUE(waitFor([this] { return Icons() >= 0; })) << "the tray does not start";
         return tray;
     }
     int Icons() const
@@ -98,16 +59,8 @@ class OnXvfb : public NotifyTest
         const std::string text = bn::test::readFile(countFile);
         return text.empty() ? -1 : std::stoi(text);
     }
-    std::string Run(const std::vector<std::string>& args)
-    {
-        return bn::test::runProcess(xdotool, args, 10s).out;
-    }
-    // The first shown window whose name is exactly `name`; empty when there is none.
-    std::string ShownWindow(const std::string& name)
-    {
-        const std::string found = Run({"search", "--onlyvisible", "--name", "^" + name + "$"});
-        return found.substr(0, found.find('\n'));
-    }
+    std::string Run(const std::vector<std::string>& args) { return xvfb.xdotool(args); }
+    std::string ShownWindow(const std::string& name) { return xvfb.shownWindow(name); }
     // The names of the windows the window manager manages, from the bottom of its stack to the top.
     std::vector<std::string> Stack() const
     {
@@ -174,9 +127,8 @@ class OnXvfb : public NotifyTest
                                     std::to_string(today.tm_year + 1900));
     }
 
-    std::string xvfb, xdotool, display, countFile;
-    pid_t server = -1;
-    std::optional<bn::test::EnvOverride> displayEnv, platformEnv;
+    bn::test::XvfbServer xvfb;
+    std::string display, countFile;
 };
 
 TEST_F(OnXvfb, TheIconDocksOnceComesBackWithItsTrayAndTheHotKeyReplays)
@@ -190,12 +142,12 @@ TEST_F(OnXvfb, TheIconDocksOnceComesBackWithItsTrayAndTheHotKeyReplays)
     const pid_t firstTray = StartTray();
     const std::string program = bn::test::binDir() + "/BNNotify";
     const pid_t notifier = bn::test::startProcess(program, {});
-    ASSERT_TRUE(WaitFor([this] { return Icons() == 1; })) << "no icon in the tray";
-    ASSERT_TRUE(WaitFor([] { return NotifierLink::post(NotifierLink::Replay); }));
+    ASSERT_TRUE(waitFor([this] { return Icons() == 1; })) << "no icon in the tray";
+    ASSERT_TRUE(waitFor([] { return NotifierLink::post(NotifierLink::Replay); }));
 
     // A second start says so (its box waits for the user) and adds no icon.
     const pid_t second = bn::test::startProcess(program, {});
-    ASSERT_TRUE(WaitFor([this] { return !Run({"search", "--name", "^Notify addin for BN 4.0 Pro$"}).empty(); }));
+    ASSERT_TRUE(waitFor([this] { return !Run({"search", "--name", "^Notify addin for BN 4.0 Pro$"}).empty(); }));
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(Icons(), 1);
     ::kill(second, SIGKILL);
@@ -206,17 +158,17 @@ TEST_F(OnXvfb, TheIconDocksOnceComesBackWithItsTrayAndTheHotKeyReplays)
     EXPECT_TRUE(ShownWindow("Notify addin for BN 4.0 Pro").empty()) << "hidden while the tray is there";
     ::kill(firstTray, SIGTERM);
     bn::test::waitForExit(firstTray);
-    EXPECT_TRUE(WaitFor([this] { return !ShownWindow("Notify addin for BN 4.0 Pro").empty(); }))
+    EXPECT_TRUE(waitFor([this] { return !ShownWindow("Notify addin for BN 4.0 Pro").empty(); }))
         << "the window stays hidden without a tray";
     StartTray();
-    EXPECT_TRUE(WaitFor([this] { return Icons() == 1; })) << "the icon did not come back";
+    EXPECT_TRUE(waitFor([this] { return Icons() == 1; })) << "the icon did not come back";
 
     // A map due today, listed behind the notifier's back: the hot key's replay brings it up, at the
     // bottom right of the screen.
     List({Map("hotkey.bnp", Task(1, u"Pressed", Today()))});
     Run({"key", "ctrl+shift+c"});
     std::string popup;
-    EXPECT_TRUE(WaitFor([&] { return !(popup = Run({"search", "--name", "^hotkey$"})).empty(); })) << "no pop-up";
+    EXPECT_TRUE(waitFor([&] { return !(popup = Run({"search", "--name", "^hotkey$"})).empty(); })) << "no pop-up";
     if (!popup.empty()) {
         const std::string geometry = Run({"getwindowgeometry", popup.substr(0, popup.find('\n'))});
         EXPECT_NE(geometry.find("Position: 952,805"), std::string::npos) << geometry;
@@ -227,10 +179,10 @@ TEST_F(OnXvfb, TheIconDocksOnceComesBackWithItsTrayAndTheHotKeyReplays)
 
 TEST_F(OnXvfb, UnderAWindowManagerBoxesOpenAboveThePopupsAndTheTitleBarIsOnTheScreen)
 {
-    const std::string openbox = OnPath("openbox");
+    const std::string openbox = onPath("openbox");
     if (openbox.empty()) GTEST_SKIP() << "openbox is needed as the window manager (scripts/bootstrap installs it)";
     bn::test::startProcess(openbox, {"--sm-disable"});
-    ASSERT_TRUE(WaitFor([this] { return WindowManagerRuns(); })) << "openbox does not start";
+    ASSERT_TRUE(waitFor([this] { return WindowManagerRuns(); })) << "openbox does not start";
 
     Settings(0, 1);
     // A list without its end tag: the notifier says so while the map's pop-up is up.
@@ -241,10 +193,10 @@ TEST_F(OnXvfb, UnderAWindowManagerBoxesOpenAboveThePopupsAndTheTitleBarIsOnTheSc
     const pid_t notifier = bn::test::startProcess(bn::test::binDir() + "/BNNotify", {});
     const std::string caption = "Notify addin for BN 4.0 Pro";
     std::string box;
-    ASSERT_TRUE(WaitFor([&] { return !ShownWindow("due").empty() && !(box = ShownWindow(caption)).empty(); }))
+    ASSERT_TRUE(waitFor([&] { return !ShownWindow("due").empty() && !(box = ShownWindow(caption)).empty(); }))
         << "no pop-up and message";
     std::vector<std::string> stack;
-    EXPECT_TRUE(WaitFor([&] {
+    EXPECT_TRUE(waitFor([&] {
         stack = Stack();
         const auto popup = std::find(stack.begin(), stack.end(), "due");
         const auto message = std::find(stack.begin(), stack.end(), caption);
@@ -253,14 +205,14 @@ TEST_F(OnXvfb, UnderAWindowManagerBoxesOpenAboveThePopupsAndTheTitleBarIsOnTheSc
 
     // Closed, and the tray gone: the window shows with its title bar on the screen.
     Run({"windowactivate", "--sync", box, "key", "Return"});
-    ASSERT_TRUE(WaitFor([&] { return ShownWindow(caption).empty(); })) << "the message box does not close";
+    ASSERT_TRUE(waitFor([&] { return ShownWindow(caption).empty(); })) << "the message box does not close";
     ::kill(tray, SIGTERM);
     bn::test::waitForExit(tray);
     std::string window;
-    ASSERT_TRUE(WaitFor([&] { return !(window = ShownWindow(caption)).empty(); })) << "the window does not show";
+    ASSERT_TRUE(waitFor([&] { return !(window = ShownWindow(caption)).empty(); })) << "the window does not show";
     // The window manager's frame, title bar and all, begins on the screen.
     std::optional<std::pair<int, int>> frame;
-    ASSERT_TRUE(WaitFor([&] { return (frame = FrameTopLeft(window)).has_value(); })) << "the window has no frame";
+    ASSERT_TRUE(waitFor([&] { return (frame = FrameTopLeft(window)).has_value(); })) << "the window has no frame";
     EXPECT_GE(frame->first, 0);
     EXPECT_GE(frame->second, 0) << "the title bar is above the screen";
     ::kill(notifier, SIGTERM);
