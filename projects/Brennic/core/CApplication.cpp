@@ -22,6 +22,7 @@ CApplication::~CApplication()
 {
     // The order in which the object lets go of what it holds. Adapters and add-ins get no
     // Disconnect or OnDisconnect here: UnloadAll sends those.
+    StopWatchingHost();
     m_pResizableBar = nullptr;
     m_pMMAttachmentEvents = nullptr;
     m_pConnectedAdapter = nullptr;
@@ -141,6 +142,7 @@ HRESULT CApplication::Open()
 HRESULT CApplication::Disconnect()
 {
     CComPtr<IDocumentData> keep(Self());
+    StopWatchingHost();
     if (CComQIPtr<IHostAppSupport> host{static_cast<IUnknown*>(m_pConnectedAdapter.p)}) host->DisconnectFromHostApp();
     m_pConnectedAdapter = nullptr;
     SetStandAloneLayout(true);

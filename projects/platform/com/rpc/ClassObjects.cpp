@@ -34,8 +34,9 @@ std::vector<Registration>& registrations()
 DWORD g_nextCookie = 1;
 bool g_channelTaken = false;
 
-// A connected stream socket of this machine whose other end belongs to this user.
-bool isOwnSocket(int fd)
+// A connected stream socket of this machine whose other end belongs to this user; `peer` is the
+// process that made the other end (the client).
+bool isOwnSocket(int fd, pid_t& peer)
 {
     struct stat st{};
     if (fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) return false;
@@ -46,12 +47,14 @@ bool isOwnSocket(int fd)
     if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &value, &len) != 0 || value != SOCK_STREAM) return false;
     ucred cred{};
     len = sizeof cred;
-    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == geteuid();
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != geteuid()) return false;
+    peer = cred.pid;
+    return true;
 }
 
 // The channel the client passed, or -1. The variable goes either way: programs this one starts
 // must not take the channel for theirs.
-int takeChannel()
+int takeChannel(pid_t& client)
 {
     const char* text = std::getenv(kChannelVariable);
     if (!text) return -1;
@@ -60,7 +63,7 @@ int takeChannel()
     int fd = -1;
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), fd);
     if (ec != std::errc{} || end != value.data() + value.size() || fd < 0) return -1;
-    return isOwnSocket(fd) ? fd : -1;
+    return isOwnSocket(fd, client) ? fd : -1;
 }
 
 } // namespace
@@ -97,13 +100,16 @@ HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* unk, DWORD clsctx, DWORD
     if (FAILED(unk->QueryInterface(IID_IClassFactory, reinterpret_cast<void**>(&factory))) || !factory)
         return E_NOINTERFACE;
     if (!g_channelTaken) {
-        const int fd = takeChannel();
+        pid_t client = 0;
+        const int fd = takeChannel(client);
         if (fd < 0) {
             factory->Release();
             return CO_E_SERVER_EXEC_FAILURE;
         }
         g_channelTaken = true;
-        connections::add(std::make_shared<Connection>(fd, Connection::Role::Server));
+        const auto connection = std::make_shared<Connection>(fd, Connection::Role::Server);
+        connection->setPeerPid(client);
+        connections::add(connection);
     }
     registrations().push_back(Registration{g_nextCookie, clsid, factory, false});
     *cookie = g_nextCookie++;

@@ -19,5 +19,7 @@ void serverMayExit();
 // The client of this local server went away (its channel closed); `duringCall` when a call of it
 // was still being served.
 void clientLeft(bool duringCall);
+// The channel to process `peer` closed without this process closing it.
+void peerLeft(pid_t peer);
 
 } // namespace bn::com::rpc::connections
