@@ -14,6 +14,7 @@
 #include "support/TempEnv.h"
 #include "support/TempRegistry.h"
 #include "support/XvfbServer.h"
+#include "typelib/Brennic.h"
 #include "typelib/MindManager.h"
 
 #include <gtest/gtest.h>
@@ -151,7 +152,7 @@ TEST_F(MmAddInInStep, BrennicProConnectsTheProgramToTheOpenMapInStep)
     a = b = c = central = nullptr;
     map = nullptr;
     documents = nullptr;
-    editor->Quit();
+    EXPECT_EQ(S_OK, editor->Quit());
     editor = nullptr;
     EXPECT_TRUE(waitForExit(programs[0])) << "the kept program stayed after the editor's end";
 }
@@ -185,6 +186,30 @@ TEST_F(MmAddInInStep, AKilledEditorLeavesTheProgramRunningAndSayingSo)
     EXPECT_EQ(BrennicProcesses(), programs) << "the program ended with the editor";
     const std::string boxes = shown("^Brennic Pro$");
     EXPECT_EQ(1, std::count(boxes.begin(), boxes.end(), '\n')) << "one message box: " << boxes;
+}
+
+// A client of its own keeps the program in step with the editor: Disconnect ends the program and Quit
+// the editor, each answering its caller first.
+TEST_F(MmAddInInStep, DisconnectAndQuitAnswerBeforeTheirProgramEnds)
+{
+    StartEditor();
+    CComPtr<IBNApplication> program;
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_BNApplication, nullptr, CLSCTX_LOCAL_SERVER, IID_IBNApplication,
+                                     reinterpret_cast<void**>(&program.p)));
+    const pid_t programProcess = com::rpc::serverProcessId(program), editorProcess = com::rpc::serverProcessId(editor);
+    VARIANT none;
+    VariantInit(&none);
+    ASSERT_EQ(S_OK, program->Connect(editor, CComBSTR(kAddInBuild.hostId), 0, none));
+    EXPECT_EQ(S_OK, program->Disconnect());
+    EXPECT_TRUE(exitedWith(waitForExit(programProcess), 0));
+    program = nullptr;
+    show = nullptr;
+    commands = nullptr;
+    a = b = central = nullptr;
+    map = nullptr;
+    documents = nullptr;
+    EXPECT_EQ(S_OK, editor->Quit());
+    EXPECT_TRUE(exitedWith(waitForExit(editorProcess), 0));
 }
 
 } // namespace
