@@ -4,6 +4,7 @@
 #include "Brennic/app/files/CFileCommands.h"
 #include "MapWindowFixture.h"
 #include "platform/ui/Prompts.h"
+#include "support/SaveDialogAnswer.h"
 
 #include <QDialog>
 
@@ -16,20 +17,6 @@ namespace
 {
 
 namespace fs = std::filesystem;
-
-// A save dialog that answers one path.
-class SaveAs final : public bn::ui::FileDialogs
-{
-  public:
-    bool getOpenFileName(QWidget*, bn::ui::FileDialogRequest&) override { return false; }
-    bool getSaveFileName(QWidget*, bn::ui::FileDialogRequest& request) override
-    {
-        request.fileName = answer;
-        request.filterIndex = 0;
-        return true;
-    }
-    QString answer;
-};
 
 class ExportWindow : public MapWindowTest
 {
@@ -63,7 +50,7 @@ class ExportWindow : public MapWindowTest
     }
 
     std::string dir, documents;
-    SaveAs saveAs;
+    SaveDialogAnswer saveAs;
     bn::ui::FileDialogs* previousDialogs = nullptr;
 };
 

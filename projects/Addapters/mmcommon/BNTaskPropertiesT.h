@@ -86,7 +86,7 @@ template <class Traits> struct BNTaskPropertiesT {
     DATE start = 0, end = 0;
     double duration = 0;
     LONG durationUnit = 1;
-    LONG percentComplete = 0;
+    LONG percentComplete = -1; // 0 to 100, -1 for none
     std::u16string vectorData;
     bn::com::CComPtr<IMmAttachments> topicAttachments; // versions with attachments
     AttributePairs attributes;
@@ -202,8 +202,8 @@ void BNTaskPropertiesT<Traits>::LoadFromMindManager(BSTR group, Topic* topic, LO
         const BrennicDuration d = FromMindManagerDuration(hours, code);
         duration = d.days;
         durationUnit = d.unit;
-        LONG complete = 0;
-        if (SUCCEEDED(info->get_Complete(&complete))) percentComplete = complete < 0 ? 0 : complete;
+        LONG complete = -1;
+        if (SUCCEEDED(info->get_Complete(&complete))) percentComplete = complete < 0 ? -1 : complete;
     }
 
     CComPtr<IMmColor> fill;

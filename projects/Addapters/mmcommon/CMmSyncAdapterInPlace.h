@@ -32,9 +32,9 @@ typename CMmSyncAdapter<Traits>::Holding CMmSyncAdapter<Traits>::HoldsTask(MmTop
         // The task's files go to the topic by their names, those it holds already aside.
         if (mmtask::HasFiles(task)) return Holding::Less;
     }
-    // The task data as the text gives it; no percent complete reads as 0, as an import reads it.
+    // The task data as the text gives it; no percent complete on either side is -1.
     const MindManagerDuration duration = ToMindManagerDuration(want.duration, want.durationUnit);
-    const bool complete = r.complete == want.percentComplete || (r.complete < 0 && want.percentComplete == 0);
+    const bool complete = (r.complete < 0 ? -1 : r.complete) == (want.percentComplete < 0 ? -1 : want.percentComplete);
     if (r.priority != want.priority || r.resources != want.resources || r.durationHours != duration.hours ||
         r.durationUnit != duration.unitCode || !complete)
         return Holding::Less;

@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/rpc/LocalServer.h"
 #include "typelib/MindManager.h"
 
 #include <algorithm>
@@ -286,7 +287,7 @@ template <class Topic> void WriteTextColor(Topic* topic, LONG alpha, LONG colorr
 // Whether a failed call says MindManager's process is gone.
 inline bool IsGone(HRESULT hr)
 {
-    return hr == RPC_E_DISCONNECTED || hr == RPC_E_SERVER_UNAVAILABLE;
+    return bn::com::rpc::isPeerGone(hr);
 }
 
 } // namespace mmobj

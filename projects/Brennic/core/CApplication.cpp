@@ -22,6 +22,7 @@ CApplication::~CApplication()
 {
     // The order in which the object lets go of what it holds. Adapters and add-ins get no
     // Disconnect or OnDisconnect here: UnloadAll sends those.
+    StopWatchingHost();
     m_pResizableBar = nullptr;
     m_pMMAttachmentEvents = nullptr;
     m_pConnectedAdapter = nullptr;
@@ -144,6 +145,7 @@ HRESULT CApplication::Disconnect()
     // What the user typed last is still in the editors: it goes to the host before the program
     // lets go of it (and ends).
     if (m_pTreeCtrl && m_pConnectedAdapter) m_pTreeCtrl->CommitEdits();
+    StopWatchingHost();
     if (CComQIPtr<IHostAppSupport> host{static_cast<IUnknown*>(m_pConnectedAdapter.p)}) host->DisconnectFromHostApp();
     m_pConnectedAdapter = nullptr;
     SetStandAloneLayout(true);

@@ -26,6 +26,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 class CTaskTree;
@@ -163,6 +164,12 @@ class CApplication final : public bn::com::ObjectRoot<CApplication>,
     // One event to the connected adapter (unless `toAdapter` is null), then to every sink, with this
     // object kept alive meanwhile.
     void FireTaskEvent(LONG taskID, HRESULT (IBNAdapter::*toAdapter)(LONG), HRESULT (IBNEvents::*toSinks)(LONG));
+    // The host application kept in step: its process is watched, and when it goes away the program
+    // leaves the step (HostGone) and says so in its window, once; the map stays as its own.
+    void WatchHost(IUnknown* hostApp);
+    void StopWatchingHost();
+    void PostHostGone();
+    void HostGone();
     void FireFileEvent(std::u16string_view fileName, HRESULT (IBNEvents::*toSinks)(BSTR));
 
     ITreeControl* m_pTreeCtrl = nullptr; // not owned
@@ -189,6 +196,8 @@ class CApplication final : public bn::com::ObjectRoot<CApplication>,
     bn::com::CComPtr<IBNAdapter> m_pConnectedAdapter;
     bn::com::CComPtr<IMMAttachmentEvents> m_pMMAttachmentEvents;
     LONG m_nDocTypeIndex = 0;
+    pid_t m_hostProcess = 0; // of the host kept in step, when it runs in a process of its own
+    DWORD m_hostWatch = 0;   // the watch on that process
     // Held while a main window opened for an automation client uses this object.
     bn::com::CComPtr<IDocumentData> m_pWindowReference;
 };

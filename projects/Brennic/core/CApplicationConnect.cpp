@@ -1,12 +1,18 @@
 // IBNApplication::Connect: a running host application connects, to keep its map in step with this
-// program (no host window) or to send it over once (a host window).
+// program (no host window) or to send it over once (a host window); and the end of that step when
+// the host goes away.
 #include "Brennic/core/CApplication.h"
 
+#include "Brennic/core/CTaskTree.h"
 #include "Brennic/core/Globals.h"
 #include "Brennic/core/IApplicationHost.h"
 #include "Brennic/core/ITreeControl.h"
 #include "Brennic/core/LanguageTranslator.h"
 #include "platform/com/ComBstr.h"
+#include "platform/com/rpc/LocalServer.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
 
 using bn::com::CComPtr;
 using bn::com::CComQIPtr;
@@ -67,6 +73,11 @@ HRESULT CApplication::Connect(IUnknown* pHostApp, BSTR bsHostAppId, LONG hwndHos
         const HRESULT hr = acceptedHost->ConnectToHostApp(pHostApp, bsHostAppId, sendTo ? VARIANT_TRUE : VARIANT_FALSE);
         if (FAILED(hr)) {
             m_pConnectedAdapter = nullptr;
+            // The host went away during the import: nobody may be left to hear the failure.
+            if (!sendTo && bn::com::rpc::isPeerGone(hr)) {
+                acceptedHost->DisconnectFromHostApp();
+                HostGone();
+            }
             return hr;
         }
     }
@@ -88,6 +99,72 @@ HRESULT CApplication::Connect(IUnknown* pHostApp, BSTR bsHostAppId, LONG hwndHos
         m_strHostMapName.clear();
         if (SUCCEEDED(accepted->get_FileName(&file)) && file.Length() != 0) m_strHostMapName = file.view();
         SetStandAloneLayout(false);
+        WatchHost(pHostApp);
     }
     return S_OK;
+}
+
+void CApplication::WatchHost(IUnknown* hostApp)
+{
+    StopWatchingHost();
+    m_hostProcess = bn::com::rpc::peerProcessId(hostApp);
+    if (m_hostProcess == 0) return; // a host in this process does not go away on its own
+    // The channel may close inside a call that waits for the host: the program leaves the host's
+    // step once that call has returned.
+    m_hostWatch = bn::com::rpc::addPeerGoneHandler([this](pid_t peer) {
+        if (peer == m_hostProcess) PostHostGone();
+    });
+}
+
+void CApplication::StopWatchingHost()
+{
+    if (m_hostWatch) bn::com::rpc::removePeerGoneHandler(m_hostWatch);
+    m_hostWatch = 0;
+    m_hostProcess = 0;
+}
+
+void CApplication::PostHostGone()
+{
+    QCoreApplication* loop = QCoreApplication::instance();
+    if (!loop) return;
+    QMetaObject::invokeMethod(
+        loop, [keep = CComPtr<IDocumentData>(Self())] { static_cast<CApplication*>(keep.p)->HostGone(); },
+        Qt::QueuedConnection);
+}
+
+void CApplication::HostGone()
+{
+    if (!m_bSyncMode) return; // told once, and only while in step
+    CComPtr<IDocumentData> keep(Self());
+    StopWatchingHost();
+    // The map becomes the program's own: nothing calls into the host any more, its attachments are
+    // out of reach, a save writes a map of this program and leaving it asks to save it.
+    if (CComQIPtr<IHostAppSupport> link{static_cast<IUnknown*>(m_pConnectedAdapter.p)}) link->DisconnectFromHostApp();
+    m_pConnectedAdapter = nullptr;
+    m_pMMAttachmentEvents = nullptr;
+    if (m_pTreeCtrl) {
+        m_pTreeCtrl->SetMMAttachmentEvents(nullptr);
+        m_pTreeCtrl->SetMMAttachmentMode(false);
+    }
+    m_bSyncMode = false;
+    m_docProperties.SetSyncMode(VARIANT_FALSE);
+    LONG tasks = 0;
+    if (CTaskTree* tree = TaskTree(); tree && SUCCEEDED(tree->get_CountTasks(&tasks)))
+        m_bModified = m_bModified || tasks > 0;
+    m_hwndHost = 0;
+    IApplicationHost& host = ModelHook<IApplicationHost>::Get();
+    host.SetHostConnectionMode(HostStandAlone);
+    SetStandAloneLayout(true);
+    host.SetModeText(Translate(u"sStandAlone"));
+    // In the window, once the call that found the host gone has returned to its caller.
+    if (QCoreApplication* loop = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            loop,
+            [keep] {
+                auto* app = static_cast<CApplication*>(keep.p);
+                if (app->m_pFrameWnd)
+                    ModelHook<IApplicationDialogs>::Get().ShowErrorMessage(Translate(u"sMindManagerGone"),
+                                                                           Translate(u"sBrennicPro"));
+            },
+            Qt::QueuedConnection);
 }

@@ -4,6 +4,7 @@
 
 #include "Brennic/core/CTaskTree.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/rpc/LocalServer.h"
 #include "platform/win/Rand.h"
 
 #include <new>
@@ -50,7 +51,8 @@ void CApplication::FireTaskEvent(LONG taskID, HRESULT (IBNAdapter::*toAdapter)(L
                                  HRESULT (IBNEvents::*toSinks)(LONG))
 {
     CComPtr<IDocumentData> keep(Self());
-    if (CComPtr<IBNAdapter> adapter = m_pConnectedAdapter; adapter && toAdapter) (adapter->*toAdapter)(taskID);
+    if (CComPtr<IBNAdapter> adapter = m_pConnectedAdapter; adapter && toAdapter)
+        if (bn::com::rpc::isPeerGone((adapter->*toAdapter)(taskID))) PostHostGone();
     ForEachSink([taskID, toSinks](IBNEvents* sink) { (sink->*toSinks)(taskID); });
 }
 

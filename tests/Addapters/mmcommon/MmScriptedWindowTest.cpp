@@ -8,9 +8,8 @@
 #include "common/RegistrySwitch.h"
 #include "platform/com/Activation.h"
 #include "platform/com/rpc/LocalServer.h"
-#include "support/EnvGuard.h"
 #include "support/TempRegistry.h"
-#include "support/XvfbDisplay.h"
+#include "support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
@@ -48,10 +47,11 @@ template <class Version> class MmScriptedWindow : public RegistryTest
     static void SetUpTestSuite() { becomeSubreaper(); }
     void SetUp() override
     {
-        if (const std::string missing = XvfbDisplay::Missing(); !missing.empty()) GTEST_SKIP() << missing;
-        ASSERT_TRUE(x.Start(makeTempDir("display"))) << "Xvfb does not start";
-        env.set("DISPLAY", x.Name());
-        env.unset("QT_QPA_PLATFORM"); // the program's real window, on the test's display
+        // The program's real window, on the test's display.
+        if (const std::string why = x.start(makeTempDir("display")); !why.empty()) {
+            if (x.missing()) GTEST_SKIP() << why;
+            FAIL() << why;
+        }
         for (const char* program : {"Brennic", "bnmindmanager"}) {
             const ProcessRun run = runProgram(program, {"-RegServer"});
             ASSERT_EQ(0, run.status) << program << ": " << run.err;
@@ -84,13 +84,13 @@ template <class Version> class MmScriptedWindow : public RegistryTest
         ASSERT_EQ(S_OK, program->QueryInterface(IID_IDocumentData, reinterpret_cast<void**>(&data.p)));
         // The program's window takes the keys.
         std::string window;
-        ASSERT_TRUE(waitUntil([&] {
-            const std::string found = x.Xdotool({"search", "--onlyvisible", "--pid", std::to_string(programPid),
+        ASSERT_TRUE(waitFor([&] {
+            const std::string found = x.xdotool({"search", "--onlyvisible", "--pid", std::to_string(programPid),
                                                  "--name", "Brennic"});
             window = found.substr(0, found.find('\n'));
             return !window.empty();
         })) << "the program shows no window";
-        x.Xdotool({"windowfocus", "--sync", window});
+        x.xdotool({"windowfocus", "--sync", window});
     }
     void TearDown() override
     {
@@ -128,15 +128,14 @@ template <class Version> class MmScriptedWindow : public RegistryTest
     {
         std::vector<std::string> args{"key", "--delay", "30"};
         args.insert(args.end(), keys.begin(), keys.end());
-        x.Xdotool(args);
+        x.xdotool(args);
     }
-    void Type(const std::string& text) { x.Xdotool({"type", "--delay", "10", text}); }
+    void Type(const std::string& text) { x.xdotool({"type", "--delay", "10", text}); }
     // Whether MindManager's map comes to hold what `holds` checks within a second, while the
     // program gets no further input and no call.
-    template <class Check> bool MapHoldsAtOnce(Check holds) { return waitUntil(holds, std::chrono::seconds(1)); }
+    template <class Check> bool MapHoldsAtOnce(Check holds) { return waitFor(holds, std::chrono::seconds(1)); }
 
-    XvfbDisplay x;
-    EnvGuard env;
+    XvfbServer x;
     CComPtr<typename Version::Application> editor;
     CComPtr<typename Version::Document> map;
     CComPtr<Topic> central;

@@ -46,9 +46,9 @@ inline std::string Describe(const WrittenTopic& w)
     return out;
 }
 
-// `withTop`: the topic itself first. `noneIsZero`: no percent complete counts as 0, as the program
-// reads it. Only the adapter's group travels, and of it no pair beyond its "CountOfAttributes".
-inline std::vector<WrittenTopic> WrittenBelow(const mm::MapTopic& top, bool withTop, bool noneIsZero = false)
+// `withTop`: the topic itself first. Only the adapter's group travels, and of it no pair beyond its
+// "CountOfAttributes".
+inline std::vector<WrittenTopic> WrittenBelow(const mm::MapTopic& top, bool withTop)
 {
     std::vector<WrittenTopic> all;
     std::vector<const mm::MapTopic*> pending;
@@ -63,7 +63,6 @@ inline std::vector<WrittenTopic> WrittenBelow(const mm::MapTopic& top, bool with
         // The notes as clients read them: a map MindManager wrote holds its own (XHTML).
         WrittenTopic w{t.text,      mm::notesRtfOf(t),   t.task, t.font, t.fill, t.textColor, t.hyperlink.present,
                        t.hyperlink.address, t.hyperlink.arguments, {}};
-        if (noneIsZero && w.task.complete < 0) w.task.complete = 0;
         for (const auto& group : t.attributes) {
             if (group.name != u"Brennic") continue;
             long count = -1;
@@ -102,7 +101,7 @@ template <class Version> class MmSync : public MmStandInTest<Version>
             // one into it.
             const mm::MapTopic& whole =
                 maps == 1 && Version::number == 5 ? exported : *exported.children().at(size_t(m));
-            const std::vector<WrittenTopic> expected = WrittenBelow(whole, true, true);
+            const std::vector<WrittenTopic> expected = WrittenBelow(whole, true);
             const std::vector<WrittenTopic>& got = refreshed[size_t(m)];
             EXPECT_EQ(expected.size(), got.size());
             for (size_t i = 0; i < std::min(expected.size(), got.size()); ++i)
@@ -206,6 +205,60 @@ TYPED_TEST_P(MmSync, EditsInMindManagerReachTheTree)
 
     ASSERT_EQ(S_OK, added->Delete());
     ASSERT_EQ(1, ChildCount(root));
+}
+
+// Percent complete left unset in MindManager (-1), at 0 and at a value: each stays what it is through
+// the import, an edit there, a refresh from MindManager, a refresh towards MindManager of tasks that
+// took each other's values, and the program's edits.
+TYPED_TEST_P(MmSync, PercentCompleteNotSetStaysNotSetBothWays)
+{
+    const std::vector<LONG> cases{-1, 0, 60};
+    auto map = this->AddMap(u"Map");
+    std::vector<CComPtr<typename TypeParam::Topic>> topics;
+    for (LONG percent : cases) {
+        topics.push_back(AddSub(Central(map), u"T"));
+        CComPtr<IMmTask> info;
+        ASSERT_EQ(S_OK, topics.back()->get_Task(&info));
+        ASSERT_EQ(S_OK, info->put_Complete(percent));
+    }
+    const auto inProgram = [&] {
+        std::vector<LONG> percents;
+        for (size_t i = 0; i < cases.size(); ++i) {
+            LONG percent = -2;
+            Child(this->Root(0), LONG(i))->get_PercentComplete(&percent);
+            percents.push_back(percent);
+        }
+        return percents;
+    };
+    const auto inMindManager = [&] {
+        std::vector<LONG> percents;
+        for (const auto& topic : topics) {
+            CComPtr<IMmTask> info;
+            LONG percent = -2;
+            if (SUCCEEDED(topic->get_Task(&info))) info->get_Complete(&percent);
+            percents.push_back(percent);
+        }
+        return percents;
+    };
+    ASSERT_EQ(S_OK, this->ConnectInStep());
+    EXPECT_EQ(cases, inProgram()) << "import";
+    topics[0]->put_Text(CComBSTR(u"Edited"));
+    EXPECT_EQ(cases, inProgram()) << "an edit in MindManager";
+    ASSERT_EQ(S_OK, this->adapter->Refresh(VARIANT_FALSE));
+    EXPECT_EQ(cases, inProgram()) << "refresh from MindManager";
+
+    const std::vector<LONG> rotated{cases[1], cases[2], cases[0]};
+    for (size_t i = 0; i < cases.size(); ++i)
+        Child(this->Root(0), LONG(i))->put_PercentComplete(rotated[i]);
+    ASSERT_EQ(S_OK, this->adapter->Refresh(VARIANT_TRUE));
+    EXPECT_EQ(rotated, inMindManager()) << "refresh towards MindManager";
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const CComPtr<ITask> task = Child(this->Root(0), LONG(i));
+        task->put_PercentComplete(cases[i]);
+        task->AddModifyMask(BNUpdateTask);
+        ASSERT_EQ(S_OK, this->adapter->TaskUpdate(IdOf(task)));
+    }
+    EXPECT_EQ(cases, inMindManager()) << "the program's edits";
 }
 
 TYPED_TEST_P(MmSync, DragAndDropMovesTheTask)
@@ -879,7 +932,7 @@ TYPED_TEST_P(MmSync, AFirstRefreshOfAMapMindManagerMadeGivesWhatAWholeWriteGives
         EXPECT_EQ(guids[size_t(i)], GuidOf(Sub(Central(map), i + 1))) << "the topics stay";
     EXPECT_EQ(u"kept", mmobj::GetAttribute(Sub(Central(map), 1).p, CComBSTR(u"Other"), u"Mark").value_or(u""));
     EXPECT_EQ(u"kept too", mmobj::GetAttribute(Sub(Central(map), 2).p, CComBSTR(u"Other"), u"Mark").value_or(u""));
-    this->ExpectWhatAWholeWriteGives({WrittenBelow(this->StateOf(map).doc.central(), true, true)});
+    this->ExpectWhatAWholeWriteGives({WrittenBelow(this->StateOf(map).doc.central(), true)});
 }
 
 // Real maps that MindManager wrote, from a folder of your own (BN_REAL_MMAP_DIR), each on its own
@@ -903,7 +956,7 @@ TYPED_TEST_P(MmSync, RealMapsRefreshedInPlaceHoldWhatAWholeWriteGives)
         ASSERT_EQ(S_OK, this->adapter->Refresh(VARIANT_TRUE)) << this->TakeErrorText();
         ASSERT_EQ(1, this->MapCount()) << "refreshed in place";
         ASSERT_NO_FATAL_FAILURE(
-            this->ExpectWhatAWholeWriteGives({WrittenBelow(this->StateOf(this->MapAt(1)).doc.central(), true, true)}));
+            this->ExpectWhatAWholeWriteGives({WrittenBelow(this->StateOf(this->MapAt(1)).doc.central(), true)}));
         ++compared;
         ASSERT_NO_FATAL_FAILURE(this->StartAgain());
     }
@@ -1084,7 +1137,7 @@ TYPED_TEST_P(MmSync, ARefreshInPlaceGivesWhatAWholeWriteGives)
         }
         std::vector<std::vector<WrittenTopic>> refreshed;
         for (LONG m = 1; m <= maps; ++m)
-            refreshed.push_back(WrittenBelow(this->StateOf(this->MapAt(m)).doc.central(), true, true));
+            refreshed.push_back(WrittenBelow(this->StateOf(this->MapAt(m)).doc.central(), true));
 
         // Nothing left to write: a second refresh changes nothing in MindManager.
         {
@@ -1150,7 +1203,8 @@ TYPED_TEST_P(MmSync, ARefreshInPlaceUntanglesSwappedAndRegroupedBranches)
 }
 
 REGISTER_TYPED_TEST_SUITE_P(MmSync, EachOpenMapIsARootTopicOrTheActiveMapIsTheDocument, OneMapNamesTheDocument,
-                            EditsInMindManagerReachTheTree, DragAndDropMovesTheTask,
+                            EditsInMindManagerReachTheTree, PercentCompleteNotSetStaysNotSetBothWays,
+                            DragAndDropMovesTheTask,
                             TheProgramsEditsReachTheMapsWithoutAnEcho, MovesWithinAMapAndToTheRootLevel,
                             MovesBetweenMaps, AnExportWhileInStepTakesNothingBack, DescriptionLinesBecomeSpaces,
                             SendToImportsTheSelectionOnce, RefreshTowardsMindManagerRebuildsEveryMapInPlace,

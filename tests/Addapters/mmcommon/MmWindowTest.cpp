@@ -1,7 +1,9 @@
 // The program's window kept in step with the stand-in's model of either version (in this process) by
 // the real adapter component, as MindManager connects it: edits made by keys in the tree and through
 // the program's automation reach the map at once, and the map's relationships survive them; pictures
-// in a topic's notes show in the notes pane and survive edits made there.
+// in a topic's notes show in the notes pane and survive edits made there. And with the stand-in
+// program in a process of its own, killed amid an import or a burst of its edits: the window says so
+// once, leaves the step and keeps a map that saves.
 #include "Brennic/MapWindowFixture.h"
 
 #include "Addapters/mm5/Mm5Traits.h"
@@ -9,6 +11,7 @@
 #include "Addapters/mmcommon/MmEventWatch.h"
 #include "Addapters/mmcommon/MmTestReads.h"
 #include "Brennic/app/CommandIds.h"
+#include "Brennic/app/WindowDialogs.h"
 #include "Brennic/core/IApplicationDialogs.h"
 #include "Brennic/notes/CRTFEditControl.h"
 #include "Brennic/panes/CTaskInfo.h"
@@ -20,7 +23,14 @@
 #include "platform/ui/DockBar.h"
 #include "standins/mindmanager/MmModel.h"
 #include "standins/mindmanager/NotePictureFixtures.h"
+#include "support/SaveDialogAnswer.h"
 #include "platform/com/ComVariant.h"
+#include "platform/com/Guid.h"
+#include "platform/registry/Key.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <QAction>
 #include <QComboBox>
@@ -28,6 +38,9 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+
+#include <csignal>
+#include <functional>
 
 namespace bn::test
 {
@@ -43,18 +56,46 @@ struct Mm5Window : Mm5Traits {
     static constexpr const char* component = "BNMMAdapter";
 };
 
+// A progress window that shows nothing and lets the test act at each step.
+class SteppedProgress final : public IProgressWindow
+{
+  public:
+    explicit SteppedProgress(std::function<void()> onStep) : m_onStep(std::move(onStep)) {}
+    bool HasWindow() const override { return true; }
+    void Create() override {}
+    void Show() override {}
+    void Hide() override {}
+    void Start(LONG) override {}
+    void Step() override
+    {
+        if (m_onStep) m_onStep();
+    }
+    void AllowCancel(bool) override {}
+    bool Cancelled() const override { return false; }
+
+  private:
+    std::function<void()> m_onStep;
+};
+
 // The document-mode dialog as the user answers it: one map, or one root topic per map.
 class DocumentModeChoice final : public IApplicationDialogs
 {
   public:
-    explicit DocumentModeChoice(bool single) : m_single(single) {}
-    std::unique_ptr<IProgressWindow> CreateProgressWindow() override { return CreateNoProgressWindow(); }
+    explicit DocumentModeChoice(bool single, std::function<void()> onStep = {})
+        : m_single(single), m_onStep(std::move(onStep))
+    {
+    }
+    std::unique_ptr<IProgressWindow> CreateProgressWindow() override
+    {
+        return std::make_unique<SteppedProgress>(m_onStep);
+    }
     bool RunDocumentStyleDialog() override { return StoreDocumentModeChoice(m_single); }
     void ShowErrorMessage(std::u16string_view, std::u16string_view) override {}
     void TranslateChildControls(LONG) override {}
 
   private:
     bool m_single;
+    std::function<void()> m_onStep;
 };
 
 template <class Version> class MmWindow : public MapWindowTest
@@ -91,14 +132,23 @@ template <class Version> class MmWindow : public MapWindowTest
     }
 
     CComPtr<Document> AddMap(const char16_t* text) { return AddMapTo<Document>(documents, text); }
-    // MindManager connects the program to keep its maps in step, as the add-in does.
-    void ConnectProgram(bool oneMap)
+    // MindManager connects the program to keep its maps in step, as the add-in does; `onStep` runs
+    // at each step of the import's progress. The result of the program's Connect.
+    HRESULT Connect(bool oneMap, std::function<void()> onStep = {})
     {
-        DocumentModeChoice choice(oneMap);
+        DocumentModeChoice choice(oneMap, std::move(onStep));
         ScopedModelHook<IApplicationDialogs> dialogs(&choice);
         ScopedModelHook<IApplicationHost> windowHost(&theApp);
-        ASSERT_EQ(S_OK, bn::com::createObject(&program));
-        ASSERT_EQ(S_OK, program->Connect(mmApp, CComBSTR(Version::hostId), 0, bn::com::CComVariant()));
+        if (const HRESULT hr = bn::com::createObject(&program); FAILED(hr)) return hr;
+        return program->Connect(mmApp, CComBSTR(Version::hostId), 0, bn::com::CComVariant());
+    }
+    void ConnectProgram(bool oneMap)
+    {
+        ASSERT_EQ(S_OK, Connect(oneMap));
+        ShowWindow();
+    }
+    void ShowWindow()
+    {
         ASSERT_NE(theApp.GetMainFrame(), nullptr);
         theApp.GetMainFrame()->resize(1000, 700);
         theApp.GetMainFrame()->show();
@@ -379,6 +429,154 @@ TYPED_TEST(MmWindow, PicturesInNotesShowInTheNotesPaneAndOutliveItsEdits)
     EXPECT_NE(std::string::npos, after.find("<img src=\"mmnotes://0.png\"/>")) << after;
     EXPECT_EQ(std::nullopt, archiveEntry(removed, notePictureEntry(1)));
     EXPECT_EQ(png, archiveEntry(removed, notePictureEntry(0)));
+}
+
+// MindManager as the stand-in program in a process of its own, which the test kills. The program's
+// services are in place for the whole test, as the program's start installs them.
+template <class Version> class MmWindowGone : public MmWindow<Version>
+{
+  protected:
+    static void SetUpTestSuite() { becomeSubreaper(); }
+    void SetUp() override
+    {
+        MmWindow<Version>::SetUp();
+        previousHost = ModelHook<IApplicationHost>::Install(&this->theApp);
+        InstallWindowDialogs();
+        previousFiles = bn::ui::installFileDialogs(&saveAnswer);
+        reg::Key key;
+        ASSERT_EQ(ERROR_SUCCESS, key.create(HKEY_CURRENT_USER, u"Software\\Classes\\CLSID\\" +
+                                                                   bn::com::guidToString(Version::applicationClass) +
+                                                                   u"\\LocalServer32"));
+        ASSERT_EQ(ERROR_SUCCESS, key.setString(u"", bn::com::utf8ToUtf16(binDir() + "/bnmindmanager")));
+        this->documents = nullptr;
+        this->mmApp = nullptr;
+        ASSERT_EQ(S_OK, CoCreateInstance(Version::applicationClass, nullptr, CLSCTX_LOCAL_SERVER,
+                                         BN_UUIDOF(typename Version::Application),
+                                         reinterpret_cast<void**>(&this->mmApp)));
+        ASSERT_EQ(S_OK, this->mmApp->get_Documents(VARIANT_FALSE, &this->documents));
+        const std::vector<pid_t> servers = childProcesses();
+        ASSERT_EQ(1u, servers.size());
+        server = servers[0];
+        dir = makeTempDir("mmgone");
+    }
+    void TearDown() override
+    {
+        MmWindow<Version>::TearDown();
+        bn::ui::installFileDialogs(previousFiles);
+        ModelHook<IApplicationHost>::Install(previousHost);
+        killAndReapChildren();
+    }
+    void KillMindManager()
+    {
+        ::kill(server, SIGKILL);
+        EXPECT_TRUE(waitForExit(server));
+    }
+    // After the loss: the window has said it once, its title no longer says it is in step, and the
+    // map saves by Ctrl+S into a map of the program's own. The saved map's top topics, as bndoc
+    // reads them.
+    QJsonArray ExpectLeftTheStepAndSave()
+    {
+        QTest::qWait(100);
+        EXPECT_EQ(std::vector<std::string>{"Brennic Pro: MindManager has gone away: this map is no longer kept in "
+                                           "step with it. The map stays open here as a map of its own; save it to "
+                                           "keep it."},
+                  this->messages.shown);
+        const QString title = this->theApp.GetMainFrame()->windowTitle();
+        EXPECT_FALSE(title.contains(QStringLiteral("Synchronised"))) << title.toStdString();
+        EXPECT_TRUE(title.contains(QStringLiteral("Stand-alone"))) << title.toStdString();
+
+        this->messages.shown.clear();
+        saveAnswer.answer = QString::fromStdString(dir + "/kept.bnp");
+        this->theApp.GetMainFrame()->activateWindow();
+        this->KeyToWindow(Qt::Key_S, Qt::ControlModifier);
+        QTest::qWait(50);
+        EXPECT_EQ(1, saveAnswer.asked) << "Save asks where, as for any map without a file";
+        EXPECT_EQ(std::vector<std::string>{}, this->messages.shown);
+        EXPECT_FALSE(this->Modified());
+        const ProcessRun dump = runProgram("bndoc", {"dump", dir + "/kept.bnp"});
+        EXPECT_EQ(0, dump.status) << dump.err;
+        return QJsonDocument::fromJson(QByteArray::fromStdString(dump.out)).object()["tasks"].toArray();
+    }
+    static std::vector<std::string> Names(const QJsonArray& tasks)
+    {
+        std::vector<std::string> names;
+        for (const auto& task : tasks)
+            names.push_back(task.toObject()["name"].toString().toStdString());
+        return names;
+    }
+
+    pid_t server = 0;
+    std::string dir;
+    SaveDialogAnswer saveAnswer;
+    bn::ui::FileDialogs* previousFiles = nullptr;
+    IApplicationHost* previousHost = nullptr;
+};
+
+TYPED_TEST_SUITE(MmWindowGone, Versions);
+
+// MindManager killed while the program takes in a map of 3,000 topics: the connection fails, the
+// window tells the user, and what the program holds afterwards (an edit made in it) saves.
+TYPED_TEST(MmWindowGone, MindManagerKilledAmidTheImportIsToldAndTheMapSaves)
+{
+    auto map = this->AddMap(u"Big");
+    for (int i = 0; i < 30; ++i) {
+        auto branch = AddSub(Central(map), u"Branch");
+        for (int j = 0; j < 99; ++j)
+            AddSub(branch, u"Leaf");
+    }
+    int steps = 0;
+    const HRESULT hr = this->Connect(false, [&] {
+        if (++steps == 1000) this->KillMindManager();
+    });
+    ASSERT_GE(steps, 1000) << "the import ended before the kill";
+    EXPECT_TRUE(bn::com::rpc::isPeerGone(hr)) << std::hex << hr;
+    EXPECT_EQ(std::vector<std::string>{}, this->messages.shown) << "nothing is shown inside the call";
+    this->ShowWindow();
+
+    CComPtr<ITask> typed;
+    ASSERT_EQ(S_OK, this->tree->GetTaskTree()->AddTask(0, -1, CComBSTR(u"Typed after"), &typed));
+    EXPECT_EQ(std::vector<std::string>{"Typed after"}, this->Names(this->ExpectLeftTheStepAndSave()));
+}
+
+// MindManager killed amid a burst of topics added in it, inside its own call that tells of the tenth:
+// the window tells the user once; the topics that had arrived stay, and edits made in the program
+// afterwards go nowhere but into the map that saves.
+TYPED_TEST(MmWindowGone, MindManagerKilledAmidItsEditsIsToldAndTheMapSaves)
+{
+    using Events = typename TypeParam::Events;
+    auto map = this->AddMap(u"Map");
+    auto central = Central(map);
+    AddSub(central, u"A");
+    this->ConnectProgram(false);
+    ASSERT_NE(this->RowNamed("A"), nullptr);
+    EXPECT_TRUE(this->theApp.GetMainFrame()->windowTitle().contains(QStringLiteral("Synchronised")));
+
+    int added = 0;
+    MmEventWatch<Events> watch;
+    watch.Start(this->mmApp.p, mmEventFlagTopicAdded, [&](LONG, SHORT phase, IDispatch*, VARIANT*) {
+        if (phase == mmEventPhaseAfter && ++added == 10) this->KillMindManager();
+    });
+    HRESULT hr = S_OK;
+    for (int i = 0; i < 50 && SUCCEEDED(hr); ++i) {
+        CComPtr<typename TypeParam::Topic> topic;
+        hr = central->AddSubTopic(CComBSTR(u"Burst"), &topic);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(bn::com::rpc::isPeerGone(hr)) << std::hex << hr;
+    watch.Stop();
+
+    CTask* root = this->RowNamed("Map");
+    ASSERT_NE(root, nullptr);
+    const std::vector<std::string> before = ChildNames(root);
+    ASSERT_GE(before.size(), 9u) << "the topics added before the kill arrived";
+    QTest::qWait(50);
+    EXPECT_TRUE(this->Modified()) << "leaving the program asks to save the map it holds";
+    this->RenameByKeys(this->RowNamed("A"), "A typed after");
+    const QJsonArray saved = this->ExpectLeftTheStepAndSave();
+    EXPECT_EQ(std::vector<std::string>{"Map"}, this->Names(saved));
+    std::vector<std::string> expected = before;
+    expected[0] = "A typed after";
+    EXPECT_EQ(expected, this->Names(saved[0].toObject()["subtasks"].toArray()));
 }
 
 } // namespace

@@ -224,6 +224,27 @@ TEST_F(ProcessTest, KilledServerFailsTheNextCallAndRunsDownItsReferences)
     EXPECT_EQ(server->QueryInterface(IID_IRpcEcho, reinterpret_cast<void**>(&echo)), RPC_E_SERVER_UNAVAILABLE);
 }
 
+// The peer-gone handlers hear of a server that died, once, with its process id; a server this
+// process let go of is no news.
+TEST_F(ProcessTest, ADeadServerIsNamedToThePeerGoneHandlersOnce)
+{
+    std::vector<pid_t> gone;
+    const DWORD watch = bn::com::rpc::addPeerGoneHandler([&gone](pid_t peer) { gone.push_back(peer); });
+    CComPtr<IRpcServer> released = createServer(), killed = createServer();
+    ASSERT_TRUE(released && killed);
+    const pid_t releasedPid = serverPid(released), killedPid = serverPid(killed);
+    EXPECT_EQ(killedPid, bn::com::rpc::peerProcessId(killed));
+    released = nullptr;
+    EXPECT_TRUE(exitedWith(waitForExit(releasedPid), 0));
+    kill(killedPid, SIGKILL);
+    ASSERT_TRUE(waitForExit(killedPid));
+    LONG id = 0;
+    EXPECT_EQ(killed->ProcessId(&id), RPC_E_SERVER_UNAVAILABLE);
+    EXPECT_EQ(killed->ProcessId(&id), RPC_E_SERVER_UNAVAILABLE);
+    bn::com::rpc::removePeerGoneHandler(watch);
+    EXPECT_EQ(std::vector<pid_t>{killedPid}, gone);
+}
+
 TEST_F(ProcessTest, MalformedReplyClosesTheChannel)
 {
     CComPtr<IRpcServer> server = createServer();

@@ -39,7 +39,7 @@ void Channel::close()
     fd_ = -1;
 }
 
-bool Channel::isOwnSocket(int fd)
+bool Channel::isOwnSocket(int fd, pid_t* maker)
 {
     struct stat st{};
     if (fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) return false;
@@ -50,7 +50,9 @@ bool Channel::isOwnSocket(int fd)
     if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &value, &len) != 0 || value != SOCK_STREAM) return false;
     ucred cred{};
     len = sizeof cred;
-    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == geteuid();
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != geteuid()) return false;
+    if (maker) *maker = cred.pid;
+    return true;
 }
 
 bool Channel::send(const std::vector<uint8_t>& before, const std::vector<uint8_t>& bytes, const std::vector<int>& fds)

@@ -49,8 +49,9 @@ public:
     // field is out of range, or the frame names descriptors that did not come.
     Next next(Reader& frame);
 
-    // Whether `fd` is a connected stream socket of this machine whose other end belongs to this user.
-    static bool isOwnSocket(int fd);
+    // Whether `fd` is a connected stream socket of this machine whose other end belongs to this user;
+    // `maker` (when given) is the process that made the other end.
+    static bool isOwnSocket(int fd, pid_t* maker = nullptr);
 
 private:
     // Queues the descriptors a read brought; false when they broke the limits.

@@ -37,7 +37,7 @@ bool g_channelTaken = false;
 
 // The channel the client passed, or -1. The variable goes either way: programs this one starts
 // must not take the channel for theirs.
-int takeChannel()
+int takeChannel(pid_t& client)
 {
     const char* text = std::getenv(kChannelVariable);
     if (!text) return -1;
@@ -46,7 +46,7 @@ int takeChannel()
     int fd = -1;
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), fd);
     if (ec != std::errc{} || end != value.data() + value.size() || fd < 0) return -1;
-    return Channel::isOwnSocket(fd) ? fd : -1;
+    return Channel::isOwnSocket(fd, &client) ? fd : -1;
 }
 
 } // namespace
@@ -83,13 +83,16 @@ HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* unk, DWORD clsctx, DWORD
     if (FAILED(unk->QueryInterface(IID_IClassFactory, reinterpret_cast<void**>(&factory))) || !factory)
         return E_NOINTERFACE;
     if (!g_channelTaken) {
-        const int fd = takeChannel();
+        pid_t client = 0;
+        const int fd = takeChannel(client);
         if (fd < 0) {
             factory->Release();
             return CO_E_SERVER_EXEC_FAILURE;
         }
         g_channelTaken = true;
-        connections::add(std::make_shared<Connection>(fd, Connection::Role::Server));
+        const auto connection = std::make_shared<Connection>(fd, Connection::Role::Server);
+        connection->setPeerPid(client);
+        connections::add(connection);
     }
     registrations().push_back(Registration{g_nextCookie, clsid, factory, false});
     *cookie = g_nextCookie++;

@@ -572,6 +572,7 @@ void Connection::close(bool sayBye)
     deferred_.clear();
     for (auto& [id, e] : exports) releaseExport(std::move(e));
     if (role_ == Role::Server) connections::clientLeft(servingDepth_ > 0);
+    if (!sayBye) connections::peerLeft(peerPid_);
     afterServerChange();
 }
 

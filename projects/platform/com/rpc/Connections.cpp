@@ -4,6 +4,7 @@
 #include "platform/com/rpc/LocalServer.h"
 
 #include <map>
+#include <vector>
 
 namespace bn::com::rpc {
 
@@ -17,6 +18,17 @@ std::function<void()>& clientGoneHandler()
     static std::function<void()> handler;
     return handler;
 }
+
+struct PeerGoneHandler {
+    DWORD cookie;
+    std::function<void(pid_t)> handler;
+};
+std::vector<PeerGoneHandler>& peerGoneHandlers()
+{
+    static std::vector<PeerGoneHandler> handlers;
+    return handlers;
+}
+DWORD g_nextPeerGoneCookie = 1;
 
 std::map<int, std::shared_ptr<Connection>>& table()
 {
@@ -116,7 +128,28 @@ uint32_t nextIntroductionToken()
     return next;
 }
 
+void peerLeft(pid_t peer)
+{
+    // A copy: a handler may add or remove handlers.
+    const std::vector<PeerGoneHandler> handlers = peerGoneHandlers();
+    for (const PeerGoneHandler& h : handlers)
+        h.handler(peer);
+}
+
 } // namespace connections
+
+DWORD addPeerGoneHandler(std::function<void(pid_t)> handler)
+{
+    const DWORD cookie = g_nextPeerGoneCookie++;
+    peerGoneHandlers().push_back({cookie, std::move(handler)});
+    return cookie;
+}
+
+void removePeerGoneHandler(DWORD cookie)
+{
+    auto& handlers = peerGoneHandlers();
+    std::erase_if(handlers, [cookie](const PeerGoneHandler& h) { return h.cookie == cookie; });
+}
 
 void setEventLoop(EventLoop* loop)
 {

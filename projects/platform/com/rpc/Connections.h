@@ -31,5 +31,7 @@ RemoteObject* findImport(pid_t pid, uint32_t id, const Connection* except);
 // The client of this local server went away (its channel closed); `duringCall` when a call of it
 // was still being served.
 void clientLeft(bool duringCall);
+// The channel to process `peer` closed without this process closing it.
+void peerLeft(pid_t peer);
 
 } // namespace bn::com::rpc::connections

@@ -83,16 +83,31 @@ HRESULT createServerInstance(const std::string& program, REFCLSID clsid, REFIID 
 
 void setServerStartTimeout(std::chrono::milliseconds timeout) { g_startTimeout = timeout; }
 
-pid_t serverProcessId(IUnknown* unk)
+namespace {
+
+// The peer of the open channel that imported `unk`'s object, where `take` accepts the channel.
+template <class Take> pid_t importingPeer(IUnknown* unk, Take take)
 {
     if (!unk) return 0;
     IUnknown* identity = nullptr;
     if (FAILED(unk->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity))) || !identity) return 0;
     pid_t pid = 0;
     for (const auto& c : connections::all())
-        if (c->role() == Connection::Role::Client && c->imports(identity)) pid = c->peerPid();
+        if (take(*c) && c->imports(identity)) pid = c->peerPid();
     identity->Release();
     return pid;
+}
+
+} // namespace
+
+pid_t serverProcessId(IUnknown* unk)
+{
+    return importingPeer(unk, [](const Connection& c) { return c.role() == Connection::Role::Client; });
+}
+
+pid_t peerProcessId(IUnknown* unk)
+{
+    return importingPeer(unk, [](const Connection&) { return true; });
 }
 
 } // namespace bn::com::rpc

@@ -51,5 +51,20 @@ BN_COM_API bool objectsHeldByPeers();
 
 // The process that serves a proxy, 0 when `unk` is not a proxy for another process.
 BN_COM_API pid_t serverProcessId(IUnknown* unk);
+// The process at the other end of the channel a proxy came through: the server it belongs to, or
+// the client of this local server that handed it over; 0 when `unk` is not a proxy for another
+// process.
+BN_COM_API pid_t peerProcessId(IUnknown* unk);
+
+// The failures of a call whose peer process has gone (ended, died, or cut its objects off).
+inline bool isPeerGone(HRESULT hr) { return hr == RPC_E_DISCONNECTED || hr == RPC_E_SERVER_UNAVAILABLE; }
+
+// Called with the peer's process id when a channel to another process closes without this process
+// closing it: the peer ended, died or broke the channel, and the proxies for its objects fail from
+// now on. It may run inside a call that was waiting for that peer, so a handler only takes note or
+// posts what it does to the event loop. Handlers run in the order they were added; the cookie
+// removes one again.
+BN_COM_API DWORD addPeerGoneHandler(std::function<void(pid_t)> handler);
+BN_COM_API void removePeerGoneHandler(DWORD cookie);
 
 } // namespace bn::com::rpc

@@ -4,7 +4,7 @@
 // open above its pop-ups. Skipped where Xvfb, xdotool or, for the second, openbox is missing.
 #include "NotifyFixture.h"
 #include "support/Processes.h"
-#include "support/XvfbDisplay.h"
+#include "support/XvfbServer.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -25,8 +25,8 @@ namespace
 using bn::test::NotifyTest;
 using namespace std::chrono_literals;
 
-using bn::test::findOnPath;
-using bn::test::waitUntil;
+using bn::test::onPath;
+using bn::test::waitFor;
 
 class OnXvfb : public NotifyTest
 {
@@ -35,19 +35,15 @@ class OnXvfb : public NotifyTest
     void SetUp() override
     {
         NotifyTest::SetUp();
-        if (const std::string missing = bn::test::XvfbDisplay::Missing(); !missing.empty()) GTEST_SKIP() << missing;
-        ASSERT_TRUE(x.Start(dir)) << "Xvfb does not start";
-        display = x.Name();
-        displayEnv.emplace("DISPLAY", display.c_str());
-        ASSERT_FALSE(Run({"getdisplaygeometry"}).empty()) << "Xvfb does not answer on " << display;
-        platformEnv.emplace("QT_QPA_PLATFORM", nullptr);
+        const std::string why = xvfb.start(dir);
+        if (xvfb.missing()) GTEST_SKIP() << why;
+        ASSERT_EQ("", why);
+        display = xvfb.display();
         countFile = dir + "/icons";
     }
     void TearDown() override
     {
-        platformEnv.reset();
-        displayEnv.reset();
-        x.Stop();
+        xvfb.stop();
         bn::test::killAndReapChildren();
         NotifyTest::TearDown();
     }
@@ -55,7 +51,7 @@ class OnXvfb : public NotifyTest
     {
         std::filesystem::remove(countFile);
         const pid_t tray = bn::test::startProcess(bn::test::binDir() + "/../tests/bn_test_trayhost", {countFile});
-        EXPECT_TRUE(waitUntil([this] { return Icons() >= 0; })) << "the tray does not start";
+        EXPECT_TRUE(waitFor([this] { return Icons() >= 0; })) << "the tray does not start";
         return tray;
     }
     int Icons() const
@@ -63,13 +59,8 @@ class OnXvfb : public NotifyTest
         const std::string text = bn::test::readFile(countFile);
         return text.empty() ? -1 : std::stoi(text);
     }
-    std::string Run(const std::vector<std::string>& args) { return x.Xdotool(args); }
-    // The first shown window whose name is exactly `name`; empty when there is none.
-    std::string ShownWindow(const std::string& name)
-    {
-        const std::string found = Run({"search", "--onlyvisible", "--name", "^" + name + "$"});
-        return found.substr(0, found.find('\n'));
-    }
+    std::string Run(const std::vector<std::string>& args) { return xvfb.xdotool(args); }
+    std::string ShownWindow(const std::string& name) { return xvfb.shownWindow(name); }
     // The names of the windows the window manager manages, from the bottom of its stack to the top.
     std::vector<std::string> Stack() const
     {
@@ -136,9 +127,8 @@ class OnXvfb : public NotifyTest
                                     std::to_string(today.tm_year + 1900));
     }
 
-    bn::test::XvfbDisplay x;
+    bn::test::XvfbServer xvfb;
     std::string display, countFile;
-    std::optional<bn::test::EnvOverride> displayEnv, platformEnv;
 };
 
 TEST_F(OnXvfb, TheIconDocksOnceComesBackWithItsTrayAndTheHotKeyReplays)
@@ -152,12 +142,12 @@ TEST_F(OnXvfb, TheIconDocksOnceComesBackWithItsTrayAndTheHotKeyReplays)
     const pid_t firstTray = StartTray();
     const std::string program = bn::test::binDir() + "/BNNotify";
     const pid_t notifier = bn::test::startProcess(program, {});
-    ASSERT_TRUE(waitUntil([this] { return Icons() == 1; })) << "no icon in the tray";
-    ASSERT_TRUE(waitUntil([] { return NotifierLink::post(NotifierLink::Replay); }));
+    ASSERT_TRUE(waitFor([this] { return Icons() == 1; })) << "no icon in the tray";
+    ASSERT_TRUE(waitFor([] { return NotifierLink::post(NotifierLink::Replay); }));
 
     // A second start says so (its box waits for the user) and adds no icon.
     const pid_t second = bn::test::startProcess(program, {});
-    ASSERT_TRUE(waitUntil([this] { return !Run({"search", "--name", "^Notify addin for BN 4.0 Pro$"}).empty(); }));
+    ASSERT_TRUE(waitFor([this] { return !Run({"search", "--name", "^Notify addin for BN 4.0 Pro$"}).empty(); }));
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(Icons(), 1);
     ::kill(second, SIGKILL);
@@ -168,17 +158,17 @@ TEST_F(OnXvfb, TheIconDocksOnceComesBackWithItsTrayAndTheHotKeyReplays)
     EXPECT_TRUE(ShownWindow("Notify addin for BN 4.0 Pro").empty()) << "hidden while the tray is there";
     ::kill(firstTray, SIGTERM);
     bn::test::waitForExit(firstTray);
-    EXPECT_TRUE(waitUntil([this] { return !ShownWindow("Notify addin for BN 4.0 Pro").empty(); }))
+    EXPECT_TRUE(waitFor([this] { return !ShownWindow("Notify addin for BN 4.0 Pro").empty(); }))
         << "the window stays hidden without a tray";
     StartTray();
-    EXPECT_TRUE(waitUntil([this] { return Icons() == 1; })) << "the icon did not come back";
+    EXPECT_TRUE(waitFor([this] { return Icons() == 1; })) << "the icon did not come back";
 
     // A map due today, listed behind the notifier's back: the hot key's replay brings it up, at the
     // bottom right of the screen.
     List({Map("hotkey.bnp", Task(1, u"Pressed", Today()))});
     Run({"key", "ctrl+shift+c"});
     std::string popup;
-    EXPECT_TRUE(waitUntil([&] { return !(popup = Run({"search", "--name", "^hotkey$"})).empty(); })) << "no pop-up";
+    EXPECT_TRUE(waitFor([&] { return !(popup = Run({"search", "--name", "^hotkey$"})).empty(); })) << "no pop-up";
     if (!popup.empty()) {
         const std::string geometry = Run({"getwindowgeometry", popup.substr(0, popup.find('\n'))});
         EXPECT_NE(geometry.find("Position: 952,805"), std::string::npos) << geometry;
@@ -189,10 +179,10 @@ TEST_F(OnXvfb, TheIconDocksOnceComesBackWithItsTrayAndTheHotKeyReplays)
 
 TEST_F(OnXvfb, UnderAWindowManagerBoxesOpenAboveThePopupsAndTheTitleBarIsOnTheScreen)
 {
-    const std::string openbox = findOnPath("openbox");
+    const std::string openbox = onPath("openbox");
     if (openbox.empty()) GTEST_SKIP() << "openbox is needed as the window manager (scripts/bootstrap installs it)";
     bn::test::startProcess(openbox, {"--sm-disable"});
-    ASSERT_TRUE(waitUntil([this] { return WindowManagerRuns(); })) << "openbox does not start";
+    ASSERT_TRUE(waitFor([this] { return WindowManagerRuns(); })) << "openbox does not start";
 
     Settings(0, 1);
     // A list without its end tag: the notifier says so while the map's pop-up is up.
@@ -203,10 +193,10 @@ TEST_F(OnXvfb, UnderAWindowManagerBoxesOpenAboveThePopupsAndTheTitleBarIsOnTheSc
     const pid_t notifier = bn::test::startProcess(bn::test::binDir() + "/BNNotify", {});
     const std::string caption = "Notify addin for BN 4.0 Pro";
     std::string box;
-    ASSERT_TRUE(waitUntil([&] { return !ShownWindow("due").empty() && !(box = ShownWindow(caption)).empty(); }))
+    ASSERT_TRUE(waitFor([&] { return !ShownWindow("due").empty() && !(box = ShownWindow(caption)).empty(); }))
         << "no pop-up and message";
     std::vector<std::string> stack;
-    EXPECT_TRUE(waitUntil([&] {
+    EXPECT_TRUE(waitFor([&] {
         stack = Stack();
         const auto popup = std::find(stack.begin(), stack.end(), "due");
         const auto message = std::find(stack.begin(), stack.end(), caption);
@@ -215,14 +205,14 @@ TEST_F(OnXvfb, UnderAWindowManagerBoxesOpenAboveThePopupsAndTheTitleBarIsOnTheSc
 
     // Closed, and the tray gone: the window shows with its title bar on the screen.
     Run({"windowactivate", "--sync", box, "key", "Return"});
-    ASSERT_TRUE(waitUntil([&] { return ShownWindow(caption).empty(); })) << "the message box does not close";
+    ASSERT_TRUE(waitFor([&] { return ShownWindow(caption).empty(); })) << "the message box does not close";
     ::kill(tray, SIGTERM);
     bn::test::waitForExit(tray);
     std::string window;
-    ASSERT_TRUE(waitUntil([&] { return !(window = ShownWindow(caption)).empty(); })) << "the window does not show";
+    ASSERT_TRUE(waitFor([&] { return !(window = ShownWindow(caption)).empty(); })) << "the window does not show";
     // The window manager's frame, title bar and all, begins on the screen.
     std::optional<std::pair<int, int>> frame;
-    ASSERT_TRUE(waitUntil([&] { return (frame = FrameTopLeft(window)).has_value(); })) << "the window has no frame";
+    ASSERT_TRUE(waitFor([&] { return (frame = FrameTopLeft(window)).has_value(); })) << "the window has no frame";
     EXPECT_GE(frame->first, 0);
     EXPECT_GE(frame->second, 0) << "the title bar is above the screen";
     ::kill(notifier, SIGTERM);
