@@ -15,6 +15,9 @@ namespace bn::com::rpc {
 namespace {
 // Bytes kept buffered before reading stops: one largest frame and a little more.
 constexpr size_t kMaxBuffered = size_t(kMaxFrameSize) + (64u << 10);
+// Frames from this size on are handed over without a copy; smaller ones are copied, so the buffer
+// keeps its room for the frames that follow.
+constexpr size_t kHandOverFrom = 1u << 20;
 }
 
 Channel::Channel(int fd) : fd_(fd)
@@ -76,6 +79,7 @@ bool Channel::readAvailable()
     }
     uint8_t chunk[64 << 10];
     while (in_.size() - inPos_ < kMaxBuffered) {
+        reserveFrame();
         const ssize_t n = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
         if (n > 0) {
             in_.insert(in_.end(), chunk, chunk + n);
@@ -88,6 +92,17 @@ bool Channel::readAvailable()
         return false; // end of stream or a socket error
     }
     return true;
+}
+
+void Channel::reserveFrame()
+{
+    uint32_t size = 0;
+    if (in_.size() - inPos_ < sizeof size) return;
+    std::memcpy(&size, in_.data() + inPos_, sizeof size);
+    const size_t end = inPos_ + sizeof size + size;
+    // Room not yet written to takes no memory, so a peer that announces a frame it never sends
+    // costs nothing.
+    if (size <= kMaxFrameSize && end > in_.capacity()) in_.reserve(end);
 }
 
 bool Channel::waitReadable(int timeoutMs)
@@ -121,9 +136,19 @@ Channel::Next Channel::next(Reader& frame)
     std::memcpy(&size, in_.data() + inPos_, sizeof size);
     if (size == 0 || size > kMaxFrameSize) return Next::Bad;
     if (available - sizeof size < size) return Next::Incomplete;
-    const auto begin = in_.begin() + std::ptrdiff_t(inPos_ + sizeof size);
-    frame = Reader(std::vector<uint8_t>(begin, begin + size));
-    inPos_ += sizeof size + size;
+    const size_t start = inPos_ + sizeof size, end = start + size;
+    if (size >= kHandOverFrom) {
+        // A large frame is handed over in the buffer it arrived in, not copied: the bytes after it
+        // (a few frames at most) start the next buffer.
+        std::vector<uint8_t> after(in_.begin() + std::ptrdiff_t(end), in_.end());
+        in_.resize(end);
+        frame = Reader(std::move(in_), start);
+        in_ = std::move(after);
+        inPos_ = 0;
+        return Next::Frame;
+    }
+    frame = Reader(std::vector<uint8_t>(in_.begin() + std::ptrdiff_t(start), in_.begin() + std::ptrdiff_t(end)));
+    inPos_ = end;
     // Keep the buffer from growing with every frame: drop what was taken once it is most of it.
     if (inPos_ == in_.size()) {
         in_.clear();

@@ -41,6 +41,10 @@ public:
     Next next(Reader& frame);
 
 private:
+    // Gives the frame whose size field the buffer holds its whole room at once: growing by doubling
+    // would copy a large frame several times, the old and the new buffer held together each time.
+    void reserveFrame();
+
     int fd_;
     std::vector<uint8_t> in_;
     size_t inPos_ = 0;
