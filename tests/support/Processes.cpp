@@ -10,6 +10,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -52,7 +53,7 @@ ProcessRun runProcess(const std::string& program, const std::vector<std::string>
     posix_spawn_file_actions_destroy(&actions);
     ProcessRun run;
     if (spawned != 0) return run;
-    if (const std::optional<int> status = waitOrKill(pid, limit); status && WIFEXITED(*status))
+    if (const std::optional<int> status = waitOrKill(pid, limit, &run.peakKb); status && WIFEXITED(*status))
         run.status = WEXITSTATUS(*status);
     run.out = readFile(outFile);
     run.err = readFile(errFile);
@@ -73,22 +74,26 @@ ProcessRun runProgram(const std::string& name, const std::vector<std::string>& a
     return runProcess(binDir() + "/" + name, args, limit);
 }
 
-std::optional<int> waitForExit(pid_t pid, std::chrono::milliseconds limit)
+std::optional<int> waitForExit(pid_t pid, std::chrono::milliseconds limit, long* peakKb)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
         int status = 0;
-        const pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid) return status;
+        rusage usage{};
+        const pid_t r = wait4(pid, &status, WNOHANG, &usage);
+        if (r == pid) {
+            if (peakKb) *peakKb = usage.ru_maxrss;
+            return status;
+        }
         if (r < 0 && errno != EINTR) return std::nullopt;
         if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 
-std::optional<int> waitOrKill(pid_t pid, std::chrono::milliseconds limit)
+std::optional<int> waitOrKill(pid_t pid, std::chrono::milliseconds limit, long* peakKb)
 {
-    const std::optional<int> status = waitForExit(pid, limit);
+    const std::optional<int> status = waitForExit(pid, limit, peakKb);
     if (!status) {
         kill(pid, SIGKILL);
         waitForExit(pid);

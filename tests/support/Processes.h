@@ -18,6 +18,7 @@ struct ProcessRun {
     int status = -1; // the exit code; -1 when it did not start, ended by a signal or was killed at its limit
     std::string out; // standard output
     std::string err; // standard error
+    long peakKb = -1; // the most memory it held at once (its peak resident size), when it ended by itself
 };
 
 // Runs `program` (a path) with `args`, without a shell, in this process's environment, and waits
@@ -33,10 +34,25 @@ ProcessRun runProgram(const std::string& name, const std::vector<std::string>& a
 pid_t startProcess(const std::string& program, const std::vector<std::string>& args);
 
 // Waits at most `limit` for a child (or reparented server) of this process: its wait status, none
-// when it did not end in time or is not ours.
-std::optional<int> waitForExit(pid_t pid, std::chrono::milliseconds limit = kProcessLimit);
+// when it did not end in time or is not ours. `peakKb`, when given, receives the most memory the
+// process held at once (its peak resident size).
+std::optional<int> waitForExit(pid_t pid, std::chrono::milliseconds limit = kProcessLimit, long* peakKb = nullptr);
 // The same, and one still running after `limit` is killed and reaped: none then.
-std::optional<int> waitOrKill(pid_t pid, std::chrono::milliseconds limit = kProcessLimit);
+std::optional<int> waitOrKill(pid_t pid, std::chrono::milliseconds limit = kProcessLimit, long* peakKb = nullptr);
+// How many times larger a peak is under AddressSanitizer, whose allocator keeps freed memory and
+// adds its own: a bound on a peak is multiplied by it.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr long kPeakSlack = 4;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr long kPeakSlack = 4;
+#else
+inline constexpr long kPeakSlack = 1;
+#endif
+#else
+inline constexpr long kPeakSlack = 1;
+#endif
+
 // Whether a wait status says the process exited normally with `code`.
 bool exitedWith(const std::optional<int>& status, int code);
 

@@ -69,6 +69,21 @@ class Bndoc : public RegistryTest
 
     ProcessRun bndoc(const std::vector<std::string>& args) { return runProgram("bndoc", args); }
 
+#if BN_HAVE_MINDMANAGER
+    // Maps of MindManager open through its adapter, which starts the stand-in from the program folder.
+    void useMindManager()
+    {
+        becomeSubreaper();
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ASSERT_EQ(0, runProgram("bnregsvr", {binDir() + "/BNMM6Adapter.so"}).status);
+        reg::Key server;
+        ASSERT_EQ(ERROR_SUCCESS,
+                  server.create(HKEY_CURRENT_USER, u"Software\\Classes\\CLSID\\"
+                                                   u"{71799DC4-5EBA-427A-ACD2-88E1BB6CF368}\\LocalServer32"));
+        ASSERT_EQ(ERROR_SUCCESS, server.setString(u"", bn::com::utf8ToUtf16(binDir() + "/bnmindmanager")));
+    }
+#endif
+
     std::string dir;
 };
 
@@ -277,13 +292,7 @@ TEST_F(Bndoc, LoadsAdaptersAsTheProgramDoes)
 // stand-in cannot read is refused with its reason, not a bare error code.
 TEST_F(Bndoc, DumpsAMindManagerMapAsJsonAndSaysWhyABrokenOneIsRefused)
 {
-    becomeSubreaper();
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ASSERT_EQ(0, runProgram("bnregsvr", {binDir() + "/BNMM6Adapter.so"}).status);
-    reg::Key server;
-    ASSERT_EQ(ERROR_SUCCESS, server.create(HKEY_CURRENT_USER, u"Software\\Classes\\CLSID\\"
-                                                              u"{71799DC4-5EBA-427A-ACD2-88E1BB6CF368}\\LocalServer32"));
-    ASSERT_EQ(ERROR_SUCCESS, server.setString(u"", bn::com::utf8ToUtf16(binDir() + "/bnmindmanager")));
+    useMindManager();
     const std::string map = dir + "/rich.mmap";
     ASSERT_TRUE(bn::standins::mm::testing::writeZip(map, bn::standins::mm::testing::richArchive()));
 
@@ -305,6 +314,41 @@ TEST_F(Bndoc, DumpsAMindManagerMapAsJsonAndSaysWhyABrokenOneIsRefused)
     EXPECT_EQ(1, r.status);
     EXPECT_NE(std::string::npos, r.err.find("is not a map: it is no zip archive")) << r.err;
     EXPECT_EQ(std::string::npos, r.err.find("0x80004005")) << r.err;
+    killAndReapChildren();
+}
+
+// A map of some KB whose thirty attachments name one entry of 16 MiB: the program holds its bytes
+// once (within 400 MB, where a copy each took 500). Attachments whose entry is missing are
+// left out, all of them named or counted, and those after them kept.
+TEST_F(Bndoc, AttachmentsOfOneEntryShareItAndThoseLeftOutAreAllNamed)
+{
+    using namespace bn::standins::mm::testing;
+    useMindManager();
+    const auto attachment = [](int index, const std::string& name, const std::string& entry) {
+        return "<ap:AttachmentData Index=\"" + std::to_string(index) + "\" FileName=\"" + name +
+               "\"><cor:Uri xsi:nil=\"false\">mmarch://bin/" + entry + "</cor:Uri></ap:AttachmentData>";
+    };
+    std::string list;
+    int index = 0;
+    for (int i = 0; i < 30; ++i, ++index) list += attachment(index, "big" + std::to_string(i) + ".bin", "BIG.bin");
+    for (int i = 0; i < 12; ++i, ++index) list += attachment(index, "gone" + std::to_string(i) + ".bin", "NONE.bin");
+    list += attachment(index, "last.txt", "LAST.bin");
+    constexpr size_t kEntry = 16u << 20;
+    const std::string map = dir + "/shared.mmap";
+    ASSERT_TRUE(writeZip(map, {{"Document.xml", mapXml(centralXml("<ap:AttachmentGroup>" + list + "</ap:AttachmentGroup>"))},
+                               {"bin/BIG.bin", std::string(kEntry, 'x')},
+                               {"bin/LAST.bin", "last"}}));
+
+    const ProcessRun r = bndoc({"dump", map});
+    ASSERT_EQ(0, r.status) << r.err;
+    const QJsonArray kept = parse(r.out)["tasks"].toArray()[0].toObject()["attachments"].toArray();
+    ASSERT_EQ(31, kept.size());
+    EXPECT_EQ(kEntry, size_t(kept[29].toObject()["size"].toInteger()));
+    EXPECT_EQ("last.txt", kept[30].toObject()["name"].toString().toStdString());
+    EXPECT_NE(std::string::npos, r.err.find("left out: gone0.bin, gone1.bin, gone2.bin, gone3.bin, gone4.bin, "
+                                            "gone5.bin, gone6.bin, gone7.bin, gone8.bin, gone9.bin, and 2 more"))
+        << r.err;
+    EXPECT_LT(r.peakKb / 1024, 400 * kPeakSlack);
     killAndReapChildren();
 }
 #endif

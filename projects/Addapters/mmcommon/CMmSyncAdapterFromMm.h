@@ -231,9 +231,13 @@ template <class Traits> LONG CMmSyncAdapter<Traits>::CountBelowTop(const Walk& w
 
 template <class Traits> HRESULT CMmSyncAdapter<Traits>::ReportLeftOut()
 {
+    // Thousands may be left out (a disk full): the first few name the problem, a count the rest.
+    constexpr size_t kNamed = 10;
     std::u16string names;
-    for (const std::u16string& name : m_leftOut)
-        names += (names.empty() ? u"" : u", ") + name;
+    for (size_t i = 0; i < m_leftOut.size() && i < kNamed; ++i)
+        names += (i == 0 ? u"" : u", ") + m_leftOut[i];
+    if (m_leftOut.size() > kNamed)
+        names += u", and " + bn::com::utf8ToUtf16(std::to_string(m_leftOut.size() - kNamed)) + u" more";
     m_leftOut.clear();
     if (names.empty()) return S_OK;
     Fail(S_FALSE, IDS_ATTACHMENTS_LEFT_OUT, names);

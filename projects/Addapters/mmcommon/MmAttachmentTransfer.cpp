@@ -70,38 +70,46 @@ bool CopyTopicAttachmentsToTask(IMmAttachments* topicAttachments, ITask* task, T
     CComPtr<IAttachments> attachments;
     if (!task || !copies || FAILED(task->get_Attachments(&attachments)) || !attachments) return true;
     const LONG count = CountOf(topicAttachments);
+    bool complete = true;
     for (LONG position = 1; position <= count; ++position) {
         const CComPtr<IMmAttachment> item = ItemOf(topicAttachments, position);
         if (!item) break;
         const Record r = RecordOf(item);
         const auto fail = [&] {
             if (leftOut) leftOut->emplace_back(r.name.view());
-            return false;
+            complete = false;
         };
         const std::filesystem::path copy = copies->Create();
-        if (copy.empty()) return fail();
+        if (copy.empty()) {
+            fail();
+            continue;
+        }
         if (item->SaveAs(PathText(copy)) != S_OK) {
             copies->Remove(copy);
-            return fail();
+            fail();
+            continue;
         }
         LONG before = 0;
         attachments->Count(&before);
         CComPtr<IAttachment> added;
         if (FAILED(attachments->Add(&added)) || !added) {
             copies->Remove(copy);
-            return fail();
+            fail();
+            continue;
         }
         added->put_FileName(PathText(copy));
+        // Read into memory, where attachments with the same bytes share them.
         const HRESULT read = added->Reload();
-        copies->Remove(copy); // read into memory, or of no use
+        copies->Remove(copy); // read, or of no use
         if (FAILED(read)) {
             attachments->Remove(before);
-            return fail();
+            fail();
+            continue;
         }
         added->put_TimeModified(r.time);
         added->put_FileName(r.name);
     }
-    return true;
+    return complete;
 }
 
 bool CopyTaskAttachmentsToTopic(ITask* task, IMmAttachments* target, TempAttachmentCopies* copies)

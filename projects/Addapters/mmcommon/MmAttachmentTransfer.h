@@ -15,7 +15,8 @@ class TempAttachmentCopies;
 void CopyTopicAttachmentRecords(IMmAttachments* topicAttachments, ITask* task);
 
 // Each topic attachment becomes an attachment of the task holding its bytes, named as in MindManager.
-// A copy that fails ends the transfer; its name goes to `leftOut`. False when something was left out.
+// One whose copy fails is left out, its name added to `leftOut`, and the rest go on. False when
+// something was left out.
 bool CopyTopicAttachmentsToTask(IMmAttachments* topicAttachments, ITask* task, TempAttachmentCopies* copies,
                                 std::vector<std::u16string>* leftOut);
 

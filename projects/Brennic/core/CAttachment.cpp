@@ -34,7 +34,6 @@ HRESULT CAttachment::finalConstruct()
 
 CAttachment::~CAttachment()
 {
-    GlobalFree(m_hData);
     // The map closes, or the attachment was removed: its copy goes with it.
     if (m_bsTempName.Length() > 0) {
         try {
@@ -46,8 +45,7 @@ CAttachment::~CAttachment()
 
 void CAttachment::SetData(HGLOBAL data, size_t size)
 {
-    GlobalFree(m_hData);
-    m_hData = data;
+    m_bytes = AttachmentBytes::Share(data, size); // when this throws, the bytes held so far stay
     m_nSize = data ? LONG(size) : 0;
     m_bTempStale = true;
 }
@@ -98,7 +96,7 @@ bool CAttachment::WriteTo(const std::filesystem::path& file) const
 {
     // Through the shared save routine: a file written over stays whole until the new one is. The
     // copy is readable by the user only and never executable, also when an old copy was not.
-    if (bn::win::SaveFile::write(file.string(), m_hData, size_t(m_nSize), 0600) != 0) return false;
+    if (bn::win::SaveFile::write(file.string(), m_bytes.Data(), size_t(m_nSize), 0600) != 0) return false;
     ::chmod(file.c_str(), 0600);
     return true;
 }
@@ -173,14 +171,18 @@ HRESULT CAttachment::Reload()
 HRESULT CAttachment::AttachMemBuffer(BYTE* pBuffer, UINT nBufferSize)
 {
     if (!pBuffer && nBufferSize > 0) return E_POINTER;
-    // Sizes are LONG to the callers: a larger block is refused before any memory is taken for it.
-    HGLOBAL data = nBufferSize <= 0x7FFFFFFFu ? GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, nBufferSize) : nullptr;
-    if (!data) {
-        SetData(nullptr, 0);
-        return E_FAIL;
+    try {
+        // Sizes are LONG to the callers: a larger block is refused before any memory is taken for it.
+        HGLOBAL data = nBufferSize <= 0x7FFFFFFFu ? GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, nBufferSize) : nullptr;
+        if (!data) {
+            SetData(nullptr, 0);
+            return E_FAIL;
+        }
+        if (nBufferSize > 0) std::memcpy(data, pBuffer, nBufferSize);
+        SetData(data, nBufferSize);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
     }
-    if (nBufferSize > 0) std::memcpy(data, pBuffer, nBufferSize);
-    SetData(data, nBufferSize);
     return S_OK;
 }
 
@@ -191,7 +193,7 @@ HRESULT CAttachment::GetMemBuffer(BYTE** pBuffer, UINT* nBufferSize)
     *pBuffer = nullptr;
     HGLOBAL copy = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, size_t(m_nSize));
     if (!copy) return E_FAIL;
-    if (m_nSize > 0) std::memcpy(copy, m_hData, size_t(m_nSize));
+    if (m_nSize > 0) std::memcpy(copy, m_bytes.Data(), size_t(m_nSize));
     *pBuffer = static_cast<BYTE*>(copy);
     return S_OK;
 }
@@ -209,11 +211,9 @@ HRESULT CAttachment::SaveAs(BSTR pPath)
 HRESULT CAttachment::CopyTo(CAttachment* other) const
 {
     if (FAILED(StoreText(other->m_bsPath, m_bsPath, NullText::Keep))) return E_OUTOFMEMORY;
-    HGLOBAL data = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, size_t(m_nSize));
-    if (!data) return E_OUTOFMEMORY;
-    if (m_nSize > 0) std::memcpy(data, m_hData, size_t(m_nSize));
-    other->SetData(m_hData ? data : nullptr, size_t(m_nSize));
-    if (!m_hData) GlobalFree(data);
+    other->m_bytes = m_bytes;
+    other->m_nSize = m_nSize;
+    other->m_bTempStale = true;
     other->m_dtModified = m_dtModified;
     return S_OK;
 }

@@ -1,6 +1,8 @@
-// One attached file held in memory: its path as last given, its bytes and its time. Opening it for
-// viewing writes the bytes into the attachment temp folder and hands that copy to the desktop.
+// One attached file held in memory: its path as last given, its bytes and its time. Attachments that
+// hold the same bytes share them (AttachmentBytes). Opening it for viewing writes the bytes into the
+// attachment temp folder and hands that copy to the desktop.
 #pragma once
+#include "Brennic/core/AttachmentBytes.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/DispatchImpl.h"
@@ -31,15 +33,18 @@ public:
     HRESULT GetMemBuffer(BYTE** pBuffer, UINT* nBufferSize) override;
     HRESULT SaveAs(BSTR pPath) override;
 
-    // Replaces path, bytes and time of `other` by copies of these (not the temp copy's name).
+    // Replaces path, bytes and time of `other` by these (not the temp copy's name); the bytes are
+    // shared, not copied.
     HRESULT CopyTo(CAttachment* other) const;
     // The file-name part of the path: the text after the last "\" or "/".
     std::u16string_view FileNamePart() const;
     // The name of the copy in the temp folder; empty until the first Open.
     std::u16string_view TempName() const { return m_bsTempName.view(); }
+    const AttachmentBytes& Bytes() const { return m_bytes; }
 
 private:
     ~CAttachment();
+    // Takes `data` (`size` bytes from GlobalAlloc, or none) over; may throw std::bad_alloc.
     void SetData(HGLOBAL data, size_t size);
     // Writes all bytes to `file`, replacing it; false when it cannot be written.
     bool WriteTo(const std::filesystem::path& file) const;
@@ -47,7 +52,7 @@ private:
     bn::com::CComBSTR m_bsPath;
     bn::com::CComBSTR m_bsTempName;
     LONG m_nSize = 0;
-    HGLOBAL m_hData = nullptr;  // m_nSize bytes, or none
+    AttachmentBytes m_bytes;  // m_nSize bytes, or none
     DATE m_dtModified = 0;
     // The bytes changed since the temp copy was written, so the next Open writes it again.
     bool m_bTempStale = false;

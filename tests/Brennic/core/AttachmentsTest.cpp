@@ -258,6 +258,30 @@ TEST_F(AttachmentTest, MemoryBuffersAreCopies)
     GlobalFree(copy);
 }
 
+// Attachments given the same bytes, from memory or from a file, hold them once (a map may name one
+// file from many attachments); bytes that differ anywhere, also where the quick look for equal ones
+// does not see, stay apart.
+TEST_F(AttachmentTest, EqualBytesAreHeldOnce)
+{
+    std::string bytes(1 << 20, 'x');
+    const fs::path file = fs::path(data) / "same.bin";
+    WriteFile(file, bytes);
+    CComPtr<CAttachment> first = AddAttachment(u"first", bytes);
+    CComPtr<CAttachment> second = AddAttachment(u"second", "");
+    second->put_FileName(CComBSTR(file.string()));
+    ASSERT_EQ(S_OK, second->Reload());
+    EXPECT_TRUE(second->Bytes().Shares(first->Bytes()));
+
+    bytes[12345] = 'y';
+    CComPtr<CAttachment> other = AddAttachment(u"other", bytes);
+    EXPECT_FALSE(other->Bytes().Shares(first->Bytes()));
+    BYTE* copy = nullptr;
+    UINT size = 0;
+    ASSERT_EQ(S_OK, other->GetMemBuffer(&copy, &size));
+    EXPECT_EQ(bytes, std::string(reinterpret_cast<char*>(copy), size));
+    GlobalFree(copy);
+}
+
 TEST_F(AttachmentTest, OpenWritesOneTempCopyPerAttachment)
 {
     CComPtr<CAttachment> first = AddAttachment(u"c:\\one\\plan.txt", "first");

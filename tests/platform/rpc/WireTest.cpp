@@ -156,6 +156,28 @@ protected:
         return hr;
     }
 
+    // Sends what the server takes before it closes the channel: false once it closed.
+    bool sendUntilClosed(const Bytes& bytes)
+    {
+        for (size_t done = 0; done < bytes.size();) {
+            const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            done += size_t(n);
+        }
+        return true;
+    }
+
+    // Closes the client's end and waits for the server's exit: its peak resident size in MiB.
+    long serverPeakMb()
+    {
+        close(fd);
+        fd = -1;
+        long peakKb = -1;
+        EXPECT_TRUE(exitedWith(waitForExit(pid, bn::test::kProcessLimit, &peakKb), 0));
+        return peakKb / 1024;
+    }
+
     pid_t pid = 0;
     int fd = -1;
     uint32_t objectId = 0;
@@ -317,6 +339,55 @@ TEST_F(WireTest, MalformedFramesCloseTheChannel)
         close(fd);
         fd = -1;
     }
+}
+
+// A frame of 64 MiB holding an array of 32 million empty values (two bytes each there, sixteen in
+// memory): refused before the array is made, and the server holding it stays under twice its size.
+TEST_F(WireTest, AFrameMakesLittleMoreInMemoryThanItsOwnSize)
+{
+    constexpr uint32_t kCount = 32u << 20;
+    Writer w = call(objectId, IID_IRpcEcho, slotOf(IID_IRpcEcho, "CountArray"));
+    w.put(kCount);
+    w.put(LONG(0));
+    Bytes frame = finished(w);
+    const size_t header = frame.size();
+    frame.resize(header + size_t(kCount) * sizeof(VARTYPE) + 1, 0); // VT_EMPTY is 0
+    frame.back() = 1;                                                 // the count is wanted
+    const uint32_t size = uint32_t(frame.size() - sizeof size);
+    std::memcpy(frame.data(), &size, sizeof size);
+    const long frameMb = long(frame.size() >> 20);
+
+    sendUntilClosed(frame);
+    EXPECT_FALSE(receive().ok()) << "the array was made and counted";
+    EXPECT_LT(serverPeakMb(), 2 * frameMb * bn::test::kPeakSlack) << "before, 650 MB";
+}
+
+// While the server waits for the client to answer a call back, the client sends millions of
+// releases of the one reference it holds: the server holds back only what the client was given,
+// and closes the channel at the first release beyond.
+TEST_F(WireTest, ReleasesHeldBackDuringACallBackTakeNoMemory)
+{
+    constexpr uint32_t kCallbackId = 1;
+    Writer w = call(objectId, IID_IRpcServer, slotOf(IID_IRpcServer, "CallBack"));
+    w.put(ObjRefKind::Sender);
+    w.put(kCallbackId);
+    w.put<uint8_t>(0);
+    w.put(LONG(5));
+    w.put<uint8_t>(1);
+    send(finished(w));
+    Reader ping = receive();
+    ASSERT_EQ(ping.type(), FrameType::Call) << "the server calls back";
+
+    Writer release(FrameType::Release);
+    release.put(objectId);
+    release.put(uint32_t(1));
+    const Bytes one = finished(release);
+    Bytes flood;
+    for (int i = 0; i < 1 << 16; ++i) flood.insert(flood.end(), one.begin(), one.end());
+    bool open = true;
+    for (int round = 0; round < 128 && open; ++round) open = sendUntilClosed(flood); // 8 million, 104 MB
+    EXPECT_FALSE(open) << "the channel stayed open";
+    EXPECT_LT(serverPeakMb(), 64 * bn::test::kPeakSlack) << "before, 8 million releases held: 140 MB";
 }
 
 TEST_F(WireTest, SoundFramesForObjectsThatAreGoneDoNotClose)

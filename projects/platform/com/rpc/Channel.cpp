@@ -18,6 +18,9 @@ namespace {
 constexpr size_t kMaxBuffered = size_t(kMaxFrameSize) + (64u << 10);
 // Descriptors received and not yet taken by their frames: a peer passing more breaks the channel.
 constexpr size_t kMaxDescriptorsIn = 16;
+// Frames from this size on are handed over without a copy; smaller ones are copied, so the buffer
+// keeps its room for the frames that follow.
+constexpr size_t kHandOverFrom = 1u << 20;
 }
 
 Channel::Channel(int fd) : fd_(fd)
@@ -109,6 +112,7 @@ bool Channel::readAvailable()
     uint8_t chunk[64 << 10];
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * kMaxFrameDescriptors)];
     while (in_.size() - inPos_ < kMaxBuffered) {
+        reserveFrame();
         iovec part{chunk, sizeof chunk};
         msghdr message{};
         message.msg_iov = &part;
@@ -128,6 +132,17 @@ bool Channel::readAvailable()
         return false; // end of stream or a socket error
     }
     return true;
+}
+
+void Channel::reserveFrame()
+{
+    uint32_t size = 0;
+    if (in_.size() - inPos_ < sizeof size) return;
+    std::memcpy(&size, in_.data() + inPos_, sizeof size);
+    const size_t end = inPos_ + sizeof size + size;
+    // Room not yet written to takes no memory, so a peer that announces a frame it never sends
+    // costs nothing.
+    if (size <= kMaxFrameSize && end > in_.capacity()) in_.reserve(end);
 }
 
 bool Channel::waitReadable(int timeoutMs)
@@ -181,21 +196,30 @@ Channel::Next Channel::next(Reader& frame)
     std::memcpy(&size, in_.data() + inPos_, sizeof size);
     if (size == 0 || size > kMaxFrameSize) return Next::Bad;
     if (available - sizeof size < size) return Next::Incomplete;
-    const auto begin = in_.begin() + std::ptrdiff_t(inPos_ + sizeof size);
-    if (*begin & kCarriesDescriptors) {
+    const size_t start = inPos_ + sizeof size, end = start + size;
+    Descriptors fds;
+    if (in_[start] & kCarriesDescriptors) {
         // The descriptors came with the frame's first bytes, so they are in by now.
-        const uint8_t count = *(begin + size - 1);
+        const uint8_t count = in_[end - 1];
         if (size < 2 || count == 0 || count > kMaxFrameDescriptors || fdsIn_.size() < count) return Next::Bad;
-        Descriptors fds;
         for (uint8_t i = 0; i < count; ++i) {
             fds.add(fdsIn_.front());
             fdsIn_.pop_front();
         }
-        frame = Reader(std::vector<uint8_t>(begin, begin + size), std::move(fds));
-    } else {
-        frame = Reader(std::vector<uint8_t>(begin, begin + size));
     }
-    inPos_ += sizeof size + size;
+    if (size >= kHandOverFrom) {
+        // A large frame is handed over in the buffer it arrived in, not copied: the bytes after it
+        // (a few frames at most) start the next buffer.
+        std::vector<uint8_t> after(in_.begin() + std::ptrdiff_t(end), in_.end());
+        in_.resize(end);
+        frame = Reader(std::move(in_), start, std::move(fds));
+        in_ = std::move(after);
+        inPos_ = 0;
+        return Next::Frame;
+    }
+    frame = Reader(std::vector<uint8_t>(in_.begin() + std::ptrdiff_t(start), in_.begin() + std::ptrdiff_t(end)), 0,
+                   std::move(fds));
+    inPos_ = end;
     // Keep the buffer from growing with every frame: drop what was taken once it is most of it.
     if (inPos_ == in_.size()) {
         in_.clear();

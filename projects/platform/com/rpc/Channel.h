@@ -56,6 +56,9 @@ public:
 private:
     // Queues the descriptors a read brought; false when they broke the limits.
     bool takeDescriptors(msghdr& message);
+    // Gives the frame whose size field the buffer holds its whole room at once: growing by doubling
+    // would copy a large frame several times, the old and the new buffer held together each time.
+    void reserveFrame();
 
     int fd_;
     std::vector<uint8_t> in_;

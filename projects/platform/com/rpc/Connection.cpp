@@ -506,30 +506,39 @@ void Connection::onRelease(Reader& frame)
         protocolError();
         return;
     }
-    // A release that arrives while this side waits for a reply is held until that reply is in:
-    // code up the stack may still use the object through a pointer it did not count.
-    if (!pending_.empty()) {
-        deferred_.push_back(Deferred{id, count, pending_.size()});
+    if (pending_.empty()) {
+        applyRelease(id, count);
         return;
     }
-    applyRelease(id, count);
+    // A release that arrives while this side waits for a reply is held until that reply is in:
+    // code up the stack may still use the object through a pointer it did not count. One of an
+    // object no longer exported would change nothing then either. Held back, the peer still cannot
+    // give back more than it was given.
+    const auto it = exports_.find(id);
+    if (it == exports_.end()) return;
+    uint64_t held = count;
+    for (size_t depth = 1; depth <= pending_.size(); ++depth) {
+        const auto d = deferred_.find({depth, id});
+        if (d != deferred_.end()) held += d->second;
+    }
+    if (held > it->second.remoteRefs) {
+        protocolError();
+        return;
+    }
+    deferred_[{pending_.size(), id}] += count;
 }
 
 void Connection::flushDeferred(size_t depth)
 {
-    std::vector<Deferred> due;
-    for (auto it = deferred_.begin(); it != deferred_.end();) {
-        if (it->depth >= depth) {
-            due.push_back(*it);
-            it = deferred_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (const Deferred& d : due) applyRelease(d.id, d.count);
+    const auto from = deferred_.lower_bound({depth, 0});
+    if (from == deferred_.end()) return;
+    std::vector<std::pair<uint32_t, uint64_t>> due;
+    for (auto it = from; it != deferred_.end(); ++it) due.emplace_back(it->first.second, it->second);
+    deferred_.erase(from, deferred_.end());
+    for (const auto& [id, count] : due) applyRelease(id, count);
 }
 
-void Connection::applyRelease(uint32_t id, uint32_t count)
+void Connection::applyRelease(uint32_t id, uint64_t count)
 {
     auto it = exports_.find(id);
     if (it == exports_.end()) return; // disconnected meanwhile

@@ -117,7 +117,7 @@ private:
     bool sendFrame(const Writer& frame);
     void dispatch(Reader& frame);
     void onRelease(Reader& frame);
-    void applyRelease(uint32_t id, uint32_t count);
+    void applyRelease(uint32_t id, uint64_t count);
     void flushDeferred(size_t depth);
     void releaseExport(Export&& e);
     void serveHello(Reader& frame);
@@ -163,11 +163,9 @@ private:
     std::map<uint32_t, RemoteObject*> imports_; // proxy managers, not counted
     std::map<IUnknown*, uint32_t> importIds_;
     std::vector<Pending> pending_;             // innermost call last
-    struct Deferred {
-        uint32_t id, count;
-        size_t depth; // calls waiting when it arrived
-    };
-    std::vector<Deferred> deferred_; // releases waiting for a reply
+    // Releases waiting for a reply: references to give back by (calls waiting when they arrived,
+    // object id). Releases of one object merge, so a peer's flood of them takes no memory.
+    std::map<std::pair<size_t, uint32_t>, uint64_t> deferred_;
     // Release frames of this side not sent yet: they go with the next frame, or when the event loop
     // serves the channel next, so that letting go of an object costs no write of its own.
     std::vector<uint8_t> releasesOut_;

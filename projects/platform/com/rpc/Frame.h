@@ -173,22 +173,33 @@ private:
     bool finished_ = false;
 };
 
-// Reads one received frame (type byte and payload, without the size field).
+// What the values read from a frame may take in memory beyond the frame's own bytes: a little for
+// any frame, and a quarter of a large one's size. An array of empty values takes two bytes of the
+// frame and sixteen in memory; without a bound a frame of 240 MB would make gigabytes. So a process
+// holding a large frame and all it made stays well under twice the frame's size.
+constexpr size_t kFrameMemoryFloor = 16u << 20;
+constexpr size_t kFrameMemoryShare = 4; // the frame's size divided by this
+
+// Reads one received frame (type byte and payload, without the size field), which starts at
+// `start` of `bytes` and runs to their end (a large frame stays in the buffer it arrived in).
 class Reader {
 public:
     Reader() = default;
-    explicit Reader(std::vector<uint8_t> frame) : bytes_(std::move(frame)), ok_(!bytes_.empty()) {}
-    // A frame that passed descriptors: its type byte without the mark and its count cut off.
-    Reader(std::vector<uint8_t> frame, Descriptors fds) : bytes_(std::move(frame)), fds_(std::move(fds))
+    // A frame that passed descriptors has its type byte without the mark and its count cut off.
+    explicit Reader(std::vector<uint8_t> bytes, size_t start = 0, Descriptors fds = {})
+        : bytes_(std::move(bytes)), fds_(std::move(fds)), start_(start), pos_(start + 1), ok_(start < bytes_.size()),
+          memory_(kFrameMemoryFloor + (ok_ ? (bytes_.size() - start) / kFrameMemoryShare : 0))
     {
-        ok_ = bytes_.size() >= 2;
-        if (ok_) {
-            bytes_[0] &= uint8_t(~kCarriesDescriptors);
-            bytes_.pop_back();
+        if (ok_ && (bytes_[start_] & kCarriesDescriptors)) {
+            ok_ = bytes_.size() - start_ >= 2;
+            if (ok_) {
+                bytes_[start_] &= uint8_t(~kCarriesDescriptors);
+                bytes_.pop_back();
+            }
         }
     }
 
-    FrameType type() const { return bytes_.empty() ? FrameType{} : static_cast<FrameType>(bytes_[0]); }
+    FrameType type() const { return start_ >= bytes_.size() ? FrameType{} : static_cast<FrameType>(bytes_[start_]); }
 
     template <class T> bool get(T& value)
     {
@@ -216,14 +227,24 @@ public:
         ok_ = false;
         return false;
     }
+    // Accounts for `bytes` of memory that a value read from the frame is about to take; fails the
+    // reader once the frame has made all it may (see kFrameMemoryFloor).
+    bool takeMemory(size_t bytes)
+    {
+        if (!ok_ || bytes > memory_) return fail();
+        memory_ -= bytes;
+        return true;
+    }
     // The next descriptor the frame passed (the caller's to close), -1 when none is left.
     int takeDescriptor() { return fds_.take(); }
 
 private:
     std::vector<uint8_t> bytes_;
     Descriptors fds_;
+    size_t start_ = 0;
     size_t pos_ = 1; // after the type byte
     bool ok_ = false;
+    size_t memory_ = 0; // what values read from the frame may still take
 };
 
 } // namespace bn::com::rpc

@@ -7,6 +7,10 @@ namespace bn::com::rpc {
 namespace {
 
 constexpr uint16_t kMaxRecordSize = 4096;
+// Memory a value read from a frame takes beyond its bytes there (Reader::takeMemory): a block on the
+// heap costs its bookkeeping, and a new object of the peer a proxy and its entries in the tables.
+constexpr size_t kBlockCost = 32;
+constexpr size_t kObjRefCost = 512;
 
 // Bytes of a value of the type in memory; 0 for types that are not plain bytes.
 size_t scalarSize(ParamType t)
@@ -90,7 +94,7 @@ HRESULT Marshaller::readBstr(Reader& r, BSTR& b)
     if (!r.get(cb)) return RPC_E_INVALID_DATA;
     if (cb == kNullLength) return S_OK;
     const uint8_t* data = nullptr;
-    if (!r.getBytes(cb, data)) return RPC_E_INVALID_DATA;
+    if (!r.getBytes(cb, data) || !r.takeMemory(kBlockCost)) return RPC_E_INVALID_DATA;
     b = SysAllocStringByteLen(reinterpret_cast<const char*>(data), cb);
     return b ? S_OK : E_OUTOFMEMORY;
 }
@@ -130,6 +134,7 @@ HRESULT Marshaller::readVariant(Reader& r, VARIANT& v)
         break;
     }
     case VT_UNKNOWN: case VT_DISPATCH: {
+        if (!r.takeMemory(kObjRefCost)) return RPC_E_INVALID_DATA;
         IUnknown* p = nullptr;
         const HRESULT hr = c_.readObjRef(r, vt == VT_UNKNOWN ? IID_IUnknown : IID_IDispatch, &p);
         if (FAILED(hr)) return hr;
@@ -179,9 +184,10 @@ HRESULT Marshaller::readArray(Reader& r, SAFEARRAY*& a)
     if (count == kNullLength) return S_OK;
     LONG lower = 0;
     // Every element takes at least its two type bytes: a count the frame cannot hold is a lie, and
-    // nothing is allocated for it.
+    // nothing is allocated for it. Nor for more elements than the frame may make.
     if (!r.get(lower) || count > r.remaining() / sizeof(VARTYPE) || depth_ >= kMaxArrayDepth ||
-        (count > 0 && int64_t(lower) + count - 1 > INT32_MAX))
+        (count > 0 && int64_t(lower) + count - 1 > INT32_MAX) ||
+        !r.takeMemory(2 * kBlockCost + size_t(count) * sizeof(VARIANT)))
         return RPC_E_INVALID_DATA;
     SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, lower, count);
     if (!array) return E_OUTOFMEMORY;

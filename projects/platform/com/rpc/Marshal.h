@@ -10,8 +10,9 @@
 //   GUID, record                            their bytes
 //   interface pointer                       objref (Connection)
 //
-// Read functions answer RPC_E_INVALID_DATA when the frame is malformed (the caller closes the
-// channel) and another failure when the frame is sound but an object it names is gone.
+// Read functions answer RPC_E_INVALID_DATA when the frame is malformed or its values would take more
+// memory than a frame may make (Frame.h; the caller closes the channel), and another failure when
+// the frame is sound but an object it names is gone.
 #pragma once
 #include "platform/com/Metadata.h"
 #include "platform/com/rpc/Connection.h"

@@ -14,13 +14,17 @@ namespace {
 
 constexpr int kGuidRole = Qt::UserRole + 1;
 
-// A caption that fits one row: line breaks shown as blanks.
-QString caption(const MapTopic& topic)
+// Shows the topic's caption in its row: line breaks as blanks, a long one cut. A cut caption is
+// not edited in the row, which would put the part shown in place of the whole.
+void showCaption(QTreeWidgetItem* item, const MapTopic& topic)
 {
-    QString text = qtext(topic.text);
+    QString text = shownText(topic.text);
     text.replace(u'\n', u' ');
     text.remove(u'\r');
-    return text;
+    item->setText(0, text);
+    Qt::ItemFlags flags = item->flags();
+    flags.setFlag(Qt::ItemIsEditable, !cutWhenShown(topic.text));
+    item->setFlags(flags);
 }
 
 } // namespace
@@ -51,12 +55,12 @@ MapTreeView::MapTreeView(MmModel& model, std::shared_ptr<MapState> map, QWidget*
 QTreeWidgetItem* MapTreeView::addItem(QTreeWidgetItem* parent, const MapTopic& topic)
 {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
-    item->setText(0, caption(topic));
     item->setData(0, kGuidRole, qtext(topic.guid));
     items_[topic.guid] = item;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDropEnabled;
     if (parent) flags |= Qt::ItemIsDragEnabled; // the central topic stays where it is
     item->setFlags(flags);
+    showCaption(item, topic);
     if (!parent) {
         QFont bold = font();
         bold.setBold(true);
@@ -138,7 +142,7 @@ void MapTreeView::showChanged()
         const MapTopic* topic = map_->topic(guid);
         if (it == items_.end() || !topic) continue;
         QTreeWidgetItem* item = it->second;
-        item->setText(0, caption(*topic));
+        showCaption(item, *topic);
         if (!topic->children().empty() && item->isExpanded() == topic->collapsed) item->setExpanded(!topic->collapsed);
     }
     filling_ = false;

@@ -147,7 +147,7 @@ QWidget* TopicPropertiesPanel::buildTopic()
     text_->setObjectName(QStringLiteral("TopicText"));
     connect(text_, &QLineEdit::editingFinished, this, [this] {
         const MapTopic* t = topic();
-        if (filling_ || !t || utext(text_->text()) == t->text) return;
+        if (filling_ || !t || text_->isReadOnly() || utext(text_->text()) == t->text) return;
         if (FAILED(model_.renameTopic(*map_, guid_, utext(text_->text()))))
             emit editFailed(tr("The topic cannot be renamed."));
     });
@@ -550,8 +550,9 @@ void TopicPropertiesPanel::addRelationship()
         pending.pop_back();
         if (t != from) {
             // Captions may repeat: each entry must name one topic.
-            QString name = qtext(t->text);
-            for (int n = 2; names.contains(name); ++n) name = qtext(t->text) + QStringLiteral(" (%1)").arg(n);
+            const QString shown = shownText(t->text);
+            QString name = shown;
+            for (int n = 2; names.contains(name); ++n) name = shown + QStringLiteral(" (%1)").arg(n);
             names << name;
             guids.push_back(t->guid);
         }
@@ -586,7 +587,14 @@ void TopicPropertiesPanel::refresh()
     filling_ = true;
     const MapTopic empty;
     const MapTopic& s = t ? *t : empty;
-    if (!text_->hasFocus()) text_->setText(qtext(s.text));
+    if (!text_->hasFocus()) {
+        // A text longer than the field shows is kept whole: the field does not edit it.
+        const bool cut = cutWhenShown(s.text);
+        text_->setText(shownText(s.text));
+        text_->setReadOnly(cut);
+        text_->setToolTip(cut ? tr("The text is too long to edit here: %n characters.", "", int(s.text.size()))
+                              : QString());
+    }
     collapsed_->setChecked(s.collapsed);
     guidLabel_->setText(qtext(s.guid));
     const size_t kept = unmodelledCount(s);
@@ -651,8 +659,8 @@ void TopicPropertiesPanel::refresh()
             if (r.topic1 != s.guid && r.topic2 != s.guid) continue;
             const bool from = r.topic1 == s.guid;
             const MapTopic* other = map_->topic(from ? r.topic2 : r.topic1);
-            QString line = (from ? tr("To: %1") : tr("From: %1")).arg(other ? qtext(other->text) : tr("(gone)"));
-            if (!r.labels.empty()) line += QStringLiteral(" \u2014 ") + qtext(r.labels.front()->text);
+            QString line = (from ? tr("To: %1") : tr("From: %1")).arg(other ? shownText(other->text) : tr("(gone)"));
+            if (!r.labels.empty()) line += QStringLiteral(" \u2014 ") + shownText(r.labels.front()->text);
             auto* item = new QListWidgetItem(line, relationships_);
             item->setData(Qt::UserRole, QVariant::fromValue<qulonglong>(r.id));
         }

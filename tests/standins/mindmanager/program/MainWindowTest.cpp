@@ -198,6 +198,32 @@ TEST_F(MainWindow, ThePanelShowsTheCurrentTopicAndSetsItsProperties)
     EXPECT_EQ(tree()->itemOf(guid)->text(0), QStringLiteral("From a client"));
 }
 
+// A caption longer than a row shows: the row and the panel show its start (a character is not cut in
+// half), neither edits it, which would put that start in place of the whole, and the topic keeps it.
+TEST_F(MainWindow, ACaptionTooLongToShowIsShownCutAndKeptWhole)
+{
+    program.model().addMap(true);
+    window->insertTopic(true);
+    const std::u16string guid = topicAt(0).guid;
+    const std::u16string caption = std::u16string(999, u'a') + u"\U0001F600" + std::u16string(4000, u'b');
+    program.model().renameTopic(*tree()->map(), guid, caption);
+    tree()->setCurrentGuid(guid);
+    QTreeWidgetItem* item = tree()->itemOf(guid);
+    auto* field = window->properties()->findChild<QLineEdit*>(QStringLiteral("TopicText"));
+    ASSERT_TRUE(item && field);
+    EXPECT_EQ(item->text(0), QString(999, u'a') + QChar(0x2026));
+    EXPECT_FALSE(item->flags() & Qt::ItemIsEditable);
+    EXPECT_EQ(field->text(), item->text(0));
+    EXPECT_TRUE(field->isReadOnly());
+    emit field->editingFinished();
+    EXPECT_EQ(topicAt(0).text, caption);
+
+    program.model().renameTopic(*tree()->map(), guid, u"Short again");
+    EXPECT_TRUE(tree()->itemOf(guid)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(field->isReadOnly());
+    EXPECT_EQ(field->text(), QStringLiteral("Short again"));
+}
+
 // Turning the wheel over the panel scrolls it: a font or date box the pointer passes over is left as
 // it was (it changed the topic's font and marked the map modified); a box the user is in takes it.
 TEST_F(MainWindow, TheWheelOverThePanelScrollsItAndChangesNoBoxItPasses)

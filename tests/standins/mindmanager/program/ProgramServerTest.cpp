@@ -6,12 +6,14 @@
 #include "platform/com/ComVariant.h"
 #include "platform/com/rpc/LocalServer.h"
 #include "platform/registry/Key.h"
+#include "standins/mindmanager/MapFixtures.h"
 #include "standins/mindmanager/MmVersion.h"
 #include "support/ClientFiles.h"
 #include "support/Processes.h"
 #include "support/TempEnv.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 #include <unistd.h>
 
 using bn::com::CComBSTR;
@@ -175,6 +177,37 @@ TEST_F(ProgramServer, AVisibleOneStaysAfterItsClientLetGoAndQuitEndsIt)
     // Its objects are cut off with it.
     CComPtr<IMmDocuments> docs;
     EXPECT_TRUE(FAILED(app->get_Documents(VARIANT_FALSE, &docs)));
+}
+
+// A map of some KB whose central topic's caption is 16 MiB, open in the editor's window for a second:
+// its tree and panel lay out no more of the caption than they show (within 400 MB, where the whole
+// caption took 700), and the caption stays whole for clients.
+TEST_F(ProgramServer, AHugeCaptionIsLaidOutOnlyAsFarAsItIsShown)
+{
+    using namespace bn::standins::mm::testing;
+    const std::string caption(16u << 20, 'x');
+    const std::string path = bn::test::makeTempDir("caption") + "/caption.mmap";
+    ASSERT_TRUE(writeZip(path, {{"Document.xml", mapXml(centralXml(captionXml(caption)))}}));
+    pid_t pid = 0;
+    CComPtr<IMm6Application> app = create<IMm6Application>(CLSID_Mm6Application, pid);
+    ASSERT_TRUE(app);
+    ASSERT_EQ(app->put_Visible(VARIANT_TRUE), S_OK);
+    CComPtr<IMmDocuments> docs;
+    ASSERT_EQ(app->get_Documents(VARIANT_FALSE, &docs), S_OK);
+    CComPtr<IDispatch> opened;
+    ASSERT_EQ(docs->Open(CComBSTR(path), CComBSTR(u""), VARIANT_FALSE, &opened), S_OK);
+    CComPtr<IMm6Document> doc;
+    ASSERT_EQ(opened->QueryInterface(IID_IMm6Document, reinterpret_cast<void**>(&doc)), S_OK);
+    CComPtr<IMm6Topic> central;
+    ASSERT_EQ(doc->get_CentralTopic(&central), S_OK);
+    CComBSTR text;
+    ASSERT_EQ(central->get_Text(&text), S_OK);
+    EXPECT_TRUE(text.view() == std::u16string(caption.begin(), caption.end()));
+    std::this_thread::sleep_for(1s); // the window shows the map meanwhile
+    ASSERT_EQ(app->Quit(), S_OK);
+    long peakKb = 0;
+    EXPECT_TRUE(bn::test::exitedWith(bn::test::waitForExit(pid, 60s, &peakKb), 0));
+    EXPECT_LT(peakKb / 1024, 400 * bn::test::kPeakSlack);
 }
 
 // A client's descriptors stay the client's: the server holds neither a pipe the client left
