@@ -180,7 +180,9 @@ TYPED_TEST(MmScriptedWindow, EditsByKeysAreInMindManagerAtOnce)
         {"alt+shift+Down", {"A keyed", "New", "B", "C"}},
         {"alt+shift+Right", {"A keyed", "B", "C"}},
     };
-    for (const auto& [keys, order] : moves) {
+    for (const auto& move : moves) {
+        const char* keys = move.first;
+        const Order& order = move.second;
         this->Press({keys});
         EXPECT_TRUE(this->MapHoldsAtOnce([&] { return SubTexts(central) == order; }))
             << keys << ": " << ::testing::PrintToString(SubTexts(central));
