@@ -351,6 +351,26 @@ TEST_F(Bndoc, AttachmentsOfOneEntryShareItAndThoseLeftOutAreAllNamed)
     EXPECT_LT(r.peakKb / 1024, 400 * kPeakSlack);
     killAndReapChildren();
 }
+
+// A map of some KB whose central topic's caption is 56 MiB: the caption is both the task's name and
+// the document's, and the program holds no further copy of it for long (within 400 MB, where one
+// more copy read from the map took 480).
+TEST_F(Bndoc, AHugeCaptionIsHeldAsTheTasksAndTheDocumentsNameAlone)
+{
+    using namespace bn::standins::mm::testing;
+    useMindManager();
+    const std::string caption(56u << 20, 'x');
+    const std::string map = dir + "/caption.mmap";
+    ASSERT_TRUE(writeZip(map, {{"Document.xml", mapXml(centralXml(captionXml(caption)))}}));
+
+    const ProcessRun r = bndoc({"dump", map});
+    ASSERT_EQ(0, r.status) << r.err;
+    const size_t name = r.out.find("\"name\": \"" + caption + "\"");
+    ASSERT_NE(std::string::npos, name) << "the document's name";
+    EXPECT_NE(std::string::npos, r.out.find("\"name\": \"" + caption + "\"", name + 1)) << "the task's name";
+    EXPECT_LT(r.peakKb / 1024, 400 * kPeakSlack);
+    killAndReapChildren();
+}
 #endif
 
 } // namespace

@@ -165,8 +165,21 @@ void writeAttachments(JsonWriter& json, ITask* task)
 }
 
 void writeTasks(JsonWriter& json, ITaskList* list);
+void writeFields(JsonWriter& json, ITask* task);
 
 void writeTask(JsonWriter& json, ITask* task)
+{
+    json.BeginObject();
+    writeFields(json, task);
+    json.Key("subtasks");
+    CComPtr<ITaskList> subtasks;
+    task->get_Subtasks(&subtasks);
+    writeTasks(json, subtasks); // one call per level: the model holds no topic deeper than MaxTaskDepth
+    json.EndObject();
+}
+
+// A topic's own members; its texts are let go before its subtopics are written.
+void writeFields(JsonWriter& json, ITask* task)
 {
     CComBSTR name, resources, categories, tabletData, link, linkName, linkArgs;
     BNPriority priority = prNone;
@@ -196,7 +209,6 @@ void writeTask(JsonWriter& json, ITask* task)
     task->GetHyperlink(&link, &linkName, &linkArgs);
     task->GetLockInfo(&locked, &notesLocked, nullptr); // the password stays inside
 
-    json.BeginObject();
     writeText(json, "name", name);
     json.Key("priority");
     json.Integer(priority);
@@ -239,11 +251,6 @@ void writeTask(JsonWriter& json, ITask* task)
     writeNote(json, task);
     writeAttributes(json, task);
     writeAttachments(json, task);
-    json.Key("subtasks");
-    CComPtr<ITaskList> subtasks;
-    task->get_Subtasks(&subtasks);
-    writeTasks(json, subtasks); // one call per level: the model holds no topic deeper than MaxTaskDepth
-    json.EndObject();
 }
 
 void writeTasks(JsonWriter& json, ITaskList* list)
@@ -260,9 +267,11 @@ void writeTasks(JsonWriter& json, ITaskList* list)
 
 } // namespace
 
-std::string DocumentToJson(IDocumentData* host)
+namespace
 {
-    JsonWriter json;
+
+void writeDocument(JsonWriter& json, IDocumentData* host)
+{
     json.BeginObject();
     json.Key("properties");
     CComPtr<IDocumentProperties> properties;
@@ -274,5 +283,20 @@ std::string DocumentToJson(IDocumentData* host)
     if (SUCCEEDED(host->get_TaskTree(&tree)) && tree) tree->get_RootTasks(&roots);
     writeTasks(json, roots);
     json.EndObject();
+}
+
+} // namespace
+
+std::string DocumentToJson(IDocumentData* host)
+{
+    JsonWriter json;
+    writeDocument(json, host);
     return json.Text();
+}
+
+void WriteDocumentJson(IDocumentData* host, const std::function<void(std::string_view)>& out)
+{
+    JsonWriter json(out);
+    writeDocument(json, host);
+    json.Flush();
 }

@@ -5,10 +5,14 @@
 #include "typelib/Brennic.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 
 // The host's document properties and topic tree as JSON text.
 std::string DocumentToJson(IDocumentData* host);
+// The same text handed to `out` in pieces as it is made, never whole.
+void WriteDocumentJson(IDocumentData* host, const std::function<void(std::string_view)>& out);
 
 // Adds the topics of `json` to the host's root list and sets the properties it names, through
 // ITaskTree, ITask and the objects they hand out. Members left out keep the model's defaults. An

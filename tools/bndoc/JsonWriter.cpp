@@ -2,9 +2,30 @@
 
 #include "platform/com/Bstr.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+
+namespace
+{
+
+// What a sink is handed at a time, and the UTF-16 units of a long text converted at a time.
+constexpr size_t kPiece = 64 * 1024;
+
+} // namespace
+
+void JsonWriter::Flush()
+{
+    if (!m_sink || m_text.empty()) return;
+    m_sink(m_text);
+    m_text.clear();
+}
+
+void JsonWriter::HandOnFull()
+{
+    if (m_text.size() >= kPiece) Flush();
+}
 
 void JsonWriter::NewLine()
 {
@@ -70,6 +91,12 @@ void JsonWriter::EndArray()
 void JsonWriter::Quoted(std::string_view utf8)
 {
     m_text += '"';
+    Escaped(utf8);
+    m_text += '"';
+}
+
+void JsonWriter::Escaped(std::string_view utf8)
+{
     for (const char c : utf8) {
         switch (c) {
         case '"':
@@ -97,13 +124,21 @@ void JsonWriter::Quoted(std::string_view utf8)
             }
         }
     }
-    m_text += '"';
+    HandOnFull();
 }
 
 void JsonWriter::String(std::u16string_view text)
 {
     BeforeValue();
-    Quoted(bn::com::utf16ToUtf8(text));
+    m_text += '"';
+    // A piece at a time, never parting the two halves of a surrogate pair.
+    while (!text.empty()) {
+        size_t n = std::min(text.size(), kPiece);
+        if (n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
+        Escaped(bn::com::utf16ToUtf8(text.substr(0, n)));
+        text.remove_prefix(n);
+    }
+    m_text += '"';
 }
 
 void JsonWriter::Number(double value)

@@ -1,7 +1,10 @@
 // JSON text written in call order, so object members keep the order they are given in. Containers
-// are indented one member per line; an array begun as inline stays on one line.
+// are indented one member per line; an array begun as inline stays on one line. Without a sink the
+// text is kept whole (Text()); with one it is handed on in pieces as it is written, so that a
+// document of long texts is never held twice over as JSON.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +12,10 @@
 class JsonWriter
 {
   public:
+    using Sink = std::function<void(std::string_view)>;
+    JsonWriter() = default;
+    explicit JsonWriter(Sink sink) : m_sink(std::move(sink)) {}
+
     void BeginObject();
     void EndObject();
     void BeginArray(bool inlined = false);
@@ -22,7 +29,10 @@ class JsonWriter
     void Bool(bool value);
     void Null();
 
+    // The text written so far (without a sink); with a sink, what it has not been handed yet.
     const std::string& Text() const { return m_text; }
+    // Hands the sink what it has not been handed yet.
+    void Flush();
 
   private:
     struct Level {
@@ -34,7 +44,10 @@ class JsonWriter
     void NewLine();
     void Close(char bracket);
     void Quoted(std::string_view utf8);
+    void Escaped(std::string_view utf8);
+    void HandOnFull();
 
+    Sink m_sink;
     std::string m_text;
     std::vector<Level> m_levels;
     bool m_afterKey = false;

@@ -141,9 +141,9 @@ int dump(const char* file)
     Session session;
     if (!session.Ok()) return fail("cannot create the document host");
     if (const int status = session.Open(file)) return status;
-    const std::string json = DocumentToJson(session.Host());
-    std::fwrite(json.data(), 1, json.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    // Written as it is made: a document of long texts is not held again as JSON.
+    WriteDocumentJson(session.Host(), [](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); });
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
 int build(const char* jsonFile, const char* out)

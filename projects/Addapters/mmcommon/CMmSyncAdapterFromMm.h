@@ -206,6 +206,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::Refresh(VARIANT_BOOL vbT
 template <class Traits> typename CMmSyncAdapter<Traits>::Walk CMmSyncAdapter<Traits>::WalkOf(Topic* top)
 {
     XmlWalk xml(m_bsGroupName);
+    xml.TakeCaptions();
     if (xml.Read(top)) return Walk(std::in_place_index<0>, std::move(xml));
     return Walk(std::in_place_index<1>, CallsWalk(m_bsGroupName, top));
 }

@@ -68,6 +68,8 @@ public:
 
     // The top topic first, then every topic below it, parents before children.
     const std::vector<MmTopicRecord>& Topics() const { return m_topics; }
+    // The caption of the topic at `index`, moved out of its record.
+    std::u16string TakeText(size_t index) { return std::move(m_topics[index].text); }
     // The record of `guid`; -1 when no topic of the text has it.
     int IndexOf(std::u16string_view guid) const;
 

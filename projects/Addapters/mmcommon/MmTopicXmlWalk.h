@@ -39,6 +39,10 @@ template <class Traits> class MmTopicXmlWalk
     // `group`: the adapter's custom-attribute group, which outlives the walk.
     explicit MmTopicXmlWalk(BSTR group) : m_group(group) {}
 
+    // An import loads each topic once: its caption then moves into the record, so that a long one
+    // is not held by the walk as well while the task takes its copy.
+    void TakeCaptions() { m_takeCaptions = true; }
+
     // Reads the XML text of `top` with every topic below it; false when MindManager does not give
     // it or it is not the text of that topic. With `keepText` the text stays for Text().
     bool Read(Topic* top, bool keepText = false)
@@ -111,6 +115,7 @@ template <class Traits> class MmTopicXmlWalk
     static Looks Given(const MmTopicRecord& r, const Looks& learned);
 
     BSTR m_group;
+    bool m_takeCaptions = false;
     MmTopicXml m_xml;
     bn::com::CComBSTR m_text; // a map's text is long: it is not copied
     bn::com::CComPtr<Topic> m_top;
@@ -233,7 +238,7 @@ template <class Traits> void MmTopicXmlWalk<Traits>::Load(Record& record, Node t
         record.copies = copies, record.leftOut = leftOut;
     }
     record.groupName = CComBSTR(bn::com::bstrView(m_group));
-    record.name = r.text;
+    record.name = m_takeCaptions ? m_xml.TakeText(size_t(topic)) : r.text;
 
     if (IsInkAvailable()) {
         const bool noteSketch = Traits::noteInkInXml && SyncTabletTopicNotes() == VARIANT_TRUE;

@@ -9,6 +9,7 @@
 // rewritten in another spelling.
 #pragma once
 #include "platform/zip/ZipReader.h"
+#include "standins/mindmanager/CutCaption.h"
 
 #include <cstdint>
 #include <memory>
@@ -74,6 +75,8 @@ struct TopicForm : ElementPieces {
     std::u16string oidGuid; // the GUID its OId gave; empty without one
     bool categoriesInLabels = false;
     bool fontInRun = false; // the font was read from an ap:FontRange over the whole caption
+    // A long caption cut out of the ap:Text piece (its value as read is then left out of `values`).
+    std::shared_ptr<const CutCaption> cutCaption;
 };
 
 struct RelationshipForm : ElementPieces {

@@ -390,7 +390,9 @@ bool readDocumentXml(std::string_view text, MapDocument& map, const AttachmentRe
         }
         FormPiece piece;
         piece.leading = std::string(text.substr(at, cp->begin - at));
-        piece.text = std::string(source.textOf(*cp));
+        // The element's text; a container keeps its start tag in its place.
+        const std::string_view whole = source.textOf(*cp);
+        bool container = false;
         at = cp->end;
         const bool wrapper = source.isAp(child, "OneTopic");
         if (!central && (wrapper || source.isAp(child, "Topic"))) {
@@ -398,6 +400,7 @@ bool readDocumentXml(std::string_view text, MapDocument& map, const AttachmentRe
             pugi::xml_node topicNode = child;
             std::string_view topicLeading;
             piece.part = Part::OneTopic;
+            container = true;
             if (wrapper) {
                 topicNode = source.apChild(child, "Topic");
                 const ElementPlace* tp = topicNode ? source.place(topicNode) : nullptr;
@@ -410,8 +413,6 @@ bool readDocumentXml(std::string_view text, MapDocument& map, const AttachmentRe
                 topicLeading = text.substr(wrap->contentBegin, tp->begin - wrap->contentBegin);
                 piece.tail = std::string(text.substr(tp->end, wrap->contentEnd - tp->end));
                 piece.endTag = std::string(wrap->endTag);
-            } else {
-                piece.text.clear();
             }
             central = std::make_unique<MapTopic>();
             if (!topics.read(topicNode, *central, true, 0, topicLeading)) {
@@ -421,6 +422,7 @@ bool readDocumentXml(std::string_view text, MapDocument& map, const AttachmentRe
         } else if (!relationshipsSeen && source.isAp(child, "Relationships")) {
             relationshipsSeen = true;
             piece.part = Part::Relationships;
+            container = true;
             const auto list = elementParts(text, *cp);
             piece.text = std::string(list->startTag);
             piece.endTag = std::string(list->endTag);
@@ -449,6 +451,7 @@ bool readDocumentXml(std::string_view text, MapDocument& map, const AttachmentRe
                 summary[size_t(i)] =
                     com::utf8ToUtf16(source.apChild(child, kSummary[i].child).attribute(kSummary[i].attribute).value());
         }
+        if (!container) piece.text = std::string(whole);
         form->pieces.push_back(std::move(piece));
     }
     if (!central) {

@@ -183,6 +183,9 @@ bool readMmap(const std::string& path, MapDocument& map, std::string& error)
     // Document.xml is weighed as it unpacks: a map of millions of elements is refused before its
     // tree is built, and before the rest of it is unpacked.
     std::string xml;
+    // Room for the size the archive gives (weighed above), so that a long text is not copied as it
+    // grows; room not written to takes no memory, should the size be forged.
+    xml.reserve(size_t(info.uncompressedSize));
     xml::XmlShape shape({MmapLimits::Nodes, MmapLimits::Depth});
     const zip::Error e = zip.extract(info.name, MmapLimits::DocumentXml, [&](const char* data, size_t size) {
         if (!shape.feed(data, size)) return false;

@@ -149,18 +149,23 @@ std::vector<std::u16string> splitCategories(std::u16string_view text)
     return labels;
 }
 
-std::vector<Setting> settings(Part part, const MapTopic& t, bool labels)
+// The part's modelled values as the writer renders them; `caption` false leaves the caption's out
+// (nullopt), for a caption that its digest stands for.
+std::vector<Setting> settings(Part part, const MapTopic& t, bool labels, bool caption = true)
 {
     switch (part) {
-    case Part::Text:
-        return {{nullptr, "PlainText", utf8(t.text)},
-                {"Font", "Name", unlessEmpty(t.font.name)},
-                {"Font", "Size", mmtext::NumberText(t.font.size)},
-                {"Font", "Bold", mmtext::BoolText(t.font.bold)},
-                {"Font", "Italic", mmtext::BoolText(t.font.italic)},
-                {"Font", "Underline", mmtext::BoolText(t.font.underline)},
-                {"Font", "Strikethrough", mmtext::BoolText(t.font.strikeOut)},
-                {"Font", "Color", mmtext::ColorText(t.textColor)}};
+    case Part::Text: {
+        std::vector<Setting> s = {{nullptr, "PlainText", std::nullopt},
+                                  {"Font", "Name", unlessEmpty(t.font.name)},
+                                  {"Font", "Size", mmtext::NumberText(t.font.size)},
+                                  {"Font", "Bold", mmtext::BoolText(t.font.bold)},
+                                  {"Font", "Italic", mmtext::BoolText(t.font.italic)},
+                                  {"Font", "Underline", mmtext::BoolText(t.font.underline)},
+                                  {"Font", "Strikethrough", mmtext::BoolText(t.font.strikeOut)},
+                                  {"Font", "Color", mmtext::ColorText(t.textColor)}};
+        if (caption) s[0].value = utf8(t.text); // not in the list, which would copy a long caption
+        return s;
+    }
     case Part::Color:
         return {{nullptr, "FillColor", mmtext::ColorText(t.fill)}};
     case Part::Hyperlink:
@@ -190,12 +195,12 @@ std::vector<Setting> settings(Part part, const MapTopic& t, bool labels)
     }
 }
 
-Rendered valuesOf(const std::vector<Setting>& s)
+Rendered valuesOf(std::vector<Setting> s)
 {
     Rendered r;
     r.reserve(s.size());
-    for (const Setting& setting : s)
-        r.push_back(setting.value);
+    for (Setting& setting : s)
+        r.push_back(std::move(setting.value));
     return r;
 }
 
@@ -365,7 +370,10 @@ bool TopicReader::read(const pugi::xml_node& element, MapTopic& topic, bool read
         }
         FormPiece piece;
         piece.leading = std::string(s.text.substr(at, cp->begin - at));
-        piece.text = std::string(s.textOf(*cp));
+        // The element's text, but for what a branch below keeps in its place (a container's start
+        // tag, an element with its caption cut out).
+        const std::string_view whole = s.textOf(*cp);
+        bool ownText = false;
         at = cp->end;
         const auto take = [&](Part part) {
             if (seen[size_t(part)]) return false;
@@ -394,6 +402,7 @@ bool TopicReader::read(const pugi::xml_node& element, MapTopic& topic, bool read
             }
         } else if (s.isAp(child, "SubTopics") && take(Part::SubTopics)) {
             const auto sub = elementParts(s.text, *cp);
+            ownText = true;
             piece.text = std::string(sub->startTag);
             piece.endTag = std::string(sub->endTag);
             size_t inner = sub->contentBegin;
@@ -433,6 +442,11 @@ bool TopicReader::read(const pugi::xml_node& element, MapTopic& topic, bool read
             if (const pugi::xml_node run = wholeCaptionRun(s, child, topic.text.size())) {
                 applyFont(run);
                 form->fontInRun = true;
+            }
+            if (auto cut = CutCaption::from(whole, topic.text)) {
+                ownText = true;
+                piece.text = std::move(cut->element);
+                form->cutCaption = std::move(cut->caption);
             }
         } else if (s.isAp(child, "Color") && take(Part::Color)) {
             topic.fill = mmtext::ParseColor(child.attribute("FillColor").value()).value_or(topic.fill);
@@ -509,14 +523,17 @@ bool TopicReader::read(const pugi::xml_node& element, MapTopic& topic, bool read
             }
             topic.task.categories = std::move(categories);
         }
+        if (!ownText) piece.text = std::string(whole);
         form->pieces.push_back(std::move(piece));
     }
     form->trailing = std::string(s.text.substr(at, parts->contentEnd - at));
     form->categoriesInLabels = seen[size_t(Part::Labels)] || (!taskCategories && categoriesAsLabels);
     // The values as read, rendered as the writer renders them: what is unchanged is never rewritten.
-    for (FormPiece& piece : form->pieces)
-        if (piece.part != Part::Custom && piece.part != Part::Attachments)
-            piece.values = valuesOf(settings(piece.part, topic, form->categoriesInLabels));
+    for (FormPiece& piece : form->pieces) {
+        if (piece.part == Part::Custom || piece.part == Part::Attachments) continue;
+        const bool caption = !(piece.part == Part::Text && form->cutCaption); // its digest stands for it
+        piece.values = valuesOf(settings(piece.part, topic, form->categoriesInLabels, caption));
+    }
     topic.form = std::move(form);
     return true;
 }
@@ -727,9 +744,22 @@ void TopicWriter::write(std::string& out, const MapTopic& topic, bool standalone
         }
         // The parts made of attributes.
         const auto now = settings(part, topic, labels);
-        const Rendered base = piece ? piece->values : valuesOf(settings(part, defaultTopic(), labels));
+        const Rendered defaults = piece ? Rendered() : valuesOf(settings(part, defaultTopic(), labels));
+        const Rendered& base = piece ? piece->values : defaults;
+        // A caption cut out of the element as read is told by its digest, and goes back in as it is now.
+        const CutCaption* cut = part == Part::Text && piece ? form.cutCaption.get() : nullptr;
+        const bool captionKept = cut && cut->holds(topic.text);
+        const auto same = [&](size_t i) {
+            return cut && i == 0 ? captionKept : i < base.size() && now[i].value == base[i];
+        };
+        bool changed = false;
+        for (size_t i = 0; i < now.size(); ++i)
+            changed = changed || !same(i);
+        if (piece && !changed && !cut) return piece->leading + piece->text;
         std::string text;
-        if (piece) {
+        if (cut) {
+            text = cut->restore(piece->text, now[0].value.value_or(std::string()));
+        } else if (piece) {
             text = piece->text;
         } else if (part == Part::Text) {
             text = "<" + element + "><" + qualifiedName(ap, "Font") + "/></" + element + ">";
@@ -738,12 +768,10 @@ void TopicWriter::write(std::string& out, const MapTopic& topic, bool standalone
         } else {
             text = "<" + element + "/>";
         }
-        bool changed = false;
         for (size_t i = 0; i < now.size(); ++i) {
-            if (i < base.size() && now[i].value == base[i]) continue;
-            changed = true;
+            if (same(i)) continue;
             if (!now[i].child) {
-                setAttribute(text, now[i].attribute, now[i].value);
+                if (!cut || i != 0) setAttribute(text, now[i].attribute, now[i].value);
                 if (part == Part::Text && piece) {
                     // Formatting runs of the old caption do not fit the new one.
                     removeChildren(text, qualifiedName(ap, "FontRange"));
@@ -764,7 +792,7 @@ void TopicWriter::write(std::string& out, const MapTopic& topic, bool standalone
                 setChildAttribute(text, qualifiedName(ap, now[i].child), now[i].attribute, now[i].value, textRank,
                                   textRank(now[i].child));
         }
-        if (piece) return piece->leading + (changed ? text : piece->text);
+        if (piece) return piece->leading + text;
         // A topic made here has its text element, as MindManager writes it, even without text (one
         // read without it stays without it until it gets a text); a hyperlink is there even when
         // it has no address yet.
@@ -798,9 +826,10 @@ void TopicWriter::write(std::string& out, const MapTopic& topic, bool standalone
         return;
     }
     out += start;
-    for (const Item& item : items) {
+    for (Item& item : items) {
         if (item.part != Part::SubTopics) {
             out += item.text;
+            std::string().swap(item.text); // a long caption is not held twice over while the rest is written
             continue;
         }
         if (!subtopics) continue;

@@ -36,6 +36,14 @@ protected:
 
 BSTR bytesBstr(const char* bytes, UINT size) { return SysAllocStringByteLen(bytes, size); }
 
+// A text of `length` units that differs from one made with another `seed`.
+BSTR longBstr(size_t length, unsigned seed)
+{
+    std::u16string text(length, u' ');
+    for (size_t i = 0; i < length; ++i) text[i] = char16_t(0x20 + (i * 31 + seed * 7919 + (i >> 9)) % 0xD000);
+    return SysAllocStringLen(text.data(), UINT(length));
+}
+
 TEST_F(MarshalTest, BstrKeepsNullEmptyAndEveryCodeUnit)
 {
     struct Case {
@@ -48,6 +56,7 @@ TEST_F(MarshalTest, BstrKeepsNullEmptyAndEveryCodeUnit)
         {"embedded NUL", SysAllocStringLen(u"a\0b\0", 4)},
         {"surrogate pair and lone surrogates", SysAllocStringLen(u"\xD83D\xDE00 \xD800 \xDFFF", 6)},
         {"odd byte length", bytesBstr("abc", 3)},
+        {"long", longBstr(3u << 20, 1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -61,6 +70,49 @@ TEST_F(MarshalTest, BstrKeepsNullEmptyAndEveryCodeUnit)
         SysFreeString(back);
         SysFreeString(c.value);
     }
+}
+
+// Long texts go out from where they are, a frame's first ones at least; short values between them
+// and texts beyond those keep their places.
+TEST_F(MarshalTest, ManyLongTextsInOneFrameKeepTheirOrder)
+{
+    constexpr LONG kCount = 150;
+    SAFEARRAY* list = SafeArrayCreateVector(VT_VARIANT, 0, kCount);
+    ASSERT_TRUE(list);
+    VARIANT* items = nullptr;
+    ASSERT_EQ(SafeArrayAccessData(list, reinterpret_cast<void**>(&items)), S_OK);
+    for (LONG i = 0; i < kCount; ++i) {
+        if (i % 3 == 2) {
+            items[i].vt = VT_I4;
+            items[i].lVal = i;
+        } else {
+            items[i].vt = VT_BSTR;
+            items[i].bstrVal = i % 3 ? SysAllocString(u"short") : longBstr((64u << 10) + size_t(i), unsigned(i));
+        }
+    }
+    SafeArrayUnaccessData(list);
+    VARIANT v, back;
+    VariantInit(&v);
+    VariantInit(&back);
+    v.vt = VT_ARRAY | VT_VARIANT;
+    v.parray = list;
+    ASSERT_EQ(echo->EchoVariant(v, &back), S_OK);
+    ASSERT_EQ(back.vt, VT_ARRAY | VT_VARIANT);
+    VARIANT* got = nullptr;
+    ASSERT_EQ(SafeArrayAccessData(back.parray, reinterpret_cast<void**>(&got)), S_OK);
+    ASSERT_EQ(SafeArrayAccessData(list, reinterpret_cast<void**>(&items)), S_OK);
+    for (LONG i = 0; i < kCount; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(got[i].vt, items[i].vt);
+        if (items[i].vt == VT_I4)
+            EXPECT_EQ(got[i].lVal, i);
+        else
+            EXPECT_TRUE(bn::com::bstrView(got[i].bstrVal) == bn::com::bstrView(items[i].bstrVal));
+    }
+    SafeArrayUnaccessData(list);
+    SafeArrayUnaccessData(back.parray);
+    VariantClear(&back);
+    VariantClear(&v);
 }
 
 TEST_F(MarshalTest, VariantBoolKeepsItsExactValue)

@@ -476,6 +476,54 @@ TEST(MmapFile, MapsTheStandInSavedBeforeStillOpen)
 
 // Notes are converted once for the saves that follow; notes changed between saves, however they
 // were set, and a copy whose notes changed are written as they are now.
+// A caption of hundreds of KB is kept once, in its topic, not again in the text of its element as
+// read: saved unchanged it still comes back byte for byte, however the file escaped it; changed, the
+// new caption takes its place beside what the element holds besides.
+TEST(MmapFile, ALongCaptionIsKeptOnceAndComesBackAsItWas)
+{
+    std::string tile;
+    for (int i = 0; i < 20000; ++i)
+        tile += "a &amp; &lt;b&gt; &quot;c&quot;&#10;\xF0\x9F\x98\x80";
+    struct Case {
+        const char* name;
+        std::string inFile;
+        bool keptOnce; // false where the stand-in would escape it otherwise, which stays in its element
+    } cases[] = {{"escaped as the stand-in does", "xxxxx" + tile, true}, // an emoji's halves at 16 K
+                 {"escaped otherwise", "&#65;" + tile + "&apos;", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = bn::test::makeTempDir("longcaption");
+        const std::string path = dir + "/long.mmap";
+        const std::string text = "<ap:Text Dirty=\"0000000000000001\" PlainText=\"" + c.inFile +
+                                 "\" ReadOnly=\"false\"><ap:Font Bold=\"true\"/><ap:FontRange From=\"0\" To=\"3\" "
+                                 "Italic=\"true\"/></ap:Text>";
+        const std::string document = mapXml(centralXml(text + "<ap:Color FillColor=\"ff010203\"/>"));
+        ASSERT_TRUE(writeZip(path, {{"Document.xml", document}}));
+        MapDocument map;
+        std::string error;
+        ASSERT_TRUE(readMmap(path, map, error)) << error;
+        const std::u16string caption = map.central().text;
+        ASSERT_GT(caption.size(), 100000u);
+        EXPECT_EQ(caption.substr(0, 1), c.keptOnce ? u"x" : u"A");
+        EXPECT_EQ(map.central().form->cutCaption != nullptr, c.keptOnce);
+
+        ASSERT_TRUE(writeMmap(dir + "/same.mmap", map, error)) << error;
+        EXPECT_TRUE(entryText(dir + "/same.mmap", "Document.xml") == document) << "saved unchanged";
+
+        map.central().text = caption + u"!";
+        map.central().fill = {255, 4, 5, 6};
+        ASSERT_TRUE(writeMmap(dir + "/changed.mmap", map, error)) << error;
+        const std::string xml = entryText(dir + "/changed.mmap", "Document.xml");
+        EXPECT_NE(xml.find("ReadOnly=\"false\"><ap:Font Bold=\"true\"/></ap:Text>"), std::string::npos)
+            << "the runs of the old caption go, the rest stays";
+        EXPECT_NE(xml.find("FillColor=\"ff040506\""), std::string::npos);
+        MapDocument back;
+        ASSERT_TRUE(readMmap(dir + "/changed.mmap", back, error)) << error;
+        EXPECT_TRUE(back.central().text == caption + u"!");
+        EXPECT_TRUE(back.central().font.bold);
+    }
+}
+
 TEST(MmapFile, NotesChangedBetweenSavesAreWrittenAsTheyAreNow)
 {
     bn::test::qtApp();

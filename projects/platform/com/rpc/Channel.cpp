@@ -2,6 +2,7 @@
 
 #include "platform/com/rpc/Traffic.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -58,21 +59,31 @@ bool Channel::isOwnSocket(int fd, pid_t* maker)
     return true;
 }
 
+bool Channel::send(const Writer& frame, const std::vector<uint8_t>& before)
+{
+    std::vector<Writer::Run> runs = frame.runs();
+    runs.insert(runs.begin(), {before.data(), before.size()});
+    return sendRuns(std::move(runs), frame.descriptors());
+}
+
 bool Channel::send(const std::vector<uint8_t>& before, const std::vector<uint8_t>& bytes, const std::vector<int>& fds)
 {
-    const size_t total = before.size() + bytes.size();
-    size_t done = 0;
+    return sendRuns({{before.data(), before.size()}, {bytes.data(), bytes.size()}}, fds);
+}
+
+bool Channel::sendRuns(std::vector<Writer::Run> runs, const std::vector<int>& fds)
+{
+    std::vector<iovec> parts;
+    for (const Writer::Run& r : runs)
+        if (r.size > 0) parts.push_back({const_cast<uint8_t*>(r.data), r.size});
+    size_t first = 0; // the first part not sent whole; the parts before it are gone
+    bool started = false;
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * kMaxFrameDescriptors)];
-    while (fd_ >= 0 && done < total) {
-        iovec parts[2];
-        int count = 0;
-        if (done < before.size()) parts[count++] = {const_cast<uint8_t*>(before.data()) + done, before.size() - done};
-        const size_t inFrame = done > before.size() ? done - before.size() : 0;
-        parts[count++] = {const_cast<uint8_t*>(bytes.data()) + inFrame, bytes.size() - inFrame};
+    while (fd_ >= 0 && first < parts.size()) {
         msghdr message{};
-        message.msg_iov = parts;
-        message.msg_iovlen = size_t(count);
-        if (done == 0 && !fds.empty()) {
+        message.msg_iov = parts.data() + first;
+        message.msg_iovlen = parts.size() - first;
+        if (!started && !fds.empty()) {
             if (fds.size() > kMaxFrameDescriptors) return false;
             message.msg_control = control;
             message.msg_controllen = CMSG_SPACE(sizeof(int) * fds.size());
@@ -85,7 +96,15 @@ bool Channel::send(const std::vector<uint8_t>& before, const std::vector<uint8_t
         ++detail::trafficCounts().sends;
         const ssize_t n = ::sendmsg(fd_, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
-            done += size_t(n);
+            started = true;
+            for (size_t left = size_t(n); left > 0;) {
+                iovec& part = parts[first];
+                const size_t taken = std::min(left, part.iov_len);
+                part.iov_base = static_cast<uint8_t*>(part.iov_base) + taken;
+                part.iov_len -= taken;
+                left -= taken;
+                if (part.iov_len == 0) ++first;
+            }
             continue;
         }
         if (n < 0 && errno == EINTR) continue;

@@ -23,10 +23,7 @@ public:
     // Sends a finished frame whole, after `before` (frames waiting to go with it) in the same
     // write. While the socket is full it keeps reading, so two ends that write at once cannot block
     // each other. False when the peer is gone.
-    bool send(const Writer& frame, const std::vector<uint8_t>& before = {})
-    {
-        return send(before, frame.bytes(), frame.descriptors());
-    }
+    bool send(const Writer& frame, const std::vector<uint8_t>& before = {});
     // `fds` go with the first bytes.
     bool send(const std::vector<uint8_t>& before, const std::vector<uint8_t>& frame, const std::vector<int>& fds = {});
 
@@ -54,6 +51,8 @@ public:
     static bool isOwnSocket(int fd, pid_t* maker = nullptr);
 
 private:
+    // Sends the runs one after another, `fds` with the first bytes.
+    bool sendRuns(std::vector<Writer::Run> runs, const std::vector<int>& fds);
     // Queues the descriptors a read brought; false when they broke the limits.
     bool takeDescriptors(msghdr& message);
     // Gives the frame whose size field the buffer holds its whole room at once: growing by doubling

@@ -144,12 +144,21 @@ public:
         const auto* p = static_cast<const uint8_t*>(data);
         bytes_.insert(bytes_.end(), p, p + size);
     }
+    // The same bytes, sent from where they are when there are many of them (a long text, a file's
+    // content): a process handing out a value it holds then needs no second copy of it in the frame.
+    // They must stay as they are until the frame is sent or dropped.
+    void putReferred(const void* data, size_t size)
+    {
+        if (size < kReferFrom || referred_.size() >= kMaxReferred) return putBytes(data, size);
+        referred_.push_back({bytes_.size(), static_cast<const uint8_t*>(data), size});
+        referredSize_ += size;
+    }
     void putGuid(const GUID& g) { put(g); }
     // Passes `fd` with the frame; the frame closes it (taken over, also when the frame is not sent).
     void attach(int fd) { fds_.add(fd); }
     const std::vector<int>& descriptors() const { return fds_.list(); }
 
-    size_t size() const { return bytes_.size(); }
+    size_t size() const { return bytes_.size() + referredSize_; }
     // False when the frame is too large to send (or passes too many descriptors).
     bool finish()
     {
@@ -159,16 +168,46 @@ public:
             put(static_cast<uint8_t>(fds_.list().size()));
         }
         finished_ = true;
-        const size_t payload = bytes_.size() - sizeof(uint32_t);
+        const size_t payload = size() - sizeof(uint32_t);
         if (payload > kMaxFrameSize) return false;
         const auto size = static_cast<uint32_t>(payload);
         std::memcpy(bytes_.data(), &size, sizeof size);
         return true;
     }
+    // The frame's own bytes: the whole frame when nothing in it is referred (putReferred).
     const std::vector<uint8_t>& bytes() const { return bytes_; }
+    // The whole frame as runs of bytes in their order: its own bytes with the referred ones between them.
+    struct Run {
+        const uint8_t* data;
+        size_t size;
+    };
+    std::vector<Run> runs() const
+    {
+        std::vector<Run> all;
+        size_t at = 0;
+        for (const Referred& r : referred_) {
+            all.push_back({bytes_.data() + at, r.at - at});
+            all.push_back({r.data, r.size});
+            at = r.at;
+        }
+        all.push_back({bytes_.data() + at, bytes_.size() - at});
+        return all;
+    }
 
 private:
+    // Runs from this size on are referred; a frame refers to at most so many (each is a piece of
+    // the one write that sends it).
+    static constexpr size_t kReferFrom = 64u << 10;
+    static constexpr size_t kMaxReferred = 64;
+    struct Referred {
+        size_t at; // where it goes among the frame's own bytes
+        const uint8_t* data;
+        size_t size;
+    };
+
     std::vector<uint8_t> bytes_;
+    std::vector<Referred> referred_;
+    size_t referredSize_ = 0;
     Descriptors fds_;
     bool finished_ = false;
 };

@@ -87,6 +87,14 @@ void Marshaller::writeBstr(Writer& w, BSTR b)
     w.putBytes(b, cb);
 }
 
+void Marshaller::writeText(Writer& w, BSTR b) const
+{
+    if (!b || !referring_) return writeBstr(w, b);
+    const uint32_t cb = SysStringByteLen(b);
+    w.put(cb);
+    w.putReferred(b, cb);
+}
+
 HRESULT Marshaller::readBstr(Reader& r, BSTR& b)
 {
     b = nullptr;
@@ -108,7 +116,7 @@ HRESULT Marshaller::writeVariant(Writer& w, const VARIANT& v, ExportLog& log)
     case VT_I2: case VT_UI2: case VT_BOOL: w.put(v.iVal); return S_OK;
     case VT_I4: case VT_UI4: case VT_INT: case VT_UINT: case VT_ERROR: case VT_R4: w.put(v.lVal); return S_OK;
     case VT_R8: case VT_DATE: case VT_CY: case VT_I8: case VT_UI8: w.put(v.llVal); return S_OK;
-    case VT_BSTR: writeBstr(w, v.bstrVal); return S_OK;
+    case VT_BSTR: writeText(w, v.bstrVal); return S_OK;
     case VT_UNKNOWN: return c_.writeObjRef(w, v.punkVal, IID_IUnknown, log);
     case VT_DISPATCH: return c_.writeObjRef(w, v.pdispVal, IID_IDispatch, log);
     case VT_ARRAY | VT_VARIANT: return writeArray(w, v.parray, log);
@@ -217,7 +225,7 @@ HRESULT Marshaller::readArray(Reader& r, SAFEARRAY*& a)
 HRESULT Marshaller::writeValue(Writer& w, const ParamInfo& p, const void* src, ExportLog& log)
 {
     switch (p.type) {
-    case ParamType::Bstr: writeBstr(w, *static_cast<const BSTR*>(src)); return S_OK;
+    case ParamType::Bstr: writeText(w, *static_cast<const BSTR*>(src)); return S_OK;
     case ParamType::Variant: return writeVariant(w, *static_cast<const VARIANT*>(src), log);
     case ParamType::Array: return writeArray(w, *static_cast<SAFEARRAY* const*>(src), log);
     case ParamType::Guid: w.putBytes(src, sizeof(GUID)); return S_OK;
@@ -326,8 +334,19 @@ HRESULT Marshaller::checkBlockSizes(const MethodInfo& m, const std::vector<ArgSl
     return S_OK;
 }
 
+namespace {
+
+struct Referring {
+    bool& flag;
+    explicit Referring(bool& f) : flag(f) { flag = true; }
+    ~Referring() { flag = false; }
+};
+
+} // namespace
+
 HRESULT Marshaller::writeIn(Writer& w, const MethodInfo& m, const ArgValue* args, ExportLog& log)
 {
+    const Referring referring(referring_); // the caller's arguments outlive the call
     for (uint8_t i = 0; i < m.paramCount; ++i) {
         const ParamInfo& p = m.params[i];
         if (!supported(m, p)) return E_NOTIMPL;
@@ -364,7 +383,7 @@ HRESULT Marshaller::writeIn(Writer& w, const MethodInfo& m, const ArgValue* args
             }
             if (size >= kMaxFrameSize) return E_OUTOFMEMORY;
             w.put(size);
-            w.putBytes(args[i].ptr, size);
+            w.putReferred(args[i].ptr, size);
             break;
         }
         default: hr = writeValue(w, p, &args[i], log); break;
@@ -432,6 +451,7 @@ HRESULT Marshaller::readIn(Reader& r, const MethodInfo& m, std::vector<ArgSlot>&
 
 HRESULT Marshaller::writeOut(Writer& w, const MethodInfo& m, std::vector<ArgSlot>& slots, ExportLog& log)
 {
+    const Referring referring(referring_); // the slots are freed once the reply is sent
     for (uint8_t i = 0; i < m.paramCount; ++i) {
         const ParamInfo& p = m.params[i];
         ArgSlot& s = slots[i];
@@ -446,7 +466,7 @@ HRESULT Marshaller::writeOut(Writer& w, const MethodInfo& m, std::vector<ArgSlot
             const uint32_t size = slots[sp].present ? sizeValue(slots[sp].value) : 0;
             if (size >= kMaxFrameSize || size > GlobalSize(const_cast<void*>(block))) return E_OUTOFMEMORY;
             w.put(size);
-            w.putBytes(block, size);
+            w.putReferred(block, size);
             continue;
         }
         const void* src = p.type == ParamType::Record ? static_cast<const void*>(s.block.data()) : s.value;

@@ -61,6 +61,7 @@ public:
     static HRESULT readBstr(Reader& r, BSTR& b);
 
 private:
+    void writeText(Writer& w, BSTR b) const;
     HRESULT writeValue(Writer& w, const ParamInfo& p, const void* src, ExportLog& log);
     HRESULT readValue(Reader& r, const ParamInfo& p, bool in, ArgSlot& s);
     static void freeValue(const ParamInfo& p, bool in, ArgSlot& s);
@@ -68,6 +69,9 @@ private:
 
     Connection& c_;
     int depth_ = 0; // arrays inside arrays being read or written
+    // The values being written stay as they are until their frame is sent (a call's arguments, a
+    // member's results): long texts and blocks are sent from where they are (Writer::putReferred).
+    bool referring_ = false;
 };
 
 } // namespace bn::com::rpc

@@ -179,13 +179,14 @@ TEST_F(ProgramServer, AVisibleOneStaysAfterItsClientLetGoAndQuitEndsIt)
     EXPECT_TRUE(FAILED(app->get_Documents(VARIANT_FALSE, &docs)));
 }
 
-// A map of some KB whose central topic's caption is 16 MiB, open in the editor's window for a second:
-// its tree and panel lay out no more of the caption than they show (within 400 MB, where the whole
-// caption took 700), and the caption stays whole for clients.
+// A map of some KB whose central topic's caption is 60 MiB, open in the editor's window for a second:
+// its tree and panel lay out no more of the caption than they show, and the map as read keeps the
+// caption once, in its topic (within 400 MB, where laying it out took 2.5 GB and the copies read
+// 570 MB); the caption stays whole for clients.
 TEST_F(ProgramServer, AHugeCaptionIsLaidOutOnlyAsFarAsItIsShown)
 {
     using namespace bn::standins::mm::testing;
-    const std::string caption(16u << 20, 'x');
+    const std::string caption(60u << 20, 'x');
     const std::string path = bn::test::makeTempDir("caption") + "/caption.mmap";
     ASSERT_TRUE(writeZip(path, {{"Document.xml", mapXml(centralXml(captionXml(caption)))}}));
     pid_t pid = 0;
