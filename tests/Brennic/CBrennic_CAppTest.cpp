@@ -83,7 +83,8 @@ TEST_F(AppExit, SynchronisedClosesTheHostsMapInsteadOfAsking)
     qtApp();
     theApp.OnAppExit();
     EXPECT_EQ(RunPostedQuit(), 0);
-    EXPECT_EQ(fakeLog(), (Log{"A.FileClose", "frame.SaveLayout", "A.Disconnect", "A.~"}));
+    // A caption still being typed goes to the host before its map closes.
+    EXPECT_EQ(fakeLog(), (Log{"tree.CommitEdits", "A.FileClose", "frame.SaveLayout", "A.Disconnect", "A.~"}));
     LONG count = -1;
     host.tree.taskTree->get_CountTasks(&count);
     EXPECT_EQ(count, 0);

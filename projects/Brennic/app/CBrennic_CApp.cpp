@@ -13,6 +13,7 @@
 #include "Brennic/app/files/AdapterSearch.h"
 #include "Brennic/app/files/CViewCommands.h"
 #include "Brennic/core/CApplication.h"
+#include "Brennic/core/ITreeControl.h"
 #include "Brennic/core/CParams.h"
 #include "Brennic/core/Globals.h"
 #include "Brennic/core/IFileCommands.h"
@@ -330,7 +331,9 @@ void CBrennic_CApp::OnAppExit()
     IMainFrame* frame = app ? app->GetMainWnd() : m_pMainFrame;
     IFileCommands* files = frame ? frame->GetFileCommands() : nullptr;
     if (app && HostConnectionMode == HostSynchronised) {
-        // The map belongs to the host: close it there instead of asking to save it here.
+        // The map belongs to the host: close it there instead of asking to save it here, once a
+        // caption still being typed has reached it.
+        if (ITreeControl* tree = app->GetTreeCtrl()) tree->CommitEdits();
         if (bn::com::CComPtr<IBNAdapter> adapter = app->GetConnectedAdapter()) adapter->FileClose();
         app->DeleteContents();
         app->SetConnectedAdapter(nullptr);

@@ -340,6 +340,47 @@ TYPED_TEST(MmWindow, TextTypedInThePanesReachesTheMapWhenTheTypingPauses)
     EXPECT_EQ(u"Alice", resources.view());
 }
 
+// A caption still being typed when Ctrl+S saves the map is in the saved map and in MindManager.
+TYPED_TEST(MmWindow, ACaptionBeingTypedWhenTheMapIsSavedIsSavedAndInMindManager)
+{
+    auto map = this->AddMap(u"Map");
+    AddSub(Central(map), u"A");
+    this->ConnectProgram(false);
+    SaveDialogAnswer answer;
+    const std::string path = makeTempDir("typedsave") + "/typed.bnp";
+    answer.answer = QString::fromStdString(path);
+    bn::ui::FileDialogs* const previous = bn::ui::installFileDialogs(&answer);
+    this->Press(this->RowNamed("A"), Qt::Key_F2);
+    QPlainTextEdit* edit = static_cast<CTreeExtendedWnd*>(this->TreeWindow())->CaptionEditBox();
+    ASSERT_TRUE(edit && edit->isVisible());
+    edit->selectAll();
+    QTest::keyClicks(edit, "A typed");
+    QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    bn::ui::installFileDialogs(previous);
+    EXPECT_EQ(1, answer.asked);
+    EXPECT_EQ(std::vector<std::string>{"A typed"}, SubTexts(Central(map)));
+    const ProcessRun dump = runProgram("bndoc", {"dump", path});
+    EXPECT_NE(std::string::npos, dump.out.find("\"name\": \"A typed\"")) << dump.out << dump.err;
+}
+
+// A caption still being typed when the user closes the window reaches MindManager before the
+// program lets go of the map.
+TYPED_TEST(MmWindow, ACaptionBeingTypedWhenTheWindowClosesIsInMindManager)
+{
+    auto map = this->AddMap(u"Map");
+    auto a = AddSub(Central(map), u"A");
+    this->ConnectProgram(false);
+    this->Press(this->RowNamed("A"), Qt::Key_F2);
+    QPlainTextEdit* edit = static_cast<CTreeExtendedWnd*>(this->TreeWindow())->CaptionEditBox();
+    ASSERT_TRUE(edit && edit->isVisible());
+    edit->selectAll();
+    QTest::keyClicks(edit, "A typed");
+    this->theApp.GetMainFrame()->close();
+    QTRY_COMPARE(this->theApp.GetMainFrame(), nullptr);
+    EXPECT_EQ("A typed", TextOf(a));
+}
+
 // An edit made in MindManager to the topic in the window's hands reaches the window and goes no
 // further: once the program is idle again MindManager has seen no write of the topic but its own.
 TYPED_TEST(MmWindow, AnEditInMindManagerIsNotWrittenBackToIt)

@@ -91,6 +91,11 @@ void CFileCommands::SaveCurrentTask()
     if (m_pTree) m_pTree->SaveCurrentTask();
 }
 
+void CFileCommands::CommitEdits()
+{
+    if (m_pTree) m_pTree->CommitEdits();
+}
+
 std::u16string CFileCommands::BuildOpenFilter() const
 {
     return ::BuildOpenFilter(m_app.GetAdapters());
@@ -416,6 +421,8 @@ void CFileCommands::InsertDocument(std::u16string_view path)
 
 bool CFileCommands::OnFileSave()
 {
+    // A caption still being typed is saved with the rest (Ctrl+S leaves its box open).
+    CommitEdits();
     if (m_host.GetHostConnectionMode() == 1) return OnFileSaveAs();
     if (CComPtr<IBNAdapter> adapter = m_app.GetConnectedAdapter()) {
         VARIANT_BOOL isNew = VARIANT_FALSE;
@@ -424,7 +431,6 @@ bool CFileCommands::OnFileSave()
             return false;
         }
         if (isNew) return OnFileSaveAs();
-        SaveCurrentTask();
         WaitCursor wait;
         const HRESULT hr = adapter->FileSave();
         // An adapter that only imports (QDX) cannot write its own format: save in a native one.
@@ -442,6 +448,7 @@ bool CFileCommands::OnFileSave()
 
 bool CFileCommands::OnFileSaveAs()
 {
+    CommitEdits(); // before the adapter in step lets go of the map
     CComPtr<IBNAdapter> connected(m_app.GetConnectedAdapter());
     std::u16string name;
     if (connected) {
@@ -471,6 +478,7 @@ bool CFileCommands::OnFileSaveAs()
 
 void CFileCommands::OnSaveCopyAs()
 {
+    CommitEdits();
     std::u16string name;
     CComPtr<IDocumentProperties> properties;
     CComBSTR title;

@@ -155,6 +155,8 @@ class CFileCommands final : public bn::ui::CommandTarget, public IFileCommands, 
                                               const std::u16string& folder = {});
     bool RunDialog(QDialog& dialog);
     void SaveCurrentTask();
+    // Closes a caption box still open, keeping what it holds, and puts the panes' edits in.
+    void CommitEdits();
     void ShowCurrentTaskAgain();
     size_t SelectedCount() const;
     LONG CountTasks() const;
