@@ -1,6 +1,6 @@
 // fuzz-libs: bnmindmanagermodel Qt6::Gui
 // Document.xml of a map on arbitrary text, weighed as the map reader weighs it: what it reads it
-// writes back, what it writes reads again and writes the same, a changed font reads back changed,
+// writes back, what it writes reads again and writes the same, a changed font or caption reads back changed,
 // and the central topic's notes put back as a client read them change nothing, while edited they
 // write as many pictures as they show.
 #include "platform/xml/XmlShape.h"
@@ -37,13 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     MapDocument again;
     if (!readDocumentXml(first, again, none, reason)) abort(); // our own output must read
     if (documentXml(again, entryOf) != first) abort();
-    // A font changed by a client is read back as changed, wherever the file kept the font.
+    // A font and a caption changed by a client are read back as changed, wherever the file kept them.
     if (!again.topicCount()) return 0;
     again.central().font.bold = !again.central().font.bold;
     const bool bold = again.central().font.bold;
+    again.central().text += u"!";
+    const std::u16string caption = again.central().text;
     MapDocument changed;
     if (!readDocumentXml(documentXml(again, entryOf), changed, none, reason)) abort();
-    if (changed.central().font.bold != bold) abort();
+    if (changed.central().font.bold != bold || changed.central().text != caption) abort();
 
     MapTopic& central = changed.central();
     const std::u16string rtf = notesRtfOf(central);

@@ -9,6 +9,7 @@
 #include "standins/mindmanager/MmapFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <unordered_set>
 
@@ -100,12 +101,25 @@ Rendered summaryValues(const MapDocument& map)
     return values;
 }
 
-// The prefix the root binds to `uri`; empty when it binds none.
+// Whether `prefix` can start the name of an element: a declaration may bind one that cannot
+// ("xmlns:8cor"), and an element written under it would leave a map that does not read back.
+bool namesElements(std::string_view prefix)
+{
+    const auto letter = [](unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; };
+    if (prefix.empty() || !letter(static_cast<unsigned char>(prefix.front()))) return false;
+    return std::all_of(prefix.begin(), prefix.end(), [&](char c) {
+        return letter(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) || c == '-' ||
+               c == '.';
+    });
+}
+
+// The prefix the root binds to `uri` that can name elements; empty when it binds none.
 std::string prefixFor(const pugi::xml_node& root, std::string_view uri)
 {
     for (const pugi::xml_attribute a : root.attributes()) {
         const std::string_view name = a.name();
-        if (name.starts_with("xmlns:") && uri == a.value()) return std::string(name.substr(6));
+        if (name.starts_with("xmlns:") && uri == a.value() && namesElements(name.substr(6)))
+            return std::string(name.substr(6));
     }
     return {};
 }

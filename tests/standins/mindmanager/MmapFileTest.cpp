@@ -286,6 +286,12 @@ TEST(MmapFile, MapsAreReadByNamespaceWhateverPrefixesTheyUse)
                            "\">" + captionXml("Unbound") + "</ap:Topic><Topic OId=\"" + oid(5) +
                            "\"/></ap:SubTopics>")),
          "<ap:Topic OId="},
+        // XML names no element by that prefix: the attachment added below takes one that does.
+        {"the core namespace under a prefix that is no name",
+         "<ap:Map xmlns:ap=" + app + " xmlns:8cor=\"http://schemas.mindjet.com/MindManager/Core/2003\"><ap:OneTopic>"
+             "<ap:Topic OId=\"" + oid(1) + "\">" + captionXml("Centre") + "<ap:SubTopics><ap:Topic OId=\"" + oid(2) +
+             "\">" + captionXml("One") + "</ap:Topic></ap:SubTopics></ap:Topic></ap:OneTopic></ap:Map>",
+         "<ap:Topic OId="},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
