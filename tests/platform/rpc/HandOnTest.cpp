@@ -45,8 +45,9 @@ TEST_F(HandOnTest, TheReceiverCallsTheOwnerWhileTheGiverServesNothing)
     ASSERT_EQ(S_OK, holder->HoldServer(owner));
     ASSERT_EQ(S_OK, holder->AskHeldServerLater());
     // The holder calls from its event loop now, while this process sleeps: a call passed through
-    // here would wait until the next call below, and that call would be served inside it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // here would wait until the next call below, and that call would be served inside it. (A
+    // second is ample for the call made directly, also on a busy machine.)
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     LONG pid = 0, result = S_FALSE;
     ASSERT_EQ(S_OK, holder->HeldServerAnswer(&pid, &result));
     EXPECT_EQ(S_OK, HRESULT(result));
@@ -78,6 +79,29 @@ TEST_F(HandOnTest, AnObjectKeepsOneIdentityAndOneChannelHoweverItTravels)
     CComPtr<IRpcServer> backServer;
     ASSERT_EQ(S_OK, back->QueryInterface(IID_IRpcServer, reinterpret_cast<void**>(&backServer)));
     EXPECT_EQ(serverPid(owner), serverPid(backServer));
+}
+
+// The channel between the owner and the receiver stays while the process that made it could hand
+// on more over it; once that process has left and the receiver let go, it closes.
+TEST_F(HandOnTest, AChannelClosesOnceItsMakerLeftAndItIsIdle)
+{
+    CComPtr<IRpcServer> owner = createServer(), holder = createServer();
+    ASSERT_TRUE(owner && holder);
+    const pid_t ownerPid = serverPid(owner);
+    const size_t before = openDescriptors(ownerPid);
+    ASSERT_EQ(S_OK, holder->HoldServer(owner));
+    ASSERT_EQ(S_OK, holder->HoldServer(nullptr));
+    EXPECT_EQ(before + 1, openDescriptors(ownerPid)) << "kept while this process may use it again";
+    ASSERT_EQ(S_OK, owner->HoldServer(holder)); // the holder lives on, held by the owner
+    const size_t held = openDescriptors(ownerPid);
+    holder = nullptr; // this process's channel to the holder closes
+    bool closed = false;
+    for (int i = 0; i < 250 && !closed; ++i) {
+        closed = openDescriptors(ownerPid) == held - 1;
+        if (!closed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(closed) << "the idle channel made by this process stayed open";
+    ASSERT_EQ(S_OK, owner->HoldServer(nullptr));
 }
 
 TEST_F(HandOnTest, TheOwnerLivesWhileTheReceiverHoldsItAndItsDeathFailsTheReceiversCalls)

@@ -3,6 +3,7 @@
 #include "platform/com/rpc/Traffic.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -61,28 +62,35 @@ bool Channel::isOwnSocket(int fd, pid_t* maker)
 
 bool Channel::send(const Writer& frame, const std::vector<uint8_t>& before)
 {
-    std::vector<Writer::Run> runs = frame.runs();
-    runs.insert(runs.begin(), {before.data(), before.size()});
-    return sendRuns(std::move(runs), frame.descriptors());
+    // On the stack: this is every call's and every reply's way out.
+    std::array<iovec, Writer::kMaxRuns + 1> parts;
+    size_t count = 0;
+    const auto add = [&](const uint8_t* data, size_t size) {
+        if (size > 0) parts[count++] = {const_cast<uint8_t*>(data), size};
+    };
+    add(before.data(), before.size());
+    frame.forEachRun(add);
+    return sendParts(parts.data(), count, frame.descriptors());
 }
 
-bool Channel::send(const std::vector<uint8_t>& before, const std::vector<uint8_t>& bytes, const std::vector<int>& fds)
+bool Channel::send(const std::vector<uint8_t>& before, const std::vector<uint8_t>& bytes)
 {
-    return sendRuns({{before.data(), before.size()}, {bytes.data(), bytes.size()}}, fds);
+    iovec parts[2];
+    size_t count = 0;
+    for (const std::vector<uint8_t>* run : {&before, &bytes})
+        if (!run->empty()) parts[count++] = {const_cast<uint8_t*>(run->data()), run->size()};
+    return sendParts(parts, count, {});
 }
 
-bool Channel::sendRuns(std::vector<Writer::Run> runs, const std::vector<int>& fds)
+bool Channel::sendParts(iovec* parts, size_t count, const std::vector<int>& fds)
 {
-    std::vector<iovec> parts;
-    for (const Writer::Run& r : runs)
-        if (r.size > 0) parts.push_back({const_cast<uint8_t*>(r.data), r.size});
     size_t first = 0; // the first part not sent whole; the parts before it are gone
     bool started = false;
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * kMaxFrameDescriptors)];
-    while (fd_ >= 0 && first < parts.size()) {
+    while (fd_ >= 0 && first < count) {
         msghdr message{};
-        message.msg_iov = parts.data() + first;
-        message.msg_iovlen = parts.size() - first;
+        message.msg_iov = parts + first;
+        message.msg_iovlen = count - first;
         if (!started && !fds.empty()) {
             if (fds.size() > kMaxFrameDescriptors) return false;
             message.msg_control = control;

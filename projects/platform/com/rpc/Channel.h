@@ -24,8 +24,7 @@ public:
     // write. While the socket is full it keeps reading, so two ends that write at once cannot block
     // each other. False when the peer is gone.
     bool send(const Writer& frame, const std::vector<uint8_t>& before = {});
-    // `fds` go with the first bytes.
-    bool send(const std::vector<uint8_t>& before, const std::vector<uint8_t>& frame, const std::vector<int>& fds = {});
+    bool send(const std::vector<uint8_t>& before, const std::vector<uint8_t>& frame);
 
     // Moves what the socket holds into the buffer without blocking. False at end of stream or on
     // an error: the peer is gone.
@@ -51,8 +50,8 @@ public:
     static bool isOwnSocket(int fd, pid_t* maker = nullptr);
 
 private:
-    // Sends the runs one after another, `fds` with the first bytes.
-    bool sendRuns(std::vector<Writer::Run> runs, const std::vector<int>& fds);
+    // Sends the `count` parts one after another, `fds` with the first bytes.
+    bool sendParts(iovec* parts, size_t count, const std::vector<int>& fds);
     // Queues the descriptors a read brought; false when they broke the limits.
     bool takeDescriptors(msghdr& message);
     // Gives the frame whose size field the buffer holds its whole room at once: growing by doubling

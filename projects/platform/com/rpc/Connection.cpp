@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <utility>
 #include <optional>
 #include <unordered_map>
 
@@ -581,13 +582,20 @@ void Connection::close(bool sayBye)
     deferred_.clear();
     for (auto& [id, e] : exports) releaseExport(std::move(e));
     if (role_ == Role::Server) connections::clientLeft(servingDepth_ > 0);
-    if (!sayBye) connections::peerLeft(peerPid_);
+    if (!sayBye && peerPid_ != 0) connections::peerLeft(peerPid_);
+    // Nobody can name the channels this peer introduced any more: each closes once idle.
+    for (auto& [token, introduced] : std::exchange(introducedBy_, {}))
+        if (const std::shared_ptr<Connection> channel = introduced.lock()) {
+            channel->introducerLeft_ = true;
+            channel->closeIfIdle();
+        }
     afterServerChange();
 }
 
 void Connection::closeIfIdle()
 {
-    if (role_ == Role::Client && !introduced_ && isOpen() && exports_.empty() && imports_.empty() && pending_.empty())
+    if (role_ == Role::Client && (!introduced_ || introducerLeft_) && isOpen() && exports_.empty() &&
+        imports_.empty() && pending_.empty())
         close(true);
 }
 

@@ -150,9 +150,10 @@ private:
     pid_t peerPid_ = 0;
     bool eof_ = false;
     bool created_ = false;          // server: Hello answered
-    // Made by an introduction: it stays open while both processes live (tokens name it), and the
+    // Made by an introduction: it stays open while its introducer can name it by its token, and the
     // references it carries count for a local server's end as its client's do.
     bool introduced_ = false;
+    bool introducerLeft_ = false; // the introducer's channel closed: idle, this one closes too
     // The channels to third processes the peer introduced this process to, by token.
     std::map<uint32_t, std::weak_ptr<Connection>> introducedBy_;
     // The channels this process made between the peer and the owners of proxies it handed on: the

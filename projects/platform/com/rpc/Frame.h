@@ -176,29 +176,37 @@ public:
     }
     // The frame's own bytes: the whole frame when nothing in it is referred (putReferred).
     const std::vector<uint8_t>& bytes() const { return bytes_; }
-    // The whole frame as runs of bytes in their order: its own bytes with the referred ones between them.
-    struct Run {
-        const uint8_t* data;
-        size_t size;
-    };
-    std::vector<Run> runs() const
+    // The most runs a frame sends as (its own bytes with the referred ones between them).
+    static constexpr size_t kMaxRuns = 2 * 64 + 1;
+    // Calls `f(data, size)` with the whole frame's runs of bytes in their order.
+    template <class F> void forEachRun(F f) const
     {
-        std::vector<Run> all;
         size_t at = 0;
         for (const Referred& r : referred_) {
-            all.push_back({bytes_.data() + at, r.at - at});
-            all.push_back({r.data, r.size});
+            f(bytes_.data() + at, r.at - at);
+            f(r.data, r.size);
             at = r.at;
         }
-        all.push_back({bytes_.data() + at, bytes_.size() - at});
-        return all;
+        f(bytes_.data() + at, bytes_.size() - at);
+    }
+    // Copies the referred bytes into the frame's own, for a frame that must outlive what it refers
+    // to (calls may be served before it is sent).
+    void copyReferred()
+    {
+        if (referred_.empty()) return;
+        std::vector<uint8_t> all;
+        all.reserve(size());
+        forEachRun([&](const uint8_t* data, size_t n) { all.insert(all.end(), data, data + n); });
+        bytes_ = std::move(all);
+        referred_.clear();
+        referredSize_ = 0;
     }
 
 private:
     // Runs from this size on are referred; a frame refers to at most so many (each is a piece of
     // the one write that sends it).
     static constexpr size_t kReferFrom = 64u << 10;
-    static constexpr size_t kMaxReferred = 64;
+    static constexpr size_t kMaxReferred = (kMaxRuns - 1) / 2;
     struct Referred {
         size_t at; // where it goes among the frame's own bytes
         const uint8_t* data;

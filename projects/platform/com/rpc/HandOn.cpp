@@ -58,6 +58,8 @@ HRESULT Connection::handOn(Writer& w, RemoteObject& object, const IID& iid)
 {
     Connection& owner = object.connection();
     if (!owner.isOpen() || !isOpen()) return RPC_E_DISCONNECTED;
+    // The owner may call back while it is asked, and those calls may change what the frame refers to.
+    w.copyReferred();
     const std::shared_ptr<Connection> ownerRef = owner.shared_from_this();
     uint32_t known = 0;
     for (auto it = introductions_.begin(); it != introductions_.end();) {
@@ -75,12 +77,8 @@ HRESULT Connection::handOn(Writer& w, RemoteObject& object, const IID& iid)
     int theirs = -1; // the receiver's end of a new channel
     uint32_t token = known;
     if (known) hr = owner.introduce(object.id(), iid, known, -1, pid, objref);
-    if (hr == RPC_E_DISCONNECTED && known) { // the channel of the two ended: make another
-        for (auto it = introductions_.begin(); it != introductions_.end(); ++it)
-            if (it->second == known) {
-                introductions_.erase(it);
-                break;
-            }
+    if (hr == RPC_E_CONNECTION_TERMINATED && known) { // the channel of the two ended: make another
+        std::erase_if(introductions_, [&](const auto& i) { return i.second == known; });
         known = 0;
     }
     if (!known) {
@@ -162,7 +160,7 @@ void Connection::serveIntroduce(Reader& frame)
     if (face && SUCCEEDED(hr)) {
         if (!withChannel) {
             channel = introducedChannel(token);
-            if (!channel || hungUp(channel->fd())) hr = RPC_E_DISCONNECTED;
+            if (!channel || hungUp(channel->fd())) hr = RPC_E_CONNECTION_TERMINATED;
         } else if (introducedChannel(token) || !Channel::isOwnSocket(fd)) {
             hr = E_INVALIDARG;
         } else {
