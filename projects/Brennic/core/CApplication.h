@@ -168,7 +168,9 @@ class CApplication final : public bn::com::ObjectRoot<CApplication>,
     // leaves the step (HostGone) and says so in its window, once; the map stays as its own.
     void WatchHost(IUnknown* hostApp);
     void StopWatchingHost();
-    void PostHostGone();
+    // `delayMs`: while an adapter's operation shows its progress (which lets events pass), the
+    // program leaves the step a little later, once that operation has returned.
+    void PostHostGone(int delayMs = 0);
     void HostGone();
     void FireFileEvent(std::u16string_view fileName, HRESULT (IBNEvents::*toSinks)(BSTR));
 
@@ -184,6 +186,7 @@ class CApplication final : public bn::com::ObjectRoot<CApplication>,
     bn::com::CComPtr<IBNResizableBar> m_pResizableBar;
     UINT m_nTaskClipboardFormat = 0;
     std::unique_ptr<IProgressWindow> m_progressWnd;
+    bool m_progressShown = false; // between ShowProgress and HideProgress
     bool m_bStandAlone = false;
     BNDocumentProperties m_docProperties;
     LONG m_hwndHost = 0;

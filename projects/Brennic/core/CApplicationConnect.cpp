@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QTimer>
 
 using bn::com::CComPtr;
 using bn::com::CComQIPtr;
@@ -123,18 +124,24 @@ void CApplication::StopWatchingHost()
     m_hostProcess = 0;
 }
 
-void CApplication::PostHostGone()
+void CApplication::PostHostGone(int delayMs)
 {
     QCoreApplication* loop = QCoreApplication::instance();
     if (!loop) return;
-    QMetaObject::invokeMethod(
-        loop, [keep = CComPtr<IDocumentData>(Self())] { static_cast<CApplication*>(keep.p)->HostGone(); },
-        Qt::QueuedConnection);
+    QTimer::singleShot(delayMs, loop, [keep = CComPtr<IDocumentData>(Self())] {
+        static_cast<CApplication*>(keep.p)->HostGone();
+    });
 }
 
 void CApplication::HostGone()
 {
     if (!m_bSyncMode) return; // told once, and only while in step
+    if (m_progressShown) {
+        // Inside the adapter's operation (its progress window lets events pass): its adapter is
+        // still at work, and a message box would open inside it, perhaps inside a client's call.
+        PostHostGone(50);
+        return;
+    }
     CComPtr<IDocumentData> keep(Self());
     StopWatchingHost();
     // The map becomes the program's own: nothing calls into the host any more, its attachments are

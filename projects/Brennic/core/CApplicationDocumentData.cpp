@@ -108,6 +108,7 @@ HRESULT CApplication::ShowProgress(LONG nCount)
 {
     if (!m_progressWnd->HasWindow()) m_progressWnd->Create();
     TraceStart("  progress window made");
+    m_progressShown = true;
     m_progressWnd->Show();
     TraceStart("  progress window shown");
     m_progressWnd->Start(nCount);
@@ -116,6 +117,7 @@ HRESULT CApplication::ShowProgress(LONG nCount)
 
 HRESULT CApplication::HideProgress()
 {
+    m_progressShown = false;
     m_progressWnd->Hide();
     return S_OK;
 }

@@ -233,6 +233,8 @@ void TaskInfoDispatcher::CommitShownTask()
 
 void TaskInfoDispatcher::EditPending()
 {
+    // What a commit reports of the panes is no new typing.
+    if (PaneCommit::Active()) return;
     if (m_pHost && m_pHost->KeepsHostInStep()) m_commitSoon.start();
 }
 

@@ -56,7 +56,8 @@ struct Mm5Window : Mm5Traits {
     static constexpr const char* component = "BNMMAdapter";
 };
 
-// A progress window that shows nothing and lets the test act at each step.
+// A progress window that shows nothing and lets the test act at each step; it lets events pass as
+// the program's own does when it paints.
 class SteppedProgress final : public IProgressWindow
 {
   public:
@@ -69,6 +70,7 @@ class SteppedProgress final : public IProgressWindow
     void Step() override
     {
         if (m_onStep) m_onStep();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
     }
     void AllowCancel(bool) override {}
     bool Cancelled() const override { return false; }

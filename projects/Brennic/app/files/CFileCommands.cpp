@@ -226,8 +226,7 @@ HRESULT CFileCommands::SaveCopyWithAdapter(std::u16string_view path)
 
 bool CFileCommands::PromptSaveChanges()
 {
-    if (m_pTree) m_pTree->EndEditCaption();
-    SaveCurrentTask(); // an edit still in a pane counts as a change
+    CommitEdits(); // an edit still in a pane or the caption box counts as a change
     VARIANT_BOOL modified = VARIANT_FALSE;
     m_app.IsModified(&modified);
     CComPtr<IBNAdapter> adapter(m_app.GetConnectedAdapter());
