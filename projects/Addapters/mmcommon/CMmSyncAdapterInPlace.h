@@ -34,7 +34,7 @@ typename CMmSyncAdapter<Traits>::Holding CMmSyncAdapter<Traits>::HoldsTask(MmTop
     }
     // The task data as the text gives it; no percent complete on either side is -1.
     const MindManagerDuration duration = ToMindManagerDuration(want.duration, want.durationUnit);
-    const bool complete = (r.complete < 0 ? -1 : r.complete) == (want.percentComplete < 0 ? -1 : want.percentComplete);
+    const bool complete = r.complete == want.percentComplete;
     if (r.priority != want.priority || r.resources != want.resources || r.durationHours != duration.hours ||
         r.durationUnit != duration.unitCode || !complete)
         return Holding::Less;

@@ -301,7 +301,7 @@ template <class Traits> void MmTopicXmlWalk<Traits>::Load(Record& record, Node t
     const BrennicDuration duration = FromMindManagerDuration(r.durationHours, r.durationUnit);
     record.duration = duration.days;
     record.durationUnit = duration.unit;
-    record.percentComplete = r.complete < 0 ? -1 : r.complete;
+    record.percentComplete = r.complete;
 
     // The font and colours as the element and the defaults learned give them; a topic that leaves
     // out one not learned yet, or whose runs may carry its font, shows what the automation gives.

@@ -148,9 +148,8 @@ fs::path runtimeFolder()
 
 fs::path logFilePath()
 {
-    fs::path dir = stateFolder() / "brennic";
-    std::error_code ec;
-    fs::create_directories(dir, ec);
+    const fs::path dir = stateFolder() / "brennic";
+    makeFolderPath(dir, 0700);
     return dir / "Brennic.log";
 }
 
