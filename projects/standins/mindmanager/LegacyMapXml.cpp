@@ -150,6 +150,11 @@ bool readLegacyDocumentXml(const pugi::xml_document& doc, std::string_view text,
                            const AttachmentResolver& resolve, std::string& reason)
 {
     const pugi::xml_node root = doc.document_element();
+    // The editor wrote its earlier form under "ap" alone: what is kept of it as read names that prefix.
+    if (std::string_view(root.name()) != "ap:Map") {
+        reason = "its Document.xml holds a map of the editor's earlier form under a prefix it never wrote";
+        return false;
+    }
     XmlSource source;
     source.text = text;
     source.namespaces = xml::ElementNamespaces(root);

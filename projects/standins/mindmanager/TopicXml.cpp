@@ -758,7 +758,7 @@ void TopicWriter::write(std::string& out, const MapTopic& topic, bool standalone
         if (piece && !changed && !cut) return piece->leading + piece->text;
         std::string text;
         if (cut) {
-            text = cut->restore(piece->text, now[0].value.value_or(std::string()));
+            text = cut->restore(piece->text, *now[0].value); // the caption is always rendered
         } else if (piece) {
             text = piece->text;
         } else if (part == Part::Text) {

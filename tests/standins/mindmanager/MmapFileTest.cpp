@@ -362,6 +362,8 @@ TEST(MmapFile, MapsItCannotReadAreRefusedWithTheFileAndTheReason)
         {map("unbound.mmap", "<ap:Map xmlns:ap=\"\"><ap:OneTopic><ap:Topic/></ap:OneTopic></ap:Map>"),
          "holds a map in no namespace"},
         {map("nocentral.mmap", mapXml("<ap:StyleGroup/>")), "no central topic"},
+        {map("oldprefix.mmap", "<o:Map xmlns:o=\"urn:brennic:standins:map:application\"><o:Topic/></o:Map>"),
+         "earlier form under a prefix it never wrote"},
         {map("doctype.mmap", "<!DOCTYPE x [<!ENTITY a \"b\">]>" + mapXml(centralXml(""))), "document type declaration"},
         {map("deep.mmap", mapXml(centralXml(deep))), "1,000 levels"},
         {map("attachment.mmap",
@@ -480,8 +482,6 @@ TEST(MmapFile, MapsTheStandInSavedBeforeStillOpen)
     EXPECT_EQ(back.relationships.size(), 1u);
 }
 
-// Notes are converted once for the saves that follow; notes changed between saves, however they
-// were set, and a copy whose notes changed are written as they are now.
 // A caption of hundreds of KB is kept once, in its topic, not again in the text of its element as
 // read: saved unchanged it still comes back byte for byte, however the file escaped it; changed, the
 // new caption takes its place beside what the element holds besides.
@@ -530,6 +530,8 @@ TEST(MmapFile, ALongCaptionIsKeptOnceAndComesBackAsItWas)
     }
 }
 
+// Notes are converted once for the saves that follow; notes changed between saves, however they
+// were set, and a copy whose notes changed are written as they are now.
 TEST(MmapFile, NotesChangedBetweenSavesAreWrittenAsTheyAreNow)
 {
     bn::test::qtApp();
