@@ -9,6 +9,7 @@ namespace bn::richtext {
 // The words the reader acts on by name, each on its own.
 #define BN_RTF_WORDS(X)                                                                                             \
     X(ansi) X(ansicpg) X(b) X(bin) X(blue) X(box) X(brdrb) X(brdrbar) X(brdrbtw) X(brdrcf) X(brdrl) X(brdrr)        \
+    X(bkmkend) X(bkmkstart)                                                                                         \
     X(brdrt) X(brsp) X(cb) X(cbpat) X(cell) X(cellx) X(cf) X(chbrdr) X(chcbpat) X(clcbpat) X(clmgf) X(clmrg)        \
     X(clvmgf) X(clvmrg) X(colortbl) X(cpg) X(deff) X(dibitmap) X(emfblip) X(f) X(fcharset) X(fi) X(field)          \
     X(fldinst) X(fldrslt) X(fonttbl) X(fs) X(green) X(highlight) X(i) X(ilvl) X(intbl) X(itap) X(jpegblip)         \

@@ -28,6 +28,9 @@ namespace bn::richtext {
 namespace {
 
 constexpr int MaxTableColumns = 64;
+// Bookmarks open at once, and the length of a name; beyond them a bookmark is not kept.
+constexpr qsizetype MaxOpenBookmarks = 64;
+constexpr qsizetype MaxBookmarkName = 256;
 constexpr double TwipsPerPixel = 15.0;  // 1440 twips an inch at 96 pixels an inch
 
 // The document as the reader collects it, before it goes into the QTextDocument in one pass.
@@ -92,7 +95,7 @@ struct ParaState {
     int pnStyle = 0;  // a list style from an old-style \pn group, 0 none
 };
 
-enum class Dest { Text, Skip, FontTable, ColorTable, Picture, FieldInst, ListTable, ListOverrides, Pn };
+enum class Dest { Text, Skip, FontTable, ColorTable, Picture, FieldInst, ListTable, ListOverrides, Pn, Bookmark };
 
 struct Group {
     CharState chr;
@@ -105,6 +108,7 @@ struct Group {
     // as the destination the \upr group stood in.
     bool upr = false;
     Dest uprOuter = Dest::Text;
+    bool bookmarkEnd = false;  // a \bkmkend group: its text names the bookmark that ends
 };
 
 struct FontEntry {
@@ -170,6 +174,7 @@ private:
     void closeGroup();
     void finishPicture();
     void finishFieldInstruction(Field& field);
+    void finishBookmark(bool end);
     QTextCharFormat charFormat(const CharState& state) const;
     QTextBlockFormat blockFormat(const ParaState& state) const;
     int codePage() const;
@@ -212,6 +217,10 @@ private:
     int m_listId = 0, m_overrideListId = 0;
 
     CharState m_lastRunState;
+    // The bookmarks open at this point: the text inside them is named by them (a link's anchor name).
+    QStringList m_bookmarks;
+    QString m_bookmarkName;  // of the \bkmkstart or \bkmkend group being read
+    int m_bookmarkChanges = 0, m_lastRunBookmarks = 0;
     std::vector<QImage> m_images;                // pictures read, until they go into the document
     QHash<quint64, QTextList*> m_emitLists;      // lists made while building, by list and level
 };
@@ -249,6 +258,7 @@ QTextCharFormat Reader::charFormat(const CharState& s) const
         f.setAnchor(true);
         f.setAnchorHref(s.link);
     }
+    if (!m_bookmarks.isEmpty()) f.setAnchorNames(m_bookmarks);
     return f;
 }
 
@@ -299,11 +309,13 @@ void Reader::appendText(const QString& text)
     if (text.isEmpty()) return;
     m_afterNestedCell = false;
     const CharState& state = top().chr;
-    if (!m_paragraph.runs.empty() && !m_paragraph.runs.back().image && m_lastRunState == state) {
+    if (!m_paragraph.runs.empty() && !m_paragraph.runs.back().image && m_lastRunState == state &&
+        m_lastRunBookmarks == m_bookmarkChanges) {
         m_paragraph.runs.back().text += text;
         return;
     }
     m_lastRunState = state;
+    m_lastRunBookmarks = m_bookmarkChanges;
     m_paragraph.runs.push_back({text, charFormat(state), false});
 }
 
@@ -349,6 +361,9 @@ void Reader::textByte(char c)
     case Dest::FieldInst:
         if (!m_fields.empty() && m_fields.back().instruction.size() < 65536)
             m_fields.back().instruction.append(QChar(uchar(c)));
+        break;
+    case Dest::Bookmark:
+        if (m_bookmarkName.size() <= MaxBookmarkName) m_bookmarkName.append(QChar(uchar(c)));
         break;
     default:
         break;
@@ -523,6 +538,17 @@ void Reader::finishFieldInstruction(Field& field)
     field.href = target + (anchor.size() > 1 ? anchor : QString());
 }
 
+void Reader::finishBookmark(bool end)
+{
+    const QString name = std::exchange(m_bookmarkName, {}).trimmed();
+    if (name.isEmpty() || name.size() > MaxBookmarkName) return;
+    const qsizetype at = m_bookmarks.indexOf(name);
+    if (end && at >= 0) m_bookmarks.removeAt(at);
+    else if (!end && at < 0 && m_bookmarks.size() < MaxOpenBookmarks) m_bookmarks.append(name);
+    else return;
+    ++m_bookmarkChanges;
+}
+
 void Reader::closeGroup()
 {
     flushBytes();
@@ -538,7 +564,9 @@ void Reader::closeGroup()
     if (dest == Dest::FontTable && m_fontNumber >= 0 && !(m_fontEntry.name.isEmpty() && m_fontBytes.isEmpty()))
         finishFontEntry();
     if (!m_fields.empty() && m_fields.back().depth == depth) m_fields.pop_back();
+    const bool bookmarkEnd = top().bookmarkEnd;
     m_groups.pop_back();
+    if (dest == Dest::Bookmark && (m_groups.empty() || top().dest != Dest::Bookmark)) finishBookmark(bookmarkEnd);
     if (!m_groups.empty() && !m_fields.empty() && dest == Dest::FieldInst && top().dest != Dest::FieldInst)
         finishFieldInstruction(m_fields.back());
 }
@@ -571,6 +599,18 @@ void Reader::controlWord(QByteArrayView w, bool hasParam, int param, QString* er
             g.dest = Dest::Text;
             c.link = m_fields.back().href;
         }
+        return;
+    }
+    if (id == RtfWord::bkmkstart || id == RtfWord::bkmkend) {
+        // Bookmarks in the text only: one in a skipped part, or a picture's, is no name of the text.
+        if (g.dest != Dest::Text) {
+            g.dest = Dest::Skip;
+            return;
+        }
+        flushBytes();
+        g.dest = Dest::Bookmark;
+        g.bookmarkEnd = id == RtfWord::bkmkend;
+        m_bookmarkName.clear();
         return;
     }
     if (id == RtfWord::listtable) { g.dest = Dest::ListTable; return; }
@@ -618,6 +658,11 @@ void Reader::controlWord(QByteArrayView w, bool hasParam, int param, QString* er
     const QChar unicode(char16_t(param < 0 ? param + 65536 : param));
     if (id == RtfWord::u && g.dest == Dest::FieldInst) {
         if (!m_fields.empty()) m_fields.back().instruction.append(unicode);
+        m_skipChars = g.uc;
+        return;
+    }
+    if (id == RtfWord::u && g.dest == Dest::Bookmark) {
+        if (m_bookmarkName.size() <= MaxBookmarkName) m_bookmarkName.append(unicode);
         m_skipChars = g.uc;
         return;
     }
@@ -678,6 +723,7 @@ void Reader::controlWord(QByteArrayView w, bool hasParam, int param, QString* er
         }
         return;
     case Dest::FieldInst:
+    case Dest::Bookmark:
         return;
     case Dest::Text:
         break;

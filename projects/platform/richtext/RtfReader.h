@@ -1,6 +1,7 @@
 // Reads RTF into a QTextDocument: code pages, Unicode escapes, font and colour tables, character
-// and paragraph formats, tabs, line breaks, hyperlink fields, pictures, tables and lists. Unknown
-// control words are skipped, and so are destinations marked ignorable.
+// and paragraph formats, tabs, line breaks, hyperlink fields, bookmarks (the anchor names of the text
+// they hold), pictures, tables and lists. Unknown control words are skipped, and so are destinations
+// marked ignorable.
 #pragma once
 #include <QByteArray>
 #include <QString>

@@ -58,6 +58,7 @@ private:
     void frame(QTextFrame* frame, bool inTable);
     void table(QTextTable* table);
     void paragraph(const QTextBlock& block, bool inTable, const char* end);
+    void bookmarks(const QStringList& from, const QStringList& to);
     void fragments(const QTextBlock& block);
     void run(const QTextFragment& fragment);
     void picture(const QTextImageFormat& format);
@@ -172,16 +173,41 @@ void Writer::run(const QTextFragment& fragment)
     m_body.append('}');
 }
 
+// The bookmarks that end where `to` begins, then those that begin there: the text's anchor names.
+void Writer::bookmarks(const QStringList& from, const QStringList& to)
+{
+    for (const QString& name : from) {
+        if (to.contains(name)) continue;
+        m_body.append("{\\*\\bkmkend ");
+        appendEscaped(m_body, name);
+        m_body.append('}');
+    }
+    for (const QString& name : to) {
+        if (from.contains(name)) continue;
+        m_body.append("{\\*\\bkmkstart ");
+        appendEscaped(m_body, name);
+        m_body.append('}');
+    }
+}
+
 void Writer::fragments(const QTextBlock& block)
 {
     QString link;
+    QStringList names;
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         if (!fragment.isValid()) continue;
         const QTextCharFormat f = fragment.charFormat();
         const QString href = f.isAnchor() ? f.anchorHref() : QString();
+        // A link's field closes before its bookmark does, and opens after it.
+        if (href != link && !link.isEmpty()) {
+            m_body.append("}}}");
+            link.clear();
+        }
+        const QStringList anchorNames = f.anchorNames();
+        bookmarks(names, anchorNames);
+        names = anchorNames;
         if (href != link) {
-            if (!link.isEmpty()) m_body.append("}}}");
             link = href;
             if (!link.isEmpty()) {
                 // Inside the quotes a backslash is doubled, and RTF doubles it again.
@@ -195,6 +221,7 @@ void Writer::fragments(const QTextBlock& block)
         run(fragment);
     }
     if (!link.isEmpty()) m_body.append("}}}");
+    bookmarks(names, {});
 }
 
 void Writer::paragraph(const QTextBlock& block, bool inTable, const char* end)

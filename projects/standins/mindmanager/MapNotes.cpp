@@ -6,6 +6,8 @@
 #include "platform/richtext/RtfText.h"
 #include "platform/richtext/RtfWriter.h"
 #include "standins/mindmanager/MapValues.h"
+#include "standins/mindmanager/NotesXhtmlReader.h"
+#include "standins/mindmanager/NotesXhtmlWriter.h"
 #include "standins/mindmanager/TopicXml.h"
 
 #include <QImage>
@@ -184,7 +186,7 @@ std::vector<NotePicture> picturesOf(std::u16string_view rtf, std::vector<NotePic
 std::u16string xhtmlRtf(std::string_view xhtml, const std::vector<NotePicture>& pictures)
 {
     QTextDocument document;
-    document.setHtml(QString::fromUtf8(xhtml.data(), qsizetype(xhtml.size())));
+    readNotesXhtml(xhtml, document);
     if (document.isEmpty()) return {};
     // The first <img> of each picture the notes name shows it, at the size the XHTML gives: each
     // picture is carried once, however often a hostile note names it.
@@ -215,34 +217,6 @@ std::u16string xhtmlRtf(std::string_view xhtml, const std::vector<NotePicture>& 
     return utext(QString::fromLatin1(richtext::writeRtf(document)));
 }
 
-void appendStyled(std::string& out, const QString& text, const QTextCharFormat& f)
-{
-    std::string style;
-    if (f.fontWeight() >= QFont::Bold) style += "font-weight:bold;";
-    if (f.fontItalic()) style += "font-style:italic;";
-    if (f.fontUnderline() || f.fontStrikeOut())
-        style += std::string("text-decoration:") + (f.fontUnderline() ? "underline" : "") +
-                 (f.fontUnderline() && f.fontStrikeOut() ? " " : "") + (f.fontStrikeOut() ? "line-through" : "") + ";";
-    const QStringList families = f.fontFamilies().toStringList();
-    if (!families.isEmpty()) style += "font-family:" + families.first().toStdString() + ";";
-    if (f.fontPointSize() > 0) style += "font-size:" + mmtext::NumberText(f.fontPointSize()) + "pt;";
-    if (f.foreground().style() != Qt::NoBrush) style += "color:" + f.foreground().color().name().toStdString() + ";";
-    std::string escaped;
-    // Line breaks inside a block (U+2028) become <br/>.
-    const QStringList lines = text.split(QChar(0x2028));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i > 0) escaped += "<br/>";
-        appendEscaped(escaped, utext(lines[i]));
-    }
-    if (style.empty()) {
-        out += escaped;
-    } else {
-        out += "<span style=\"";
-        appendEscapedUtf8(out, style);
-        out += "\">" + escaped + "</span>";
-    }
-}
-
 // A picture as the notes' XHTML shows it: its name, and its size when it is not the picture's own.
 void appendPicture(std::string& out, const NotePicture& picture, const QTextImageFormat& format, const QImage& image)
 {
@@ -264,27 +238,17 @@ std::string notesXhtmlXml(const MapTopic& topic, const std::string& ap)
         richtext::readRtf(richtext::rtfBytes(notes), document);
     else
         document.setPlainText(notes);
-    std::string body;
-    QString preview;
+    // The pictures of the RTF are the topic's, in order.
     size_t picture = 0;
+    const auto pictures = [&](std::string& out, const QTextImageFormat& format, int count) {
+        QImage image;
+        if (richtext::pictureFileBytes(document, format, nullptr, &image).isEmpty()) return;
+        for (int i = 0; i < count && picture < topic.notePictures.size(); ++i)
+            appendPicture(out, topic.notePictures[picture++], format, image);
+    };
+    const std::string body = NotesXhtmlWriter(document, pictures).write();
+    QString preview;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        body += "<p>";
-        if (block.length() <= 1) body += "<br/>";
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment f = it.fragment();
-            if (!f.isValid()) continue;
-            if (!f.charFormat().isImageFormat()) {
-                appendStyled(body, f.text(), f.charFormat());
-                continue;
-            }
-            // The pictures of the RTF are the topic's, in order.
-            const QTextImageFormat format = f.charFormat().toImageFormat();
-            QImage image;
-            if (richtext::pictureFileBytes(document, format, nullptr, &image).isEmpty()) continue;
-            for (int i = 0; i < f.length() && picture < topic.notePictures.size(); ++i)
-                appendPicture(body, topic.notePictures[picture++], format, image);
-        }
-        body += "</p>";
         if (block != document.begin()) preview += QStringLiteral("<br>");
         preview += block.text().remove(QChar(kObjectReplacement));
     }

@@ -2,6 +2,7 @@
 // cases), and what only version 6 has: the attachments of topics in step and through a send-to.
 #include "Mm6Version.h"
 
+#include "Addapters/mmcommon/MmNoteFormatsSuite.h"
 #include "Addapters/mmcommon/MmNotePicturesSuite.h"
 #include "Addapters/mmcommon/MmSyncSuite.h"
 #include "standins/mindmanager/MmapFile.h"
@@ -13,6 +14,7 @@ namespace bn::test
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Mm6, MmSync, Mm6Version);
 INSTANTIATE_TYPED_TEST_SUITE_P(Mm6, MmNotePictures, Mm6Version);
+INSTANTIATE_TYPED_TEST_SUITE_P(Mm6, MmNoteFormats, Mm6Version);
 
 namespace
 {

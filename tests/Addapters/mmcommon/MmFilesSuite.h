@@ -10,12 +10,19 @@
 #include "Brennic/panes/BNProgressWindow.h"
 #include "platform/com/Guid.h"
 #include "platform/registry/Key.h"
+#include "platform/richtext/DocumentDescription.h"
 #include "standins/mindmanager/MapFixtures.h"
+#include "standins/mindmanager/MapNotes.h"
 #include "standins/mindmanager/MmapFile.h"
+#include "standins/mindmanager/NoteFormatFixtures.h"
+#include "standins/mindmanager/NotePictureFixtures.h"
 #include "standins/mindmanager/TopicXml.h"
 #include "support/QtApp.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -511,11 +518,72 @@ TYPED_TEST_P(MmFiles, AMindManagerKilledAmidTheImportFailsIt)
     app = nullptr;
 }
 
+// Notes with links, lists and a table through bndoc's conversions, which go through the adapter as
+// the program's Open and Save As do: made in the program, .bnp -> .mmap -> .bnp; from MindManager,
+// .mmap -> .bnp -> .mmap. The map holds them in MindManager's elements, and each note reads back as it
+// was.
+TYPED_TEST_P(MmFiles, NotesKeepLinksListsAndTablesThroughConversionsBothWays)
+{
+    using namespace mm::testing;
+    const auto convert = [&](const std::string& from, const std::string& to) {
+        const ProcessRun run = runProgram("bndoc", {"convert", this->PathOf(from), this->PathOf(to)});
+        ASSERT_EQ(0, run.status) << from << " -> " << to << ": " << run.err;
+    };
+    // The note of the topic `name` in the document at `path`, as the native adapter opens it.
+    const auto noteOf = [&](const std::string& path, const QString& name) {
+        std::function<QString(const QJsonArray&)> find = [&](const QJsonArray& tasks) {
+            for (const QJsonValue& task : tasks) {
+                if (task["name"].toString() == name) return task["note"]["rtf"].toString();
+                if (const QString rtf = find(task["subtasks"].toArray()); !rtf.isEmpty()) return rtf;
+            }
+            return QString();
+        };
+        const QString rtf = find(QJsonDocument::fromJson(QByteArray::fromStdString(this->DumpOfFile(path)))["tasks"].toArray());
+        return std::u16string(reinterpret_cast<const char16_t*>(rtf.utf16()), size_t(rtf.size()));
+    };
+    const auto described = [](const std::u16string& rtf) {
+        QTextDocument document;
+        readNote(rtf, document);
+        return describe(document).join('\n').toStdString();
+    };
+
+    const std::u16string made = programNoteRtf();
+    const QJsonObject notes{{"name", "Notes"}, {"note", QJsonObject{{"rtf", QString::fromStdU16String(made)}}}};
+    const QJsonObject map{{"tasks", QJsonArray{QJsonObject{{"name", "Plan"}, {"subtasks", QJsonArray{notes}}}}}};
+    writeText(this->PathOf("made.json"), QJsonDocument(map).toJson().toStdString());
+    const ProcessRun built = runProgram("bndoc", {"build", this->PathOf("made.json"), this->PathOf("made.bnp")});
+    ASSERT_EQ(0, built.status) << built.err;
+    convert("made.bnp", "made.mmap");
+    convert("made.mmap", "back.bnp");
+    const std::string html = topicNotesHtmlOf(archiveEntry(this->PathOf("made.mmap"), "Document.xml").value_or(""), "Notes");
+    for (const auto& [part, count] : std::vector<std::pair<std::string, size_t>>{
+             {"<ul>", 2}, {"<li>", 6}, {"<ol>", 1}, {"<table ", 1}, {"<tr>", 2}, {"<td", 5}, {"<a href=", 1}})
+        EXPECT_EQ(count, countOf(html, part)) << part << "\n" << html;
+    EXPECT_EQ(described(made), described(noteOf(this->PathOf("back.bnp"), "Notes")));
+
+    ASSERT_TRUE(writeZip(this->PathOf("theirs.mmap"), noteFormatsArchive()));
+    convert("theirs.mmap", "theirs.bnp");
+    convert("theirs.bnp", "again.mmap");
+    const std::string again = archiveEntry(this->PathOf("again.mmap"), "Document.xml").value_or("");
+    const std::string link = topicNotesHtmlOf(again, "Link"), lists = topicNotesHtmlOf(again, "Lists");
+    EXPECT_NE(std::string::npos, link.find("<a href=\"" + kNoteLink + "\" name=\"anchor\">")) << link;
+    for (const auto& [part, count] : std::vector<std::pair<std::string, size_t>>{
+             {"<ul>", 2}, {"<li>", 6}, {"<ol>", 1}, {"<table ", 1}, {"<tr>", 2}, {"<td", 5}, {"<td colspan=\"2\"", 1}})
+        EXPECT_EQ(count, countOf(lists, part)) << part << "\n" << lists;
+    mm::MapDocument read;
+    this->Read(this->PathOf("again.mmap"), read);
+    const auto& topics = read.central().children();
+    const auto found = std::find_if(topics.begin(), topics.end(), [](const auto& t) { return t->text == u"Lists"; });
+    ASSERT_NE(found, topics.end());
+    EXPECT_EQ(described(noteOf(this->PathOf("theirs.bnp"), "Lists")), described(mm::notesRtfOf(**found)));
+}
+
 REGISTER_TYPED_TEST_SUITE_P(MmFiles, SaveAsWritesAMapThatOpensBackAsOneRootTopic, BndocDumpsAMapAsTheAdapterOpensIt,
                             ExportLeavesTheMapInMindManager, AnExportCancelledInTheProgressWindowStopsAndKeepsAWholeMap,
                             ExportOfTheSelectionOnly, AMapInMindManagersOwnFormOpensWholeAndABrokenOneSaysWhy,
                             MapsOfSeveralSchemaVersionsOpenWithTheSameTasks,
                             AMindManagerThatWentAwayIsDroppedAndStartedAgain,
-                            SendToSaveAsReportsAFailedSaveAndKeepsTheSourceMap, AMindManagerKilledAmidTheImportFailsIt);
+                            SendToSaveAsReportsAFailedSaveAndKeepsTheSourceMap, AMindManagerKilledAmidTheImportFailsIt,
+                            NotesKeepLinksListsAndTablesThroughConversionsBothWays);
 
 } // namespace bn::test

@@ -22,6 +22,7 @@
 #include "platform/richtext/RichTextControl.h"
 #include "platform/ui/DockBar.h"
 #include "standins/mindmanager/MmModel.h"
+#include "standins/mindmanager/NoteFormatFixtures.h"
 #include "standins/mindmanager/NotePictureFixtures.h"
 #include "support/SaveDialogAnswer.h"
 #include "platform/com/ComVariant.h"
@@ -159,6 +160,23 @@ template <class Version> class MmWindow : public MapWindowTest
         tree->RefreshTree();
         QApplication::setActiveWindow(theApp.GetMainFrame());
         ASSERT_TRUE(QTest::qWaitForWindowActive(theApp.GetMainFrame()));
+    }
+    // The map file `path` written from `archive` and opened in MindManager, the program connected in
+    // step and its notes pane built: the map, and in `editor` the pane's editor.
+    CComPtr<Document> OpenWithNotesPane(const std::string& path,
+                                        const std::vector<bn::standins::mm::testing::ZipItem>& archive,
+                                        bn::richtext::RichTextControl*& editor)
+    {
+        editor = nullptr;
+        EXPECT_TRUE(bn::standins::mm::testing::writeZip(path, archive)) << path;
+        CComPtr<IDispatch> opened;
+        EXPECT_EQ(S_OK, documents->Open(CComBSTR(bn::com::utf8ToUtf16(path)), CComBSTR(u""), VARIANT_FALSE, &opened));
+        ConnectProgram(false);
+        CMainFrame* frame = theApp.GetMainFrame();
+        frame->BuildPane(cmd::NotesBar);
+        if (auto* notes = dynamic_cast<CTopicNotes*>(frame->findChild<QWidget*>(QStringLiteral("TopicNotes"))))
+            editor = notes->Editor()->Control();
+        return mmobj::As<Document>(opened);
     }
     CTask* RowNamed(const char* name)
     {
@@ -416,17 +434,9 @@ TYPED_TEST(MmWindow, PicturesInNotesShowInTheNotesPaneAndOutliveItsEdits)
     using namespace bn::standins::mm::testing;
     const std::string png = pictureFile("PNG", 12, 8, Qt::red), jpeg = pictureFile("JPEG", 10, 6, Qt::blue);
     const std::string dir = makeTempDir("notepictures");
-    const std::string path = dir + "/album.mmap";
-    ASSERT_TRUE(writeZip(path, notePicturesArchive({png, jpeg})));
-    CComPtr<IDispatch> opened;
-    ASSERT_EQ(S_OK, this->documents->Open(CComBSTR(bn::com::utf8ToUtf16(path)), CComBSTR(u""), VARIANT_FALSE, &opened));
-    const auto map = mmobj::As<typename TypeParam::Document>(opened);
-    this->ConnectProgram(false);
-    CMainFrame* frame = this->theApp.GetMainFrame();
-    frame->BuildPane(cmd::NotesBar);
-    auto* notes = dynamic_cast<CTopicNotes*>(frame->findChild<QWidget*>(QStringLiteral("TopicNotes")));
-    ASSERT_NE(notes, nullptr);
-    bn::richtext::RichTextControl* editor = notes->Editor()->Control();
+    bn::richtext::RichTextControl* editor = nullptr;
+    const auto map = this->OpenWithNotesPane(dir + "/album.mmap", notePicturesArchive({png, jpeg}), editor);
+    ASSERT_NE(editor, nullptr);
     const auto shown = [&] {
         std::vector<std::string> pictures;
         QTextDocument* document = editor->document();
@@ -472,6 +482,39 @@ TYPED_TEST(MmWindow, PicturesInNotesShowInTheNotesPaneAndOutliveItsEdits)
     EXPECT_NE(std::string::npos, after.find("<img src=\"mmnotes://0.png\"/>")) << after;
     EXPECT_EQ(std::nullopt, archiveEntry(removed, notePictureEntry(1)));
     EXPECT_EQ(png, archiveEntry(removed, notePictureEntry(0)));
+}
+
+// A note that is a named link, and one with lists and a table: " more" typed at the end of the first
+// in the notes pane (the caret goes there with Ctrl+End), a word typed into the second; MindManager's
+// notes hold the link with its target and name, and the lists and the table.
+TYPED_TEST(MmWindow, LinksListsAndTablesInNotesOutliveEditsTypedInTheNotesPane)
+{
+    using namespace bn::standins::mm::testing;
+    const std::string dir = makeTempDir("noteformats");
+    bn::richtext::RichTextControl* editor = nullptr;
+    const auto map = this->OpenWithNotesPane(dir + "/formats.mmap", noteFormatsArchive(), editor);
+    ASSERT_NE(editor, nullptr);
+    const auto typeAtTheEnd = [&](const char* topic, const char* text) {
+        ASSERT_NE(this->RowNamed(topic), nullptr) << topic;
+        this->Click(this->RowNamed(topic));
+        QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+        QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+    };
+
+    typeAtTheEnd("Link", " more");
+    typeAtTheEnd("Lists", " last");
+    this->Click(this->RowNamed("Plan"));
+    const std::string saved = dir + "/edited.mmap";
+    ASSERT_EQ(S_OK, map->SaveAs(CComBSTR(bn::com::utf8ToUtf16(saved)), 0));
+    const std::string xml = archiveEntry(saved, "Document.xml").value_or("");
+    const std::string link = topicNotesHtmlOf(xml, "Link"), lists = topicNotesHtmlOf(xml, "Lists");
+    EXPECT_NE(std::string::npos, link.find("<a href=\"" + kNoteLink + "\" name=\"anchor\">")) << link;
+    EXPECT_NE(std::string::npos, link.find("Go more</span></a>")) << link;
+    EXPECT_NE(std::string::npos, lists.find("site last")) << lists;
+    for (const auto& [part, count] : std::vector<std::pair<std::string, size_t>>{
+             {"<ul>", 2}, {"<li>", 6}, {"<ol>", 1}, {"<table ", 1}, {"<tr>", 2}, {"<td", 5}, {"<td colspan=\"2\"", 1}})
+        EXPECT_EQ(count, countOf(lists, part)) << part << "\n" << lists;
 }
 
 // MindManager as the stand-in program in a process of its own, which the test kills. The program's

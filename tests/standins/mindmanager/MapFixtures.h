@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bn::standins::mm::testing
@@ -54,6 +55,19 @@ inline std::string centralXml(const std::string& inner)
 inline std::string captionXml(const std::string& text)
 {
     return "<ap:Text Dirty=\"0000000000000001\" PlainText=\"" + text + "\" ReadOnly=\"false\"><ap:Font/></ap:Text>";
+}
+
+// Document.xml of a map whose central topic `central` (id 1) has the subtopics `topics` (ids 2, 3, ...),
+// each a caption and its ap:NotesGroup.
+inline std::string notesMapXml(const std::string& central,
+                               const std::vector<std::pair<std::string, std::string>>& topics)
+{
+    std::string subs;
+    int id = 2;
+    for (const auto& [caption, notesGroup] : topics)
+        subs += "<ap:Topic Dirty=\"0000000000000001\" OId=\"" + oid(id++) + "\" Gen=\"0000000000000000\">" +
+                captionXml(caption) + notesGroup + "</ap:Topic>";
+    return mapXml(centralXml("<ap:SubTopics>" + subs + "</ap:SubTopics>" + captionXml(central)));
 }
 
 // A map with every structure the stand-in models and several it keeps without modelling, laid out

@@ -67,10 +67,7 @@ inline std::vector<ZipItem> notePicturesArchive(const std::vector<std::string>& 
     const std::string notes = "<ap:NotesGroup><ap:NotesXhtmlData" + d +
                               " PreviewPlainText=\"See these:\"><html xmlns=\"http://www.w3.org/1999/xhtml\">" + html +
                               "</html></ap:NotesXhtmlData>" + data + "</ap:NotesGroup>";
-    const std::string shot = "<ap:Topic" + d + " OId=\"" + oid(2) + "\" Gen=\"0000000000000000\">" +
-                             captionXml("Shot") + notes + "</ap:Topic>";
-    std::vector<ZipItem> items = {
-        {"Document.xml", mapXml(centralXml("<ap:SubTopics>" + shot + "</ap:SubTopics>" + captionXml("Album")))}};
+    std::vector<ZipItem> items = {{"Document.xml", notesMapXml("Album", {{"Shot", notes}})}};
     for (size_t i = 0; i < pictures.size(); ++i)
         if (std::find(lacking.begin(), lacking.end(), i) == lacking.end())
             items.push_back({notePictureEntry(i), pictures[i], "mmarch://" + notePictureEntry(i)});

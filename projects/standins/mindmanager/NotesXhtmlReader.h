@@ -1,0 +1,15 @@
+// The XHTML of a topic's notes (what ap:NotesXhtmlData holds) read into a rich-text document as
+// MindManager shows it: by Qt's HTML reader, and then set right where that reads otherwise (a named
+// link is a link over all its text, a paragraph has no space around it and an empty one is one line,
+// a cell's fill is the cell's alone, and a paragraph after a table follows it without an empty line).
+#pragma once
+#include <string_view>
+
+class QTextDocument;
+
+namespace bn::standins::mm
+{
+
+void readNotesXhtml(std::string_view xhtml, QTextDocument& document);
+
+} // namespace bn::standins::mm
