@@ -18,16 +18,14 @@ int main()
     // The application-data folder is made when it is missing, as the desktop does for a new user;
     // one that cannot be made (a file in its place, no permission) is a fatal failure.
     const fs::path appData = bn::win::appDataFolder();
-    std::error_code error;
-    if (!appData.empty()) fs::create_directories(appData, error);
-    if (appData.empty() || !fs::is_directory(appData, error)) {
+    if (!bn::win::makeUserFolder(appData)) {
         std::fputs("Can not get application folder\n", stdout);
         return 1;
     }
 
     // The folder of the settings is made too; an existing one is no error, and one that cannot be
     // made shows as the file not being deleted.
-    fs::create_directory(ParamsFolder(appData), error);
+    bn::win::makeUserFolder(ParamsFolder(appData));
     // unlink, not remove: a folder in the file's place is not deleted either.
     if (::unlink(ParamsFilePath(appData).c_str()) != 0) std::fputs("Didn't delete the parameters file\n", stdout);
     return 0;

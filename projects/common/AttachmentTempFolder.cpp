@@ -16,8 +16,8 @@ std::filesystem::path GetAttachmentTempFolder()
 std::filesystem::path CreatePathLevels(const std::filesystem::path& path, std::u16string_view relative)
 {
     // The base folder may be missing too on a new account (no ~/.local yet): it is made with its
-    // parents, private as the base-directory rules ask.
-    bn::win::makeFolderPath(path, 0700);
+    // parents, private as the base-directory rules ask, and so is each level below it.
+    bn::win::makeUserFolder(path);
     std::filesystem::path result = path;
     size_t start = 0;
     while (start <= relative.size()) {
@@ -30,10 +30,7 @@ std::filesystem::path CreatePathLevels(const std::filesystem::path& path, std::u
         std::error_code ec;
         const std::filesystem::file_status status = std::filesystem::status(probe, ec);
         if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) break;
-        if (!std::filesystem::exists(status)) {
-            std::filesystem::create_directory(probe, ec);
-            if (!std::filesystem::is_directory(probe, ec)) break;
-        }
+        if (!std::filesystem::exists(status) && !bn::win::makeUserFolder(probe)) break;
         result = probe;
     }
     return result;

@@ -7,7 +7,7 @@
 
 // <local application data>/Corvane/Brennic Pro/temp, made as far as it can be (CreatePathLevels).
 std::filesystem::path GetAttachmentTempFolder();
-// Makes `path` with its missing parents (mode 0700), then walks the pieces of `relative` (cut at
-// "\" and "/", empty pieces skipped) below it, creating missing folders, and stops at a piece that
+// Makes `path` with its missing parents, then walks the pieces of `relative` (cut at "\" and "/",
+// empty pieces skipped) below it, creating missing folders, all 0700, and stops at a piece that
 // exists as a file. Returns the deepest folder that exists or was made.
 std::filesystem::path CreatePathLevels(const std::filesystem::path& path, std::u16string_view relative);

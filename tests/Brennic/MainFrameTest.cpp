@@ -2,6 +2,7 @@
 // id ranges that exist only at run time, add-in commands and panes, the layout in the registry and
 // the host application's layout, and the autosave timer.
 #include "Brennic/app/CBrennic_CView.h"
+#include "Brennic/app/CFramePanes.h"
 #include "Brennic/app/CommandIds.h"
 #include "Brennic/app/CommandTables.h"
 #include "Brennic/core/CApplication.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStatusBar>
 #include <QTest>
@@ -144,6 +146,42 @@ TEST_F(WindowTest, EveryMenuItemHasItsOwnMnemonicAndAltLetterOpensTheMenu)
     QMenu* view = TopMenu(4);
     EXPECT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }, 2000)) << "Alt+V opens the View menu";
     view->close();
+}
+
+// What a tool tip shows that no user should read: a menu's mnemonic mark ("&New") or a string key
+// ("sFillColor"); empty when it shows neither.
+QString ToolTipFault(const QString& tip)
+{
+    static const QRegularExpression key(QStringLiteral("^(mi|s|di)[A-Z][A-Za-z0-9]*$"));
+    static const QRegularExpression mark(QStringLiteral("&[^&\\s]"));
+    if (key.match(tip).hasMatch()) return QStringLiteral("a key");
+    if (QString(tip).remove(QStringLiteral("&&")).contains(mark)) return QStringLiteral("a mnemonic mark");
+    return {};
+}
+
+// A tool tip shows the text a user reads, for every command of the window, its bars and its panes,
+// and for the boxes and colour buttons in the commands' places.
+TEST_F(WindowTest, EveryToolTipIsTheTextAUserReads)
+{
+    CMainFrame& f = MakeProgramFrame();
+    (new CFramePanes(f, nullptr))->BuildPanes();
+    QCoreApplication::processEvents();
+    f.UpdateOnIdle();
+    QStringList faults;
+    for (QAction* action : f.findChildren<QAction*>()) {
+        if (action->isSeparator() || action->toolTip().isEmpty()) continue;
+        if (const QString fault = ToolTipFault(action->toolTip()); !fault.isEmpty())
+            faults << action->toolTip() + " (" + fault + ")";
+    }
+    for (QWidget* widget : f.findChildren<QWidget*>()) {
+        if (widget->toolTip().isEmpty()) continue;
+        if (const QString fault = ToolTipFault(widget->toolTip()); !fault.isEmpty())
+            faults << widget->metaObject()->className() + QStringLiteral(": ") + widget->toolTip() + " (" + fault + ")";
+    }
+    EXPECT_EQ(faults, QStringList());
+    EXPECT_EQ(f.Commands().action(cmd::New)->toolTip(), QStringLiteral("New"));
+    EXPECT_EQ(f.Commands().action(cmd::PrintPreview)->toolTip(), QStringLiteral("Print preview..."));
+    EXPECT_EQ(f.findChild<QWidget*>(QStringLiteral("fillColor"))->toolTip(), QStringLiteral("Fill colour"));
 }
 
 class RawKeys : public WindowTest

@@ -1,8 +1,12 @@
-// fuzz-libs: bnmindmanagermodel Qt6::Gui
+// fuzz-libs: bnmindmanagermodel bnmm6ink Qt6::Gui
 // Document.xml of a map on arbitrary text, weighed as the map reader weighs it: what it reads it
 // writes back, what it writes reads again and writes the same, a changed font or caption reads back changed,
-// and the central topic's notes put back as a client read them change nothing, while edited they
-// write as many pictures as they show.
+// the central topic's XML given a handwritten caption by the adapter's ink update is put back and
+// handed out again with that ink, whatever prefixes the map binds, and the central topic's notes put
+// back as a client read them change nothing, while edited they write as many pictures as they show.
+#include "Addapters/mm6/UpdateInkXml.h"
+#include "Addapters/mmcommon/TopicInk.h"
+#include "platform/com/Bstr.h"
 #include "platform/xml/XmlShape.h"
 #include "standins/mindmanager/MapNotes.h"
 #include "standins/mindmanager/MapXml.h"
@@ -48,6 +52,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (changed.central().font.bold != bold || changed.central().text != caption) abort();
 
     MapTopic& central = changed.central();
+    // The topic's XML as a client gets it, with ink written in; put back, it is given out with that ink.
+    const auto given = [&](const MapTopic& topic) {
+        std::string out;
+        topicWriter(changed).write(out, topic, true);
+        return out;
+    };
+    const std::string own = given(central);
+    MapTopic put;
+    if (readTopicXml(own, changed, none, put, reason)) {
+        const auto inked = UpdateInkXml(bn::com::utf8ToUtf16(own), true, u"INK");
+        if (!inked) abort();
+        MapTopic withInk;
+        if (!readTopicXml(bn::com::utf16ToUtf8(*inked), changed, none, withInk, reason)) abort();
+        TopicInk ink;
+        ReadInkXml(bn::com::utf8ToUtf16(given(withInk)), false, ink);
+        if (!ink.isTablet || ink.tabletData != u"INK") abort();
+    }
+
     const std::u16string rtf = notesRtfOf(central);
     if (setNotesRtf(central, rtf)) abort();
     if (rtf.size() < 2 || rtf.back() != u'}') return 0;

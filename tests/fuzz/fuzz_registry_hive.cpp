@@ -1,7 +1,8 @@
 // fuzz-libs: bncom_internal
 // The text of a registry hive as another process or the user left it on disk: read, or refused with
 // a line number; a hive that was read writes itself in a form that reads back to the same keys and
-// values, and to the same text.
+// values, and to the same text; a name read from any bytes writes back as those bytes.
+#include "platform/registry/HiveNames.h"
 #include "platform/registry/HiveText.h"
 
 #include <cstdlib>
@@ -28,6 +29,8 @@ bool sameTree(const bn::reg::Node& a, const bn::reg::Node& b)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    // Any bytes are a name that writes back as those bytes.
+    if (bn::reg::nameToText(bn::reg::nameFromText(text)) != text) std::abort();
     constexpr std::string_view root = "HKEY_CURRENT_USER";
     bn::reg::Node hive;
     std::string error;

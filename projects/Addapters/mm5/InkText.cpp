@@ -2,23 +2,21 @@
 
 #include "Addapters/mmcommon/TextEdits.h"
 #include "Addapters/mmcommon/TopicInk.h"
-#include "Addapters/mmcommon/TopicXmlText.h"
+#include "Addapters/mmcommon/TopicInkText.h"
 #include "platform/xml/XmlEscape.h"
 
 namespace {
 
-bool parseTopic(std::u16string_view xml, TopicXmlText& topic)
-{
-    return topic.parse(xml) && topic.top().name == u"ap:Topic";
-}
+using Part = TopicInkText::Part;
 
-// Erases every child of the topic called `name`; false when there was none.
-bool eraseChildren(const TopicXmlText& topic, std::u16string_view name, TextEdits& edits)
+// Erases every child of the topic that is `part`; false when there was none.
+bool eraseChildren(const TopicInkText& ink, Part part, TextEdits& edits)
 {
     bool found = false;
-    for (const TopicXmlText::Element& child : topic.children()) {
-        if (child.name != name)
+    for (size_t i = 0; i < ink.topic().children().size(); ++i) {
+        if (ink.partOf(i) != part)
             continue;
+        const TopicXmlText::Element& child = ink.topic().children()[i];
         edits.erase(child.begin, child.end);
         found = true;
     }
@@ -30,25 +28,33 @@ std::u16string inkText(std::u16string_view ink)
     return bn::xml::escapedText(ink.empty() ? kEmptyInk : ink);
 }
 
-// What MindManager 5 reads as caption ink and note ink, character for character.
-std::u16string inkFragment(std::u16string_view captionInk, std::u16string_view noteInk)
+// What MindManager 5 reads as caption ink and note ink, character for character, in the prefixes
+// the topic binds to its namespaces.
+std::u16string inkFragment(const TopicInkText& ink, std::u16string_view captionInk, std::u16string_view noteInk)
 {
-    return u"<ap:InkGroup><ap:InkData Dirty=\"0000000000000001\"><cor:Base64 xsi:nil=\"false\">" + inkText(captionInk) +
-           u"</cor:Base64></ap:InkData></ap:InkGroup>"
-           u"<ap:OneInkSketch><ap:InkSketch Dirty=\"0000000000000001\" OId=\"ZGaADs0KHkWcH2hmMhG0sA==\" "
-           u"Gen=\"0000000000000000\"><ap:InkData Dirty=\"0000000000000001\"><cor:Base64 xsi:nil=\"false\">" +
-           inkText(noteInk) + u"</cor:Base64></ap:InkData></ap:InkSketch></ap:OneInkSketch>";
+    const std::u16string group = ink.app(u"InkGroup").qualified, data = ink.app(u"InkData").qualified,
+                         sketches = ink.app(u"OneInkSketch").qualified, sketch = ink.app(u"InkSketch").qualified;
+    const TopicInkText::Name base64 = ink.core(u"Base64"), nil = ink.xsi(u"nil");
+    const std::u16string dirty = u" Dirty=\"0000000000000001\"";
+    const auto inkData = [&](std::u16string_view text) {
+        return u"<" + data + dirty + u"><" + base64.qualified + u" " + nil.qualified + u"=\"false\"" +
+               base64.declaration + nil.declaration + u">" + inkText(text) + u"</" + base64.qualified + u"></" +
+               data + u">";
+    };
+    return u"<" + group + u">" + inkData(captionInk) + u"</" + group + u"><" + sketches + u"><" + sketch + dirty +
+           u" OId=\"ZGaADs0KHkWcH2hmMhG0sA==\" Gen=\"0000000000000000\">" + inkData(noteInk) + u"</" + sketch +
+           u"></" + sketches + u">";
 }
 
 } // namespace
 
 std::u16string RemoveInk(std::u16string_view xml, bool& xmlChanged)
 {
-    TopicXmlText topic;
+    TopicInkText ink;
     TextEdits edits;
-    if (!parseTopic(xml, topic) || !eraseChildren(topic, u"ap:InkGroup", edits))
+    if (!ink.parse(xml) || !eraseChildren(ink, Part::InkGroup, edits))
         return std::u16string(xml);
-    eraseChildren(topic, u"ap:OneInkSketch", edits);
+    eraseChildren(ink, Part::NoteSketch, edits);
     xmlChanged = true;
     return edits.applyTo(xml);
 }
@@ -56,20 +62,21 @@ std::u16string RemoveInk(std::u16string_view xml, bool& xmlChanged)
 std::u16string WriteInk(std::u16string_view xml, std::u16string_view captionInk, std::u16string_view noteInk,
                         bool& xmlChanged)
 {
-    TopicXmlText topic;
-    if (!parseTopic(xml, topic) || topic.top().empty)
+    TopicInkText ink;
+    if (!ink.parse(xml) || ink.topic().top().empty)
         return std::u16string(xml);
+    const TopicXmlText& topic = ink.topic();
     TextEdits edits;
-    for (const TopicXmlText::Element& child : topic.children()) {
-        if (child.name != u"ap:Text")
+    for (size_t i = 0; i < topic.children().size(); ++i) {
+        if (ink.partOf(i) != Part::Caption)
             continue;
-        if (const auto value = topic.attributeValue(child, u"PlainText"))
+        if (const auto value = topic.attributeValue(topic.children()[i], u"PlainText"))
             edits.erase(value->first, value->second);
         break;
     }
-    eraseChildren(topic, u"ap:InkGroup", edits);
-    eraseChildren(topic, u"ap:OneInkSketch", edits);
-    edits.insert(topic.top().endTagBegin, inkFragment(captionInk, noteInk));
+    eraseChildren(ink, Part::InkGroup, edits);
+    eraseChildren(ink, Part::NoteSketch, edits);
+    edits.insert(topic.top().endTagBegin, inkFragment(ink, captionInk, noteInk));
     xmlChanged = true;
     return edits.applyTo(xml);
 }

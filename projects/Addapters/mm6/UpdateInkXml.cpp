@@ -2,34 +2,38 @@
 
 #include "Addapters/mmcommon/TextEdits.h"
 #include "Addapters/mmcommon/TopicInk.h"
-#include "Addapters/mmcommon/TopicXmlText.h"
+#include "Addapters/mmcommon/TopicInkText.h"
 #include "platform/xml/XmlEscape.h"
 
 std::optional<std::u16string> UpdateInkXml(std::u16string_view xml, bool tabletCaption, std::u16string_view tabletData)
 {
-    TopicXmlText topic;
-    if (!topic.parse(xml) || topic.top().name != u"ap:Topic") return std::nullopt;
+    TopicInkText ink;
+    if (!ink.parse(xml)) return std::nullopt;
+    const TopicXmlText& topic = ink.topic();
     const TopicXmlText::Element& top = topic.top();
 
     TextEdits edits;
     size_t sketch = std::u16string_view::npos;
-    for (const TopicXmlText::Element& child : topic.children()) {
-        if (child.name == u"ap:InkGroup")
+    for (size_t i = 0; i < topic.children().size(); ++i) {
+        const TopicXmlText::Element& child = topic.children()[i];
+        if (ink.partOf(i) == TopicInkText::Part::InkGroup)
             edits.erase(child.begin, child.end);
-        else if (child.name == u"ap:OneInkSketch" && sketch == std::u16string_view::npos)
+        else if (ink.partOf(i) == TopicInkText::Part::NoteSketch && sketch == std::u16string_view::npos)
             sketch = child.begin;
     }
     if (tabletCaption) {
-        const std::u16string group = u"<ap:InkGroup><ap:InkData><cor:Base64>" +
-                                     bn::xml::escapedText(tabletData.empty() ? kEmptyInk : tabletData) +
-                                     u"</cor:Base64></ap:InkData></ap:InkGroup>";
+        const TopicInkText::Name group = ink.app(u"InkGroup"), data = ink.app(u"InkData"), base64 = ink.core(u"Base64");
+        const std::u16string element = u"<" + group.qualified + u"><" + data.qualified + u"><" + base64.qualified +
+                                       base64.declaration + u">" +
+                                       bn::xml::escapedText(tabletData.empty() ? kEmptyInk : tabletData) + u"</" +
+                                       base64.qualified + u"></" + data.qualified + u"></" + group.qualified + u">";
         if (sketch != std::u16string_view::npos) {
-            edits.insert(sketch, group);
+            edits.insert(sketch, element);
         } else if (top.empty) {
             // "<ap:Topic .../>" opens up to take its first child: its "/>" becomes ">", group, end tag.
-            edits.replace(top.startTagEnd - 2, top.end, u">" + group + u"</" + std::u16string(top.name) + u">");
+            edits.replace(top.startTagEnd - 2, top.end, u">" + element + u"</" + std::u16string(top.name) + u">");
         } else {
-            edits.insert(top.endTagBegin, group);
+            edits.insert(top.endTagBegin, element);
         }
     }
     return edits.applyTo(xml);

@@ -5,9 +5,10 @@
 #include <string>
 #include <string_view>
 
-// The top-level "ap:Topic" loses its "ap:InkGroup" children; for a handwritten caption it gets a new
-// group "ap:InkGroup"/"ap:InkData"/"cor:Base64" holding `tabletData` (an empty ink when there is
-// none), placed before the topic's first "ap:OneInkSketch" child or else after its last child. Every
-// other character of the text stays as it was. Nothing when the text is no single "ap:Topic"
-// element: the topic's XML is then left alone.
+// The top-level topic loses its caption ink groups ("ap:InkGroup"); for a handwritten caption it
+// gets a new group "ap:InkGroup"/"ap:InkData"/"cor:Base64" holding `tabletData` (an empty ink when
+// there is none), placed before the topic's first note sketch ("ap:OneInkSketch") or else after its
+// last child. Elements are told by namespace and the new ones take the prefixes the text binds to
+// MindManager's namespaces. Every other character of the text stays as it was. Nothing when the
+// text is no single topic element: the topic's XML is then left alone.
 std::optional<std::u16string> UpdateInkXml(std::u16string_view xml, bool tabletCaption, std::u16string_view tabletData);

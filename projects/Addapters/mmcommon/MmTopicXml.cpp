@@ -13,18 +13,21 @@ std::u16string Utf16(const char* text)
     return bn::com::utf8ToUtf16(text);
 }
 
-// Element names with the prefixes the topic's text binds to MindManager's namespaces.
+// MindManager's elements, told by namespace whatever prefixes the text binds.
 struct Names {
-    std::string ap, cor;
-    bool Is(const pugi::xml_node& node, const std::string& prefix, std::string_view local) const
+    const bn::xml::ElementNamespaces& namespaces;
+    bool App(const pugi::xml_node& node, std::string_view local) const
     {
-        const std::string_view name = node.name();
-        return node.type() == pugi::node_element && name.size() == prefix.size() + 1 + local.size() &&
-               name.starts_with(prefix) && name[prefix.size()] == ':' && name.ends_with(local);
+        return namespaces.is(node, mmtext::kApplicationNamespace, local);
     }
-    bool App(const pugi::xml_node& node, std::string_view local) const { return Is(node, ap, local); }
-    bool Core(const pugi::xml_node& node, std::string_view local) const { return Is(node, cor, local); }
-    std::string AppName(std::string_view local) const { return ap + ":" + std::string(local); }
+    bool Core(const pugi::xml_node& node, std::string_view local) const
+    {
+        return namespaces.is(node, mmtext::kCoreNamespace, local);
+    }
+    pugi::xml_node AppChild(const pugi::xml_node& parent, std::string_view local) const
+    {
+        return namespaces.child(parent, mmtext::kApplicationNamespace, local);
+    }
 };
 
 void ReadFont(const pugi::xml_node& font, MmTopicRecord& r)
@@ -91,13 +94,13 @@ void ReadParts(const pugi::xml_node& element, const Names& n, MmTopicRecord& r)
         } else if (n.App(child, "TopicViewGroup") && !view &&
                    (!child.attribute("ViewIndex") || std::strcmp(child.attribute("ViewIndex").value(), "0") == 0)) {
             view = true;
-            r.collapsed = mmtext::ParseBool(child.child(n.AppName("Collapsed").c_str()).attribute("Collapsed").value())
-                              .value_or(false);
+            r.collapsed =
+                mmtext::ParseBool(n.AppChild(child, "Collapsed").attribute("Collapsed").value()).value_or(false);
         } else if (n.App(child, "Text") && !text) {
             text = true;
             r.text = Utf16(child.attribute("PlainText").value());
-            ReadFont(child.child(n.AppName("Font").c_str()), r);
-            r.fontRuns = !child.child(n.AppName("FontRange").c_str()).empty();
+            ReadFont(n.AppChild(child, "Font"), r);
+            r.fontRuns = !n.AppChild(child, "FontRange").empty();
         } else if (n.App(child, "Color") && !color) {
             color = true;
             if (const auto c = mmtext::ParseColor(child.attribute("FillColor").value())) r.fillColor = c;
@@ -115,7 +118,7 @@ void ReadParts(const pugi::xml_node& element, const Names& n, MmTopicRecord& r)
         }
     }
     TopicInk ink;
-    ReadTopicInk(element, true, ink);
+    ReadTopicInk(n.namespaces, element, true, ink);
     r.captionInk.isTablet = ink.isTablet;
     r.captionInk.tabletData = std::move(ink.tabletData);
     r.noteSketch = ink.noteInk.empty() ? std::nullopt : std::optional<std::u16string>(std::move(ink.noteInk));
@@ -148,23 +151,9 @@ bool MmTopicXml::Parse(std::u16string_view xml)
         (pugi::parse_default | pugi::parse_ws_pcdata_single) & ~pugi::parse_wconv_attribute & ~pugi::parse_eol;
     if (!doc.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8)) return false;
     const pugi::xml_node top = doc.last_child();
-    const std::string_view topName = top.name();
-    const size_t colon = topName.find(':');
-    if (top.type() != pugi::node_element || colon == std::string_view::npos || colon == 0 ||
-        topName.substr(colon + 1) != "Topic")
-        return false;
-    Names names;
-    names.ap = std::string(topName.substr(0, colon));
-    const std::string_view uri = top.attribute(("xmlns:" + names.ap).c_str()).value();
-    if (!uri.empty() && uri != mmtext::kApplicationNamespace) return false;
-    names.cor = "cor";
-    for (const pugi::xml_attribute a : top.attributes()) {
-        const std::string_view name = a.name();
-        if (name.starts_with("xmlns:") && mmtext::kCoreNamespace == a.value()) {
-            names.cor = std::string(name.substr(6));
-            break;
-        }
-    }
+    const bn::xml::ElementNamespaces namespaces(top, MindManagerBindings());
+    const Names names{namespaces};
+    if (!names.App(top, "Topic")) return false;
 
     // Room for a record an "OId" attribute (a topic's, mostly), so that the records are not moved as
     // they come.

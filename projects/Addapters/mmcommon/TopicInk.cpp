@@ -1,16 +1,12 @@
 #include "Addapters/mmcommon/TopicInk.h"
 
+#include "common/MmValueText.h"
 #include "platform/com/Bstr.h"
 #include "platform/xml/Dom.h"
 
-#include <cstring>
-
 namespace {
 
-bool named(const pugi::xml_node& node, const char* name)
-{
-    return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
-}
+constexpr std::string_view kXsiNamespace = "http://www.w3.org/2001/XMLSchema-instance";
 
 // A node's text as a DOM gives it: a text node's own value, an element's text within.
 std::u16string nodeText(const pugi::xml_node& node)
@@ -20,17 +16,27 @@ std::u16string nodeText(const pugi::xml_node& node)
     return bn::xml::text(node);
 }
 
-} // namespace
-
-void ReadInkGroup(const pugi::xml_node& group, TopicInk& ink)
+// One "InkGroup" element: the text of the first child of each "InkData" child is the caption ink,
+// and the caption is handwritten.
+void ReadInkGroup(const bn::xml::ElementNamespaces& namespaces, const pugi::xml_node& group, TopicInk& ink)
 {
     for (const pugi::xml_node& data : group.children()) {
-        // An "ap:InkData" without content holds no ink to take.
-        if (!named(data, "ap:InkData") || !data.first_child())
+        // An "InkData" without content holds no ink to take.
+        if (!namespaces.is(data, mmtext::kApplicationNamespace, "InkData") || !data.first_child())
             continue;
         ink.tabletData = nodeText(data.first_child());
         ink.isTablet = true;
     }
+}
+
+} // namespace
+
+const bn::xml::ElementNamespaces::Bindings& MindManagerBindings()
+{
+    static const bn::xml::ElementNamespaces::Bindings bindings{{"ap", std::string(mmtext::kApplicationNamespace)},
+                                                              {"cor", std::string(mmtext::kCoreNamespace)},
+                                                              {"xsi", std::string(kXsiNamespace)}};
+    return bindings;
 }
 
 void ReadInkXml(std::u16string_view xml, bool readNoteSketch, TopicInk& ink)
@@ -38,15 +44,17 @@ void ReadInkXml(std::u16string_view xml, bool readNoteSketch, TopicInk& ink)
     pugi::xml_document doc;
     if (!bn::xml::loadText(doc, xml))
         return;
-    ReadTopicInk(doc.last_child(), readNoteSketch, ink);
+    const pugi::xml_node topic = doc.last_child();
+    ReadTopicInk(bn::xml::ElementNamespaces(topic, MindManagerBindings()), topic, readNoteSketch, ink);
 }
 
-void ReadTopicInk(const pugi::xml_node& topic, bool readNoteSketch, TopicInk& ink)
+void ReadTopicInk(const bn::xml::ElementNamespaces& namespaces, const pugi::xml_node& topic, bool readNoteSketch,
+                  TopicInk& ink)
 {
     for (const pugi::xml_node& child : topic.children()) {
-        if (named(child, "ap:InkGroup")) {
-            ReadInkGroup(child, ink);
-        } else if (readNoteSketch && named(child, "ap:OneInkSketch")) {
+        if (namespaces.is(child, mmtext::kApplicationNamespace, "InkGroup")) {
+            ReadInkGroup(namespaces, child, ink);
+        } else if (readNoteSketch && namespaces.is(child, mmtext::kApplicationNamespace, "OneInkSketch")) {
             const pugi::xml_node data = child.first_child().first_child();
             if (data)
                 ink.noteInk = nodeText(data);

@@ -14,6 +14,7 @@
 #include "platform/ui/MenuTable.h"
 #include "platform/ui/ToolBarFocus.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QToolBar>
 
@@ -24,6 +25,14 @@ bool IsInk(CTask* task)
 {
     VARIANT_BOOL ink = VARIANT_FALSE;
     return task && SUCCEEDED(task->get_IsTabletTask(&ink)) && ink == VARIANT_TRUE;
+}
+
+// The control in a command's place shows the command's tool tip, also once it is translated.
+void FollowToolTip(QWidget* control, QAction* command)
+{
+    control->setToolTip(command->toolTip());
+    QObject::connect(command, &QAction::changed, control,
+                     [control, command] { control->setToolTip(command->toolTip()); });
 }
 
 } // namespace
@@ -50,8 +59,8 @@ void CFormattingBar::Create()
     for (int size = 8; size <= 72; ++size)
         m_fontSize->addItem(QString::number(size));
     m_fontSize->setCurrentIndex(3);
-    m_fontName->setToolTip(m_commands.action(cmd::FontName)->toolTip());
-    m_fontSize->setToolTip(m_commands.action(cmd::FontSize)->toolTip());
+    FollowToolTip(m_fontName, m_commands.action(cmd::FontName));
+    FollowToolTip(m_fontSize, m_commands.action(cmd::FontSize));
     for (auto [id, box] : {std::pair{cmd::FontName, m_fontName}, std::pair{cmd::FontSize, m_fontSize}}) {
         QAction* button = bn::ui::findButton(m_bar, id);
         QAction* control = m_bar->insertWidget(button, box);
@@ -66,7 +75,7 @@ void CFormattingBar::Create()
         button->setObjectName(id == cmd::FillColor ? QStringLiteral("fillColor") : QStringLiteral("textColor"));
         button->setGlyph(id == cmd::FillColor ? bn::ui::ColorButton::Glyph::Fill : bn::ui::ColorButton::Glyph::Text);
         button->setDefaultColor(0);
-        button->setToolTip(m_commands.action(id)->toolTip());
+        FollowToolTip(button, m_commands.action(id));
         QAction* plain = bn::ui::findButton(m_bar, id);
         m_bar->insertWidget(plain, button);
         m_bar->removeAction(plain);

@@ -35,9 +35,7 @@ fs::path FrameCascade::Folder()
 {
     const fs::path runtime = bn::win::runtimeFolder();
     if (runtime.empty()) return {};
-    std::error_code ec;
-    fs::create_directories(runtime / "frames", ec);
-    return ec ? fs::path() : runtime / "frames";
+    return bn::win::makeUserFolder(runtime / "frames") ? runtime / "frames" : fs::path();
 }
 
 FrameCascade::FrameCascade(QWidget* frame) : QObject(frame), m_frame(frame)

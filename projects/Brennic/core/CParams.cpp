@@ -146,8 +146,7 @@ void readColumns(const pugi::xml_node& columns, CParams& params)
 std::u16string defaultDocumentLocation()
 {
     const fs::path folder = bn::win::documentsFolder() / "My Brennic Maps";
-    std::error_code ec;
-    fs::create_directories(folder, ec);
+    bn::win::makeUserFolder(folder);
     return toUtf16(folder.c_str());
 }
 
@@ -312,8 +311,7 @@ void CParams::Save()
     StringWriter writer;
     m_document->save(writer, "\t", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
 
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
+    bn::win::makeUserFolder(file.parent_path());
     if (m_fileUnparsable) {
         if (!KeepUnreadableFile(file))
             return;  // never overwrite a file the user may still want back

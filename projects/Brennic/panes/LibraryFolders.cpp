@@ -12,6 +12,12 @@ namespace
 
 constexpr QDir::Filters kSubfolders = QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
 
+// The folder with its missing parents, each the user's alone.
+bool makeFolder(const QString& path)
+{
+    return bn::win::makeUserFolder(QFile::encodeName(path).toStdString());
+}
+
 // The path with links and ".." resolved; a part that does not exist yet is appended as written
 // to its nearest existing ancestor.
 QString resolved(const QString& path)
@@ -31,7 +37,7 @@ QString resolved(const QString& path)
 
 bool copyTree(const QString& from, const QString& to)
 {
-    if (!QDir().mkpath(to)) return false;
+    if (!makeFolder(to)) return false;
     bool ok = true;
     QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -40,7 +46,7 @@ bool copyTree(const QString& from, const QString& to)
         if (info.isSymLink()) continue; // a link in the program folder is not the user's to copy
         const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(info.filePath());
         if (info.isDir())
-            ok = QDir().mkpath(target) && ok;
+            ok = makeFolder(target) && ok;
         else
             ok = QFile::copy(info.filePath(), target) && ok;
     }
@@ -87,7 +93,7 @@ FolderResult CreateFolderInside(const QString& root, const QString& parent, cons
     const QString target = QDir(parent).filePath(name);
     if (!IsStrictlyInside(root, target)) return FolderResult::OutsideRoot;
     if (QFileInfo::exists(target)) return FolderResult::Exists;
-    if (!QDir().mkpath(target)) return FolderResult::Failed;
+    if (!makeFolder(target)) return FolderResult::Failed;
     if (created) *created = target;
     return FolderResult::Ok;
 }
@@ -118,7 +124,7 @@ QString UserLibraryFolder(const QString& name)
     // user's folder next time.
     const QString partial = target + QStringLiteral(".partial");
     QDir(partial).removeRecursively();
-    const bool copied = QFileInfo(shipped).isDir() ? copyTree(shipped, partial) : QDir().mkpath(partial);
+    const bool copied = QFileInfo(shipped).isDir() ? copyTree(shipped, partial) : makeFolder(partial);
     if (!copied || !QDir().rename(partial, target)) {
         QDir(partial).removeRecursively();
         return QString(); // tried again at the next use

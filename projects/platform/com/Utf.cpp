@@ -2,6 +2,7 @@
 // U+FFFD and decoding resumes at the first byte that cannot continue it. Surrogates encoded in UTF-8
 // (as some writers of UTF-16 text produce) are passed through as the code units they stand for.
 #include "platform/com/Bstr.h"
+#include "platform/com/Utf8Char.h"
 
 namespace bn::com
 {
@@ -27,6 +28,62 @@ void appendUtf16(std::u16string& out, char32_t cp)
     }
 }
 
+} // namespace
+
+std::u16string utf8ToUtf16(std::string_view text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        char32_t cp = 0;
+        size_t end = i;
+        if (const size_t length = utf8CharAt(text, i, cp, end)) {
+            appendUtf16(out, cp);
+            i += length;
+        } else {
+            out.push_back(kReplacement);
+            i = end;
+        }
+    }
+    return out;
+}
+
+size_t utf8CharAt(std::string_view text, size_t at, char32_t& cp, size_t& end)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    const unsigned char lead = s[at];
+    end = at + 1;
+    if (lead < 0x80) {
+        cp = lead;
+        return 1;
+    }
+    size_t extra;
+    unsigned char lo = 0x80, hi = 0xBF; // allowed range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        extra = 1;
+        cp = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        extra = 2;
+        cp = lead & 0x0F;
+        if (lead == 0xE0) lo = 0xA0; // no overlong forms; 0xED keeps the surrogate range
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        extra = 3;
+        cp = lead & 0x07;
+        if (lead == 0xF0) lo = 0x90;
+        if (lead == 0xF4) hi = 0x8F; // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    for (size_t k = 0; k < extra; ++k, ++end) {
+        if (end >= n || !isContinuation(s[end]) || (k == 0 && (s[end] < lo || s[end] > hi))) return 0;
+        cp = (cp << 6) | (s[end] & 0x3F);
+    }
+    return extra + 1;
+}
+
 void appendUtf8(std::string& out, char32_t cp)
 {
     if (cp < 0x80) {
@@ -44,60 +101,6 @@ void appendUtf8(std::string& out, char32_t cp)
         out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
-}
-
-} // namespace
-
-std::u16string utf8ToUtf16(std::string_view text)
-{
-    std::u16string out;
-    out.reserve(text.size());
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t n = text.size();
-    size_t i = 0;
-    while (i < n) {
-        const unsigned char lead = s[i];
-        if (lead < 0x80) {
-            out.push_back(lead);
-            ++i;
-            continue;
-        }
-        int extra;
-        char32_t cp;
-        unsigned char lo = 0x80, hi = 0xBF; // allowed range of the second byte
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            extra = 1;
-            cp = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            extra = 2;
-            cp = lead & 0x0F;
-            if (lead == 0xE0) lo = 0xA0; // no overlong forms; 0xED keeps the surrogate range
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            extra = 3;
-            cp = lead & 0x07;
-            if (lead == 0xF0) lo = 0x90;
-            if (lead == 0xF4) hi = 0x8F; // nothing above U+10FFFF
-        } else {
-            out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        size_t j = i + 1;
-        bool ok = true;
-        for (int k = 0; k < extra; ++k, ++j) {
-            if (j >= n || !isContinuation(s[j]) || (k == 0 && (s[j] < lo || s[j] > hi))) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (s[j] & 0x3F);
-        }
-        if (ok)
-            appendUtf16(out, cp);
-        else
-            out.push_back(kReplacement);
-        i = j;
-    }
-    return out;
 }
 
 std::string utf16ToUtf8(std::u16string_view text)

@@ -1,6 +1,7 @@
 #include "platform/registry/FolderLock.h"
 
 #include "platform/registry/Registry.h"
+#include "platform/win/Folders.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -22,9 +23,7 @@ FolderLock::~FolderLock()
 
 LONG FolderLock::acquire(const std::string& folder)
 {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) return writeError(ec.value());
+    if (!bn::win::makeUserFolder(folder)) return writeError(errno);
     const std::string path = folder + "/registry.lock";
     fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ < 0 && errno == EACCES) fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -1,6 +1,7 @@
 #include "platform/registry/HiveText.h"
 
 #include "platform/com/Bstr.h"
+#include "platform/registry/HiveNames.h"
 
 #include <charconv>
 
@@ -65,31 +66,6 @@ void writeQuoted(std::string& out, std::string_view text)
         out += c;
     }
     out += '"';
-}
-
-// A key or value name as the file holds it: UTF-8, except that a lone surrogate (names are UTF-16
-// and need not be valid) is written as the three bytes its code unit would take, which the reader
-// reads back as that code unit. Names that differ only there stay distinct; valid names are plain
-// UTF-8.
-std::string nameText(std::u16string_view name)
-{
-    std::string out;
-    size_t from = 0;
-    for (size_t i = 0; i < name.size(); ++i) {
-        const char16_t c = name[i];
-        if (c < 0xD800 || c > 0xDFFF) continue;
-        if (c <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] <= 0xDFFF) {
-            ++i; // a pair: one character
-            continue;
-        }
-        out += com::utf16ToUtf8(name.substr(from, i - from));
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-        from = i + 1;
-    }
-    out += com::utf16ToUtf8(name.substr(from));
-    return out;
 }
 
 bool parseHexBytes(std::string_view s, std::vector<BYTE>& out)
@@ -161,7 +137,7 @@ void writeValue(std::string& out, std::u16string_view name, const Value& v)
     if (name.empty())
         line = "@";
     else
-        writeQuoted(line, nameText(name));
+        writeQuoted(line, nameToText(name));
     line += '=';
 
     std::string text;
@@ -209,7 +185,7 @@ void writeKey(std::string& out, std::string& path, const Node& node)
     for (const auto& [name, child] : node.subkeys) {
         const size_t keep = path.size();
         path += '\\';
-        path += nameText(name);
+        path += nameToText(name);
         writeKey(out, path, *child);
         path.resize(keep);
     }
@@ -287,7 +263,7 @@ private:
             const std::string_view part = path.substr(0, end);
             if (part.empty()) return bad("empty key name in the section");
             if (++depth > kMaxKeyDepth) return bad("the key lies deeper than " + std::to_string(kMaxKeyDepth) + " levels");
-            std::u16string name = com::utf8ToUtf16(part);
+            std::u16string name = nameFromText(part);
             if (name.size() > kMaxKeyName) return bad("a key name longer than " + std::to_string(kMaxKeyName) + " characters");
             current_ = &current_->child(name);
             path = end == std::string_view::npos ? std::string_view() : path.substr(end);
@@ -346,7 +322,7 @@ private:
         } else {
             return bad("unknown value data");
         }
-        current_->values[com::utf8ToUtf16(name)] = std::move(v);
+        current_->values[nameFromText(name)] = std::move(v);
         return true;
     }
 
@@ -378,7 +354,7 @@ std::string HiveText::format(const Node& root, std::string_view rootName)
     for (const auto& [name, child] : root.subkeys) {
         path.resize(rootName.size());
         path += '\\';
-        path += nameText(name);
+        path += nameToText(name);
         writeKey(out, path, *child);
     }
     return out;

@@ -1,6 +1,7 @@
 #include "platform/spell/UserWordFile.h"
 
-#include <QDir>
+#include "platform/win/Folders.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -21,7 +22,8 @@ QStringList UserWordFile::read() const
 
 bool UserWordFile::append(const QString& word) const
 {
-    if (m_path.isEmpty() || !QDir().mkpath(QFileInfo(m_path).path())) return false;
+    if (m_path.isEmpty() || !bn::win::makeUserFolder(QFile::encodeName(QFileInfo(m_path).path()).toStdString()))
+        return false;
     QFile file(m_path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
     const QByteArray line = word.toUtf8() + '\n';

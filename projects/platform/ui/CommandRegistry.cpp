@@ -64,11 +64,12 @@ void CommandRegistry::applyTexts(Command& command, const Translate& translate) c
     const auto text = [&](const QString& key) { return key.isEmpty() ? QString() : translate(key); };
     QString menu = text(info.menuKey);
     QString tip = text(info.tipKey);
-    if (tip.isEmpty()) tip = menu;
+    // A tool tip shows what the user reads: a menu's text without its mnemonic marks.
+    if (tip.isEmpty()) tip = withoutMnemonic(menu);
     command.action->setText(menu);
-    // A tool button shows the icon text as it stands: a menu's "&" in it would make the button's
-    // own Alt+letter, which takes the key from the menu bar (Alt+V of "Print pre&view" from View).
-    command.action->setIconText(withoutMnemonic(tip.isEmpty() ? menu : tip).replace(u'&', QStringLiteral("&&")));
+    // A tool button shows the icon text as it stands: an "&" in it would make the button's own
+    // Alt+letter, which takes the key from the menu bar (Alt+V of "Print pre&view" from View).
+    command.action->setIconText(QString(tip).replace(u'&', QStringLiteral("&&")));
     command.action->setToolTip(tip);
     command.action->setStatusTip(text(info.statusKey));
 }

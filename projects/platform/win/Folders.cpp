@@ -80,7 +80,7 @@ fs::path documentsFromUserDirs()
 // folder of this user that no one else may enter.
 bool privateFolder(const fs::path& dir)
 {
-    if (!makeFolderPath(dir.parent_path(), 0700))
+    if (!makeUserFolder(dir.parent_path()))
         return false;
     if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
         return false;
@@ -92,17 +92,24 @@ bool privateFolder(const fs::path& dir)
 
 } // namespace
 
-bool makeFolderPath(const fs::path& dir, mode_t mode)
+bool makeUserFolder(const fs::path& dir)
 {
     std::error_code ec;
-    if (dir.empty() || fs::is_directory(dir, ec))
-        return !dir.empty();
+    if (dir.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    if (fs::is_directory(dir, ec))
+        return true;
     const fs::path parent = dir.parent_path();
-    if (!parent.empty() && parent != dir && !makeFolderPath(parent, mode))
+    if (!parent.empty() && parent != dir && !makeUserFolder(parent))
         return false;
-    if (mkdir(dir.c_str(), mode) != 0 && errno != EEXIST)
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
         return false;
-    return fs::is_directory(dir, ec);
+    if (fs::is_directory(dir, ec))
+        return true;
+    errno = ENOTDIR;
+    return false;
 }
 
 fs::path programFolder()
@@ -149,7 +156,7 @@ fs::path runtimeFolder()
 fs::path logFilePath()
 {
     const fs::path dir = stateFolder() / "brennic";
-    makeFolderPath(dir, 0700);
+    makeUserFolder(dir);
     return dir / "Brennic.log";
 }
 

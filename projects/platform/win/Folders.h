@@ -24,12 +24,14 @@ BN_COM_API std::filesystem::path stateFolder();
 // missing too); an empty path when it cannot be made or is not a folder owned by this user and
 // closed to everyone else (someone else's folder could see or steal our locks and sockets).
 BN_COM_API std::filesystem::path runtimeFolder();
-// The diagnostic log: stateFolder()/brennic/Brennic.log. Its folder is created, as the log is
-// appended to without further checks.
+// The diagnostic log: stateFolder()/brennic/Brennic.log. Its folder is created (makeUserFolder),
+// as the log is appended to without further checks.
 BN_COM_API std::filesystem::path logFilePath();
-// Makes `dir` with every missing folder above it, each with `mode` (less the umask), as a new
-// account lacks even ~/.local. True when `dir` is a folder afterwards.
-BN_COM_API bool makeFolderPath(const std::filesystem::path& dir, mode_t mode);
+// Makes `dir` with every missing folder above it, each private to the user (0700), as the
+// base-directory rules ask of the folders a program must create (a new account lacks even ~/.local).
+// Folders that exist keep their modes. True when `dir` is a folder afterwards; otherwise errno says
+// why (ENOTDIR for a file in the way). Every folder the programs make goes through here.
+BN_COM_API bool makeUserFolder(const std::filesystem::path& dir);
 // A name from outside input reduced to a plain file name: the last part after any "/" or "\",
 // NULs removed; "", "." and ".." give "file". Safe to append to a folder.
 BN_COM_API std::string plainFileName(std::string name);

@@ -225,8 +225,7 @@ int SaveFile::openScratch()
 int SaveFile::keepOldContent(const std::string& copy)
 {
     const fs::path folder = fs::path(copy).parent_path();
-    std::error_code ec;
-    fs::create_directories(folder, ec);
+    makeUserFolder(folder);
     ::chmod(folder.c_str(), 0700); // documents of the user only
     const int from = ::open(target_.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
     if (from < 0) return errno;

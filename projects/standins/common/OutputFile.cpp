@@ -2,6 +2,7 @@
 
 #include "platform/com/Bstr.h"
 #include "platform/ui/LinkOpen.h"
+#include "platform/win/Folders.h"
 
 #include <QFile>
 
@@ -54,10 +55,8 @@ std::string fileNameOf(std::u16string_view title, std::string_view fallback)
 
 fs::path reserveTemporary(const fs::path& folder, std::string& error)
 {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) {
-        error = "the folder " + folder.string() + " cannot be made: " + ec.message();
+    if (!bn::win::makeUserFolder(folder)) {
+        error = systemError("the folder " + folder.string() + " cannot be made", errno);
         return {};
     }
     std::string templ = (folder / ".document-XXXXXX").string();

@@ -1,4 +1,6 @@
 #include "Addapters/mm5/InkText.h"
+#include "Addapters/mmcommon/TopicInk.h"
+#include "Addapters/mmcommon/TopicXmlSamples.h"
 #include "platform/com/Bstr.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,10 @@ const std::u16string kOldSketch = u"<ap:OneInkSketch><ap:InkSketch><ap:InkData><
 const std::u16string kSubTopics = u"<ap:SubTopics><ap:Topic><ap:Text PlainText=\"Sub\"/>" + kOldGroup +
                                   u"<ap:SubTopics><ap:Topic>" + kOldSketch + u"</ap:Topic></ap:SubTopics></ap:Topic>"
                                   u"</ap:SubTopics>";
+// MindManager's namespaces as its texts declare them, quoted as it may be.
+const std::u16string kDeclarations = u"xmlns:ap='http://schemas.mindjet.com/MindManager/Application/2003' "
+                                     u"xmlns:cor=\"http://schemas.mindjet.com/MindManager/Core/2003\" "
+                                     u"xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"";
 const std::u16string kText = u"<ap:Text PlainText=\"Caption\" ReadOnly=\"false\"/>";
 const std::u16string kEmptiedText = u"<ap:Text PlainText=\"\" ReadOnly=\"false\"/>";
 
@@ -95,12 +101,51 @@ TEST(InkText, RemoveInk)
 TEST(InkText, KeepsEveryOtherCharacter)
 {
     // Declaration, comments, entities, quotes and line ends stay as MindManager wrote them.
-    const std::u16string xml = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<ap:Topic xmlns:ap='a' Dirty=\"1\">\r\n"
-                               u"\t<!-- x --><ap:Text PlainText='Tom &amp; Jerry'  />\r\n" +
-                               kOldGroup + u"\r\n</ap:Topic>";
+    const std::u16string start = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<ap:Topic " + kDeclarations +
+                                 u" Dirty=\"1\">\r\n";
+    const std::u16string xml =
+        start + u"\t<!-- x --><ap:Text PlainText='Tom &amp; Jerry'  />\r\n" + kOldGroup + u"\r\n</ap:Topic>";
     bool changed = false;
     EXPECT_EQ(show(WriteInk(xml, u"CAP", u"NOTE", changed)),
-              show(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<ap:Topic xmlns:ap='a' Dirty=\"1\">\r\n"
-                   u"\t<!-- x --><ap:Text PlainText=''  />\r\n\r\n" +
-                   fragment(u"CAP", u"NOTE") + u"</ap:Topic>"));
+              show(start + u"\t<!-- x --><ap:Text PlainText=''  />\r\n\r\n" + fragment(u"CAP", u"NOTE") +
+                   u"</ap:Topic>"));
+}
+
+// The fragment goes in under the prefixes the topic's text binds MindManager's namespaces to, or in
+// the default namespace, and the old caption and ink are told by namespace; a namespace the text
+// binds to no prefix is declared where the fragment uses it.
+TEST(InkText, WritesAndRemovesUnderTheTextsOwnPrefixes)
+{
+    using namespace bn::test::topicxml;
+    for (const NamespaceForm& form : kNamespaceForms) {
+        SCOPED_TRACE(form.what);
+        bool changed = false;
+        const std::u16string written =
+            WriteInk(topicInForm(form, kText + kOldGroup + kOldSketch), u"CAP", u"NOTE", changed);
+        EXPECT_EQ(show(written), show(topicInForm(form, kEmptiedText + fragment(u"CAP", u"NOTE"))));
+        TopicInk ink;
+        ReadInkXml(written, true, ink);
+        EXPECT_EQ(ink.tabletData, u"CAP");
+        EXPECT_EQ(ink.noteInk, u"NOTE");
+        changed = false;
+        EXPECT_EQ(show(RemoveInk(written, changed)), show(topicInForm(form, kEmptiedText)));
+        EXPECT_TRUE(changed);
+    }
+    const std::u16string app = u"\"http://schemas.mindjet.com/MindManager/Application/2003\"";
+    bool changed = false;
+    const std::u16string written = WriteInk(u"<Topic xmlns=" + app + u"></Topic>", u"CAP", u"NOTE", changed);
+    EXPECT_NE(written.find(u"<cor:Base64 xsi:nil=\"false\" "
+                           u"xmlns:cor=\"http://schemas.mindjet.com/MindManager/Core/2003\" "
+                           u"xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">CAP</cor:Base64>"),
+              std::u16string::npos)
+        << show(written);
+    TopicInk ink;
+    ReadInkXml(written, true, ink);
+    EXPECT_EQ(ink.tabletData, u"CAP");
+    EXPECT_EQ(ink.noteInk, u"NOTE");
+    // An ink group of another namespace is no caption ink.
+    const std::u16string foreign = u"<Topic xmlns=" + app + u"><ap:InkGroup xmlns:ap=\"urn:other\"/></Topic>";
+    changed = false;
+    EXPECT_EQ(show(RemoveInk(foreign, changed)), show(foreign));
+    EXPECT_FALSE(changed);
 }

@@ -1,5 +1,6 @@
 #include "Addapters/mm6/UpdateInkXml.h"
 #include "Addapters/mmcommon/TopicInk.h"
+#include "Addapters/mmcommon/TopicXmlSamples.h"
 #include "platform/com/Bstr.h"
 
 #include <gtest/gtest.h>
@@ -62,4 +63,40 @@ TEST(UpdateInkXml, ReadsBackAsTheTasksInk)
     ReadInkXml(*xml, false, ink);
     EXPECT_TRUE(ink.isTablet);
     EXPECT_EQ(ink.tabletData, u"NEW");
+}
+
+// The ink goes in under the prefixes the topic's text binds MindManager's namespaces to, or in the
+// default namespace, and replaces the old ink told by namespace; a namespace the text binds to no
+// prefix is declared where the ink uses it, under a prefix nothing around takes.
+TEST(UpdateInkXml, WritesUnderTheTextsOwnPrefixes)
+{
+    using namespace bn::test::topicxml;
+    const std::u16string text = u"<ap:Text PlainText=\"\"/>";
+    for (const NamespaceForm& form : kNamespaceForms) {
+        EXPECT_EQ(show(UpdateInkXml(topicInForm(form, text + group(u"OLD") + kSketch), true, u"NEW")),
+                  show(topicInForm(form, text + group(u"NEW") + kSketch)))
+            << form.what;
+        EXPECT_EQ(show(UpdateInkXml(topicInForm(form, text + group(u"OLD") + kSketch), false, u"")),
+                  show(topicInForm(form, text + kSketch)))
+            << form.what;
+    }
+    const std::u16string app = u"\"http://schemas.mindjet.com/MindManager/Application/2003\"";
+    const std::u16string core = u"\"http://schemas.mindjet.com/MindManager/Core/2003\"";
+    EXPECT_EQ(show(UpdateInkXml(u"<Topic xmlns=" + app + u"/>", true, u"NEW")),
+              show(u"<Topic xmlns=" + app + u"><InkGroup><InkData><cor:Base64 xmlns:cor=" + core +
+                   u">NEW</cor:Base64></InkData></InkGroup></Topic>"));
+    EXPECT_EQ(show(UpdateInkXml(u"<cor:Topic xmlns:cor=" + app + u" xmlns:cor1=\"urn:x\"/>", true, u"NEW")),
+              show(u"<cor:Topic xmlns:cor=" + app + u" xmlns:cor1=\"urn:x\"><cor:InkGroup><cor:InkData><cor2:Base64 "
+                   u"xmlns:cor2=" + core + u">NEW</cor2:Base64></cor:InkData></cor:InkGroup></cor:Topic>"));
+    // An ink group of another namespace is no caption ink; a topic of another namespace is no topic.
+    const std::u16string foreign = u"<ap:InkGroup xmlns:ap=\"urn:other\"/>";
+    EXPECT_EQ(show(UpdateInkXml(u"<Topic xmlns=" + app + u">" + foreign + u"</Topic>", false, u"")),
+              show(u"<Topic xmlns=" + app + u">" + foreign + u"</Topic>"));
+    EXPECT_EQ(show(UpdateInkXml(u"<ap:Topic xmlns:ap=\"urn:other\"/>", true, u"NEW")), show(std::nullopt));
+    for (const NamespaceForm& form : kNamespaceForms) {
+        TopicInk ink;
+        const auto written = UpdateInkXml(u"<" + form.app + u"Topic" + form.declarations + u"/>", true, u"NEW");
+        ReadInkXml(written.value_or(u""), false, ink);
+        EXPECT_EQ(ink.tabletData, u"NEW") << form.what;
+    }
 }

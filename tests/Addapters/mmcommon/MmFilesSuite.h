@@ -5,6 +5,7 @@
 // each adapter's test program, which instantiates the suite for its version.
 #pragma once
 #include "Addapters/mmcommon/MmStandInTest.h"
+#include "Addapters/mmcommon/TopicXmlSamples.h"
 
 #include "Brennic/core/CTask.h"
 #include "Brennic/panes/BNProgressWindow.h"
@@ -166,13 +167,7 @@ TYPED_TEST_P(MmFiles, SaveAsWritesAMapThatOpensBackAsOneRootTopic)
     double days = 0;
     opened->get_Duration(&days);
     EXPECT_DOUBLE_EQ(10, days);
-    const CComPtr<ITask> openedInk = Child(this->Root(0), 1);
-    VARIANT_BOOL tablet = VARIANT_FALSE;
-    CComBSTR caption;
-    openedInk->get_IsTabletTask(&tablet);
-    openedInk->get_TabletData(&caption);
-    EXPECT_EQ(VARIANT_TRUE, tablet);
-    EXPECT_EQ("CAPTIONINK", caption.toUtf8());
+    EXPECT_EQ("CAPTIONINK", CaptionInkOf(Child(this->Root(0), 1)));
     if constexpr (V::attachments) {
         CComPtr<IAttachments> openedFiles;
         opened->get_Attachments(&openedFiles);
@@ -396,6 +391,38 @@ TYPED_TEST_P(MmFiles, MapsOfSeveralSchemaVersionsOpenWithTheSameTasks)
     }
 }
 
+// A handwritten caption opens as such whatever prefixes the map binds MindManager's namespaces to,
+// or whether it makes one of them the default, and a save keeps it.
+TYPED_TEST_P(MmFiles, AHandwrittenCaptionOpensUnderAnyPrefixesAndIsSaved)
+{
+    for (const topicxml::NamespaceForm& form : topicxml::kNamespaceForms) {
+        SCOPED_TRACE(form.what);
+        const std::string document = topicxml::mapInForm(
+            form, com::utf8ToUtf16(mm::testing::oid(1)),
+            u"<ap:SubTopics><ap:Topic OId=\"" + com::utf8ToUtf16(mm::testing::oid(2)) +
+                u"\"><ap:Text PlainText=\"\"/><ap:InkGroup><ap:InkData><cor:Base64>INKDATA</cor:Base64></ap:InkData>"
+                u"</ap:InkGroup></ap:Topic></ap:SubTopics>");
+        const std::string path = this->PathOf("ink.mmap");
+        std::filesystem::remove(path);
+        ASSERT_TRUE(mm::testing::writeZip(path, {{"Document.xml", document}}));
+        ASSERT_EQ(S_OK, this->adapter->FileOpen(0, CComBSTR(path), nullptr)) << this->TakeErrorText();
+        const CComPtr<ITask> ink = Child(this->Root(0), 0);
+        ASSERT_TRUE(ink);
+        EXPECT_EQ("INKDATA", CaptionInkOf(ink));
+
+        const std::string saved = this->PathOf("ink-saved.mmap");
+        std::filesystem::remove(saved);
+        ASSERT_EQ(S_OK, this->adapter->FileSaveAs(CComBSTR(saved))) << this->TakeErrorText();
+        mm::MapDocument map;
+        this->Read(saved, map);
+        ASSERT_EQ(1u, map.central().children().size());
+        const std::string extra = mm::unmodelledElements(*map.central().children()[0]);
+        EXPECT_NE(std::string::npos, extra.find("INKDATA")) << extra;
+        this->adapter->FileClose();
+        this->Clear();
+    }
+}
+
 // A MindManager whose process went away is let go: the next task event reports it, the link ends,
 // and the next file command starts a new one.
 TYPED_TEST_P(MmFiles, AMindManagerThatWentAwayIsDroppedAndStartedAgain)
@@ -582,6 +609,7 @@ REGISTER_TYPED_TEST_SUITE_P(MmFiles, SaveAsWritesAMapThatOpensBackAsOneRootTopic
                             ExportLeavesTheMapInMindManager, AnExportCancelledInTheProgressWindowStopsAndKeepsAWholeMap,
                             ExportOfTheSelectionOnly, AMapInMindManagersOwnFormOpensWholeAndABrokenOneSaysWhy,
                             MapsOfSeveralSchemaVersionsOpenWithTheSameTasks,
+                            AHandwrittenCaptionOpensUnderAnyPrefixesAndIsSaved,
                             AMindManagerThatWentAwayIsDroppedAndStartedAgain,
                             SendToSaveAsReportsAFailedSaveAndKeepsTheSourceMap, AMindManagerKilledAmidTheImportFailsIt,
                             NotesKeepLinksListsAndTablesThroughConversionsBothWays);

@@ -8,6 +8,9 @@
 #include "Addapters/mmcommon/MmStandInTest.h"
 
 #include "Addapters/mmcommon/MmEventWatch.h"
+#include "Addapters/mmcommon/TopicInk.h"
+#include "Addapters/mmcommon/TopicXmlSamples.h"
+#include "standins/mindmanager/MapFixtures.h"
 #include "standins/mindmanager/MapNotes.h"
 
 #include <algorithm>
@@ -607,6 +610,59 @@ TYPED_TEST_P(MmSync, ASaveAsAfterSendToKeepsTheLinksBetweenTheSentTopics)
     const auto copy = mmobj::As<typename TypeParam::Document>(opened);
     ASSERT_TRUE(copy);
     EXPECT_EQ((std::vector<std::string>{"A->A1:", "A1->B:feeds"}), RelationshipsOf(this->StateOf(copy)));
+}
+
+// The ink of a caption the program writes into a map takes the prefixes the map binds MindManager's
+// namespaces to, or its default namespace: the map opens again with it, and a caption that becomes
+// text takes it out.
+TYPED_TEST_P(MmSync, CaptionInkIsWrittenUnderTheMapsOwnPrefixes)
+{
+    for (const topicxml::NamespaceForm& form : topicxml::kNamespaceForms) {
+        SCOPED_TRACE(form.what);
+        const std::string path = this->PathOf("ink.mmap"), saved = this->PathOf("ink-saved.mmap");
+        std::filesystem::remove(path);
+        ASSERT_TRUE(mm::testing::writeZip(
+            path, {{"Document.xml",
+                    topicxml::mapInForm(form, com::utf8ToUtf16(mm::testing::oid(1)),
+                                        u"<ap:SubTopics><ap:Topic OId=\"" + com::utf8ToUtf16(mm::testing::oid(2)) +
+                                            u"\"><ap:Text PlainText=\"\"/><ap:InkGroup><ap:InkData><cor:Base64>OLD"
+                                            u"</cor:Base64></ap:InkData></ap:InkGroup></ap:Topic></ap:SubTopics>")}}));
+        const auto open = [&](const std::string& file) {
+            CComPtr<IDispatch> map;
+            EXPECT_EQ(S_OK,
+                      this->documents->Open(CComBSTR(com::utf8ToUtf16(file)), CComBSTR(u""), VARIANT_FALSE, &map));
+            EXPECT_EQ(S_OK, this->ConnectInStep());
+            return mmobj::As<typename TypeParam::Document>(map);
+        };
+        auto map = open(path);
+        ASSERT_TRUE(map);
+        CComPtr<ITask> task = Child(this->Root(0), 0);
+        ASSERT_TRUE(task);
+        EXPECT_EQ("OLD", CaptionInkOf(task));
+
+        task->put_TabletData(CComBSTR(u"NEW"));
+        task->AddModifyMask(BNUpdateTabletCaption);
+        ASSERT_EQ(S_OK, this->adapter->TaskUpdate(IdOf(task)));
+        std::filesystem::remove(saved);
+        ASSERT_EQ(S_OK, map->SaveAs(CComBSTR(com::utf8ToUtf16(saved)), 0));
+        this->StartAgain();
+        map = open(saved);
+        ASSERT_TRUE(map);
+        task = Child(this->Root(0), 0);
+        ASSERT_TRUE(task);
+        EXPECT_EQ("NEW", CaptionInkOf(task));
+
+        task->put_IsTabletTask(VARIANT_FALSE);
+        task->put_Name(CComBSTR(u"Typed"));
+        task->AddModifyMask(BNUpdateCaption | BNUpdateTabletCaption);
+        ASSERT_EQ(S_OK, this->adapter->TaskUpdate(IdOf(task)));
+        CComBSTR xml;
+        ASSERT_EQ(S_OK, Sub(Central(map), 1)->get_Xml(&xml));
+        TopicInk ink;
+        ReadInkXml(xml.view(), true, ink);
+        EXPECT_FALSE(ink.isTablet) << xml.toUtf8();
+        this->StartAgain();
+    }
 }
 
 TYPED_TEST_P(MmSync, AMapDeeperThanADocumentTakesIsRefusedBeforeTheTreeIsCleared)
@@ -1210,6 +1266,7 @@ REGISTER_TYPED_TEST_SUITE_P(MmSync, EachOpenMapIsARootTopicOrTheActiveMapIsTheDo
                             SendToImportsTheSelectionOnce, RefreshTowardsMindManagerRebuildsEveryMapInPlace,
                             RelationshipsOutliveARebuildOfTheMap, ARefreshAfterSendToKeepsTheLinksOfTheSentTopics,
                             ASaveAsAfterSendToKeepsTheLinksBetweenTheSentTopics,
+                            CaptionInkIsWrittenUnderTheMapsOwnPrefixes,
                             AMapDeeperThanADocumentTakesIsRefusedBeforeTheTreeIsCleared, PhasesAndWaitingTopics,
                             AnEditInMindManagerKeepsTheLinkNameAndThePenWidth,
                             MovingASubtaskToTheRootLevelKeepsItsProperties, ATopicThatCannotBeWrittenFailsTheExport,

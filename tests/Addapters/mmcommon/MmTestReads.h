@@ -133,6 +133,16 @@ inline LONG IdOf(ITask* task)
     return id;
 }
 
+// The task's caption ink, or "<text>" for a caption that is no ink.
+inline std::string CaptionInkOf(ITask* task)
+{
+    VARIANT_BOOL tablet = VARIANT_FALSE;
+    CComBSTR data;
+    task->get_IsTabletTask(&tablet);
+    task->get_TabletData(&data);
+    return tablet == VARIANT_TRUE ? data.toUtf8() : "<text>";
+}
+
 inline CComPtr<ITask> Child(ITask* task, LONG index)
 {
     CComPtr<ITaskList> list;

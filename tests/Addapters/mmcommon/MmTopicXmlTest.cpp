@@ -1,5 +1,6 @@
 // A topic's XML text with its subtopics read into records keyed by GUID.
 #include "Addapters/mmcommon/MmTopicXml.h"
+#include "Addapters/mmcommon/TopicXmlSamples.h"
 #include "common/MmOid.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,32 @@ TEST(MmTopicXml, TextsThatAreNoTopicsOfTheirOwnAreRefused)
         MmTopicXml read;
         EXPECT_FALSE(read.Parse(bad)) << std::string(bad.begin(), bad.end());
         EXPECT_TRUE(read.Topics().empty());
+    }
+}
+
+// Whatever prefixes a map binds MindManager's namespaces to, or whether it makes one of them the
+// default, the topics and their parts read alike.
+TEST(MmTopicXml, EveryFormOfMindManagersNamespacesReadsAlike)
+{
+    using namespace bn::test::topicxml;
+    for (const NamespaceForm& form : kNamespaceForms) {
+        SCOPED_TRACE(form.what);
+        MmTopicXml read;
+        ASSERT_TRUE(read.Parse(topicInForm(
+            form, u"<cor:Custom Uri=\"Brennic\" xmlns:cst0=\"Brennic\" cst0:PenWidth=\"3\"/>"
+                  u"<ap:Text PlainText=\"Top\"><ap:Font Bold=\"true\"/></ap:Text><ap:SubTopics><ap:Topic OId=\"" +
+                      Oid(kGuidC) +
+                      u"\"><ap:Text PlainText=\"\"/><ap:InkGroup><ap:InkData><cor:Base64>INK</cor:Base64></ap:InkData>"
+                      u"</ap:InkGroup></ap:Topic></ap:SubTopics>")));
+        ASSERT_EQ(2u, read.Topics().size());
+        const MmTopicRecord& top = read.Topics()[0];
+        EXPECT_EQ(u"Top", top.text);
+        EXPECT_EQ(true, top.bold);
+        EXPECT_EQ(u"3", top.Attribute(u"Brennic", u"PenWidth").value_or(u"?"));
+        const MmTopicRecord& sub = read.Topics()[1];
+        EXPECT_EQ(kGuidC, sub.guid);
+        EXPECT_TRUE(sub.captionInk.isTablet);
+        EXPECT_EQ(u"INK", sub.captionInk.tabletData);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "Addapters/mmcommon/TopicInk.h"
+#include "Addapters/mmcommon/TopicXmlSamples.h"
 #include "platform/com/Bstr.h"
 
 #include <gtest/gtest.h>
@@ -50,4 +51,31 @@ TEST(ReadInkXml, LeavesTheRecordAloneWhereTheTextSaysNothing)
     EXPECT_TRUE(ink.isTablet);
     EXPECT_EQ(ink.tabletData, u"OLD");
     EXPECT_EQ(ink.noteInk, u"OLDNOTE");
+}
+
+// Ink is told by namespace: under whatever prefixes the text binds MindManager's namespaces to, or in
+// the default namespace; not by the prefix alone.
+TEST(ReadInkXml, ElementsAreToldByNamespace)
+{
+    using namespace bn::test::topicxml;
+    for (const NamespaceForm& form : kNamespaceForms) {
+        TopicInk ink;
+        ReadInkXml(topicInForm(form, kGroup + kSketch), true, ink);
+        EXPECT_TRUE(ink.isTablet) << form.what;
+        EXPECT_EQ(ink.tabletData, u"CAPTION") << form.what;
+        EXPECT_EQ(ink.noteInk, u"NOTE") << form.what;
+    }
+    const std::u16string app = u"\"http://schemas.mindjet.com/MindManager/Application/2003\"";
+    for (const std::u16string& other : {
+             // MindManager's usual prefix bound to another namespace.
+             u"<Topic xmlns=" + app + u"><ap:InkGroup xmlns:ap=\"urn:other\"><ap:InkData>X</ap:InkData></ap:InkGroup>"
+                                      u"</Topic>",
+             // Elements without a prefix where the default namespace is none.
+             u"<ap:Topic xmlns:ap=" + app + u"><InkGroup><InkData>X</InkData></InkGroup></ap:Topic>",
+             u"<Topic xmlns=" + app + u"><InkGroup xmlns=\"urn:other\"><InkData>X</InkData></InkGroup></Topic>",
+         }) {
+        TopicInk ink;
+        ReadInkXml(other, true, ink);
+        EXPECT_FALSE(ink.isTablet) << utf8(other);
+    }
 }

@@ -236,6 +236,54 @@ TEST_F(RegistryStore, NamesThatAreNotValidUtf16StayDistinctInTheFile)
     }
 }
 
+// A hive made elsewhere (a .reg import: its header, CR LF) may name keys and values with bytes that
+// are no UTF-8: each such name stays apart from every other, and from the valid name that U+FFFD
+// would make of it, and a rewrite of the hive keeps it byte for byte.
+TEST_F(RegistryStore, NamesThatAreNotUtf8InAnImportedHiveStayAsTheyAre)
+{
+    const std::string names[] = {
+        "b\xFE", "b\xFF",               // two invalid bytes
+        "a\xFF", "a\xEF\xBF\xBD",       // an invalid byte beside a real U+FFFD
+        "a\xC0\x80", "c\xE1\x80",       // an overlong form, a character cut short
+        "d\xED\xB3\xBE",                // the three bytes of a lone surrogate that stands for a byte
+        "e\xED\xA0\x80\xED\xB0\x80",    // a surrogate pair in three bytes each
+        "f\xED\xA0\x80" "g",            // a lone surrogate in its three bytes, as this store writes one
+    };
+    std::string hive = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Odd]\r\n";
+    for (size_t i = 0; i < std::size(names); ++i)
+        hive += "\"" + names[i] + "\"=\"v" + std::to_string(i) + "\"\r\n";
+    for (size_t i = 0; i < std::size(names); ++i)
+        hive += "\r\n[HKEY_CURRENT_USER\\Software\\Odd\\" + names[i] + "]\r\n@=\"k" + std::to_string(i) + "\"\r\n";
+    const std::string dir = bn::test::makeTempDir("registry-imported");
+    std::ofstream(dir + "/HKEY_CURRENT_USER.reg", std::ios::binary) << hive;
+    registry.use(dir);
+    ASSERT_EQ(valueNamesOf(HKEY_CURRENT_USER, u"Software\\Odd").size(), std::size(names));
+    ASSERT_EQ(subkeysOf(HKEY_CURRENT_USER, u"Software\\Odd").size(), std::size(names));
+
+    // A write rewrites the hive.
+    Key odd;
+    ASSERT_EQ(odd.open(HKEY_CURRENT_USER, u"Software\\Odd", KEY_ALL_ACCESS), ERROR_SUCCESS);
+    ASSERT_EQ(odd.setString(u"written", u"now"), ERROR_SUCCESS);
+    const std::string file = readFile(registry.hivePath("HKEY_CURRENT_USER"));
+    for (size_t i = 0; i < std::size(names); ++i) {
+        EXPECT_NE(file.find("\n\"" + names[i] + "\"=\"v" + std::to_string(i) + "\"\n"), std::string::npos)
+            << i << "\n"
+            << file;
+        EXPECT_NE(file.find("[HKEY_CURRENT_USER\\Software\\Odd\\" + names[i] + "]\n@=\"k" + std::to_string(i) + "\"\n"),
+                  std::string::npos)
+            << i << "\n" << file;
+    }
+    // Read back, every name still names its own value and key.
+    registry.use(dir);
+    EXPECT_EQ(valueNamesOf(HKEY_CURRENT_USER, u"Software\\Odd").size(), std::size(names) + 1);
+    for (const std::u16string& name : valueNamesOf(HKEY_CURRENT_USER, u"Software\\Odd")) {
+        if (name == u"written") continue;
+        const std::u16string value = valueOf(HKEY_CURRENT_USER, u"Software\\Odd", name);
+        ASSERT_EQ(value.size(), 2u);
+        EXPECT_EQ(valueOf(HKEY_CURRENT_USER, u"Software\\Odd\\" + name), u"k" + value.substr(1));
+    }
+}
+
 TEST_F(RegistryStore, ReadingCreatesNothing)
 {
     registry.use(bn::test::makeTempDir("registry-absent") + "/not/there");

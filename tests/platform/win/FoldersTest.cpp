@@ -105,16 +105,16 @@ TEST(Folders, MissingParentsAreMadePrivate)
 {
     EnvGuard env;
     const fs::path home = bn::test::makeTempDir("new-account");
-    EXPECT_TRUE(makeFolderPath(home / ".local/share/a", 0700));
+    EXPECT_TRUE(makeUserFolder(home / ".local/share/a"));
     for (const fs::path& made : {home / ".local", home / ".local/share", home / ".local/share/a"}) {
         struct stat st {};
         ASSERT_EQ(stat(made.c_str(), &st), 0) << made;
         EXPECT_EQ(st.st_mode & 0777, 0700u) << made;
     }
-    EXPECT_TRUE(makeFolderPath(home / ".local/share/a", 0700)) << "an existing folder is fine";
+    EXPECT_TRUE(makeUserFolder(home / ".local/share/a")) << "an existing folder is fine";
     std::ofstream(home / "file") << "x";
-    EXPECT_FALSE(makeFolderPath(home / "file/below", 0700));
-    EXPECT_FALSE(makeFolderPath(home / "file", 0700));
+    EXPECT_FALSE(makeUserFolder(home / "file/below"));
+    EXPECT_FALSE(makeUserFolder(home / "file"));
 
     env.set("XDG_RUNTIME_DIR", home / "run/user/1");
     EXPECT_EQ(runtimeFolder(), home / "run/user/1/brennic");

@@ -46,8 +46,7 @@ pugi::xml_node LastElement(pugi::xml_node node)
 std::filesystem::path AlarmFileList::FilePath()
 {
     const std::filesystem::path folder = bn::win::appDataFolder() / "Belltower";
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
+    bn::win::makeUserFolder(folder);
     return folder / "AlarmFiles.xml";
 }
 

@@ -39,7 +39,7 @@ int openServerLog()
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path folder = bn::win::stateFolder() / "brennic";
-    fs::create_directories(folder, ec);
+    bn::win::makeUserFolder(folder);
     const fs::path log = folder / "LocalServers.log";
     if (fs::is_regular_file(log, ec) && fs::file_size(log, ec) > kServerLogLimit)
         fs::rename(log, fs::path(log).concat(".1"), ec);

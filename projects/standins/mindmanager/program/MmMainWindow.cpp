@@ -1,6 +1,7 @@
 #include "standins/mindmanager/program/MmMainWindow.h"
 
 #include "platform/richtext/EditorIcons.h"
+#include "platform/ui/MenuMnemonics.h"
 #include "platform/ui/Prompts.h"
 #include "platform/win/Handles.h"
 #include "standins/mindmanager/CMmCommand.h"
@@ -185,7 +186,8 @@ void MmMainWindow::buildMenus()
 QAction* MmMainWindow::commandAction(CMmCommand* command, QObject* parent)
 {
     auto* a = new QAction(commandIcon(command->imageFile()), qtext(command->caption()), parent);
-    a->setToolTip(qtext(command->caption()));
+    // The tip is the caption as the user reads it, without its mnemonic mark.
+    a->setToolTip(ui::withoutMnemonic(qtext(command->caption())));
     a->setObjectName(qtext(command->name()));
     bool enabled = true, checked = false;
     command->state(enabled, checked);

@@ -582,4 +582,23 @@ TEST_F(MainWindowAddIns, CommandsShowInTheirMenusAndOnTheToolBar)
     }
 }
 
+// A command's tool tip is its caption as the user reads it, without the caption's mnemonic mark;
+// so are the tips of the window's own commands.
+TEST_F(MainWindowAddIns, ToolTipsShowTheCaptionsWithoutTheirMnemonics)
+{
+    bn::test::registerFakeMmAddIn(6, u"Test.Tips.A", "name=&Tools;placement=13;button=1");
+    MmProgram program(6, false);
+    program.start();
+    MmMainWindow* window = program.window();
+    for (QMenu* menu : window->findChildren<QMenu*>())
+        emit menu->aboutToShow();
+    QStringList tips;
+    for (QAction* a : window->findChildren<QAction*>())
+        if (!a->isSeparator() && !a->toolTip().isEmpty()) tips << a->toolTip();
+    EXPECT_TRUE(tips.contains(QStringLiteral("Tools"))) << tips.join(u'|').toStdString();
+    for (const QString& tip : tips)
+        EXPECT_FALSE(QString(tip).remove(QStringLiteral("&&")).contains(u'&')) << tip.toStdString();
+    program.shutDown();
+}
+
 } // namespace
