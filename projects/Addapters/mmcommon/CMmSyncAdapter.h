@@ -229,7 +229,8 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     void RecreateRelationships(std::vector<mmobj::Relationship>& links);
 
     // ---- branches deleted while in step, kept to come back whole (CMmSyncAdapterKept.h)
-    // Keeps what MindManager holds for `task`'s branch, whose topic `topic` is about to go.
+    // Keeps what MindManager holds for `task`'s branch, whose topic `topic` (no central topic) is about
+    // to go.
     void KeepBranch(ITask* task, Topic* topic);
     // Whether the branch of `top` (its topics read into `records`) holds only what the adapter wrote.
     bool OnlyMadeHere(ITask* top, const std::vector<MmTopicRecord>& records);
@@ -238,7 +239,8 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     // top under the same id and then each subtopic. `whole`: the task holds what the topic's task
     // held (a subtopic of a returning branch that does not is written as the program has it).
     struct KeptArrival {
-        size_t branch = 0, topic = 0;
+        unsigned long branch = 0; // its serial
+        size_t topic = 0;
         bool whole = true;
     };
     std::optional<KeptArrival> FindKeptArrival(ITask* task, LONG parentId);

@@ -1,10 +1,10 @@
 // CMmSyncAdapter's members that keep what MindManager holds for a branch the program deletes while in
 // step, and give it back when the program brings the branch back: its undo of the delete (the same
 // place, a copy of the branch under new ids, its top reported first with the whole branch below it),
-// or a paste after a cut (the same ids, each topic reported before its subtopics are made). A fresh
-// topic is never taken for a kept one: the program's copy of a task holds what the task held, its
-// records of MindManager's attachments included. Included by the one file of a version's component
-// that instantiates the adapter.
+// or a paste after a cut (the same ids, each topic reported before its subtopics are made). A topic the
+// window adds is never taken for a kept one: the window makes it its current topic before it reports
+// it, while an undo shows its copies only after it reported them. Included by the one file of a
+// version's component that instantiates the adapter.
 #pragma once
 #include "Addapters/mmcommon/CMmSyncAdapter.h"
 #include "Addapters/mmcommon/MmAttachmentTransfer.h"
@@ -30,7 +30,7 @@ template <class Traits> size_t CMmSyncAdapter<Traits>::TaskValues(ITask* task)
 
 template <class Traits> void CMmSyncAdapter<Traits>::KeepBranch(ITask* task, Topic* topic)
 {
-    if (!task || !topic || mmobj::IsCentral(topic)) return;
+    if (!task || !topic) return;
     // The branch's text in one call: each topic's own part of it is what comes back.
     bn::com::CComBSTR xml;
     if (FAILED(CheckGone(topic->get_Xml(&xml)))) return;
@@ -67,7 +67,6 @@ template <class Traits> void CMmSyncAdapter<Traits>::KeepBranch(ITask* task, Top
         if (record >= 0 && (!tied || *tied != records[size_t(record)].guid)) record = -1;
         if (record >= 0) {
             const MmTopicRecord& r = records[size_t(record)];
-            kept.guid = r.guid;
             kept.xml = TopicXmlText::ownTopicText(xml.view(), *spans, size_t(record), true);
             kept.guidCopyOwn = r.Attribute(m_bsGroupName.view(), u"GuidCopy") == r.guid;
             if (r.hasAttachments) {
@@ -152,7 +151,7 @@ std::optional<typename CMmSyncAdapter<Traits>::KeptArrival> CMmSyncAdapter<Trait
             const KeptTopic& kept = branch.topics[t];
             const KeptTopic& above = branch.topics[size_t(kept.parent)];
             if (!kept.back && kept.arrival == id && above.back && above.arrival == parentId)
-                return KeptArrival{b, t, valuesOf() == kept.values};
+                return KeptArrival{branch.serial, t, valuesOf() == kept.values};
         }
     }
     // The top of a branch: an undo brings it back at its place with the whole branch below it; a
@@ -170,11 +169,11 @@ std::optional<typename CMmSyncAdapter<Traits>::KeptArrival> CMmSyncAdapter<Trait
         if (branch.coming || branch.topics.empty()) continue;
         if (!added && branch.parent == parentId && branch.index == index && branch.topics[0].values == valuesOf() &&
             SubtreeMatches(task, branch))
-            return KeptArrival{b, 0, true};
+            return KeptArrival{branch.serial, 0, true};
         if (branch.topics[0].task == id && branch.topics[0].values == valuesOf()) {
             for (KeptTopic& kept : branch.topics)
                 kept.arrival = kept.task;
-            return KeptArrival{b, 0, true};
+            return KeptArrival{branch.serial, 0, true};
         }
     }
     return std::nullopt;
@@ -235,15 +234,7 @@ template <class Traits> bool CMmSyncAdapter<Traits>::PutKeptTopic(const KeptTopi
 template <class Traits>
 void CMmSyncAdapter<Traits>::KeptTopicBack(const KeptArrival& arrival, ITask* task, Topic* topic)
 {
-    std::deque<KeptBranch>& branches = m_kept.Branches();
-    if (arrival.branch >= branches.size()) return;
-    KeptBranch& branch = branches[arrival.branch];
-    KeptTopic& kept = branch.topics[arrival.topic];
     const LONG id = mmtask::IdOf(task);
-    kept.back = true;
-    kept.arrival = id;
-    branch.coming = true;
-    ++branch.back;
     if (topic) {
         Refs().SetFromTopic(id, topic);
         if constexpr (Traits::attachments) {
@@ -255,10 +246,17 @@ void CMmSyncAdapter<Traits>::KeptTopicBack(const KeptArrival& arrival, ITask* ta
         // Nothing of the task is left to report: MindManager holds it.
         task->put_ModifyMask(0);
     }
+    KeptBranch* branch = m_kept.Find(arrival.branch);
+    if (!branch) return;
+    KeptTopic& kept = branch->topics[arrival.topic];
+    kept.back = true;
+    kept.arrival = id;
+    branch->coming = true;
+    ++branch->back;
     // What named the topic's old task names the new one (an undo brings a copy under new ids).
     m_kept.Renumber(kept.task, id);
-    if (branch.back < branch.topics.size()) return;
-    std::vector<mmobj::Relationship> links = std::move(branch.links);
+    if (branch->back < branch->topics.size()) return;
+    std::vector<mmobj::Relationship> links = std::move(branch->links);
     m_kept.Drop(arrival.branch);
     RecreateRelationships(links);
 }

@@ -105,12 +105,15 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::TaskNew(LONG NewTaskID)
     }
     // A branch the program deleted while in step, coming back: the topic as MindManager held it.
     const std::optional<KeptArrival> kept = parentTopic ? FindKeptArrival(task, mmtask::IdOf(parent)) : std::nullopt;
+    std::optional<KeptTopic> keptTopic;
+    if (const KeptBranch* branch = kept && kept->whole ? m_kept.Find(kept->branch) : nullptr)
+        keptTopic = branch->topics[kept->topic]; // a copy: calls into MindManager may let go of the branch
     if (parentTopic) {
         if (FAILED(hr = CheckGone(parentTopic->AddSubTopic(name, &topic)))) return hr;
         if (topic) PlaceTopic(topic, parentTopic, task);
     }
     if (!topic) return TopicMissing();
-    if (kept && kept->whole && PutKeptTopic(m_kept.Branches()[kept->branch].topics[kept->topic], topic, task)) {
+    if (keptTopic && PutKeptTopic(*keptTopic, topic, task)) {
         KeptTopicBack(*kept, task, topic);
         return hr;
     }

@@ -5,32 +5,48 @@
 #include <algorithm>
 #include <utility>
 
-void KeptBranches::Add(KeptBranch branch)
+unsigned long KeptBranches::Add(KeptBranch branch)
 {
     if (!m_groupOpen || m_branches.empty()) {
         ++m_group;
         m_groupOpen = true;
     }
     branch.group = m_group;
+    branch.serial = ++m_serial;
     m_branches.push_back(std::move(branch));
     // The oldest groups beyond the bound go whole.
     while (!m_branches.empty() && m_group - m_branches.front().group >= kGroups)
-        Drop(0);
+        DropAt(0);
+    return m_serial;
 }
 
-void KeptBranches::Drop(size_t i)
+KeptBranch* KeptBranches::Find(unsigned long serial)
 {
-    if (i >= m_branches.size()) return;
+    for (KeptBranch& branch : m_branches)
+        if (branch.serial == serial) return &branch;
+    return nullptr;
+}
+
+void KeptBranches::Drop(unsigned long serial)
+{
+    for (size_t i = 0; i < m_branches.size(); ++i)
+        if (m_branches[i].serial == serial) return DropAt(i);
+}
+
+void KeptBranches::DropAt(size_t i)
+{
     // Taken out first: releasing the map may call back in.
     KeptBranch branch = std::move(m_branches[i]);
     m_branches.erase(m_branches.begin() + std::ptrdiff_t(i));
-    DropCopies(branch);
+    for (const KeptTopic& topic : branch.topics)
+        for (const AttachmentCopy& copy : topic.attachments)
+            if (!copy.file.empty()) m_copies.Remove(copy.file);
 }
 
 void KeptBranches::DropMap(IUnknown* map)
 {
     for (size_t i = m_branches.size(); i-- > 0;) {
-        if (i < m_branches.size() && m_branches[i].map.IsEqualObject(map)) Drop(i);
+        if (i < m_branches.size() && m_branches[i].map.IsEqualObject(map)) DropAt(i);
     }
 }
 
@@ -41,13 +57,6 @@ void KeptBranches::Clear()
     m_madeHere.clear();
     m_copies.RemoveAll();
     m_groupOpen = false;
-}
-
-void KeptBranches::DropCopies(const KeptBranch& branch)
-{
-    for (const KeptTopic& topic : branch.topics)
-        for (const AttachmentCopy& copy : topic.attachments)
-            if (!copy.file.empty()) m_copies.Remove(copy.file);
 }
 
 void KeptBranches::Renumber(LONG from, LONG to)

@@ -24,11 +24,10 @@
 #include <vector>
 
 struct KeptTopic {
-    LONG task = 0;       // the task it was tied to
-    int parent = -1;     // its parent's place in the branch; -1 for the branch's top
-    size_t values = 0;   // what the task held
-    size_t records = 0;  // the task's records of MindManager's attachments
-    std::u16string guid; // the topic's GUID
+    LONG task = 0;      // the task it was tied to
+    int parent = -1;    // its parent's place in the branch; -1 for the branch's top
+    size_t values = 0;  // what the task held
+    size_t records = 0; // the task's records of MindManager's attachments
     // Its own XML text without its subtopics; empty when it could not be read.
     std::u16string xml;
     bool guidCopyOwn = false; // its "GuidCopy" named its own GUID
@@ -47,8 +46,9 @@ struct KeptBranch {
     std::vector<KeptTopic> topics;          // the top first, each topic before its subtopics, in order
     std::vector<mmobj::Relationship> links; // by task ids
     unsigned group = 0;
-    bool coming = false; // a task brought its top back
-    size_t back = 0;     // topics brought back
+    unsigned long serial = 0; // names the branch while it is kept
+    bool coming = false;      // a task brought its top back
+    size_t back = 0;          // topics brought back
 };
 
 class KeptBranches
@@ -66,12 +66,13 @@ class KeptBranches
     // The next branch kept starts a group of its own.
     void CloseGroup() { m_groupOpen = false; }
     // Keeps `branch` in the open group (a new one when none is open), letting go of the oldest group
-    // beyond the bound.
-    void Add(KeptBranch branch);
-    // Newest last.
+    // beyond the bound; the branch's serial.
+    unsigned long Add(KeptBranch branch);
+    // Newest last. A branch is found again by its serial: calls into MindManager may let go of others.
     std::deque<KeptBranch>& Branches() { return m_branches; }
-    // Lets go of branch `i` and its copies.
-    void Drop(size_t i);
+    KeptBranch* Find(unsigned long serial);
+    // Lets go of a branch and its copies.
+    void Drop(unsigned long serial);
     // Lets go of the branches of `map` (a map that closed).
     void DropMap(IUnknown* map);
     void Clear();
@@ -88,12 +89,13 @@ class KeptBranches
     void Renumber(LONG from, LONG to);
 
   private:
-    void DropCopies(const KeptBranch& branch);
+    void DropAt(size_t i);
 
     std::deque<KeptBranch> m_branches;
     std::unordered_set<LONG> m_madeHere;
     TempAttachmentCopies m_copies;
     unsigned m_group = 0;
+    unsigned long m_serial = 0;
     bool m_groupOpen = false;
 };
 

@@ -51,7 +51,7 @@ TEST(KeptBranches, KeepsTheLastGroupsAndTheirCopiesOnly)
     EXPECT_FALSE(fs::exists(first));
     EXPECT_FALSE(fs::exists(second));
 
-    kept.Drop(kept.Branches().size() - 1);
+    kept.Drop(kept.Branches().back().serial);
     EXPECT_FALSE(fs::exists(last));
     const fs::path left = kept.Branches().front().topics.front().attachments.front().file;
     ASSERT_TRUE(fs::exists(left));
