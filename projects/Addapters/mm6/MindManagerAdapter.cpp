@@ -4,6 +4,7 @@
 #include "Addapters/mmcommon/CMmSyncAdapterFiles.h"
 #include "Addapters/mmcommon/CMmSyncAdapterFromMm.h"
 #include "Addapters/mmcommon/CMmSyncAdapterInPlace.h"
+#include "Addapters/mmcommon/CMmSyncAdapterKept.h"
 #include "Addapters/mmcommon/CMmSyncAdapterLink.h"
 #include "Addapters/mmcommon/CMmSyncAdapterToMm.h"
 

@@ -13,11 +13,12 @@
 //
 // A version's component derives its final class from this one (with ObjectRoot and its interface
 // map), and one of its files includes the definitions (CMmSyncAdapterLink.h, ...ToMm.h, ...FromMm.h,
-// ...Files.h) and instantiates the template once.
+// ...Files.h, ...Kept.h) and instantiates the template once.
 #pragma once
 #include "Addapters/mmcommon/BNTaskPropertiesT.h"
 #include "Addapters/mmcommon/CMmEventSink.h"
 #include "Addapters/mmcommon/FreshTopicXml.h"
+#include "Addapters/mmcommon/KeptBranches.h"
 #include "Addapters/mmcommon/MmObjects.h"
 #include "Addapters/mmcommon/MmReferences.h"
 #include "Addapters/mmcommon/MmTopicCallsWalk.h"
@@ -227,6 +228,32 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     // Makes the links again that are not there (any more).
     void RecreateRelationships(std::vector<mmobj::Relationship>& links);
 
+    // ---- branches deleted while in step, kept to come back whole (CMmSyncAdapterKept.h)
+    // Keeps what MindManager holds for `task`'s branch, whose topic `topic` (no central topic) is about
+    // to go.
+    void KeepBranch(ITask* task, Topic* topic);
+    // Whether the branch of `top` (its topics read into `records`) holds only what the adapter wrote.
+    bool OnlyMadeHere(ITask* top, const std::vector<MmTopicRecord>& records);
+    // A kept topic that the new task `task` (below the task `parentId`, 0 at the top level) brings
+    // back: an undo brings a branch back whole at its place under new ids, a paste after a cut its
+    // top under the same id and then each subtopic. `whole`: the task holds what the topic's task
+    // held (a subtopic of a returning branch that does not is written as the program has it).
+    struct KeptArrival {
+        unsigned long branch = 0; // its serial
+        size_t topic = 0;
+        bool whole = true;
+    };
+    std::optional<KeptArrival> FindKeptArrival(ITask* task, LONG parentId);
+    // Whether the subtree of `top` holds what the branch's tasks held, topic by topic; when it does,
+    // each kept topic awaits the task at its place.
+    bool SubtreeMatches(ITask* top, KeptBranch& branch);
+    size_t TaskValues(ITask* task);
+    // `topic`, just added for `task`, becomes the kept topic again; false when it takes nothing of it.
+    bool PutKeptTopic(const KeptTopic& kept, Topic* topic, ITask* task);
+    // The kept topic came back for `task` in `topic` (none: written as the program has it): tied,
+    // and its branch let go of once every topic came back, its links made again.
+    void KeptTopicBack(const KeptArrival& arrival, ITask* task, Topic* topic);
+
     // ---- from MindManager (CMmSyncAdapterFromMm.h)
     HRESULT ImportMap(Document* map);
     HRESULT ImportAllMaps();
@@ -315,6 +342,7 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
         typename XmlWalk::Met topics;
     };
     std::deque<MetTopics> m_metTopics; // a walk holds its entry's address
+    KeptBranches m_kept;
     HRESULT m_importResult = S_OK; // of the import a map event started
     HRESULT m_hrGone = S_OK;       // why the last MindManager was dropped, until another is taken
 };

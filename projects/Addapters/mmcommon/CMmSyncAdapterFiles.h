@@ -199,6 +199,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::FileExport(VARIANT_BOOL 
         // The exported map stays the current one; its ties would hold MindManager's objects for nothing.
         Refs().Clear();
         m_metTopics.clear();
+        m_kept.Clear();
         m_spApp = nullptr;
     }
     return FAILED(hr) ? hr : S_OK;

@@ -149,6 +149,7 @@ template <class Traits> void CMmSyncAdapter<Traits>::DocumentEvent(LONG flag, SH
         break;
     case mmEventFlagDocumentClosed: {
         m_metTopics.clear();
+        m_kept.DropMap(map);
         const bn::com::CComPtr<ITaskTree> tree = TaskTree();
         if (m_bReactToClose && m_vbSyncOnlyOneMap != VARIANT_TRUE && tree) {
             const auto id = Refs().TaskOf(mmobj::TopicGuid(mmobj::CentralTopicOf(map.p).p), map.p);
@@ -258,6 +259,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::CheckImported(HRESULT hr
     }
     Refs().Clear();
     m_metTopics.clear();
+    m_kept.Clear();
     return Fail(FAILED(hr) && !mmobj::IsGone(hr) ? hr : RPC_E_DISCONNECTED, IDS_IMPORT_BROKEN);
 }
 
@@ -332,6 +334,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::ImportMap(Document* map)
         if (FAILED(hr = m_pDocumentData->DeleteContents())) return hr;
         Refs().Clear();
         m_metTopics.clear();
+        m_kept.Clear();
         {
             const auto pending = std::move(m_pendingTopics);
             m_pendingTopics.clear();
@@ -376,6 +379,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::ImportAllMaps()
     if (FAILED(m_pDocumentData->DeleteContents())) return E_FAIL;
     Refs().Clear();
     m_metTopics.clear();
+    m_kept.Clear();
     {
         const auto pending = std::move(m_pendingTopics);
         m_pendingTopics.clear();
@@ -433,6 +437,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::ImportSelection(Document
     if (!m_pDocumentData || FAILED(m_pDocumentData->DeleteContents())) return E_FAIL;
     Refs().Clear();
     m_metTopics.clear();
+    m_kept.Clear();
     LONG total = 0;
     for (const Walk& walk : walks)
         total += CountBelowTop(walk) + 1;
@@ -594,6 +599,10 @@ template <class Traits> void CMmSyncAdapter<Traits>::OnDeleteMmTopic(Topic* topi
         Refs().Remove(*id);
         return;
     }
+    // The program can bring the branch back (its undo of this delete): MindManager's then, whole.
+    m_kept.CloseGroup();
+    KeepBranch(task, topic);
+    m_kept.CloseGroup();
     ForgetTaskReferences(task);
     task->SaveChanges(DeleteTopic);
     tree->DeleteTask(*id);
@@ -610,6 +619,7 @@ template <class Traits> void CMmSyncAdapter<Traits>::OnModifyMmTopic(Topic* topi
             properties->put_Name(text);
     }
     const auto id = Refs().TaskOf(mmobj::TopicGuid(topic), map);
+    if (id) m_kept.Changed(*id);
     const bn::com::CComPtr<ITaskTree> tree = m_spTaskTree ? m_spTaskTree : TaskTree();
     bn::com::CComPtr<ITask> task;
     if (!id || !tree || FAILED(tree->GetTask(*id, &task)) || !task) return;

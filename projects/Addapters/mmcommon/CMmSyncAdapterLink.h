@@ -47,6 +47,7 @@ template <class Traits> void CMmSyncAdapter<Traits>::ReleaseAll()
     // The ties hold MindManager's maps: an adapter that goes lets go of them.
     Refs().Clear();
     m_metTopics.clear();
+    m_kept.Clear();
     m_relationships.clear();
     {
         // Released once the adapter's state is whole again: a release may call back in.
@@ -222,6 +223,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::DisconnectFromHostApp()
     m_spDocument = nullptr;
     m_bConnectedToHost = false;
     m_beforeSaveCopies.RemoveAll();
+    m_kept.Clear();
     return S_OK;
 }
 
@@ -256,6 +258,7 @@ template <class Traits> void CMmSyncAdapter<Traits>::ReleaseMindManager()
     // The ties and waiting topics hold MindManager's objects; held, they would keep a hidden one alive.
     Refs().Clear();
     m_metTopics.clear();
+    m_kept.Clear();
     {
         const auto pending = std::move(m_pendingTopics);
         m_pendingTopics.clear();
@@ -350,6 +353,7 @@ template <class Traits> void CMmSyncAdapter<Traits>::DropMindManager(HRESULT why
     }
     Refs().Clear();
     m_metTopics.clear();
+    m_kept.Clear();
     const auto pending = std::move(m_pendingTopics);
     m_pendingTopics.clear();
 }

@@ -81,6 +81,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::TaskNew(LONG NewTaskID)
     if (m_vbSyncAllEvents != VARIANT_TRUE) return S_FALSE;
     if (!m_spTopicSource) return S_OK;
     BusyScope busy(*this);
+    m_kept.CloseGroup();
     const bn::com::CComPtr<ITask> task = mmtask::TaskOf(TaskTree(), NewTaskID);
     if (!task) return E_FAIL;
     bn::com::CComBSTR name;
@@ -102,15 +103,28 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::TaskNew(LONG NewTaskID)
         parentTopic = Refs().FindTopic(mmtask::IdOf(parent));
         if (!parentTopic) return TopicMissing();
     }
+    // A branch the program deleted while in step, coming back: the topic as MindManager held it.
+    const std::optional<KeptArrival> kept = parentTopic ? FindKeptArrival(task, mmtask::IdOf(parent)) : std::nullopt;
+    std::optional<KeptTopic> keptTopic;
+    if (const KeptBranch* branch = kept && kept->whole ? m_kept.Find(kept->branch) : nullptr)
+        keptTopic = branch->topics[kept->topic]; // a copy: calls into MindManager may let go of the branch
     if (parentTopic) {
         if (FAILED(hr = CheckGone(parentTopic->AddSubTopic(name, &topic)))) return hr;
         if (topic) PlaceTopic(topic, parentTopic, task);
     }
     if (!topic) return TopicMissing();
+    if (keptTopic && PutKeptTopic(*keptTopic, topic, task)) {
+        KeptTopicBack(*kept, task, topic);
+        return hr;
+    }
     if constexpr (!Traits::guidCopyIsOwnGuid) mmobj::SetAttribute(topic.p, m_bsGroupName, u"GuidCopy", u"");
     WriteTask(topic, task);
     if constexpr (Traits::guidCopyIsOwnGuid)
         mmobj::SetAttribute(topic.p, m_bsGroupName, u"GuidCopy", mmobj::TopicGuid(topic.p));
+    if (kept)
+        KeptTopicBack(*kept, task, nullptr);
+    else
+        m_kept.MadeHere(NewTaskID);
     return hr;
 }
 
@@ -122,6 +136,7 @@ template <class Traits> void CMmSyncAdapter<Traits>::ForgetTaskReferences(ITask*
         pending.pop_back();
         if (!t) continue;
         Refs().Remove(mmtask::IdOf(t));
+        m_kept.Changed(mmtask::IdOf(t));
         const bn::com::CComPtr<ITaskList> subtasks = mmtask::SubtasksOf(t);
         for (LONG i = mmtask::CountOf(subtasks) - 1; i >= 0; --i)
             pending.push_back(mmtask::TaskAt(subtasks, i));
@@ -136,7 +151,10 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::TaskDelete(LONG TaskID)
     const TopicPtr topic = Refs().FindTopic(TaskID);
     if (!topic) return TopicMissing();
     const bool central = mmobj::IsCentral(topic.p);
-    ForgetTaskReferences(mmtask::TaskOf(m_spTaskTree ? m_spTaskTree.p : TaskTree().p, TaskID));
+    const bn::com::CComPtr<ITask> task = mmtask::TaskOf(m_spTaskTree ? m_spTaskTree.p : TaskTree().p, TaskID);
+    // What MindManager holds for the branch, for an undo of the delete or a paste after a cut.
+    if (!central) KeepBranch(task, topic);
+    ForgetTaskReferences(task);
     if (central) {
         // The map's closing is no deleted root topic for the program: it deletes the task itself.
         const MapPtr map = mmobj::DocumentOf(topic.p);
@@ -156,6 +174,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::TaskMove(LONG TaskID)
     // The topic events stay off for the whole move: heard, a cut, a paste or the delete of an old
     // topic would come back as deleted and added tasks. The moved tasks are tied again instead.
     BusyScope busy(*this);
+    m_kept.CloseGroup();
     const bn::com::CComPtr<ITaskTree> tree = TaskTree();
     const bn::com::CComPtr<ITask> task = mmtask::TaskOf(tree, TaskID);
     if (!task) return E_FAIL;
@@ -278,6 +297,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::TaskUpdate(LONG TaskID)
     if (!m_spTopicSource) return S_OK;
     if (TaskID == m_nTaskBeingUpdated) return S_OK;
     BusyScope busy(*this);
+    m_kept.CloseGroup();
     const bn::com::CComPtr<ITask> task = mmtask::TaskOf(m_spTaskTree ? m_spTaskTree.p : TaskTree().p, TaskID);
     if (!task) return E_FAIL;
     const TopicPtr topic = Refs().FindTopic(TaskID);

@@ -185,3 +185,38 @@ void CopyAttachmentsToTemp(IMmAttachments* topicAttachments, IMMAttachments* rec
             copies.Remove(copy);
     }
 }
+
+std::vector<AttachmentCopy> SaveAttachmentCopies(IMmAttachments* attachments, TempAttachmentCopies& copies)
+{
+    std::vector<AttachmentCopy> saved;
+    const LONG count = CountOf(attachments);
+    for (LONG position = 1; position <= count; ++position) {
+        const CComPtr<IMmAttachment> item = ItemOf(attachments, position);
+        if (!item) break;
+        const Record r = RecordOf(item);
+        AttachmentCopy& copy = saved.emplace_back();
+        copy.name = std::u16string(r.name.view());
+        copy.time = r.time;
+        copy.file = copies.Create();
+        if (!copy.file.empty() && item->SaveAs(PathText(copy.file)) != S_OK) {
+            copies.Remove(copy.file);
+            copy.file.clear();
+        }
+    }
+    return saved;
+}
+
+std::vector<bool> AddAttachmentCopies(const std::vector<AttachmentCopy>& copies, IMmAttachments* target)
+{
+    std::vector<bool> added(copies.size(), false);
+    for (size_t i = 0; target && i < copies.size(); ++i) {
+        const AttachmentCopy& copy = copies[i];
+        if (copy.file.empty()) continue;
+        TempAttachmentCopies::SetTime(copy.file, copy.time);
+        CComPtr<IMmAttachment> attachment;
+        if (FAILED(target->Add(PathText(copy.file), &attachment)) || !attachment) continue;
+        if (!copy.name.empty()) attachment->put_Name(CComBSTR(copy.name));
+        added[i] = true;
+    }
+    return added;
+}

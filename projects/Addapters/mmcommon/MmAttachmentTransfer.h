@@ -6,6 +6,7 @@
 #include "typelib/Brennic.h"
 #include "typelib/MindManager.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,3 +34,16 @@ void CopyAttachmentsBetweenTopics(IMmAttachments* source, IMmAttachments* target
 // Copies every topic attachment into a temporary file and records it with its location in the
 // task's records (a record whose copy failed gets none).
 void CopyAttachmentsToTemp(IMmAttachments* topicAttachments, IMMAttachments* records, TempAttachmentCopies& copies);
+
+// A private copy of a topic's attachment, with its name and date.
+struct AttachmentCopy {
+    std::filesystem::path file; // empty when no copy could be made
+    std::u16string name;
+    DATE time = 0;
+};
+
+// A copy of each of the topic's attachments, in order (one whose bytes cannot be saved gets none).
+std::vector<AttachmentCopy> SaveAttachmentCopies(IMmAttachments* attachments, TempAttachmentCopies& copies);
+
+// Adds each copy to a topic's attachments, named and dated as it was; whether each was added.
+std::vector<bool> AddAttachmentCopies(const std::vector<AttachmentCopy>& copies, IMmAttachments* target);

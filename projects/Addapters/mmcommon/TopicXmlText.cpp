@@ -231,8 +231,10 @@ std::optional<std::vector<TopicXmlText::TopicSpan>> TopicXmlText::topicSpans(std
             const Open& o = open.back();
             if (o.topic >= 0)
                 spans[size_t(o.topic)].end = close + 1;
-            else if (o.subtopicsOf >= 0)
+            else if (o.subtopicsOf >= 0) {
                 spans[size_t(o.subtopicsOf)].subEnd = close + 1;
+                spans[size_t(o.subtopicsOf)].subContentEnd = i;
+            }
             open.pop_back();
             i = close + 1;
             if (open.empty())
@@ -251,6 +253,7 @@ std::optional<std::vector<TopicXmlText::TopicSpan>> TopicXmlText::topicSpans(std
                 subtopicsSeen[size_t(o.subtopicsOf)] = true;
                 spans[size_t(o.subtopicsOf)].subBegin = i;
                 spans[size_t(o.subtopicsOf)].subEnd = tag.end;
+                spans[size_t(o.subtopicsOf)].subContentBegin = spans[size_t(o.subtopicsOf)].subContentEnd = tag.end;
             } else if (open.back().subtopicsOf >= 0 && tag.name == kTopic) {
                 o.topic = long(spans.size());
             }
@@ -286,7 +289,8 @@ std::optional<std::vector<TopicXmlText::TopicSpan>> TopicXmlText::topicSpans(std
     return spans;
 }
 
-std::u16string TopicXmlText::ownTopicText(std::u16string_view text, const std::vector<TopicSpan>& spans, size_t n)
+std::u16string TopicXmlText::ownTopicText(std::u16string_view text, const std::vector<TopicSpan>& spans, size_t n,
+                                          bool keepSubtopicsElement)
 {
     const TopicSpan& s = spans[n];
     std::u16string out;
@@ -308,7 +312,10 @@ std::u16string TopicXmlText::ownTopicText(std::u16string_view text, const std::v
             out.append(text.substr(a.begin, a.valueEnd + 1 - a.begin));
         }
     }
-    if (s.subEnd > s.subBegin) {
+    if (s.subEnd > s.subBegin && keepSubtopicsElement) {
+        out.append(text.substr(tagStop, s.subContentBegin - tagStop));
+        out.append(text.substr(s.subContentEnd, s.end - s.subContentEnd));
+    } else if (s.subEnd > s.subBegin) {
         out.append(text.substr(tagStop, s.subBegin - tagStop));
         out.append(text.substr(s.subEnd, s.end - s.subEnd));
     } else {

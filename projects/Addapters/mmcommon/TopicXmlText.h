@@ -46,10 +46,11 @@ public:
     std::optional<std::pair<size_t, size_t>> attributeValue(const Element& element, std::u16string_view name) const;
 
     // A topic element of a map's XML text, with its first "ap:SubTopics" child (none: subBegin ==
-    // subEnd == 0).
+    // subEnd == 0) and where that child's content lies (empty for "<ap:SubTopics/>").
     struct TopicSpan {
         size_t begin = 0, startTagEnd = 0, end = 0;
         size_t subBegin = 0, subEnd = 0;
+        size_t subContentBegin = 0, subContentEnd = 0;
     };
     // The topic elements of a map's XML text, which a reader has taken as well-formed, in the order a
     // reader walks them: the top "ap:Topic", then depth first the "ap:Topic" children of each topic's
@@ -57,8 +58,10 @@ public:
     static std::optional<std::vector<TopicSpan>> topicSpans(std::u16string_view text);
     // Topic `n` of `spans` as its own XML text gives it, but without its subtopics (a put of the text
     // keeps the topic's subtopics as they are): its element, with the namespace declarations of the top
-    // element it does not make itself.
-    static std::u16string ownTopicText(std::u16string_view text, const std::vector<TopicSpan>& spans, size_t n);
+    // element it does not make itself. `keepSubtopicsElement`: the "ap:SubTopics" element stays, emptied,
+    // where it was (the subtopics a topic made again takes come there, in the element as it was).
+    static std::u16string ownTopicText(std::u16string_view text, const std::vector<TopicSpan>& spans, size_t n,
+                                       bool keepSubtopicsElement = false);
 
 private:
     std::u16string_view m_text;

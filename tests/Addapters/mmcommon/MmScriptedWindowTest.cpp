@@ -4,6 +4,7 @@
 // the test's own, and the user's keys reach it through the display. Every edit made by keys is in
 // MindManager at once, with no further input; one made just before the script disconnects the
 // program is kept. Skipped without Xvfb and xdotool.
+#include "Addapters/mmcommon/MmKeptBranchMap.h"
 #include "Addapters/mmcommon/MmTestReads.h"
 #include "common/RegistrySwitch.h"
 #include "platform/com/Activation.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <thread>
 
@@ -65,14 +67,9 @@ template <class Version> class MmScriptedWindow : public RegistryTest
         ASSERT_EQ(S_OK, CoCreateInstance(Version::Editor(), nullptr, CLSCTX_LOCAL_SERVER, BN_UUIDOF(typename Version::Application),
                                          reinterpret_cast<void**>(&editor.p)));
         CComPtr<IMmDocuments> documents;
-        CComPtr<IDispatch> added;
         ASSERT_EQ(S_OK, editor->get_Documents(VARIANT_FALSE, &documents));
-        ASSERT_EQ(S_OK, documents->Add(VARIANT_TRUE, &added));
-        ASSERT_EQ(S_OK, added->QueryInterface(BN_UUIDOF(typename Version::Document),
-                                              reinterpret_cast<void**>(&map.p)));
+        ASSERT_NO_FATAL_FAILURE(MakeMap(documents));
         central = Central(map);
-        ASSERT_EQ(S_OK, central->put_Text(CComBSTR(u"Map")));
-        for (const char16_t* name : {u"A", u"B", u"C"}) AddSub(central, name);
 
         ASSERT_EQ(S_OK, CoCreateInstance(CLSID_BNApplication, nullptr, CLSCTX_LOCAL_SERVER, IID_IBNApplication,
                                          reinterpret_cast<void**>(&program.p)));
@@ -91,6 +88,15 @@ template <class Version> class MmScriptedWindow : public RegistryTest
             return !window.empty();
         })) << "the program shows no window";
         x.xdotool({"windowfocus", "--sync", window});
+    }
+    // The map MindManager holds when it connects the program: "Map" with the topics A, B and C.
+    virtual void MakeMap(IMmDocuments* documents)
+    {
+        CComPtr<IDispatch> added;
+        ASSERT_EQ(S_OK, documents->Add(VARIANT_TRUE, &added));
+        ASSERT_EQ(S_OK, added->QueryInterface(BN_UUIDOF(typename Version::Document), reinterpret_cast<void**>(&map.p)));
+        ASSERT_EQ(S_OK, Central(map)->put_Text(CComBSTR(u"Map")));
+        for (const char16_t* name : {u"A", u"B", u"C"}) AddSub(Central(map), name);
     }
     void TearDown() override
     {
@@ -215,6 +221,77 @@ TYPED_TEST(MmScriptedWindow, EditsTypedJustBeforeDisconnectAreKept)
     this->data = nullptr;
     this->program = nullptr;
     EXPECT_TRUE(waitForExit(pid)) << "Disconnect ends the program";
+}
+
+// The program in step with a map MindManager read from a file whose topics hold what the program does
+// not (MmKeptBranchMap.h).
+template <class Version> class MmScriptedKeptWindow : public MmScriptedWindow<Version>
+{
+  protected:
+    void MakeMap(IMmDocuments* documents) override
+    {
+        using namespace bn::standins::mm::testing;
+        dir = makeTempDir("keptscript");
+        ASSERT_TRUE(writeZip(dir + "/plan.mmap", kept::Archive(pictureFile("PNG", 6, 4, Qt::green))));
+        CComPtr<IDispatch> opened;
+        ASSERT_EQ(S_OK, documents->Open(CComBSTR(bn::com::utf8ToUtf16(dir + "/plan.mmap")), CComBSTR(u""),
+                                        VARIANT_FALSE, &opened));
+        this->map = mmobj::As<typename Version::Document>(opened);
+        ASSERT_TRUE(this->map);
+    }
+    // MindManager saves the map; read element by element (MmKeptBranchMap.h).
+    std::string Saved(const std::string& name, const std::string& only = {}, const std::string& leaveOut = {})
+    {
+        EXPECT_EQ(S_OK, this->map->SaveAs(CComBSTR(bn::com::utf8ToUtf16(dir + "/" + name)), 0));
+        return kept::Elements(dir + "/" + name, only, leaveOut);
+    }
+    // Whether MindManager's topic `parent` comes to hold (or no longer to hold) `topic` within a second.
+    bool Below(const char* parent, const char* topic, bool held = true)
+    {
+        return this->MapHoldsAtOnce([&] {
+            const std::vector<std::string> below = SubTexts(TopicNamed(this->central, parent));
+            return (std::find(below.begin(), below.end(), topic) != below.end()) == held;
+        });
+    }
+    CComPtr<typename Version::Topic> TopicNamed(const CComPtr<typename Version::Topic>& top, const std::string& caption)
+    {
+        if (!top || TextOf(top) == caption) return top;
+        for (LONG i = 1; i <= SubCount(top); ++i)
+            if (auto found = TopicNamed(Sub(top, i), caption)) return found;
+        return nullptr;
+    }
+
+    std::string dir;
+};
+
+TYPED_TEST_SUITE(MmScriptedKeptWindow, Versions);
+
+// MindManager in a process of its own, the program's window taking the keys: the branch Keep deleted by
+// the Delete key and brought back by Ctrl+Z, and the topic Doc moved by Ctrl+X and Ctrl+V, are in the map
+// MindManager saves as they were, attachments, note picture, the notes' formatting and link, collapsed
+// marks, offsets and view data included.
+TYPED_TEST(MmScriptedKeptWindow, ABranchDeletedAndUndoneAndATopicCutAndPastedComeBackWhole)
+{
+    const std::string before = this->Saved("before.mmap");
+    const std::string doc = kept::Elements(this->dir + "/before.mmap", "Doc");
+    ASSERT_NE(std::string::npos, doc.find("FileName=report.txt")) << doc;
+
+    this->Show("Keep");
+    this->Press({"Delete"});
+    ASSERT_TRUE(this->Below("Plan", "Keep", false));
+    this->Press({"ctrl+z"});
+    ASSERT_TRUE(this->Below("Plan", "Keep"));
+    EXPECT_EQ(before, this->Saved("undone.mmap"));
+
+    this->Show("Doc");
+    this->Press({"ctrl+x"});
+    ASSERT_TRUE(this->Below("Keep", "Doc", false));
+    this->Show("Other");
+    this->Press({"ctrl+v"});
+    ASSERT_TRUE(this->Below("Other", "Doc"));
+    EXPECT_EQ(doc, this->Saved("pasted.mmap", "Doc"));
+    EXPECT_EQ(kept::Elements(this->dir + "/before.mmap", {}, "Doc"),
+              kept::Elements(this->dir + "/pasted.mmap", {}, "Doc"));
 }
 
 } // namespace

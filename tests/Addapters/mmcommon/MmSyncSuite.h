@@ -11,13 +11,16 @@
 #include "Addapters/mmcommon/TopicInk.h"
 #include "Addapters/mmcommon/TopicXmlSamples.h"
 #include "standins/mindmanager/MapFixtures.h"
+#include "common/AttachmentTempFolder.h"
 #include "standins/mindmanager/MapNotes.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -1258,6 +1261,45 @@ TYPED_TEST_P(MmSync, ARefreshInPlaceUntanglesSwappedAndRegroupedBranches)
     EXPECT_EQ(GuidOf(q), GuidOf(Sub(Central(map), 2)));
 }
 
+// What MindManager held for a topic the program deleted is kept for its return: its attachment as a
+// copy only this user can read, in the program's temporary folder, gone once the link to MindManager goes.
+TYPED_TEST_P(MmSync, ADeletedTopicsAttachmentIsKeptPrivatelyUntilTheLinkGoes)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = GetAttachmentTempFolder();
+    const fs::path file = fs::path(makeTempDir("keep")) / "plan.txt";
+    std::ofstream(file) << "the plan";
+    auto map = this->AddMap(u"Map");
+    auto a = AddSub(Central(map), u"A");
+    CComPtr<IMmAttachments> attachments;
+    CComPtr<IMmAttachment> added;
+    ASSERT_EQ(S_OK, a->get_Attachments(&attachments));
+    ASSERT_EQ(S_OK, attachments->Add(CComBSTR(bn::com::utf8ToUtf16(file.string())), &added));
+    ASSERT_EQ(S_OK, this->ConnectInStep());
+    const auto files = [&] {
+        std::set<fs::path> all;
+        for (const auto& entry : fs::directory_iterator(folder))
+            all.insert(entry.path());
+        return all;
+    };
+    const std::set<fs::path> before = files();
+
+    const CComPtr<ITask> task = Child(this->Root(0), 0);
+    ASSERT_EQ(S_OK, this->adapter->TaskDelete(IdOf(task)));
+    ASSERT_EQ(S_OK, this->host->Tree()->DeleteTask(IdOf(task)));
+    EXPECT_EQ(0, SubCount(Central(map)));
+    std::vector<fs::path> copies;
+    for (const fs::path& path : files())
+        if (!before.contains(path)) copies.push_back(path);
+    ASSERT_EQ(1u, copies.size());
+    EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write, fs::status(copies[0]).permissions());
+    std::ifstream in(copies[0]);
+    EXPECT_EQ("the plan", std::string(std::istreambuf_iterator<char>(in), {}));
+
+    ASSERT_EQ(S_OK, this->hostSupport->DisconnectFromHostApp());
+    EXPECT_FALSE(fs::exists(copies[0]));
+}
+
 REGISTER_TYPED_TEST_SUITE_P(MmSync, EachOpenMapIsARootTopicOrTheActiveMapIsTheDocument, OneMapNamesTheDocument,
                             EditsInMindManagerReachTheTree, PercentCompleteNotSetStaysNotSetBothWays,
                             DragAndDropMovesTheTask,
@@ -1273,6 +1315,7 @@ REGISTER_TYPED_TEST_SUITE_P(MmSync, EachOpenMapIsARootTopicOrTheActiveMapIsTheDo
                             ARefreshWritesEveryTopicAsTheProgramsEditsWriteIt, ARefreshInPlaceGivesWhatAWholeWriteGives,
                             ARefreshInPlaceUntanglesSwappedAndRegroupedBranches,
                             AFirstRefreshOfAMapMindManagerMadeGivesWhatAWholeWriteGives,
-                            RealMapsRefreshedInPlaceHoldWhatAWholeWriteGives);
+                            RealMapsRefreshedInPlaceHoldWhatAWholeWriteGives,
+                            ADeletedTopicsAttachmentIsKeptPrivatelyUntilTheLinkGoes);
 
 } // namespace bn::test

@@ -9,6 +9,7 @@
 #include "Addapters/mm5/Mm5Traits.h"
 #include "Addapters/mm6/Mm6Traits.h"
 #include "Addapters/mmcommon/MmEventWatch.h"
+#include "Addapters/mmcommon/MmKeptBranchMap.h"
 #include "Addapters/mmcommon/MmTestReads.h"
 #include "Brennic/app/CommandIds.h"
 #include "Brennic/app/WindowDialogs.h"
@@ -41,6 +42,7 @@
 #include <QTextEdit>
 
 #include <csignal>
+#include <fstream>
 #include <functional>
 
 namespace bn::test
@@ -202,6 +204,39 @@ template <class Version> class MmWindow : public MapWindowTest
         QTest::keyClicks(edit, text);
         QTest::keyClick(edit, Qt::Key_Return);
         QCoreApplication::processEvents();
+    }
+
+    // The map of MmKeptBranchMap.h open in MindManager.
+    CComPtr<Document> OpenKeptMap(const std::string& dir)
+    {
+        using namespace bn::standins::mm::testing;
+        const std::string path = dir + "/plan.mmap";
+        EXPECT_TRUE(writeZip(path, kept::Archive(pictureFile("PNG", 6, 4, Qt::green))));
+        CComPtr<IDispatch> opened;
+        EXPECT_EQ(S_OK, documents->Open(CComBSTR(bn::com::utf8ToUtf16(path)), CComBSTR(u""), VARIANT_FALSE, &opened));
+        return mmobj::As<Document>(opened);
+    }
+    // The map saved by MindManager, read element by element (MmKeptBranchMap.h).
+    std::string Saved(Document* map, const std::string& file, const std::string& only = {},
+                      const std::string& leaveOut = {})
+    {
+        EXPECT_EQ(S_OK, map->SaveAs(CComBSTR(bn::com::utf8ToUtf16(file)), 0));
+        return kept::Elements(file, only, leaveOut);
+    }
+    // MindManager's topic of that caption below `top`.
+    CComPtr<Topic> TopicNamed(const CComPtr<Topic>& top, const std::string& caption)
+    {
+        if (TextOf(top) == caption) return top;
+        for (LONG i = 1; i <= SubCount(top); ++i)
+            if (CComPtr<Topic> found = TopicNamed(Sub(top, i), caption)) return found;
+        return nullptr;
+    }
+    static LONG AttachmentCount(Topic* topic)
+    {
+        CComPtr<IMmAttachments> attachments;
+        LONG count = -1;
+        if (topic && SUCCEEDED(topic->get_Attachments(&attachments)) && attachments) attachments->get_Count(&count);
+        return count;
     }
 
     HiddenHost mmHost;
@@ -515,6 +550,114 @@ TYPED_TEST(MmWindow, LinksListsAndTablesInNotesOutliveEditsTypedInTheNotesPane)
     for (const auto& [part, count] : std::vector<std::pair<std::string, size_t>>{
              {"<ul>", 2}, {"<li>", 6}, {"<ol>", 1}, {"<table ", 1}, {"<tr>", 2}, {"<td", 5}, {"<td colspan=\"2\"", 1}})
         EXPECT_EQ(count, countOf(lists, part)) << part << "\n" << lists;
+}
+
+// A branch and a single topic deleted in the program (the Delete key) and one deleted in MindManager
+// through its automation, each brought back by Ctrl+Z: MindManager's saved map holds every element it
+// held before, the attachments' and the note picture's bytes, the notes' formatting and link, the
+// collapsed marks, offsets and view data; the link between topics is there again.
+TYPED_TEST(MmWindow, ATopicOrBranchDeletedAndBroughtBackByUndoIsInTheMapAsItWas)
+{
+    const std::string dir = makeTempDir("keptundo");
+    const auto map = this->OpenKeptMap(dir);
+    this->ConnectProgram(false);
+    const std::string before = this->Saved(map, dir + "/before.mmap");
+    ASSERT_NE(std::string::npos, before.find("PlainText=Inner")) << before;
+    const std::vector<std::string> links = RelationshipsOf(*this->model->maps().front());
+    ASSERT_EQ(std::vector<std::string>{"Doc->Other:needs"}, links);
+
+    struct Case {
+        const char* topic;
+        bool inMindManager;
+    };
+    for (const Case& c : {Case{"Keep", false}, Case{"Doc", false}, Case{"Pics", true}}) {
+        SCOPED_TRACE(std::string(c.topic) + (c.inMindManager ? " deleted in MindManager" : " deleted by the key"));
+        if (c.inMindManager) {
+            ASSERT_EQ(S_OK, this->TopicNamed(Central(map), c.topic)->Delete());
+            QCoreApplication::processEvents();
+        } else {
+            ASSERT_NE(this->RowNamed(c.topic), nullptr);
+            this->Press(this->RowNamed(c.topic), Qt::Key_Delete);
+        }
+        ASSERT_EQ(this->RowNamed(c.topic), nullptr);
+        ASSERT_EQ(this->TopicNamed(Central(map), c.topic), nullptr);
+
+        this->KeyToWindow(Qt::Key_Z, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        ASSERT_NE(this->RowNamed(c.topic), nullptr) << "the program brought it back";
+        EXPECT_EQ(before, this->Saved(map, dir + "/" + c.topic + ".mmap"));
+        EXPECT_EQ(links, RelationshipsOf(*this->model->maps().front()));
+    }
+}
+
+// Ctrl+X on a topic and Ctrl+V under another: MindManager's topic arrives there with all it held, as a
+// move would bring it, and the map holds nothing else that is new; a copy pasted (Ctrl+C, Ctrl+V)
+// holds what the program holds, without MindManager's attachment.
+TYPED_TEST(MmWindow, ATopicCutAndPastedKeepsWhatMindManagerHeld)
+{
+    const std::string dir = makeTempDir("keptpaste");
+    const auto map = this->OpenKeptMap(dir);
+    this->ConnectProgram(false);
+    const std::string doc = this->Saved(map, dir + "/before.mmap", "Doc");
+    const std::string rest = kept::Elements(dir + "/before.mmap", {}, "Doc");
+    ASSERT_NE(std::string::npos, doc.find("FileName=report.txt")) << doc;
+
+    this->Click(this->RowNamed("Doc"));
+    this->KeyToWindow(Qt::Key_X, Qt::ControlModifier);
+    ASSERT_EQ(this->TopicNamed(Central(map), "Doc"), nullptr);
+    this->Click(this->RowNamed("Other"));
+    this->KeyToWindow(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(std::vector<std::string>{"Doc"}, SubTexts(this->TopicNamed(Central(map), "Other")));
+    EXPECT_EQ(doc, this->Saved(map, dir + "/pasted.mmap", "Doc"));
+    EXPECT_EQ(rest, kept::Elements(dir + "/pasted.mmap", {}, "Doc"));
+    EXPECT_EQ(std::vector<std::string>{"Doc->Other:needs"}, RelationshipsOf(*this->model->maps().front()));
+
+    this->Click(this->RowNamed("Doc"));
+    this->KeyToWindow(Qt::Key_C, Qt::ControlModifier);
+    this->Click(this->RowNamed("Keep"));
+    this->KeyToWindow(Qt::Key_V, Qt::ControlModifier);
+    const auto keep = this->TopicNamed(Central(map), "Keep");
+    ASSERT_EQ((std::vector<std::string>{"Pics", "Doc"}), SubTexts(keep));
+    EXPECT_EQ(0, TestFixture::AttachmentCount(Sub(keep, 2))) << "a copy holds what the program holds";
+    EXPECT_EQ(1, TestFixture::AttachmentCount(this->TopicNamed(this->TopicNamed(Central(map), "Other"), "Doc")));
+}
+
+// A topic the program added, given an attachment in MindManager and deleted in the program; a new
+// topic the program adds in its place holds the same values (the fonts stay MindManager's): it is a
+// new topic in MindManager too and takes nothing of the deleted one's. Undone, the delete brings that
+// topic back with its attachment.
+TYPED_TEST(MmWindow, ANewTopicWhereADeletedOneWasTakesNothingOfIt)
+{
+    ASSERT_EQ(ERROR_SUCCESS, WriteRegistrySwitch(kBrennicKey, u"SyncFont", false));
+    const std::string dir = makeTempDir("keptnew");
+    auto map = this->AddMap(u"Map");
+    const auto a = AddSub(Central(map), u"A");
+    this->ConnectProgram(false);
+    this->Press(this->RowNamed("A"), Qt::Key_Insert);
+    ASSERT_EQ(1, SubCount(a));
+    const std::string file = dir + "/notes.txt";
+    {
+        std::ofstream(file) << "notes";
+        CComPtr<IMmAttachments> attachments;
+        CComPtr<IMmAttachment> added;
+        ASSERT_EQ(S_OK, Sub(a, 1)->get_Attachments(&attachments));
+        ASSERT_EQ(S_OK, attachments->Add(CComBSTR(bn::com::utf8ToUtf16(file)), &added));
+        QCoreApplication::processEvents();
+    }
+    const std::string before = this->Saved(map, dir + "/before.mmap");
+    const std::string caption = TextOf(Sub(a, 1));
+
+    this->Press(this->RowNamed(caption.c_str()), Qt::Key_Delete);
+    ASSERT_EQ(0, SubCount(a));
+    this->Press(this->RowNamed("A"), Qt::Key_Insert);
+    ASSERT_EQ(std::vector<std::string>{caption}, SubTexts(a));
+    EXPECT_EQ(0, TestFixture::AttachmentCount(Sub(a, 1)));
+
+    this->KeyToWindow(Qt::Key_Z, Qt::ControlModifier);
+    this->KeyToWindow(Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(1, TestFixture::AttachmentCount(Sub(a, 1)));
+    EXPECT_EQ(before, this->Saved(map, dir + "/after.mmap"));
 }
 
 // MindManager as the stand-in program in a process of its own, which the test kills. The program's

@@ -74,6 +74,18 @@ TEST(TopicXmlText, CutsAMapIntoTheTopicsAReaderWalks)
               own(1));
     EXPECT_EQ("<ap:Topic OId=\"1.1\" xmlns:ap=\"urn:a\" xmlns:cor='urn:c'/>", own(2));
     EXPECT_EQ("<ap:Topic OId=\"2\" xmlns:ap=\"urn:a\" xmlns:cor='urn:c'></ap:Topic>", own(3));
+    // Or with the subtopics' element left in its place, emptied.
+    const auto kept = [&](size_t n) {
+        return bn::com::utf16ToUtf8(TopicXmlText::ownTopicText(map, *spans, n, true));
+    };
+    EXPECT_EQ("<ap:Topic OId=\"t\" xmlns:ap=\"urn:a\" xmlns:cor='urn:c' Other=\"x\"><ap:Text PlainText=\"top\"/>"
+              "<ap:FloatingTopics><ap:Topic OId=\"f\"/></ap:FloatingTopics><ap:SubTopics></ap:SubTopics><ap:SubTopics>"
+              "<ap:Topic OId=\"x\"/></ap:SubTopics></ap:Topic>",
+              kept(0));
+    EXPECT_EQ("<ap:Topic OId=\"1\" xmlns:ap=\"urn:a\" xmlns:cor='urn:c'><ap:Text PlainText=\"a &lt; b\"/>"
+              "<ap:SubTopics></ap:SubTopics><!-- <ap:Topic> --><ap:Task/></ap:Topic>",
+              kept(1));
+    EXPECT_EQ("<ap:Topic OId=\"2\" xmlns:ap=\"urn:a\" xmlns:cor='urn:c'><ap:SubTopics/></ap:Topic>", kept(3));
 
     for (const char16_t* bad :
          {u"<ap:Text/>", u"<ap:Topic><ap:SubTopics>", u"<!DOCTYPE x><ap:Topic/>", u"<ap:Topic/><ap:Topic/>"})

@@ -21,7 +21,14 @@ inline std::string oid(int n)
                                       "BAQEBAQEBAQEBAQEBAQEBA==",
                                       "BQUFBQUFBQUFBQUFBQUFBQ==",
                                       "BgYGBgYGBgYGBgYGBgYGBg==",
-                                      "BwcHBwcHBwcHBwcHBwcHBw=="};
+                                      "BwcHBwcHBwcHBwcHBwcHBw==",
+                                      "CAgICAgICAgICAgICAgICA==",
+                                      "CQkJCQkJCQkJCQkJCQkJCQ==",
+                                      "CgoKCgoKCgoKCgoKCgoKCg==",
+                                      "CwsLCwsLCwsLCwsLCwsLCw==",
+                                      "DAwMDAwMDAwMDAwMDAwMDA==",
+                                      "DQ0NDQ0NDQ0NDQ0NDQ0NDQ==",
+                                      "Dg4ODg4ODg4ODg4ODg4ODg=="};
     return ids[n];
 }
 inline std::u16string guid(int n)

@@ -1,0 +1,93 @@
+#include "Addapters/mmcommon/KeptBranches.h"
+
+#include "platform/com/ComBstr.h"
+
+#include <algorithm>
+#include <utility>
+
+unsigned long KeptBranches::Add(KeptBranch branch)
+{
+    if (!m_groupOpen || m_branches.empty()) {
+        ++m_group;
+        m_groupOpen = true;
+    }
+    branch.group = m_group;
+    branch.serial = ++m_serial;
+    m_branches.push_back(std::move(branch));
+    // The oldest groups beyond the bound go whole.
+    while (!m_branches.empty() && m_group - m_branches.front().group >= kGroups)
+        DropAt(0);
+    return m_serial;
+}
+
+KeptBranch* KeptBranches::Find(unsigned long serial)
+{
+    for (KeptBranch& branch : m_branches)
+        if (branch.serial == serial) return &branch;
+    return nullptr;
+}
+
+void KeptBranches::Drop(unsigned long serial)
+{
+    for (size_t i = 0; i < m_branches.size(); ++i)
+        if (m_branches[i].serial == serial) return DropAt(i);
+}
+
+void KeptBranches::DropAt(size_t i)
+{
+    // Taken out first: releasing the map may call back in.
+    KeptBranch branch = std::move(m_branches[i]);
+    m_branches.erase(m_branches.begin() + std::ptrdiff_t(i));
+    for (const KeptTopic& topic : branch.topics)
+        for (const AttachmentCopy& copy : topic.attachments)
+            if (!copy.file.empty()) m_copies.Remove(copy.file);
+}
+
+void KeptBranches::DropMap(IUnknown* map)
+{
+    for (size_t i = m_branches.size(); i-- > 0;) {
+        if (i < m_branches.size() && m_branches[i].map.IsEqualObject(map)) DropAt(i);
+    }
+}
+
+void KeptBranches::Clear()
+{
+    std::deque<KeptBranch> branches;
+    branches.swap(m_branches);
+    m_madeHere.clear();
+    m_copies.RemoveAll();
+    m_groupOpen = false;
+}
+
+void KeptBranches::Renumber(LONG from, LONG to)
+{
+    if (from == to) return;
+    for (KeptBranch& branch : m_branches) {
+        if (branch.parent == from) branch.parent = to;
+        for (mmobj::Relationship& link : branch.links) {
+            if (link.from == from) link.from = to;
+            if (link.to == from) link.to = to;
+        }
+    }
+}
+
+size_t KeptAttachmentRecords(ITask* task)
+{
+    bn::com::CComPtr<IMMAttachments> records;
+    LONG count = 0;
+    if (!task || FAILED(task->get_MMAttachments(&records)) || !records || FAILED(records->Count(&count))) return 0;
+    std::u16string key;
+    for (LONG i = 0; i < count; ++i) {
+        bn::com::CComBSTR name;
+        LONG size = 0;
+        DATE time = 0;
+        records->GetProperties(i, &name, &size, &time);
+        key += name.view();
+        char16_t units[(sizeof size + sizeof time) / 2] = {};
+        std::memcpy(units, &size, sizeof size);
+        std::memcpy(units + sizeof size / 2, &time, sizeof time);
+        key.append(units, std::size(units));
+        key += u'\0';
+    }
+    return std::hash<std::u16string>{}(key);
+}

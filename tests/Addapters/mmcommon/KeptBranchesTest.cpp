@@ -1,0 +1,78 @@
+#include "Addapters/mmcommon/KeptBranches.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// A branch of one topic of task `task` with a copy of an attachment made in `kept`'s folder.
+KeptBranch BranchWithCopy(KeptBranches& kept, LONG task, fs::path& copy)
+{
+    KeptBranch branch;
+    branch.topics.emplace_back().task = task;
+    copy = kept.Copies().Create();
+    std::ofstream(copy) << "bytes";
+    branch.topics.back().attachments.push_back({copy, u"a.txt", 0});
+    return branch;
+}
+
+std::vector<LONG> Tops(KeptBranches& kept)
+{
+    std::vector<LONG> tops;
+    for (const KeptBranch& b : kept.Branches())
+        tops.push_back(b.topics.front().task);
+    return tops;
+}
+
+} // namespace
+
+// The deletes of one command are one group; beyond the undo list's length the oldest group goes with
+// its copies, as does a branch let go of, and everything when all is let go of.
+TEST(KeptBranches, KeepsTheLastGroupsAndTheirCopiesOnly)
+{
+    KeptBranches kept;
+    fs::path first, second, last;
+    kept.Add(BranchWithCopy(kept, 1, first));
+    kept.Add(BranchWithCopy(kept, 2, second)); // the same command
+    for (LONG task = 3; task < LONG(KeptBranches::kGroups) + 2; ++task) {
+        kept.CloseGroup();
+        fs::path copy;
+        kept.Add(BranchWithCopy(kept, task, copy));
+    }
+    ASSERT_EQ(size_t(KeptBranches::kGroups) + 1, kept.Branches().size());
+    kept.CloseGroup();
+    kept.Add(BranchWithCopy(kept, 99, last));
+    ASSERT_EQ(size_t(KeptBranches::kGroups), kept.Branches().size());
+    EXPECT_EQ(3, Tops(kept).front()) << "the first group went whole";
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_FALSE(fs::exists(second));
+
+    kept.Drop(kept.Branches().back().serial);
+    EXPECT_FALSE(fs::exists(last));
+    const fs::path left = kept.Branches().front().topics.front().attachments.front().file;
+    ASSERT_TRUE(fs::exists(left));
+    kept.Clear();
+    EXPECT_TRUE(kept.Empty());
+    EXPECT_FALSE(fs::exists(left));
+}
+
+// A topic that came back under a new id: the kept branches below it and the links to it follow.
+TEST(KeptBranches, ANewIdReplacesTheOldWhereverItIsNamed)
+{
+    KeptBranches kept;
+    KeptBranch below;
+    below.parent = 7;
+    below.topics.emplace_back().task = 8;
+    below.links = {{8, 7, u"up"}, {8, 9, u""}};
+    kept.Add(std::move(below));
+    kept.Renumber(7, 70);
+    const KeptBranch& b = kept.Branches().front();
+    EXPECT_EQ(70, b.parent);
+    EXPECT_EQ(70, b.links[0].to);
+    EXPECT_EQ(8, b.links[0].from);
+    EXPECT_EQ(9, b.links[1].to);
+}
