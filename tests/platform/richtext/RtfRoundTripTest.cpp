@@ -1,8 +1,10 @@
 // The RTF reader on a table of inputs, each checked for what it must hold and then written and read
 // again, which must give the same document: text, formats, links, pictures, tables and lists.
+#include "platform/richtext/ListMarker.h"
 #include "platform/richtext/RtfPicture.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
+#include "support/ListMarkersOf.h"
 #include "support/QtApp.h"
 
 #include <QBuffer>
@@ -40,6 +42,7 @@ QString columnWidths(const QTextTable& table)
 // Everything a reader of the note sees, as one text per block and fragment.
 QStringList describe(const QTextDocument& doc)
 {
+    const bn::richtext::ListMarkers markers(doc);
     QStringList out;
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         QString line = QStringLiteral("block align=%1").arg(int(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask));
@@ -54,7 +57,7 @@ QStringList describe(const QTextDocument& doc)
             line += QStringLiteral(" borders=") + bf.property(bn::richtext::ParagraphBordersProperty).toString();
         for (const auto& tab : bf.tabPositions()) line += QStringLiteral(" tab=%1/%2").arg(tab.position).arg(tab.type);
         if (QTextList* list = block.textList())
-            line += QStringLiteral(" list=%1/%2").arg(int(list->format().style())).arg(list->format().indent());
+            line += QStringLiteral(" list=%1/%2 marker=%3").arg(int(list->format().style())).arg(list->format().indent()).arg(markers.marker(block));
         if (QTextTable* table = qobject_cast<QTextTable*>(QTextCursor(block).currentTable())) {
             const QTextTableCell cell = table->cellAt(block.position());
             line += QStringLiteral(" cell=%1,%2 of %3x%4 fill=%5 span=%6x%7 widths=%8")
@@ -147,6 +150,24 @@ struct Case {
     std::function<void(const QTextDocument&)> check;
 };
 
+// A list of the list table: `levels` are its \listlevel groups, the items name their \ilvl.
+QByteArray listTable(const QByteArray& levels, const QByteArray& overrides = "\\listoverridecount0")
+{
+    return "{\\*\\listtable{\\list\\listtemplateid1" + levels + "\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1" +
+           overrides + "\\ls1}}";
+}
+
+QByteArray items(std::initializer_list<std::pair<int, const char*>> levelsAndTexts)
+{
+    QByteArray out;
+    for (const auto& [level, text] : levelsAndTexts)
+        out += "\\pard\\ls1\\ilvl" + QByteArray::number(level) + " " + text + "\\par";
+    return out;
+}
+
+const QByteArray kDecimalLevel = "{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\li720\\fi-360}";
+const QByteArray kLetterLevel = "{\\listlevel\\levelnfc4\\levelstartat1{\\leveltext\\'02\\'01.;}{\\levelnumbers\\'01;}\\li1440\\fi-360}";
+
 const QByteArray kWordList =
     "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}"
     "{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid77}}{\\*\\listoverridetable{\\listoverride\\listid77"
@@ -230,6 +251,52 @@ std::vector<Case> cases()
                      EXPECT_EQ(all.count(QStringLiteral("list=%1/1").arg(int(QTextListFormat::ListDecimal))), 2);
                      EXPECT_EQ(all.count(QStringLiteral("list=%1/1").arg(int(QTextListFormat::ListDisc))), 1);
                      EXPECT_EQ(d.begin().textList(), d.begin().next().textList());
+                 }});
+    c.push_back({"a sublevel restarts after an item above it",
+                 "{\\rtf1\\ansi" + listTable(kDecimalLevel + kLetterLevel) +
+                     items({{0, "One"}, {1, "sub of one"}, {1, "more"}, {0, "Two"}, {1, "sub of two"}}) + "}",
+                 [](const QTextDocument& d) {
+                     EXPECT_EQ(bn::test::listMarkersOf(d), QStringList({"1.", "a.", "b.", "2.", "a."}));
+                 }});
+    c.push_back({"a sublevel that goes on after an item above it",
+                 "{\\rtf1\\ansi" +
+                     listTable(kDecimalLevel + QByteArray(kLetterLevel).replace("\\levelstartat1", "\\levelstartat1\\levelnorestart")) +
+                     items({{0, "One"}, {1, "sub of one"}, {0, "Two"}, {1, "sub of two"}}) + "}",
+                 [](const QTextDocument& d) { EXPECT_EQ(bn::test::listMarkersOf(d), QStringList({"1.", "a.", "2.", "b."})); }});
+    c.push_back({"the text around a number is the file's",
+                 "{\\rtf1\\ansi" +
+                     listTable("{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00);}}"
+                               "{\\listlevel\\levelnfc2{\\leveltext\\leveltemplateid7\\'03(\\'01)}{\\levelnumbers\\'02;}}"
+                               "{\\listlevel\\levelnfc3{\\leveltext\\'01\\'02;}}{\\listlevel\\levelnfc255{\\leveltext\\'02-\\u8211?;}}"
+                               "{\\listlevel\\levelnfc0{\\leveltext\\'09<\\'04>;}}") +
+                     items({{0, "paren"}, {1, "roman"}, {2, "bare"}, {3, "none"}, {4, "count beyond the text"}, {0, "again"}}) + "}",
+                 [](const QTextDocument& d) {
+                     EXPECT_EQ(bn::test::listMarkersOf(d), QStringList({"1)", "(i)", "A", QString::fromUtf8("-–"), "<1>", "2)"}));
+                 }});
+    c.push_back({"numbers of higher levels in a level's text",
+                 "{\\rtf1\\ansi" +
+                     listTable(kDecimalLevel + "{\\listlevel\\levelnfc0{\\leveltext\\'04\\'00.\\'01.;}{\\levelnumbers\\'01\\'03;}}"
+                               "{\\listlevel\\levelnfc4{\\leveltext\\'06\\'00.\\'01.\\'02);}}") +
+                     items({{0, "One"}, {0, "Two"}, {1, "first"}, {2, "deep"}, {1, "second"}, {0, "Three"}, {2, "straight down"}}) + "}",
+                 [](const QTextDocument& d) {
+                     EXPECT_EQ(bn::test::listMarkersOf(d), QStringList({"1.", "2.", "2.1.", "2.1.a)", "2.2.", "3.", "3.1.a)"}));
+                 }});
+    c.push_back({"numbers a list starts at, its override's and its forms",
+                 "{\\rtf1\\ansi" +
+                     listTable(QByteArray(kDecimalLevel).replace("\\levelstartat1", "\\levelstartat3") +
+                                   "{\\listlevel\\levelnfc22{\\leveltext\\'02\\'01.;}}{\\listlevel\\levelnfc1\\levelstartat4{\\leveltext\\'01\\'02;}}",
+                               "\\listoverridecount1{\\lfolevel\\listoverridestartat\\levelstartat9}") +
+                     items({{0, "nine"}, {1, "zero one"}, {1, "zero two"}, {2, "four"}, {0, "ten"}}) + "}",
+                 [](const QTextDocument& d) {
+                     EXPECT_EQ(bn::test::listMarkersOf(d), QStringList({"9.", "01.", "02.", "IV", "10."}));
+                 }});
+    c.push_back({"old-style numbers with the text around them",
+                 "{\\rtf1\\ansi\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta)}}a\\par b\\par"
+                 "\\pard{\\*\\pn\\pnlvlbody\\pndec}bare\\par"
+                 "\\pard{\\*\\pn\\pnlvlbody\\pnucrm\\pnstart4{\\pntxtb (}{\\pntxta )}}four\\par\\pard plain\\par}",
+                 [](const QTextDocument& d) {
+                     EXPECT_EQ(textOf(d), "a\nb\nbare\nfour\nplain");
+                     EXPECT_EQ(bn::test::listMarkersOf(d), QStringList({"1)", "2)", "1", "(IV)"}));
                  }});
     c.push_back({"unknown words and ignorable destinations",
                  "{\\rtf1\\foo\\bar123 x{\\*\\unknowndest junk{\\nested more}}{\\*\\generator gen;}y"
