@@ -328,8 +328,13 @@ void Reader::finishFontEntry()
     m_fontNumber = -1;
 }
 
-void Reader::appendText(const QString& text)
+void Reader::appendText(const QString& input)
 {
+    // Control characters are no text a note shows (the writer has no way to write them); tab and
+    // the line ends, which end a paragraph, stay.
+    const auto control = [](QChar c) { return c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r'; };
+    QString text = input;
+    if (std::any_of(text.cbegin(), text.cend(), control)) text.removeIf(control);
     if (text.isEmpty()) return;
     m_afterNestedCell = false;
     const CharState& state = top().chr;

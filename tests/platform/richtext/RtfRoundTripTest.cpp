@@ -298,6 +298,9 @@ std::vector<Case> cases()
                      EXPECT_EQ(textOf(d), "a\nb\nbare\nfour\nplain");
                      EXPECT_EQ(bn::test::listMarkersOf(d), QStringList({"1)", "2)", "1", "(IV)"}));
                  }});
+    c.push_back({"control characters are no text",
+                 "{\\rtf1\\ansi A\\'00B\\'05C\\u7?D\\'1fE\\tab F\\par}",
+                 [](const QTextDocument& d) { EXPECT_EQ(textOf(d), "ABCDE\tF"); }});
     c.push_back({"unknown words and ignorable destinations",
                  "{\\rtf1\\foo\\bar123 x{\\*\\unknowndest junk{\\nested more}}{\\*\\generator gen;}y"
                  "{\\info{\\title t}}{\\stylesheet{\\s0 Normal;}}z\\par}",
