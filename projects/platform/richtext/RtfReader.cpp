@@ -184,6 +184,8 @@ private:
     void flushBytes();
     void flushFontBytes();
     void finishFontEntry();
+    // The paragraph read so far, ended with the paragraph format `state`: a list item when it is one.
+    Paragraph takeParagraph(const ParaState& state);
     void endParagraph();
     void endCell();
     void endRow();
@@ -467,19 +469,25 @@ void Reader::textByte(char c)
     }
 }
 
+Paragraph Reader::takeParagraph(const ParaState& s)
+{
+    Paragraph done = std::exchange(m_paragraph, {});
+    done.format = blockFormat(s);
+    if (const int key = listKeyOf(s)) {
+        done.listKey = key;
+        done.listLevel = s.ls > 0 ? std::clamp(s.ilvl, 0, ListLevels - 1) : 0;
+        // The items of a list read from the file show the numbers it asks for, which Qt cannot.
+        if (m_listInfos.contains(key)) setOwnMarker(done.format);
+    }
+    return done;
+}
+
 void Reader::endParagraph()
 {
     flushBytes();
     m_afterNestedCell = false;
     const ParaState& s = top().para;
-    m_paragraph.format = blockFormat(s);
-    if (const int key = listKeyOf(s)) {
-        m_paragraph.listKey = key;
-        m_paragraph.listLevel = s.ls > 0 ? std::clamp(s.ilvl, 0, ListLevels - 1) : 0;
-        // The items of a list read from the file show the numbers it asks for, which Qt cannot.
-        if (m_listInfos.contains(key)) setOwnMarker(m_paragraph.format);
-    }
-    Paragraph done = std::exchange(m_paragraph, {});
+    Paragraph done = takeParagraph(s);
     if (s.inTable) {
         if (m_row.cells.empty()) m_row.cells.emplace_back();
         m_row.cells.back().paragraphs.push_back(std::move(done));
@@ -495,8 +503,7 @@ void Reader::endCell()
     flushBytes();
     top().para.inTable = true;
     if (m_row.cells.empty()) m_row.cells.emplace_back();
-    Paragraph last = std::exchange(m_paragraph, {});
-    last.format = blockFormat(top().para);
+    Paragraph last = takeParagraph(top().para);
     // After a nested table the cell's own last paragraph is empty: the nested cells hold its text.
     if (!(m_afterNestedCell && !last.hasContent() && !m_row.cells.back().paragraphs.empty()))
         m_row.cells.back().paragraphs.push_back(std::move(last));

@@ -290,6 +290,9 @@ std::vector<Case> cases()
                  [](const QTextDocument& d) {
                      EXPECT_EQ(bn::test::listMarkersOf(d), QStringList({"9.", "01.", "02.", "IV", "10."}));
                  }});
+    c.push_back({"a list item that ends its table cell",
+                 "{\\rtf1" + kWordList + "\\trowd\\cellx2000\\pard\\intbl\\ls1\\ilvl0 one\\par two\\cell\\row}",
+                 [](const QTextDocument& d) { EXPECT_EQ(bn::test::listMarkersOf(d), QStringList({"1.", "2."})); }});
     c.push_back({"old-style numbers with the text around them",
                  "{\\rtf1\\ansi\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta)}}a\\par b\\par"
                  "\\pard{\\*\\pn\\pnlvlbody\\pndec}bare\\par"
