@@ -129,6 +129,7 @@ struct Picture {
     int nibble = -1;
     int picw = 0, pich = 0, goalw = 0, goalh = 0, scalex = 100, scaley = 100;
     int owner = 0;  // depth of the \pict group
+    qsizetype word = 0;  // offset of the \pict word
 };
 
 struct Field {
@@ -532,7 +533,6 @@ void Reader::finishPicture()
 {
     Picture pict = std::move(*m_picture);
     m_picture.reset();
-    const qsizetype start = m_groups.back().start;
     QTextImageFormat format;
     // Display size: the goal size in twips, scaled; pixels for bitmaps without a goal.
     double width = pict.goalw > 0 ? pict.goalw / TwipsPerPixel : pict.picw;
@@ -582,8 +582,9 @@ void Reader::finishPicture()
         width = width > 0 ? width : 32;
         height = height > 0 ? height : 32;
         image = placeholderImage(QSize(int(std::min(width, 4000.0)), int(std::min(height, 4000.0))));
-        // m_pos is just past the closing brace of the \pict group.
-        format.setProperty(RawPictGroupProperty, m_in.mid(start, m_pos - start));
+        // The group from its \pict word on (what came before it in the group was read as it came);
+        // m_pos is just past the group's closing brace.
+        format.setProperty(RawPictGroupProperty, '{' + m_in.mid(pict.word, m_pos - pict.word));
     }
     width = std::clamp(width, 1.0, 4000.0);
     height = std::clamp(height, 1.0, 4000.0);
@@ -685,6 +686,7 @@ void Reader::controlWord(QByteArrayView w, bool hasParam, int param, QString* er
         g.dest = Dest::Picture;
         m_picture = Picture{};
         m_picture->owner = int(m_groups.size());
+        m_picture->word = w.data() - m_in.constData() - 1;
         return;
     }
     if (id == RtfWord::field) { m_fields.push_back({int(m_groups.size()), {}, {}}); return; }

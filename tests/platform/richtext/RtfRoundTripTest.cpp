@@ -293,6 +293,12 @@ std::vector<Case> cases()
     c.push_back({"a list item that ends its table cell",
                  "{\\rtf1" + kWordList + "\\trowd\\cellx2000\\pard\\intbl\\ls1\\ilvl0 one\\par two\\cell\\row}",
                  [](const QTextDocument& d) { EXPECT_EQ(bn::test::listMarkersOf(d), QStringList({"1.", "2."})); }});
+    c.push_back({"a picture kept as it stands after other content of its group",
+                 "{\\rtf1" + kWordList + "{\\pard\\ls1\\ilvl0 one\\par\\pard\\pict\\wmetafile8\\picw2540\\pich2540 0100}\\par}",
+                 [](const QTextDocument& d) {
+                     EXPECT_EQ(bn::test::listMarkersOf(d), QStringList({"1."}));
+                     EXPECT_EQ(textOf(d), QStringLiteral("one\n") + QChar(QChar::ObjectReplacementCharacter));
+                 }});
     c.push_back({"old-style numbers with the text around them",
                  "{\\rtf1\\ansi\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta)}}a\\par b\\par"
                  "\\pard{\\*\\pn\\pnlvlbody\\pndec}bare\\par"
