@@ -677,11 +677,16 @@ void Reader::controlWord(QByteArrayView w, bool hasParam, int param, QString* er
     CharState& c = g.chr;
     ParaState& s = g.para;
 
-    // Destinations first: they decide what the rest of the group is.
+    // Destinations first: they decide what the rest of the group is. Inside a skipped destination
+    // or a picture none of them opens: what such a group holds is not the document's (and a picture
+    // kept as it stands is written back whole, to be read again the same way).
+    const bool opaque = g.dest == Dest::Skip || g.dest == Dest::Picture;
+    if (opaque && (id == RtfWord::fonttbl || id == RtfWord::colortbl || id == RtfWord::pict || id == RtfWord::field ||
+                   id == RtfWord::fldinst || id == RtfWord::listtable || id == RtfWord::listoverridetable || id == RtfWord::pn))
+        return;
     if (id == RtfWord::fonttbl) { g.dest = Dest::FontTable; return; }
     if (id == RtfWord::colortbl) { g.dest = Dest::ColorTable; m_colours.clear(); return; }
     if (id == RtfWord::pict) {
-        if (g.dest == Dest::Skip) return;
         flushBytes();
         g.dest = Dest::Picture;
         m_picture = Picture{};
@@ -718,7 +723,6 @@ void Reader::controlWord(QByteArrayView w, bool hasParam, int param, QString* er
     }
     if (id == RtfWord::listoverridetable) { g.dest = Dest::ListOverrides; return; }
     if (id == RtfWord::pn) {
-        if (g.dest == Dest::Skip) return;
         g.dest = Dest::Pn;
         g.pnOwner = int(m_groups.size()) - 2;
         if (g.pnOwner >= 0) {

@@ -299,6 +299,15 @@ std::vector<Case> cases()
                      EXPECT_EQ(bn::test::listMarkersOf(d), QStringList({"1."}));
                      EXPECT_EQ(textOf(d), QStringLiteral("one\n") + QChar(QChar::ObjectReplacementCharacter));
                  }});
+    c.push_back({"no list, font or colour table inside a picture or a skipped destination",
+                 "{\\rtf1{\\fonttbl{\\f0 Arial;}}" + kWordList + "{\\info{\\fonttbl{\\f0 Courier;}}}\\pard\\ls1\\ilvl0\\f0 one"
+                 "{\\pict\\wmetafile8\\picw2540\\pich2540 01{\\*\\listoverridetable{\\listoverride\\listid9\\ls1}}"
+                 "{\\colortbl;\\red255\\green0\\blue0;}{\\pict\\pngblip 00}00}\\par\\pard\\ls1\\ilvl0\\cf1 two\\par}",
+                 [](const QTextDocument& d) {
+                     EXPECT_EQ(bn::test::listMarkersOf(d), QStringList({"1.", "2."}));
+                     EXPECT_EQ(familyOf(d, "one"), "Arial");
+                     EXPECT_EQ(formatOf(d, "two").foreground().style(), Qt::NoBrush);
+                 }});
     c.push_back({"old-style numbers with the text around them",
                  "{\\rtf1\\ansi\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta)}}a\\par b\\par"
                  "\\pard{\\*\\pn\\pnlvlbody\\pndec}bare\\par"
