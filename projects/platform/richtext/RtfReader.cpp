@@ -477,8 +477,6 @@ Paragraph Reader::takeParagraph(const ParaState& s)
     if (const int key = listKeyOf(s)) {
         done.listKey = key;
         done.listLevel = s.ls > 0 ? std::clamp(s.ilvl, 0, ListLevels - 1) : 0;
-        // The items of a list read from the file show the numbers it asks for, which Qt cannot.
-        if (m_listInfos.contains(key)) setOwnMarker(done.format);
     }
     return done;
 }
@@ -1070,8 +1068,11 @@ bool Reader::parse(QString* error)
 
 void Reader::emitParagraph(QTextCursor& cursor, const Paragraph& para, bool fresh)
 {
-    if (fresh) cursor.setBlockFormat(para.format);
-    else cursor.insertBlock(para.format, para.runs.empty() ? QTextCharFormat() : para.runs.front().format);
+    QTextBlockFormat shown = para.format;
+    // The items of a list the file defines show the numbers it asks for, which Qt cannot.
+    if (para.listKey != 0 && m_listInfos.contains(para.listKey)) setOwnMarker(shown);
+    if (fresh) cursor.setBlockFormat(shown);
+    else cursor.insertBlock(shown, para.runs.empty() ? QTextCharFormat() : para.runs.front().format);
     if (!para.runs.empty()) cursor.setBlockCharFormat(para.runs.front().format);
     for (const Run& run : para.runs) {
         if (run.image) {

@@ -57,7 +57,10 @@ QStringList describe(const QTextDocument& doc)
             line += QStringLiteral(" borders=") + bf.property(bn::richtext::ParagraphBordersProperty).toString();
         for (const auto& tab : bf.tabPositions()) line += QStringLiteral(" tab=%1/%2").arg(tab.position).arg(tab.type);
         if (QTextList* list = block.textList())
-            line += QStringLiteral(" list=%1/%2 marker=%3").arg(int(list->format().style())).arg(list->format().indent()).arg(markers.marker(block));
+            line += QStringLiteral(" list=%1/%2 marker=%3%4")
+                        .arg(int(list->format().style()))
+                        .arg(list->format().indent())
+                        .arg(markers.marker(block), bn::richtext::hasOwnMarker(bf) ? QStringLiteral(" (own)") : QString());
         if (QTextTable* table = qobject_cast<QTextTable*>(QTextCursor(block).currentTable())) {
             const QTextTableCell cell = table->cellAt(block.position());
             line += QStringLiteral(" cell=%1,%2 of %3x%4 fill=%5 span=%6x%7 widths=%8")
@@ -307,6 +310,12 @@ std::vector<Case> cases()
                      EXPECT_EQ(bn::test::listMarkersOf(d), QStringList({"1.", "2."}));
                      EXPECT_EQ(familyOf(d, "one"), "Arial");
                      EXPECT_EQ(formatOf(d, "two").foreground().style(), Qt::NoBrush);
+                 }});
+    c.push_back({"a list table after the list's first item",
+                 "{\\rtf1\\pard\\ls1\\ilvl0 one\\par" + kWordList + "\\pard\\ls1\\ilvl0 two\\par}",
+                 [](const QTextDocument& d) {
+                     EXPECT_EQ(bn::test::listMarkersOf(d), QStringList({"1.", "2."}));
+                     EXPECT_TRUE(blockOf(d, "one").contains("(own)")) << blockOf(d, "one").toStdString();
                  }});
     c.push_back({"old-style numbers with the text around them",
                  "{\\rtf1\\ansi\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta)}}a\\par b\\par"
