@@ -1,7 +1,9 @@
 // fuzz-libs: bnrichtext
-// The RTF reader on arbitrary bytes; whatever it accepts is written and read again.
+// The RTF reader on arbitrary bytes; whatever it accepts is written and read again, and must come
+// back with the same list numbers.
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
+#include "support/ListMarkersOf.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>
@@ -22,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QTextDocument document;
     if (!bn::richtext::readRichText(input, document)) return 0;
     QTextDocument again;
-    if (!bn::richtext::readRtf(bn::richtext::writeRtf(document), again)) abort();  // our own output must read
+    if (!bn::richtext::readRtf(bn::richtext::writeRtf(document), again)) abort();     // our own output must read
+    if (bn::test::listMarkersOf(again) != bn::test::listMarkersOf(document)) abort(); // and number as it did
     return 0;
 }

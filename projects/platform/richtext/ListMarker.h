@@ -1,14 +1,41 @@
-// The text that marks a list item: its number ("3.") or its bullet, for readers and writers that
-// show a list without a list of their own.
+// The text that marks a list item: its number ("3.", "2.1.", "b)") or its bullet, for readers and
+// writers that show a list without a list of their own, and for the editor that draws it.
 #pragma once
+#include <QHash>
 #include <QString>
 
 class QTextBlock;
+class QTextBlockFormat;
+class QTextDocument;
 
 namespace bn::richtext
 {
 
-// Empty for a block that is no list item.
+// The markers of a document's list items, counted in one pass over the document. A list that
+// carries its RTF definition counts as the file means: each level restarts after an item of a
+// higher level (unless it goes on), starts at its own number, and shows the text around its
+// numbers. Other lists number as Qt does.
+class ListMarkers
+{
+  public:
+    explicit ListMarkers(const QTextDocument& document);
+    // Empty for a block that is no list item.
+    QString marker(const QTextBlock& block) const;
+    // True when an item has its own marker to be drawn.
+    bool hasOwnMarkers() const { return m_ownMarkers; }
+
+  private:
+    QHash<int, QString> m_counted; // by block number, the items of lists with a definition
+    bool m_ownMarkers = false;
+};
+
+// One block's marker; for many blocks of a document, count them once with ListMarkers.
 QString listMarker(const QTextBlock& block);
+
+// A list item whose marker Qt's layout does not draw: the editor draws the one ListMarkers counted
+// (paintListMarkers). Qt cannot show a number to start at, a restart after a higher level, "2.1."
+// or "1)", so the reader gives every item of an RTF list its own marker.
+void setOwnMarker(QTextBlockFormat& format);
+bool hasOwnMarker(const QTextBlockFormat& format);
 
 } // namespace bn::richtext

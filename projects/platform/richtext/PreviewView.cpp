@@ -2,6 +2,8 @@
 
 #include "platform/richtext/DocumentBuilder.h"
 #include "platform/richtext/EditorIcons.h"
+#include "platform/richtext/ListMarker.h"
+#include "platform/richtext/ListMarkerPainter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QComboBox>
@@ -45,6 +47,7 @@ void PreviewView::setDocument(const QTextDocument& document, const QPageLayout& 
     const QRectF paint = layout.paintRect(QPageLayout::Inch);
     m_document->setDocumentMargin(0);
     m_document->setPageSize(QSizeF(paint.width() * 96, paint.height() * 96));
+    m_listMarkers = std::make_unique<ListMarkers>(*m_document);
     m_page = 0;
     updateScrollBars();
     viewport()->update();
@@ -112,6 +115,7 @@ void PreviewView::paintPage(QPainter& painter, int page) const
     context.clip = QRectF(0, page * body.height(), body.width(), body.height());
     context.palette.setColor(QPalette::Text, Qt::black);
     m_document->documentLayout()->draw(&painter, context);
+    paintListMarkers(painter, *m_document, *m_listMarkers, context.clip, Qt::black);
     painter.restore();
 }
 

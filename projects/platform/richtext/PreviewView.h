@@ -17,6 +17,8 @@ class QToolBar;
 
 namespace bn::richtext {
 
+class ListMarkers;
+
 class PreviewView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -51,6 +53,7 @@ private:
     void updateScrollBars();
 
     std::unique_ptr<QTextDocument> m_document;
+    std::unique_ptr<ListMarkers> m_listMarkers;
     QPageLayout m_layout;
     int m_page = 0;
     int m_zoom = 0;

@@ -1,6 +1,7 @@
 #include "platform/richtext/RichTextControl.h"
 
 #include "platform/richtext/DocumentBuilder.h"
+#include "platform/richtext/ListDefinition.h"
 #include "platform/richtext/RichTextDialogs.h"
 #include "platform/richtext/RtfPicture.h"
 #include "platform/richtext/RtfReader.h"
@@ -25,7 +26,7 @@
 namespace bn::richtext {
 
 RichTextControl::RichTextControl(QWidget* parent)
-    : QTextEdit(parent), m_pageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
+    : MarkedTextEdit(parent), m_pageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
                                       QPageLayout::Millimeter)
 {
     setAcceptRichText(true);
@@ -390,7 +391,10 @@ void RichTextControl::changeIndent(int delta)
     QTextCursor c = textCursor();
     if (QTextList* list = c.currentList()) {
         QTextListFormat f = list->format();
+        const std::optional<ListDefinition> definition = listDefinition(f);
         f.setIndent(std::clamp(f.indent() + delta, 1, 9));
+        // An item of an RTF list takes the form of its new level.
+        if (definition) f.setStyle(QTextListFormat::Style(listStyleOf(definition->levels[size_t(listLevel(f))].form, listLevel(f))));
         // A new list of the other depth for this paragraph, so its neighbours keep their level.
         c.beginEditBlock();
         list->remove(c.block());

@@ -1,12 +1,12 @@
-// The rich-text control: a QTextEdit that holds RTF or plain text and offers what the notes editor
+// The rich-text control: a text edit that holds RTF or plain text and offers what the notes editor
 // and the print preview call: text in either form, lines (paragraphs), caret and selection,
 // formats at the caret, editor commands with their enabled and checked states, links, pictures,
 // tables, and building a document for printing. Lines and columns count from 0.
 #pragma once
 #include "platform/richtext/EditorCommand.h"
+#include "platform/richtext/MarkedTextEdit.h"
 
 #include <QPageLayout>
-#include <QTextEdit>
 #include <QTextFormat>
 
 #include <cstdint>
@@ -30,7 +30,7 @@ struct LinkAtCaret {
     QString target;
 };
 
-class RichTextControl : public QTextEdit {
+class RichTextControl : public MarkedTextEdit {
     Q_OBJECT
 public:
     explicit RichTextControl(QWidget* parent = nullptr);

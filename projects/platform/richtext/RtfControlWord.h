@@ -14,6 +14,8 @@ namespace bn::richtext {
     X(clvmgf) X(clvmrg) X(colortbl) X(cpg) X(deff) X(dibitmap) X(emfblip) X(f) X(fcharset) X(fi) X(field)          \
     X(fldinst) X(fldrslt) X(fonttbl) X(fs) X(green) X(highlight) X(i) X(ilvl) X(intbl) X(itap) X(jpegblip)         \
     X(levelnfc) X(levelnfcn) X(li) X(lin) X(list) X(listid) X(listlevel) X(listoverridetable) X(listtable) X(ls)   \
+    X(levelnorestart) X(levelstartat) X(leveltext) X(lfolevel) X(listoverride) X(listoverridestartat)               \
+    X(pnstart) X(pntxta) X(pntxtb)                                                                                  \
     X(mac) X(macpict) X(nestcell) X(nesttableprops) X(nosupersub) X(object) X(page) X(par) X(pard) X(pc) X(pca)    \
     X(pich) X(pichgoal) X(picscalex) X(picscaley) X(pict) X(picw) X(picwgoal) X(plain) X(pmmetafile) X(pn)         \
     X(pndec) X(pngblip) X(pnlcltr) X(pnlcrm) X(pnlvlblt) X(pnucltr) X(pnucrm) X(qc) X(qj) X(ql) X(qr) X(red)       \

@@ -1,6 +1,8 @@
 #include "platform/richtext/RtfReader.h"
 
 #include "platform/richtext/CodePage.h"
+#include "platform/richtext/ListDefinition.h"
+#include "platform/richtext/ListMarker.h"
 #include "platform/richtext/RtfControlWord.h"
 #include "platform/richtext/RtfPicture.h"
 #include "platform/richtext/RtfText.h"
@@ -31,6 +33,7 @@ constexpr int MaxTableColumns = 64;
 // Bookmarks open at once, and the length of a name; beyond them a bookmark is not kept.
 constexpr qsizetype MaxOpenBookmarks = 64;
 constexpr qsizetype MaxBookmarkName = 256;
+constexpr int MaxLists = 4096;  // list definitions and overrides a file may hold
 constexpr double TwipsPerPixel = 15.0;  // 1440 twips an inch at 96 pixels an inch
 
 // The document as the reader collects it, before it goes into the QTextDocument in one pass.
@@ -43,9 +46,8 @@ struct Run {
 struct Paragraph {
     QTextBlockFormat format;
     std::vector<Run> runs;
-    int listKey = 0;  // 0: not in a list
+    int listKey = 0;  // 0: not in a list; \ls, or below 0 an old-style list
     int listLevel = 0;
-    int listStyle = 0;  // QTextListFormat::Style when in a list
     bool hasContent() const { return !runs.empty(); }
 };
 
@@ -82,6 +84,14 @@ struct CharState {
     bool operator==(const CharState&) const = default;
 };
 
+// An old-style list item's numbering (\pn): its style, the number to start at, the text around it.
+struct PnList {
+    int style = 0;  // QTextListFormat::Style, 0 no list
+    int start = 1;
+    QString before, after;
+    bool operator==(const PnList&) const = default;
+};
+
 struct ParaState {
     int align = 0;  // 0 left, 1 centre, 2 right, 3 justified
     int left = 0, right = 0, first = 0, before = 0, after = 0;
@@ -92,10 +102,12 @@ struct ParaState {
     int shade = 0;  // background colour index (\cbpat), 0 none
     QString borders;  // the paragraph's border words, kept for writing (ParagraphBordersProperty)
     int ls = 0, ilvl = 0;
-    int pnStyle = 0;  // a list style from an old-style \pn group, 0 none
+    PnList pn;
 };
 
-enum class Dest { Text, Skip, FontTable, ColorTable, Picture, FieldInst, ListTable, ListOverrides, Pn, Bookmark };
+enum class Dest {
+    Text, Skip, FontTable, ColorTable, Picture, FieldInst, ListTable, ListOverrides, LevelText, Pn, PnText, Bookmark
+};
 
 struct Group {
     CharState chr;
@@ -104,6 +116,7 @@ struct Group {
     int uc = 1;
     qsizetype start = 0;  // offset of the group's opening brace
     int pnOwner = -1;     // the group whose paragraph an old-style \pn group describes
+    bool pnAfter = false;  // a \pn text group holds the text after the number (\pntxta)
     // Inside \upr, whose first part is the text for readers without Unicode: its \ud part is read
     // as the destination the \upr group stood in.
     bool upr = false;
@@ -122,6 +135,7 @@ struct Picture {
     int nibble = -1;
     int picw = 0, pich = 0, goalw = 0, goalh = 0, scalex = 100, scaley = 100;
     int owner = 0;  // depth of the \pict group
+    qsizetype word = 0;  // offset of the \pict word
 };
 
 struct Field {
@@ -130,23 +144,32 @@ struct Field {
     QString href;
 };
 
-struct ListDef {
-    std::vector<int> levelFormats;  // \levelnfc per level
+// A \listoverride: the list it numbers, and the numbers its levels start at instead of the list's.
+struct ListOverride {
+    int listId = 0;
+    std::array<std::optional<int>, ListLevels> start;
 };
 
-int listStyleOf(int nfc, int level)
+// A list the file defines, as its items go into the document.
+struct ListInfo {
+    ListDefinition definition;
+    int identity = 0;
+};
+
+// The \levelstartat and \pnstart a list keeps; word processors take no more.
+int startNumber(int param)
 {
-    switch (nfc) {
-    case 0: return QTextListFormat::ListDecimal;
-    case 1: return QTextListFormat::ListUpperRoman;
-    case 2: return QTextListFormat::ListLowerRoman;
-    case 3: return QTextListFormat::ListUpperAlpha;
-    case 4: return QTextListFormat::ListLowerAlpha;
-    default:
-        static const int bullets[] = {QTextListFormat::ListDisc, QTextListFormat::ListCircle,
-                                      QTextListFormat::ListSquare};
-        return bullets[level % 3];
+    return std::clamp(param, 0, 32767);
+}
+
+// Text of a list's marker without the control characters, which no reader shows; placeholders stay.
+QString cleanMarkerText(const QString& text)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (c.unicode() < ListLevels || c.unicode() >= 0x20) out += c;
     }
+    return out;
 }
 
 class Reader {
@@ -168,6 +191,8 @@ private:
     void flushBytes();
     void flushFontBytes();
     void finishFontEntry();
+    // The paragraph read so far, ended with the paragraph format `state`: a list item when it is one.
+    Paragraph takeParagraph(const ParaState& state);
     void endParagraph();
     void endCell();
     void endRow();
@@ -175,6 +200,10 @@ private:
     void finishPicture();
     void finishFieldInstruction(Field& field);
     void finishBookmark(bool end);
+    void flushMarkerBytes();
+    void finishMarkerText(const Group& group);
+    ListLevel* levelBeingRead();
+    int listKeyOf(const ParaState& state);
     QTextCharFormat charFormat(const CharState& state) const;
     QTextBlockFormat blockFormat(const ParaState& state) const;
     int codePage() const;
@@ -211,10 +240,20 @@ private:
 
     std::optional<Picture> m_picture;
     std::vector<Field> m_fields;
-    QMap<int, ListDef> m_lists;        // by \listid
-    QMap<int, int> m_overrides;        // \ls to \listid
-    ListDef m_listDef;
-    int m_listId = 0, m_overrideListId = 0;
+    QMap<int, ListDefinition> m_lists;  // by \listid
+    QMap<int, ListOverride> m_overrides;  // by \ls
+    ListDefinition m_listDef;  // the \list being read
+    int m_listLevels = 0;      // its \listlevel groups so far
+    int m_levelTexts = 0;      // a bit for each level that has its \leveltext
+    int m_listId = 0;
+    int m_listDepth = 0;       // the depth of its group
+    ListOverride m_override;   // the \listoverride being read
+    int m_overrideLevel = -1;  // its \lfolevel
+    bool m_overrideStartAt = false;
+    QByteArray m_markerBytes;  // a \leveltext or \pn text being read
+    QString m_markerText;
+    QHash<int, ListInfo> m_listInfos;  // by Paragraph::listKey; a list not here is bullets
+    QHash<QString, int> m_pnLists;     // old-style lists by their numbering, each its own listKey below 0
 
     CharState m_lastRunState;
     // The bookmarks open at this point: the text inside them is named by them (a link's anchor name).
@@ -267,7 +306,7 @@ QTextBlockFormat Reader::blockFormat(const ParaState& s) const
     QTextBlockFormat f;
     static const Qt::Alignment aligns[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight, Qt::AlignJustify};
     if (s.align > 0) f.setAlignment(aligns[std::min(s.align, 3)]);
-    const bool listed = s.ls > 0 || s.pnStyle != 0;
+    const bool listed = s.ls > 0 || s.pn.style != 0;
     if (!listed) {
         if (s.left) f.setLeftMargin(s.left / TwipsPerPixel);
         if (s.first) f.setTextIndent(s.first / TwipsPerPixel);
@@ -304,8 +343,13 @@ void Reader::finishFontEntry()
     m_fontNumber = -1;
 }
 
-void Reader::appendText(const QString& text)
+void Reader::appendText(const QString& input)
 {
+    // Control characters are no text a note shows (the writer has no way to write them); tab and
+    // the line ends, which end a paragraph, stay.
+    const auto control = [](QChar c) { return c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r'; };
+    QString text = input;
+    if (std::any_of(text.cbegin(), text.cend(), control)) text.removeIf(control);
     if (text.isEmpty()) return;
     m_afterNestedCell = false;
     const CharState& state = top().chr;
@@ -317,6 +361,75 @@ void Reader::appendText(const QString& text)
     m_lastRunState = state;
     m_lastRunBookmarks = m_bookmarkChanges;
     m_paragraph.runs.push_back({text, charFormat(state), false});
+}
+
+void Reader::flushMarkerBytes()
+{
+    if (m_markerBytes.isEmpty()) return;
+    m_markerText += decodeCodePage(m_defaultCodePage, std::exchange(m_markerBytes, {}));
+    m_markerText.truncate(1024);
+}
+
+void Reader::finishMarkerText(const Group& group)
+{
+    flushMarkerBytes();
+    const QString text = std::exchange(m_markerText, {});
+    if (group.dest == Dest::LevelText) {
+        // The first character counts the ones that make the text (which RTF holds to 255); a ';'
+        // ends it. A count beyond the characters there are takes them up to that ';'.
+        ListLevel* level = levelBeingRead();
+        if (!level || text.isEmpty()) return;
+        m_levelTexts |= 1 << (m_listLevels - 1);
+        const qsizetype count = std::min(qsizetype(text[0].unicode()), qsizetype(255));
+        QString body = text.mid(1);
+        if (body.size() > count) body.truncate(count);
+        else if (body.endsWith(QLatin1Char(';'))) body.chop(1);
+        level->text = cleanMarkerText(body);
+    } else if (group.pnOwner >= 0) {
+        PnList& pn = m_groups[size_t(group.pnOwner)].para.pn;
+        QString& side = group.pnAfter ? pn.after : pn.before;
+        side = cleanMarkerText(text).left(32);
+        side.removeIf([](QChar c) { return c.unicode() < ListLevels; });
+    }
+}
+
+ListLevel* Reader::levelBeingRead()
+{
+    return m_listLevels >= 1 && m_listLevels <= ListLevels ? &m_listDef.levels[size_t(m_listLevels - 1)] : nullptr;
+}
+
+int Reader::listKeyOf(const ParaState& s)
+{
+    if (s.ls > 0) {
+        // A list of the list table, with the start numbers of its override; a list the file does
+        // not define is bullets.
+        if (!m_listInfos.contains(s.ls)) {
+            const auto override = m_overrides.constFind(s.ls);
+            const auto list = override == m_overrides.cend() ? m_lists.cend() : m_lists.constFind(override->listId);
+            if (list != m_lists.cend()) {
+                ListInfo info{*list, newListIdentity()};
+                for (int level = 0; level < ListLevels; ++level) {
+                    if (const auto start = override->start[size_t(level)]) info.definition.levels[size_t(level)].start = *start;
+                }
+                m_listInfos.insert(s.ls, info);
+            }
+        }
+        return s.ls;
+    }
+    if (s.pn.style == 0) return 0;
+    // Old-style lists: one list for each numbering, keyed below every \ls.
+    const QString name = QStringLiteral("%1 %2 %3\n%4").arg(s.pn.style).arg(s.pn.start).arg(s.pn.before, s.pn.after);
+    const auto found = m_pnLists.constFind(name);
+    if (found != m_pnLists.cend()) return *found;
+    const int key = -1 - int(m_pnLists.size());
+    m_pnLists.insert(name, key);
+    ListInfo info{{}, newListIdentity()};
+    ListLevel& first = info.definition.levels[0];
+    first.form = numberFormOf(s.pn.style);
+    first.start = s.pn.start;
+    first.text = first.form == Bullet ? s.pn.before : s.pn.before + QChar(0) + s.pn.after;
+    m_listInfos.insert(key, info);
+    return key;
 }
 
 void Reader::textByte(char c)
@@ -365,9 +478,24 @@ void Reader::textByte(char c)
     case Dest::Bookmark:
         if (m_bookmarkName.size() <= MaxBookmarkName) m_bookmarkName.append(QChar(uchar(c)));
         break;
+    case Dest::LevelText:
+    case Dest::PnText:
+        if (m_markerBytes.size() < 1024) m_markerBytes.append(c);
+        break;
     default:
         break;
     }
+}
+
+Paragraph Reader::takeParagraph(const ParaState& s)
+{
+    Paragraph done = std::exchange(m_paragraph, {});
+    done.format = blockFormat(s);
+    if (const int key = listKeyOf(s)) {
+        done.listKey = key;
+        done.listLevel = s.ls > 0 ? std::clamp(s.ilvl, 0, ListLevels - 1) : 0;
+    }
+    return done;
 }
 
 void Reader::endParagraph()
@@ -375,21 +503,7 @@ void Reader::endParagraph()
     flushBytes();
     m_afterNestedCell = false;
     const ParaState& s = top().para;
-    m_paragraph.format = blockFormat(s);
-    if (s.ls > 0) {
-        const int listId = m_overrides.value(s.ls, -1);
-        const ListDef def = m_lists.value(listId);
-        const int level = std::clamp(s.ilvl, 0, 8);
-        const int nfc = size_t(level) < def.levelFormats.size() ? def.levelFormats[size_t(level)] : 23;
-        m_paragraph.listKey = s.ls;
-        m_paragraph.listLevel = level;
-        m_paragraph.listStyle = listStyleOf(nfc, level);
-    } else if (s.pnStyle != 0) {
-        m_paragraph.listKey = s.pnStyle - 100;  // old-style lists: one list per style, below every \ls
-        m_paragraph.listLevel = 0;
-        m_paragraph.listStyle = s.pnStyle;
-    }
-    Paragraph done = std::exchange(m_paragraph, {});
+    Paragraph done = takeParagraph(s);
     if (s.inTable) {
         if (m_row.cells.empty()) m_row.cells.emplace_back();
         m_row.cells.back().paragraphs.push_back(std::move(done));
@@ -405,8 +519,7 @@ void Reader::endCell()
     flushBytes();
     top().para.inTable = true;
     if (m_row.cells.empty()) m_row.cells.emplace_back();
-    Paragraph last = std::exchange(m_paragraph, {});
-    last.format = blockFormat(top().para);
+    Paragraph last = takeParagraph(top().para);
     // After a nested table the cell's own last paragraph is empty: the nested cells hold its text.
     if (!(m_afterNestedCell && !last.hasContent() && !m_row.cells.back().paragraphs.empty()))
         m_row.cells.back().paragraphs.push_back(std::move(last));
@@ -435,7 +548,6 @@ void Reader::finishPicture()
 {
     Picture pict = std::move(*m_picture);
     m_picture.reset();
-    const qsizetype start = m_groups.back().start;
     QTextImageFormat format;
     // Display size: the goal size in twips, scaled; pixels for bitmaps without a goal.
     double width = pict.goalw > 0 ? pict.goalw / TwipsPerPixel : pict.picw;
@@ -485,8 +597,9 @@ void Reader::finishPicture()
         width = width > 0 ? width : 32;
         height = height > 0 ? height : 32;
         image = placeholderImage(QSize(int(std::min(width, 4000.0)), int(std::min(height, 4000.0))));
-        // m_pos is just past the closing brace of the \pict group.
-        format.setProperty(RawPictGroupProperty, m_in.mid(start, m_pos - start));
+        // The group from its \pict word on (what came before it in the group was read as it came);
+        // m_pos is just past the group's closing brace.
+        format.setProperty(RawPictGroupProperty, '{' + m_in.mid(pict.word, m_pos - pict.word));
     }
     width = std::clamp(width, 1.0, 4000.0);
     height = std::clamp(height, 1.0, 4000.0);
@@ -565,6 +678,17 @@ void Reader::closeGroup()
         finishFontEntry();
     if (!m_fields.empty() && m_fields.back().depth == depth) m_fields.pop_back();
     const bool bookmarkEnd = top().bookmarkEnd;
+    if ((dest == Dest::LevelText || dest == Dest::PnText) && (depth < 2 || m_groups[size_t(depth - 2)].dest != dest))
+        finishMarkerText(top());
+    if (depth == m_listDepth) {
+        // A numbered level without a text of its own shows its number as Qt would.
+        for (int level = 0; level < std::min(m_listLevels, ListLevels); ++level) {
+            ListLevel& l = m_listDef.levels[size_t(level)];
+            if (!(m_levelTexts & 1 << level) && l.form != Bullet) l.text = QString(QChar(char16_t(level))) + QLatin1Char('.');
+        }
+        if (m_listId != 0 && (m_lists.size() < MaxLists || m_lists.contains(m_listId))) m_lists.insert(m_listId, m_listDef);
+        m_listDepth = 0;
+    }
     m_groups.pop_back();
     if (dest == Dest::Bookmark && (m_groups.empty() || top().dest != Dest::Bookmark)) finishBookmark(bookmarkEnd);
     if (!m_groups.empty() && !m_fields.empty() && dest == Dest::FieldInst && top().dest != Dest::FieldInst)
@@ -581,15 +705,21 @@ void Reader::controlWord(QByteArrayView w, bool hasParam, int param, QString* er
     CharState& c = g.chr;
     ParaState& s = g.para;
 
-    // Destinations first: they decide what the rest of the group is.
+    // Destinations first: they decide what the rest of the group is. Inside a skipped destination
+    // or a picture none of them opens: what such a group holds is not the document's (and a picture
+    // kept as it stands is written back whole, to be read again the same way).
+    const bool opaque = g.dest == Dest::Skip || g.dest == Dest::Picture;
+    if (opaque && (id == RtfWord::fonttbl || id == RtfWord::colortbl || id == RtfWord::pict || id == RtfWord::field ||
+                   id == RtfWord::fldinst || id == RtfWord::listtable || id == RtfWord::listoverridetable || id == RtfWord::pn))
+        return;
     if (id == RtfWord::fonttbl) { g.dest = Dest::FontTable; return; }
     if (id == RtfWord::colortbl) { g.dest = Dest::ColorTable; m_colours.clear(); return; }
     if (id == RtfWord::pict) {
-        if (g.dest == Dest::Skip) return;
         flushBytes();
         g.dest = Dest::Picture;
         m_picture = Picture{};
         m_picture->owner = int(m_groups.size());
+        m_picture->word = w.data() - m_in.constData() - 1;
         return;
     }
     if (id == RtfWord::field) { m_fields.push_back({int(m_groups.size()), {}, {}}); return; }
@@ -614,12 +744,32 @@ void Reader::controlWord(QByteArrayView w, bool hasParam, int param, QString* er
         return;
     }
     if (id == RtfWord::listtable) { g.dest = Dest::ListTable; return; }
+    if (id == RtfWord::leveltext) {
+        if (g.dest == Dest::ListTable) {
+            g.dest = Dest::LevelText;
+            m_markerBytes.clear();
+            m_markerText.clear();
+        }
+        return;
+    }
+    if (id == RtfWord::pntxta || id == RtfWord::pntxtb) {
+        if (g.dest == Dest::Pn) {
+            g.dest = Dest::PnText;
+            g.pnAfter = id == RtfWord::pntxta;
+            m_markerBytes.clear();
+            m_markerText.clear();
+        }
+        return;
+    }
     if (id == RtfWord::listoverridetable) { g.dest = Dest::ListOverrides; return; }
     if (id == RtfWord::pn) {
-        if (g.dest == Dest::Skip) return;
         g.dest = Dest::Pn;
         g.pnOwner = int(m_groups.size()) - 2;
-        if (g.pnOwner >= 0) m_groups[size_t(g.pnOwner)].para.pnStyle = QTextListFormat::ListDisc;
+        if (g.pnOwner >= 0) {
+            PnList& pn = m_groups[size_t(g.pnOwner)].para.pn;
+            pn = PnList{};
+            pn.style = QTextListFormat::ListDisc;
+        }
         return;
     }
     if (id == RtfWord::upr) {
@@ -655,6 +805,7 @@ void Reader::controlWord(QByteArrayView w, bool hasParam, int param, QString* er
         return;
     }
 
+    if (id == RtfWord::uc) { g.uc = std::clamp(param, 0, 16); return; }
     const QChar unicode(char16_t(param < 0 ? param + 65536 : param));
     if (id == RtfWord::u && g.dest == Dest::FieldInst) {
         if (!m_fields.empty()) m_fields.back().instruction.append(unicode);
@@ -663,6 +814,12 @@ void Reader::controlWord(QByteArrayView w, bool hasParam, int param, QString* er
     }
     if (id == RtfWord::u && g.dest == Dest::Bookmark) {
         if (m_bookmarkName.size() <= MaxBookmarkName) m_bookmarkName.append(unicode);
+        m_skipChars = g.uc;
+        return;
+    }
+    if (id == RtfWord::u && (g.dest == Dest::LevelText || g.dest == Dest::PnText)) {
+        flushMarkerBytes();
+        if (m_markerText.size() < 1024) m_markerText.append(unicode);
         m_skipChars = g.uc;
         return;
     }
@@ -700,29 +857,55 @@ void Reader::controlWord(QByteArrayView w, bool hasParam, int param, QString* er
         else if (id == RtfWord::picscaley) m_picture->scaley = param;
         return;
     case Dest::ListTable:
-        if (id == RtfWord::list) m_listDef = {};
-        else if (id == RtfWord::listlevel) { if (m_listDef.levelFormats.size() < 9) m_listDef.levelFormats.push_back(23); }
-        else if ((id == RtfWord::levelnfc || id == RtfWord::levelnfcn) && !m_listDef.levelFormats.empty())
-            m_listDef.levelFormats.back() = param;
-        else if (id == RtfWord::listid) { m_listId = param; m_lists.insert(m_listId, m_listDef); }
+        if (id == RtfWord::list) {
+            m_listDef = {};
+            m_listLevels = 0;
+            m_levelTexts = 0;
+            m_listId = 0;
+            m_listDepth = int(m_groups.size());
+        } else if (id == RtfWord::listlevel) {
+            if (m_listLevels <= ListLevels) ++m_listLevels;
+        } else if (id == RtfWord::listid) {
+            m_listId = param;
+        } else if (ListLevel* level = levelBeingRead()) {
+            if (id == RtfWord::levelnfc || id == RtfWord::levelnfcn) level->form = param;
+            else if (id == RtfWord::levelstartat) level->start = startNumber(param);
+            else if (id == RtfWord::levelnorestart) level->noRestart = p != 0;
+        }
         return;
     case Dest::ListOverrides:
-        if (id == RtfWord::listid) m_overrideListId = param;
-        else if (id == RtfWord::ls) m_overrides.insert(param, m_overrideListId);
+        if (id == RtfWord::listoverride) {
+            m_override = {};
+            m_overrideLevel = -1;
+        } else if (id == RtfWord::listid) {
+            m_override.listId = param;
+        } else if (id == RtfWord::lfolevel) {
+            m_overrideLevel = std::min(m_overrideLevel + 1, ListLevels);
+            m_overrideStartAt = false;
+        } else if (id == RtfWord::listoverridestartat) {
+            m_overrideStartAt = true;
+        } else if (id == RtfWord::levelstartat && m_overrideStartAt && m_overrideLevel >= 0 && m_overrideLevel < ListLevels) {
+            m_override.start[size_t(m_overrideLevel)] = startNumber(param);
+        } else if (id == RtfWord::ls && (m_overrides.size() < MaxLists || m_overrides.contains(param))) {
+            m_overrides.insert(param, m_override);
+        }
         return;
     case Dest::Pn:
         if (g.pnOwner < 0) return;
         {
-            int& style = m_groups[size_t(g.pnOwner)].para.pnStyle;
-            if (id == RtfWord::pnlvlblt) style = QTextListFormat::ListDisc;
-            else if (id == RtfWord::pndec) style = QTextListFormat::ListDecimal;
-            else if (id == RtfWord::pnucltr) style = QTextListFormat::ListUpperAlpha;
-            else if (id == RtfWord::pnlcltr) style = QTextListFormat::ListLowerAlpha;
-            else if (id == RtfWord::pnucrm) style = QTextListFormat::ListUpperRoman;
-            else if (id == RtfWord::pnlcrm) style = QTextListFormat::ListLowerRoman;
+            PnList& pn = m_groups[size_t(g.pnOwner)].para.pn;
+            if (id == RtfWord::pnlvlblt) pn.style = QTextListFormat::ListDisc;
+            else if (id == RtfWord::pndec) pn.style = QTextListFormat::ListDecimal;
+            else if (id == RtfWord::pnucltr) pn.style = QTextListFormat::ListUpperAlpha;
+            else if (id == RtfWord::pnlcltr) pn.style = QTextListFormat::ListLowerAlpha;
+            else if (id == RtfWord::pnucrm) pn.style = QTextListFormat::ListUpperRoman;
+            else if (id == RtfWord::pnlcrm) pn.style = QTextListFormat::ListLowerRoman;
+            else if (id == RtfWord::pnstart) pn.start = startNumber(param);
         }
         return;
     case Dest::FieldInst:
+    case Dest::LevelText:
+    case Dest::PnText:
     case Dest::Bookmark:
         return;
     case Dest::Text:
@@ -736,7 +919,6 @@ void Reader::controlWord(QByteArrayView w, bool hasParam, int param, QString* er
         m_skipChars = g.uc;
         return;
     }
-    if (id == RtfWord::uc) { g.uc = std::clamp(param, 0, 16); return; }
     if (id == RtfWord::Special) {
         flushBytes();
         appendText(QString(QChar(entry.character)));
@@ -934,8 +1116,11 @@ bool Reader::parse(QString* error)
 
 void Reader::emitParagraph(QTextCursor& cursor, const Paragraph& para, bool fresh)
 {
-    if (fresh) cursor.setBlockFormat(para.format);
-    else cursor.insertBlock(para.format, para.runs.empty() ? QTextCharFormat() : para.runs.front().format);
+    QTextBlockFormat shown = para.format;
+    // The items of a list the file defines show the numbers it asks for, which Qt cannot.
+    if (para.listKey != 0 && m_listInfos.contains(para.listKey)) setOwnMarker(shown);
+    if (fresh) cursor.setBlockFormat(shown);
+    else cursor.insertBlock(shown, para.runs.empty() ? QTextCharFormat() : para.runs.front().format);
     if (!para.runs.empty()) cursor.setBlockCharFormat(para.runs.front().format);
     for (const Run& run : para.runs) {
         if (run.image) {
@@ -953,9 +1138,13 @@ void Reader::emitParagraph(QTextCursor& cursor, const Paragraph& para, bool fres
         if (list && cursor.document() == list->document()) {
             list->add(cursor.block());
         } else {
+            const auto info = m_listInfos.constFind(para.listKey);
+            const bool defined = info != m_listInfos.cend();
+            const int form = defined ? info->definition.levels[size_t(para.listLevel)].form : int(Bullet);
             QTextListFormat format;
-            format.setStyle(QTextListFormat::Style(para.listStyle));
+            format.setStyle(QTextListFormat::Style(listStyleOf(form, para.listLevel)));
             format.setIndent(para.listLevel + 1);
+            if (defined) setListDefinition(format, info->definition, info->identity);
             m_emitLists.insert(key, cursor.createList(format));
         }
     }

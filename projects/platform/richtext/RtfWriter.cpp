@@ -1,5 +1,6 @@
 #include "platform/richtext/RtfWriter.h"
 
+#include "platform/richtext/ListDefinition.h"
 #include "platform/richtext/ListMarker.h"
 #include "platform/richtext/RtfPicture.h"
 #include "platform/richtext/RtfReader.h"
@@ -14,6 +15,7 @@
 #include <QTextTable>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace bn::richtext {
@@ -46,6 +48,48 @@ void appendEscaped(QByteArray& out, QStringView text)
     }
 }
 
+// A list's level text: its length, then each character, the numbers' placeholders as \'0N; then the
+// places of the placeholders, counted from 1.
+void appendLevelText(QByteArray& out, const QString& text)
+{
+    const auto hex = [](int value) { return "\\'" + QByteArray::number(value, 16).rightJustified(2, '0'); };
+    QByteArray body, numbers;
+    int length = 0;
+    for (const QChar ch : text.left(255)) {
+        const char16_t c = ch.unicode();
+        if (c < ListLevels) {
+            body.append(hex(c));
+            numbers.append(hex(length + 1));
+        } else if (c < 0x20) {
+            continue;
+        } else if (c == u'\\' || c == u'{' || c == u'}' || c == u';') {
+            body.append(hex(c));
+        } else if (c < 0x80) {
+            body.append(char(c));
+        } else {
+            body.append("\\u").append(QByteArray::number(qint16(c))).append('?');
+        }
+        ++length;
+    }
+    out.append("{\\leveltext").append(hex(length)).append(body).append(";}");
+    out.append("{\\levelnumbers").append(numbers).append(";}");
+}
+
+// The definition of a list the editor made: its own level numbered as Qt numbers it, bullets at
+// the others.
+ListDefinition plainDefinition(const QTextListFormat& format)
+{
+    ListDefinition definition;
+    const int number = listLevel(format);
+    ListLevel& own = definition.levels[size_t(number)];
+    own.form = numberFormOf(format.style());
+    if (own.form != Bullet) {
+        const QString suffix = format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix() : QStringLiteral(".");
+        own.text = format.numberPrefix() + QChar(char16_t(number)) + suffix;
+    }
+    return definition;
+}
+
 class Writer {
 public:
     explicit Writer(const QTextDocument& document) : m_doc(document) {}
@@ -69,7 +113,10 @@ private:
     QByteArray m_body;
     QStringList m_fonts;
     QList<QRgb> m_colours;
-    QList<QTextList*> m_lists;
+    std::optional<ListMarkers> m_markers;
+    std::vector<ListDefinition> m_lists;           // by \ls, from 1
+    QHash<const QTextList*, int> m_listNumbers;    // each QTextList's \ls
+    QHash<int, int> m_identityNumbers;             // each RTF list's \ls, by its identity
 };
 
 int Writer::font(const QTextCharFormat& format)
@@ -99,12 +146,19 @@ int Writer::colour(const QColor& c)
 
 int Writer::listNumber(QTextList* list)
 {
-    qsizetype index = m_lists.indexOf(list);
-    if (index < 0) {
-        m_lists.append(list);
-        index = m_lists.size() - 1;
+    // The levels of an RTF list are one list again; a list the editor made is a list of its own.
+    if (const auto found = m_listNumbers.constFind(list); found != m_listNumbers.cend()) return *found;
+    const QTextListFormat format = list->format();
+    const std::optional<ListDefinition> definition = listDefinition(format);
+    int number = 0;
+    if (definition) number = m_identityNumbers.value(listIdentity(format));
+    if (number == 0) {
+        m_lists.push_back(definition ? *definition : plainDefinition(format));
+        number = int(m_lists.size());
+        if (definition) m_identityNumbers.insert(listIdentity(format), number);
     }
-    return int(index) + 1;
+    m_listNumbers.insert(list, number);
+    return number;
 }
 
 void Writer::picture(const QTextImageFormat& format)
@@ -235,7 +289,7 @@ void Writer::paragraph(const QTextBlock& block, bool inTable, const char* end)
     else if (align & Qt::AlignJustify) m_body.append("\\qj");
     QTextList* list = block.textList();
     if (list) {
-        const int level = std::clamp(list->format().indent() - 1, 0, 8);
+        const int level = listLevel(list->format());
         m_body.append("\\ls").append(QByteArray::number(listNumber(list)));
         m_body.append("\\ilvl").append(QByteArray::number(level));
         m_body.append("\\fi-360\\li").append(QByteArray::number(720 * (level + 1)));
@@ -259,7 +313,7 @@ void Writer::paragraph(const QTextBlock& block, bool inTable, const char* end)
     if (list) {
         // The item's number or bullet as text, for readers that do not know list tables.
         m_body.append("{\\listtext ");
-        appendEscaped(m_body, listMarker(block));
+        appendEscaped(m_body, m_markers->marker(block));
         m_body.append("\\tab}");
     }
     fragments(block);
@@ -384,39 +438,23 @@ QByteArray Writer::header() const
         out.append("\\blue").append(QByteArray::number(qBlue(c))).append(';');
     }
     out.append("}\n");
-    if (!m_lists.isEmpty()) {
+    if (!m_lists.empty()) {
         out.append("{\\*\\listtable");
-        for (qsizetype i = 0; i < m_lists.size(); ++i) {
-            const QTextListFormat lf = m_lists[i]->format();
-            const int listLevel = std::clamp(lf.indent() - 1, 0, 8);
+        for (size_t i = 0; i < m_lists.size(); ++i) {
             out.append("{\\list\\listtemplateid").append(QByteArray::number(2000 + i)).append("\\listhybrid");
-            for (int level = 0; level < 9; ++level) {
-                int nfc = 23;
-                if (level == listLevel) {
-                    switch (lf.style()) {
-                    case QTextListFormat::ListDecimal: nfc = 0; break;
-                    case QTextListFormat::ListUpperRoman: nfc = 1; break;
-                    case QTextListFormat::ListLowerRoman: nfc = 2; break;
-                    case QTextListFormat::ListUpperAlpha: nfc = 3; break;
-                    case QTextListFormat::ListLowerAlpha: nfc = 4; break;
-                    default: break;
-                    }
-                }
-                out.append("{\\listlevel\\levelnfc").append(QByteArray::number(nfc));
-                out.append("\\levelnfcn").append(QByteArray::number(nfc));
-                out.append("\\leveljc0\\levelfollow0\\levelstartat1");
-                if (nfc == 23) {
-                    out.append("{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}");
-                } else {
-                    out.append("{\\leveltext\\'02\\'0").append(QByteArray::number(level)).append(".;}");
-                    out.append("{\\levelnumbers\\'01;}");
-                }
+            for (int level = 0; level < ListLevels; ++level) {
+                const ListLevel& l = m_lists[i].levels[size_t(level)];
+                out.append("{\\listlevel\\levelnfc").append(QByteArray::number(l.form));
+                out.append("\\levelnfcn").append(QByteArray::number(l.form));
+                out.append("\\leveljc0\\levelfollow0\\levelstartat").append(QByteArray::number(l.start));
+                if (l.noRestart) out.append("\\levelnorestart1");
+                appendLevelText(out, l.text);
                 out.append("\\fi-360\\li").append(QByteArray::number(720 * (level + 1))).append('}');
             }
             out.append("\\listid").append(QByteArray::number(1000 + i)).append("}\n");
         }
         out.append("}\n{\\*\\listoverridetable");
-        for (qsizetype i = 0; i < m_lists.size(); ++i) {
+        for (size_t i = 0; i < m_lists.size(); ++i) {
             out.append("{\\listoverride\\listid").append(QByteArray::number(1000 + i));
             out.append("\\listoverridecount0\\ls").append(QByteArray::number(i + 1)).append('}');
         }
@@ -429,6 +467,7 @@ QByteArray Writer::header() const
 QByteArray Writer::write()
 {
     font(QTextCharFormat());  // the document's default font is \f0
+    m_markers.emplace(m_doc);
     frame(m_doc.rootFrame(), false);
     return header() + m_body + "}";
 }

@@ -63,7 +63,7 @@ std::shared_ptr<const Picture> pictureOf(const QTextDocument& document, const QT
 
 // A list item's marker as text ("1.", a bullet), in the format of the item's first characters,
 // and its indent: list items keep what marks them where a reader has no list of its own.
-void addListMarker(const QTextBlock& block, Paragraph& paragraph)
+void addListMarker(const bn::richtext::ListMarkers& markers, const QTextBlock& block, Paragraph& paragraph)
 {
     const QTextList* list = block.textList();
     if (!list) return;
@@ -72,7 +72,7 @@ void addListMarker(const QTextBlock& block, Paragraph& paragraph)
     auto it = block.begin();
     if (!it.atEnd() && it.fragment().isValid() && !it.fragment().charFormat().isImageFormat())
         run.format = formatOf(it.fragment().charFormat());
-    run.text = (bn::richtext::listMarker(block) + QLatin1Char(' ')).toStdU16String();
+    run.text = (markers.marker(block) + QLatin1Char(' ')).toStdU16String();
     paragraph.runs.push_back(std::move(run));
     paragraph.indent = std::max(1, list->format().indent()) * 360;
 }
@@ -84,10 +84,11 @@ bool paragraphsOfRichText(const QByteArray& data, std::vector<Paragraph>& paragr
     paragraphs.clear();
     QTextDocument document;
     if (!bn::richtext::readRichText(data, document, &error)) return false;
+    const bn::richtext::ListMarkers markers(document);
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         Paragraph paragraph;
         paragraph.alignment = alignmentOf(block.blockFormat().alignment());
-        addListMarker(block, paragraph);
+        addListMarker(markers, block, paragraph);
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid()) continue;

@@ -1,14 +1,18 @@
 // The notes pane and its tab strip offscreen: the strip's hit areas, switching tabs, the layout
-// with and without tablet mode, and an accepted recognition going into the notes.
+// with and without tablet mode, an accepted recognition going into the notes, and the list numbers
+// a note shows.
 #include "Brennic/notes/CRTFEditControl.h"
 #include "Brennic/notes/INotesEditorHost.h"
 #include "Brennic/panes/CTopicNotes.h"
 #include "platform/richtext/RichTextControl.h"
+#include "support/ListMarkersOf.h"
 #include "support/QtApp.h"
 
 #include <QFontMetrics>
 #include <QImage>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -218,6 +222,59 @@ TEST(TopicNotesTest, CoverAndEditorTextsPassThrough)
     notes.UncoverContent();
     EXPECT_FALSE(notes.Editor()->IsCovered());
     EXPECT_TRUE(notes.FindText(QStringLiteral("Note"), false, false));
+}
+
+// The band before the first line of the block that begins with `text`, as the pane shows it: the
+// item's marker, right-aligned to the text.
+QImage markerBand(CTopicNotes& notes, const QImage& shown, const QString& text)
+{
+    bn::richtext::RichTextControl& control = *notes.Editor()->Control();
+    const QTextCursor found = control.document()->find(text);
+    EXPECT_FALSE(found.isNull()) << text.toStdString();
+    const QRect caret = control.cursorRect(QTextCursor(found.block()));
+    const QPoint start = control.viewport()->mapTo(&notes, caret.topLeft());
+    constexpr int Width = 40;
+    return shown.copy(start.x() - Width, start.y(), Width, caret.height());
+}
+
+// Markers alike in the file show alike in the pane: a sublevel restarts after an item above it,
+// "1)" from a list level's text and from an old-style list, "1.1." from a level that names the
+// number above it and from one that writes it out; and each differs from a plain "1.".
+TEST(TopicNotesTest, ListItemsShowTheNumbersTheRtfAsksFor)
+{
+    bn::test::qtApp();
+    CTopicNotes notes({});
+    notes.resize(500, 420);
+    notes.show();
+    const auto level = [](const char* form, const char* text) {
+        return QStringLiteral("{\\listlevel\\levelnfc%1\\levelstartat1{\\leveltext%2;}}").arg(form, text);
+    };
+    const auto list = [](int id, const QString& levels) { return QStringLiteral("{\\list%2\\listid%1}").arg(id).arg(levels); };
+    const auto item = [](int ls, int level, const char* text) {
+        return QStringLiteral("\\pard\\ls%1\\ilvl%2 %3\\par").arg(ls).arg(level).arg(text);
+    };
+    const QString decimal = level("0", "\\'02\\'00.");
+    QString rtf = "{\\rtf1\\ansi{\\*\\listtable" + list(1, decimal + level("4", "\\'02\\'01.")) +
+                  list(2, level("0", "\\'02\\'00)")) + list(3, decimal + level("0", "\\'04\\'00.\\'01.")) +
+                  list(4, decimal + level("0", "\\'041.\\'01.")) + "}{\\*\\listoverridetable";
+    for (int ls = 1; ls <= 4; ++ls)
+        rtf += QStringLiteral("{\\listoverride\\listid%1\\listoverridecount0\\ls%1}").arg(ls);
+    rtf += "}" + item(1, 0, "One") + item(1, 1, "sub of one") + item(1, 0, "Two") + item(1, 1, "sub of two") +
+           item(2, 0, "Alpha") + "\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta)}}Beta\\par" +
+           item(3, 0, "Gamma") + item(3, 1, "Delta") + item(4, 1, "Epsilon") + "}";
+    notes.SetRtfText(rtf);
+
+    EXPECT_EQ(bn::test::listMarkersOf(*notes.Editor()->Control()->document()), QStringList({"1.", "a.", "2.", "a.", "1)", "1)", "1.", "1.1.", "1.1."}));
+
+    const QImage pane = notes.grab().toImage();
+    const auto band = [&](const char* text) { return markerBand(notes, pane, QString::fromLatin1(text)); };
+    const QImage one = band("One");
+    EXPECT_NE(one, one.copy(0, 0, 1, 1).scaled(one.size())) << "a marker shows";
+    EXPECT_EQ(band("sub of one"), band("sub of two"));
+    EXPECT_EQ(band("Alpha"), band("Beta"));
+    EXPECT_NE(band("Alpha"), band("One"));
+    EXPECT_EQ(band("Delta"), band("Epsilon"));
+    EXPECT_NE(band("Delta"), band("Gamma"));
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // What a reader of a note sees in a QTextDocument, as one text per block and fragment: the block's
-// alignment, margins, shading, borders, tabs, list and table cell, and each fragment's text, font,
+// alignment, margins, shading, borders, tabs, list with its marker and table cell, and each fragment's text, font,
 // size, styles, colours, link and anchor names, or a picture's size and pixels. Two documents that
 // read alike describe alike.
 #pragma once
+#include "platform/richtext/ListMarker.h"
 #include "platform/richtext/RtfReader.h"
 
 #include <QCryptographicHash>
@@ -33,6 +34,7 @@ inline QString columnWidths(const QTextTable& table)
 // Everything a reader of the note sees, as one text per block and fragment.
 inline QStringList describe(const QTextDocument& doc)
 {
+    const bn::richtext::ListMarkers markers(doc);
     QStringList out;
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         QString line = QStringLiteral("block align=%1").arg(int(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask));
@@ -47,7 +49,10 @@ inline QStringList describe(const QTextDocument& doc)
             line += QStringLiteral(" borders=") + bf.property(bn::richtext::ParagraphBordersProperty).toString();
         for (const auto& tab : bf.tabPositions()) line += QStringLiteral(" tab=%1/%2").arg(tab.position).arg(tab.type);
         if (QTextList* list = block.textList())
-            line += QStringLiteral(" list=%1/%2").arg(int(list->format().style())).arg(list->format().indent());
+            line += QStringLiteral(" list=%1/%2 marker=%3%4")
+                        .arg(int(list->format().style()))
+                        .arg(list->format().indent())
+                        .arg(markers.marker(block), bn::richtext::hasOwnMarker(bf) ? QStringLiteral(" (own)") : QString());
         if (QTextTable* table = qobject_cast<QTextTable*>(QTextCursor(block).currentTable())) {
             const QTextTableCell cell = table->cellAt(block.position());
             line += QStringLiteral(" cell=%1,%2 of %3x%4 fill=%5 span=%6x%7 widths=%8")

@@ -1,9 +1,11 @@
 // The RTF reader on a table of inputs, each checked for what it must hold and then written and read
 // again, which must give the same document: text, formats, links, pictures, tables and lists.
 #include "DocumentDescription.h"
+#include "platform/richtext/ListMarker.h"
 #include "platform/richtext/RtfPicture.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
+#include "support/ListMarkersOf.h"
 #include "support/QtApp.h"
 
 #include <QBuffer>
@@ -71,6 +73,24 @@ struct Case {
     QByteArray input;
     std::function<void(const QTextDocument&)> check;
 };
+
+// A list of the list table: `levels` are its \listlevel groups, the items name their \ilvl.
+QByteArray listTable(const QByteArray& levels, const QByteArray& overrides = "\\listoverridecount0")
+{
+    return "{\\*\\listtable{\\list\\listtemplateid1" + levels + "\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1" +
+           overrides + "\\ls1}}";
+}
+
+QByteArray items(std::initializer_list<std::pair<int, const char*>> levelsAndTexts)
+{
+    QByteArray out;
+    for (const auto& [level, text] : levelsAndTexts)
+        out += "\\pard\\ls1\\ilvl" + QByteArray::number(level) + " " + text + "\\par";
+    return out;
+}
+
+const QByteArray kDecimalLevel = "{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\li720\\fi-360}";
+const QByteArray kLetterLevel = "{\\listlevel\\levelnfc4\\levelstartat1{\\leveltext\\'02\\'01.;}{\\levelnumbers\\'01;}\\li1440\\fi-360}";
 
 const QByteArray kWordList =
     "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}"
@@ -169,6 +189,79 @@ std::vector<Case> cases()
                      EXPECT_EQ(all.count(QStringLiteral("list=%1/1").arg(int(QTextListFormat::ListDisc))), 1);
                      EXPECT_EQ(d.begin().textList(), d.begin().next().textList());
                  }});
+    c.push_back({"a sublevel restarts after an item above it",
+                 "{\\rtf1\\ansi" + listTable(kDecimalLevel + kLetterLevel) +
+                     items({{0, "One"}, {1, "sub of one"}, {1, "more"}, {0, "Two"}, {1, "sub of two"}}) + "}",
+                 [](const QTextDocument& d) {
+                     EXPECT_EQ(bn::test::listMarkersOf(d), QStringList({"1.", "a.", "b.", "2.", "a."}));
+                 }});
+    c.push_back({"a sublevel that goes on after an item above it",
+                 "{\\rtf1\\ansi" +
+                     listTable(kDecimalLevel + QByteArray(kLetterLevel).replace("\\levelstartat1", "\\levelstartat1\\levelnorestart")) +
+                     items({{0, "One"}, {1, "sub of one"}, {0, "Two"}, {1, "sub of two"}}) + "}",
+                 [](const QTextDocument& d) { EXPECT_EQ(bn::test::listMarkersOf(d), QStringList({"1.", "a.", "2.", "b."})); }});
+    c.push_back({"the text around a number is the file's",
+                 "{\\rtf1\\ansi" +
+                     listTable("{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00);}}"
+                               "{\\listlevel\\levelnfc2{\\leveltext\\leveltemplateid7\\'03(\\'01)}{\\levelnumbers\\'02;}}"
+                               "{\\listlevel\\levelnfc3{\\leveltext\\'01\\'02;}}{\\listlevel\\levelnfc255{\\leveltext\\'02-\\u8211?;}}"
+                               "{\\listlevel\\levelnfc0{\\leveltext\\'09<\\'04>;}}") +
+                     items({{0, "paren"}, {1, "roman"}, {2, "bare"}, {3, "none"}, {4, "count beyond the text"}, {0, "again"}}) + "}",
+                 [](const QTextDocument& d) {
+                     EXPECT_EQ(bn::test::listMarkersOf(d), QStringList({"1)", "(i)", "A", QString::fromUtf8("-–"), "<1>", "2)"}));
+                 }});
+    c.push_back({"numbers of higher levels in a level's text",
+                 "{\\rtf1\\ansi" +
+                     listTable(kDecimalLevel + "{\\listlevel\\levelnfc0{\\leveltext\\'04\\'00.\\'01.;}{\\levelnumbers\\'01\\'03;}}"
+                               "{\\listlevel\\levelnfc4{\\leveltext\\'06\\'00.\\'01.\\'02);}}") +
+                     items({{0, "One"}, {0, "Two"}, {1, "first"}, {2, "deep"}, {1, "second"}, {0, "Three"}, {2, "straight down"}}) + "}",
+                 [](const QTextDocument& d) {
+                     EXPECT_EQ(bn::test::listMarkersOf(d), QStringList({"1.", "2.", "2.1.", "2.1.a)", "2.2.", "3.", "3.1.a)"}));
+                 }});
+    c.push_back({"numbers a list starts at, its override's and its forms",
+                 "{\\rtf1\\ansi" +
+                     listTable(QByteArray(kDecimalLevel).replace("\\levelstartat1", "\\levelstartat3") +
+                                   "{\\listlevel\\levelnfc22{\\leveltext\\'02\\'01.;}}{\\listlevel\\levelnfc1\\levelstartat4{\\leveltext\\'01\\'02;}}",
+                               "\\listoverridecount1{\\lfolevel\\listoverridestartat\\levelstartat9}") +
+                     items({{0, "nine"}, {1, "zero one"}, {1, "zero two"}, {2, "four"}, {0, "ten"}}) + "}",
+                 [](const QTextDocument& d) {
+                     EXPECT_EQ(bn::test::listMarkersOf(d), QStringList({"9.", "01.", "02.", "IV", "10."}));
+                 }});
+    c.push_back({"a list item that ends its table cell",
+                 "{\\rtf1" + kWordList + "\\trowd\\cellx2000\\pard\\intbl\\ls1\\ilvl0 one\\par two\\cell\\row}",
+                 [](const QTextDocument& d) { EXPECT_EQ(bn::test::listMarkersOf(d), QStringList({"1.", "2."})); }});
+    c.push_back({"a picture kept as it stands after other content of its group",
+                 "{\\rtf1" + kWordList + "{\\pard\\ls1\\ilvl0 one\\par\\pard\\pict\\wmetafile8\\picw2540\\pich2540 0100}\\par}",
+                 [](const QTextDocument& d) {
+                     EXPECT_EQ(bn::test::listMarkersOf(d), QStringList({"1."}));
+                     EXPECT_EQ(textOf(d), QStringLiteral("one\n") + QChar(QChar::ObjectReplacementCharacter));
+                 }});
+    c.push_back({"no list, font or colour table inside a picture or a skipped destination",
+                 "{\\rtf1{\\fonttbl{\\f0 Arial;}}" + kWordList + "{\\info{\\fonttbl{\\f0 Courier;}}}\\pard\\ls1\\ilvl0\\f0 one"
+                 "{\\pict\\wmetafile8\\picw2540\\pich2540 01{\\*\\listoverridetable{\\listoverride\\listid9\\ls1}}"
+                 "{\\colortbl;\\red255\\green0\\blue0;}{\\pict\\pngblip 00}00}\\par\\pard\\ls1\\ilvl0\\cf1 two\\par}",
+                 [](const QTextDocument& d) {
+                     EXPECT_EQ(bn::test::listMarkersOf(d), QStringList({"1.", "2."}));
+                     EXPECT_EQ(familyOf(d, "one"), "Arial");
+                     EXPECT_EQ(formatOf(d, "two").foreground().style(), Qt::NoBrush);
+                 }});
+    c.push_back({"a list table after the list's first item",
+                 "{\\rtf1\\pard\\ls1\\ilvl0 one\\par" + kWordList + "\\pard\\ls1\\ilvl0 two\\par}",
+                 [](const QTextDocument& d) {
+                     EXPECT_EQ(bn::test::listMarkersOf(d), QStringList({"1.", "2."}));
+                     EXPECT_TRUE(blockOf(d, "one").contains("(own)")) << blockOf(d, "one").toStdString();
+                 }});
+    c.push_back({"old-style numbers with the text around them",
+                 "{\\rtf1\\ansi\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta)}}a\\par b\\par"
+                 "\\pard{\\*\\pn\\pnlvlbody\\pndec}bare\\par"
+                 "\\pard{\\*\\pn\\pnlvlbody\\pnucrm\\pnstart4{\\pntxtb (}{\\pntxta )}}four\\par\\pard plain\\par}",
+                 [](const QTextDocument& d) {
+                     EXPECT_EQ(textOf(d), "a\nb\nbare\nfour\nplain");
+                     EXPECT_EQ(bn::test::listMarkersOf(d), QStringList({"1)", "2)", "1", "(IV)"}));
+                 }});
+    c.push_back({"control characters are no text",
+                 "{\\rtf1\\ansi A\\'00B\\'05C\\u7?D\\'1fE\\tab F\\par}",
+                 [](const QTextDocument& d) { EXPECT_EQ(textOf(d), "ABCDE\tF"); }});
     c.push_back({"unknown words and ignorable destinations",
                  "{\\rtf1\\foo\\bar123 x{\\*\\unknowndest junk{\\nested more}}{\\*\\generator gen;}y"
                  "{\\info{\\title t}}{\\stylesheet{\\s0 Normal;}}z\\par}",

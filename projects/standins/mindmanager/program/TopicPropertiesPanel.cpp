@@ -3,6 +3,7 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComPtr.h"
+#include "platform/richtext/MarkedTextEdit.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfText.h"
 #include "platform/richtext/RtfWriter.h"
@@ -361,7 +362,8 @@ QWidget* TopicPropertiesPanel::buildLink()
 QWidget* TopicPropertiesPanel::buildNotes()
 {
     auto* layout = new QVBoxLayout;
-    notes_ = new QTextEdit;
+    // The numbers of an RTF note's lists are drawn by the editor, not by Qt's layout.
+    notes_ = new richtext::MarkedTextEdit;
     notes_->setObjectName(QStringLiteral("Notes"));
     notes_->setAcceptRichText(true);
     notes_->setMinimumHeight(90);

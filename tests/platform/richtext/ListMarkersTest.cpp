@@ -1,0 +1,169 @@
+// The list items' own markers: drawn where Qt draws its own, counted as the RTF list asks, and kept
+// in step with the editor's list commands.
+#include "platform/richtext/ListDefinition.h"
+#include "platform/richtext/ListMarker.h"
+#include "platform/richtext/ListMarkerPainter.h"
+#include "platform/richtext/PreviewView.h"
+#include "platform/richtext/RichTextControl.h"
+#include "platform/richtext/RtfReader.h"
+#include "support/ListMarkersOf.h"
+#include "support/QtApp.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using namespace bn::richtext;
+
+// Three items of one list in `style`, their text in `format` (the blocks' own format stays plain);
+// with `own`, each item has its own marker from a definition that numbers as Qt does.
+void buildList(QTextDocument& doc, QTextListFormat::Style style, const QTextCharFormat& format, bool own)
+{
+    QTextCursor cursor(&doc);
+    QTextListFormat list;
+    list.setStyle(style);
+    list.setIndent(1);
+    if (own) {
+        ListDefinition definition;
+        definition.levels[0].form = numberFormOf(style);
+        definition.levels[0].text = QString(QChar(0)) + QLatin1Char('.');
+        setListDefinition(list, definition, newListIdentity());
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) cursor.insertBlock();
+        QTextBlockFormat block;
+        if (own) setOwnMarker(block);
+        cursor.setBlockFormat(block);
+        cursor.insertText(QStringLiteral("item %1").arg(i), format);
+        if (i == 0)
+            cursor.createList(list);
+        else
+            cursor.block().previous().textList()->add(cursor.block());
+    }
+}
+
+QImage render(const QTextDocument& doc, bool own)
+{
+    QImage image(240, 120, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    doc.documentLayout()->draw(&painter, context);
+    if (own) paintListMarkers(painter, doc, ListMarkers(doc), QRectF(image.rect()), Qt::black);
+    return image;
+}
+
+TEST(ListMarkerPainting, OwnMarkersStandWhereQtDrawsItsOwn)
+{
+    bn::test::qtApp();
+    QTextCharFormat plain;
+    QTextCharFormat large;
+    large.setFontPointSize(18);
+    large.setForeground(QColor(0xC0, 0x20, 0x20));
+    for (const auto style : {QTextListFormat::ListDecimal, QTextListFormat::ListUpperRoman, QTextListFormat::ListDisc,
+                             QTextListFormat::ListCircle, QTextListFormat::ListSquare}) {
+        for (const QTextCharFormat& format : {plain, large}) {
+            SCOPED_TRACE(testing::Message() << "style " << style << " size " << format.fontPointSize());
+            QTextDocument qt, own;
+            qt.setTextWidth(240);
+            own.setTextWidth(240);
+            buildList(qt, style, format, false);
+            buildList(own, style, format, true);
+            const QImage drawnByQt = render(qt, false);
+            EXPECT_NE(render(own, false), drawnByQt) << "Qt leaves the own markers out";
+            EXPECT_EQ(render(own, true), drawnByQt);
+        }
+    }
+}
+
+// The print preview draws the own markers too.
+TEST(ListMarkerPainting, ThePrintPreviewShowsTheOwnMarkers)
+{
+    bn::test::qtApp();
+    const QPageLayout page(QPageSize(QPageSize::A6), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                           QPageLayout::Millimeter);
+    QImage pages[2];
+    for (const bool own : {false, true}) {
+        QTextDocument doc;
+        buildList(doc, QTextListFormat::ListDecimal, QTextCharFormat(), own);
+        PreviewView view;
+        view.setDocument(doc, page);
+        QImage& image = pages[own];
+        image = QImage(view.pageSizePixels().toSize(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        view.paintPage(painter, 0);
+    }
+    EXPECT_EQ(pages[1], pages[0]);
+}
+
+TEST(ListNumbers, NumberFormsCountAsWordProcessorsDo)
+{
+    const struct {
+        int value, form;
+        const char* text;
+    } cases[] = {{3, Decimal, "3"},
+                 {7, DecimalZero, "07"},
+                 {12, DecimalZero, "12"},
+                 {4, UpperRoman, "IV"},
+                 {1994, LowerRoman, "mcmxciv"},
+                 {4000, UpperRoman, "4000"},
+                 {1, LowerLetter, "a"},
+                 {26, UpperLetter, "Z"},
+                 {28, LowerLetter, "bb"},
+                 {0, LowerLetter, "0"},
+                 {5, NoNumber, ""},
+                 {6, 57, "6"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(formatNumber(c.value, c.form), QString::fromLatin1(c.text)) << c.value << " " << c.form;
+}
+
+// The list: a decimal level above a letter level.
+const QString kOutline = QStringLiteral(
+    "{\\rtf1\\ansi{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;"
+    "}"
+    "{\\levelnumbers\\'01;}\\li720\\fi-360}{\\listlevel\\levelnfc4\\levelstartat1{\\leveltext\\'02\\'01.;}"
+    "{\\levelnumbers\\'01;}\\li1440\\fi-360}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1"
+    "\\listoverridecount0\\ls1}}\\pard\\ls1\\ilvl0\\li720\\fi-360 One\\par\\pard\\ls1\\ilvl1\\li1440\\fi-360 sub of one"
+    "\\par\\pard\\ls1\\ilvl0\\li720\\fi-360 Two\\par\\pard\\ls1\\ilvl1\\li1440\\fi-360 sub of two\\par}");
+
+// Moving an item of an RTF list to another level gives it that level's form and number, the items
+// after it renumber, and the note written then reads back with the same numbers.
+TEST(ListMarkerEditing, AnItemMovedToAnotherLevelTakesThatLevelsNumbers)
+{
+    bn::test::qtApp();
+    RichTextControl control;
+    ASSERT_TRUE(control.setRichText(kOutline));
+    QTextCursor cursor = control.document()->find(QStringLiteral("Two"));
+    control.setTextCursor(cursor);
+    control.runCommand(EditorCommand::IncreaseIndent);
+    EXPECT_EQ(bn::test::listMarkersOf(*control.document()), QStringList({"1.", "a.", "b.", "c."}));
+    EXPECT_EQ(control.textCursor().currentList()->format().style(), QTextListFormat::ListLowerAlpha);
+
+    QTextDocument again;
+    ASSERT_TRUE(readRtf(control.rtfText().toLatin1(), again));
+    EXPECT_EQ(bn::test::listMarkersOf(again), QStringList({"1.", "a.", "b.", "c."}));
+
+    control.runCommand(EditorCommand::DecreaseIndent);
+    EXPECT_EQ(bn::test::listMarkersOf(*control.document()), QStringList({"1.", "a.", "2.", "a."}));
+    // A new item after "sub of one" on the top level: "Two" becomes 3.
+    cursor = control.document()->find(QStringLiteral("sub of one"));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    control.setTextCursor(cursor);
+    control.textCursor().insertBlock();
+    control.textCursor().insertText(QStringLiteral("new"));
+    control.runCommand(EditorCommand::DecreaseIndent);
+    EXPECT_EQ(bn::test::listMarkersOf(*control.document()), QStringList({"1.", "a.", "2.", "3.", "a."}));
+}
+
+} // namespace
