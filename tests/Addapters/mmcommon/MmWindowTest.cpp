@@ -3,7 +3,8 @@
 // the program's automation reach the map at once, and the map's relationships survive them; pictures
 // in a topic's notes show in the notes pane and survive edits made there. And with the stand-in
 // program in a process of its own, killed amid an import or a burst of its edits: the window says so
-// once, leaves the step and keeps a map that saves.
+// once, leaves the step and keeps a map that saves. And the program started by the user, with the
+// stand-in program behind its ".mmap" files: any run of Save As and Open holds the map asked for.
 #include "Brennic/MapWindowFixture.h"
 
 #include "Addapters/mm5/Mm5Traits.h"
@@ -22,6 +23,7 @@
 #include "platform/richtext/RichTextControl.h"
 #include "platform/ui/DockBar.h"
 #include "standins/mindmanager/MmModel.h"
+#include "standins/mindmanager/MmapFile.h"
 #include "standins/mindmanager/NotePictureFixtures.h"
 #include "support/SaveDialogAnswer.h"
 #include "platform/com/ComVariant.h"
@@ -40,6 +42,8 @@
 #include <QTextEdit>
 
 #include <csignal>
+#include <deque>
+#include <filesystem>
 #include <functional>
 
 namespace bn::test
@@ -134,6 +138,15 @@ template <class Version> class MmWindow : public MapWindowTest
     }
 
     CComPtr<Document> AddMap(const char16_t* text) { return AddMapTo<Document>(documents, text); }
+    // MindManager as the adapter starts it: the stand-in program, a process of its own per creation.
+    static void ServeMindManagerByItsProgram()
+    {
+        reg::Key key;
+        ASSERT_EQ(ERROR_SUCCESS, key.create(HKEY_CURRENT_USER, u"Software\\Classes\\CLSID\\" +
+                                                                   bn::com::guidToString(Version::applicationClass) +
+                                                                   u"\\LocalServer32"));
+        ASSERT_EQ(ERROR_SUCCESS, key.setString(u"", bn::com::utf8ToUtf16(binDir() + "/bnmindmanager")));
+    }
     // MindManager connects the program to keep its maps in step, as the add-in does; `onStep` runs
     // at each step of the import's progress. The result of the program's Connect.
     HRESULT Connect(bool oneMap, std::function<void()> onStep = {})
@@ -486,11 +499,7 @@ template <class Version> class MmWindowGone : public MmWindow<Version>
         previousHost = ModelHook<IApplicationHost>::Install(&this->theApp);
         InstallWindowDialogs();
         previousFiles = bn::ui::installFileDialogs(&saveAnswer);
-        reg::Key key;
-        ASSERT_EQ(ERROR_SUCCESS, key.create(HKEY_CURRENT_USER, u"Software\\Classes\\CLSID\\" +
-                                                                   bn::com::guidToString(Version::applicationClass) +
-                                                                   u"\\LocalServer32"));
-        ASSERT_EQ(ERROR_SUCCESS, key.setString(u"", bn::com::utf8ToUtf16(binDir() + "/bnmindmanager")));
+        this->ServeMindManagerByItsProgram();
         this->documents = nullptr;
         this->mmApp = nullptr;
         ASSERT_EQ(S_OK, CoCreateInstance(Version::applicationClass, nullptr, CLSCTX_LOCAL_SERVER,
@@ -620,6 +629,135 @@ TYPED_TEST(MmWindowGone, MindManagerKilledAmidItsEditsIsToldAndTheMapSaves)
     std::vector<std::string> expected = before;
     expected[0] = "A typed after";
     EXPECT_EQ(expected, this->Names(saved[0].toObject()["subtasks"].toArray()));
+}
+
+// File dialogs that answer the paths given, in turn, whether they open or save.
+class FileDialogAnswers final : public bn::ui::FileDialogs
+{
+  public:
+    bool getOpenFileName(QWidget*, bn::ui::FileDialogRequest& request) override { return answer(request); }
+    bool getSaveFileName(QWidget*, bn::ui::FileDialogRequest& request) override { return answer(request); }
+    std::deque<std::string> paths;
+
+  private:
+    bool answer(bn::ui::FileDialogRequest& request)
+    {
+        if (paths.empty()) return false;
+        request.fileName = QString::fromStdString(paths.front());
+        request.filterIndex = 0;
+        paths.pop_front();
+        return true;
+    }
+};
+
+// The program started by the user, with no map from MindManager: the XML adapter and the version's
+// adapter, which starts the stand-in program for a ".mmap".
+template <class Version> class MmWindowFiles : public MmWindow<Version>
+{
+  protected:
+    static void SetUpTestSuite() { becomeSubreaper(); }
+    void SetUp() override
+    {
+        MmWindow<Version>::SetUp();
+        this->ServeMindManagerByItsProgram();
+        previousFiles = bn::ui::installFileDialogs(&answers);
+        ASSERT_EQ(S_OK, this->theApp.CreateMainWindow(nullptr, false));
+        this->ShowWindow();
+        this->files = dynamic_cast<CFileCommands*>(this->theApp.GetMainFrame()->GetFileCommands());
+        ASSERT_NE(this->files, nullptr);
+        dir = makeTempDir("mmfiles");
+        for (const char* name : {"Project.bnp", "Meeting.bnp"})
+            std::filesystem::copy_file(binDir() + "/Templates/" + name, dir + "/" + name);
+    }
+    void TearDown() override
+    {
+        MmWindow<Version>::TearDown();
+        bn::ui::installFileDialogs(previousFiles);
+        killAndReapChildren();
+    }
+    std::string PathOf(const std::string& name) const { return dir + "/" + name; }
+    void SaveAs(const std::string& name)
+    {
+        answers.paths.push_back(PathOf(name));
+        ASSERT_TRUE(this->files->OnFileSaveAs()) << name;
+    }
+    std::vector<std::string> RootNames()
+    {
+        std::vector<std::string> names;
+        CComPtr<ITaskList> roots;
+        this->tree->GetTaskTree()->get_RootTasks(&roots);
+        LONG count = 0;
+        roots->get_Count(&count);
+        for (LONG i = 0; i < count; ++i) {
+            CComPtr<ITask> root;
+            roots->get_Tasks(i, &root);
+            names.push_back(NameOf(root));
+        }
+        return names;
+    }
+
+    FileDialogAnswers answers;
+    bn::ui::FileDialogs* previousFiles = nullptr;
+    std::string dir;
+};
+
+TYPED_TEST_SUITE(MmWindowFiles, Versions);
+
+// Save As in every type the dialog offers, a MindManager map among them, then Open of another map
+// by the dialog or by name: the program holds the map asked for and nothing else, and Save writes it
+// alone. A map saved as a MindManager map stays in the tree after the save, held by no adapter.
+TYPED_TEST(MmWindowFiles, AfterSaveAsInAnyTypeOpenHoldsTheOpenedMapAlone)
+{
+    struct Step {
+        std::vector<const char*> savedAs;
+        const char* opened;
+        bool byDialog;
+        const char* root;
+    };
+    const Step steps[] = {
+        {{"one.mmap"}, "Meeting.bnp", true, "Meeting"},
+        {{"two.bn", "three.mmap"}, "Project.bnp", false, "Project"},
+        {{"four.xml", "five.mmap"}, "one.mmap", true, "Project"},
+        {{"six.bnp", "seven.mmap", "eight.mmap"}, "Meeting.bnp", false, "Meeting"},
+    };
+    this->answers.paths.push_back(this->PathOf("Project.bnp"));
+    this->files->OnFileOpen();
+    ASSERT_EQ(std::vector<std::string>{"Project"}, this->RootNames());
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.opened);
+        for (const char* name : step.savedAs)
+            this->SaveAs(name);
+        if (step.byDialog) {
+            this->answers.paths.push_back(this->PathOf(step.opened));
+            this->files->OnFileOpen();
+        } else {
+            this->files->OpenDocument(bn::com::utf8ToUtf16(this->PathOf(step.opened)));
+        }
+        EXPECT_EQ(std::vector<std::string>{}, this->messages.shown);
+        EXPECT_EQ(std::vector<std::string>{step.root}, this->RootNames());
+    }
+    this->KeyToWindow(Qt::Key_S, Qt::ControlModifier);
+    const ProcessRun dump = runProgram("bndoc", {"dump", this->PathOf("Meeting.bnp")});
+    ASSERT_EQ(0, dump.status) << dump.err;
+    const QJsonArray tasks = QJsonDocument::fromJson(QByteArray::fromStdString(dump.out)).object()["tasks"].toArray();
+    ASSERT_EQ(1, tasks.size());
+    EXPECT_EQ(QStringLiteral("Meeting"), tasks[0].toObject()["name"].toString());
+}
+
+// A map sent to MindManager and changed afterwards: Save As of a MindManager map writes it as the
+// program holds it now, not the copy MindManager was sent.
+TYPED_TEST(MmWindowFiles, SaveAsAfterAnExportWritesTheMapAsItIsNow)
+{
+    this->Open(this->PathOf("Project.bnp"));
+    this->files->Parts().runDialog = [](QDialog&) { return true; };
+    this->files->OnExportToMindManager();
+    EXPECT_EQ(std::vector<std::string>{}, this->messages.shown);
+    this->RenameByKeys(this->RowNamed("Project"), "Renamed after the export");
+    this->SaveAs("later.mmap");
+    mm::MapDocument saved;
+    std::string error;
+    ASSERT_TRUE(mm::readMmap(this->PathOf("later.mmap"), saved, error)) << error;
+    EXPECT_EQ(u"Renamed after the export", saved.central().text);
 }
 
 } // namespace
