@@ -523,16 +523,16 @@ template <class Version> class MmWindowGone : public MmWindow<Version>
         ::kill(server, SIGKILL);
         EXPECT_TRUE(waitForExit(server));
     }
-    // After the loss: the window has said it once, its title no longer says it is in step, and the
-    // map saves by Ctrl+S into a map of the program's own. The saved map's top topics, as bndoc
-    // reads them.
-    QJsonArray ExpectLeftTheStepAndSave()
+    static constexpr const char* kMapStays = "Brennic Pro: MindManager has gone away: this map is no longer kept in "
+                                             "step with it. The map stays open here as a map of its own; save it to "
+                                             "keep it.";
+    // After the loss: the window has said it once (`told`), its title no longer says it is in step,
+    // and the map saves by Ctrl+S into a map of the program's own. The saved map's top topics, as
+    // bndoc reads them.
+    QJsonArray ExpectLeftTheStepAndSave(const char* told = kMapStays)
     {
         QTest::qWait(100);
-        EXPECT_EQ(std::vector<std::string>{"Brennic Pro: MindManager has gone away: this map is no longer kept in "
-                                           "step with it. The map stays open here as a map of its own; save it to "
-                                           "keep it."},
-                  this->messages.shown);
+        EXPECT_EQ(std::vector<std::string>{told}, this->messages.shown);
         const QString title = this->theApp.GetMainFrame()->windowTitle();
         EXPECT_FALSE(title.contains(QStringLiteral("Synchronised"))) << title.toStdString();
         EXPECT_TRUE(title.contains(QStringLiteral("Stand-alone"))) << title.toStdString();
@@ -567,7 +567,8 @@ template <class Version> class MmWindowGone : public MmWindow<Version>
 TYPED_TEST_SUITE(MmWindowGone, Versions);
 
 // MindManager killed while the program takes in a map of 3,000 topics: the connection fails, the
-// window tells the user, and what the program holds afterwards (an edit made in it) saves.
+// window tells the user that none of the map was kept, as none was, and what the program holds
+// afterwards (an edit made in it) saves.
 TYPED_TEST(MmWindowGone, MindManagerKilledAmidTheImportIsToldAndTheMapSaves)
 {
     auto map = this->AddMap(u"Big");
@@ -584,10 +585,16 @@ TYPED_TEST(MmWindowGone, MindManagerKilledAmidTheImportIsToldAndTheMapSaves)
     EXPECT_TRUE(bn::com::rpc::isPeerGone(hr)) << std::hex << hr;
     EXPECT_EQ(std::vector<std::string>{}, this->messages.shown) << "nothing is shown inside the call";
     this->ShowWindow();
+    LONG kept = -1;
+    this->tree->GetTaskTree()->get_CountTasks(&kept);
+    EXPECT_EQ(0, kept) << "none of the map is kept";
 
     CComPtr<ITask> typed;
     ASSERT_EQ(S_OK, this->tree->GetTaskTree()->AddTask(0, -1, CComBSTR(u"Typed after"), &typed));
-    EXPECT_EQ(std::vector<std::string>{"Typed after"}, this->Names(this->ExpectLeftTheStepAndSave()));
+    const QJsonArray saved = this->ExpectLeftTheStepAndSave(
+        "Brennic Pro: MindManager has gone away before its map had come over: none of it is kept here, and this "
+        "program is no longer in step with MindManager.");
+    EXPECT_EQ(std::vector<std::string>{"Typed after"}, this->Names(saved));
 }
 
 // MindManager killed amid a burst of topics added in it, inside its own call that tells of the tenth:
