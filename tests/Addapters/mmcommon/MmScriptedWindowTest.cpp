@@ -3,7 +3,8 @@
 // MindManager, serving nothing meanwhile. The program runs with its real window on an X display of
 // the test's own, and the user's keys reach it through the display. Every edit made by keys is in
 // MindManager at once, with no further input; one made just before the script disconnects the
-// program is kept. Skipped without Xvfb and xdotool.
+// program is kept. MindManager killed, the script's Quit or Disconnect while the program's box says
+// so still answers. Skipped without Xvfb and xdotool.
 #include "Addapters/mmcommon/MmTestReads.h"
 #include "common/RegistrySwitch.h"
 #include "platform/com/Activation.h"
@@ -13,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <functional>
 #include <thread>
 
@@ -61,7 +64,11 @@ template <class Version> class MmScriptedWindow : public RegistryTest
             ASSERT_EQ(0, run.status) << run.err;
         }
         ASSERT_EQ(ERROR_SUCCESS, WriteRegistrySwitch(kBrennicSettingsKey, u"DontShowStartScreen", true));
-
+        Start();
+    }
+    // MindManager with a map of three topics, and the program it connects in step with it.
+    void Start()
+    {
         ASSERT_EQ(S_OK, CoCreateInstance(Version::Editor(), nullptr, CLSCTX_LOCAL_SERVER, BN_UUIDOF(typename Version::Application),
                                          reinterpret_cast<void**>(&editor.p)));
         CComPtr<IMmDocuments> documents;
@@ -91,6 +98,16 @@ template <class Version> class MmScriptedWindow : public RegistryTest
             return !window.empty();
         })) << "the program shows no window";
         x.xdotool({"windowfocus", "--sync", window});
+    }
+    // Both programs of the last start let go of, and both started again.
+    void StartAgain()
+    {
+        data = nullptr;
+        program = nullptr;
+        central = nullptr;
+        map = nullptr;
+        editor = nullptr;
+        Start();
     }
     void TearDown() override
     {
@@ -215,6 +232,33 @@ TYPED_TEST(MmScriptedWindow, EditsTypedJustBeforeDisconnectAreKept)
     this->data = nullptr;
     this->program = nullptr;
     EXPECT_TRUE(waitForExit(pid)) << "Disconnect ends the program";
+}
+
+// MindManager killed while the program is in step with it: the program says so in a box. The
+// script's Quit or Disconnect, called while that box is still open, answers S_OK, and the program
+// ends.
+TYPED_TEST(MmScriptedWindow, QuitOrDisconnectWhileTheGoneBoxIsOpenAnswers)
+{
+    for (const bool quit : {true, false}) {
+        SCOPED_TRACE(quit ? "Quit" : "Disconnect");
+        if (!quit) this->StartAgain();
+        ::kill(com::rpc::serverProcessId(this->editor), SIGKILL);
+        ASSERT_TRUE(waitFor([&] { return !this->x.shownWindow("Brennic Pro").empty(); })) << "the box is shown";
+        const pid_t pid = this->programPid;
+        // The map, the program's own now, is to be saved or not: the user answers No.
+        std::thread user([&] {
+            const auto boxes = [&] {
+                const std::string found = this->x.xdotool({"search", "--onlyvisible", "--name", "^Brennic Pro$"});
+                return std::count(found.begin(), found.end(), '\n');
+            };
+            if (waitFor([&] { return boxes() == 2; })) this->Press({"alt+n"});
+        });
+        EXPECT_EQ(S_OK, quit ? this->program->Quit() : this->program->Disconnect());
+        user.join();
+        this->data = nullptr;
+        this->program = nullptr;
+        EXPECT_TRUE(waitForExit(pid)) << "the program ends";
+    }
 }
 
 } // namespace
