@@ -38,8 +38,11 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <csignal>
 #include <deque>
@@ -636,6 +639,46 @@ TYPED_TEST(MmWindowGone, MindManagerKilledAmidItsEditsIsToldAndTheMapSaves)
     std::vector<std::string> expected = before;
     expected[0] = "A typed after";
     EXPECT_EQ(expected, this->Names(saved[0].toObject()["subtasks"].toArray()));
+}
+
+// MindManager killed while a caption is being typed; the Return that ends the caption finds it
+// gone, and the box that says so shows. The keys the user goes on typing for the tree reach that box
+// at once: they leave it open; once it has been there a moment, Return closes it.
+TYPED_TEST(MmWindowGone, KeysMeantForTheTreeDoNotCloseTheGoneBoxUnread)
+{
+    auto map = this->AddMap(u"Map");
+    AddSub(Central(map), u"A");
+    this->ConnectProgram(false);
+    this->Press(this->RowNamed("A"), Qt::Key_F2);
+    QPlainTextEdit* edit = static_cast<CTreeExtendedWnd*>(this->TreeWindow())->CaptionEditBox();
+    ASSERT_TRUE(edit && edit->isVisible());
+    QTest::keyClicks(edit, " typed");
+
+    bn::ui::MessageBoxes* const scripted = bn::ui::installMessageBoxes(nullptr); // the real boxes
+    bool shown = false, openAfterTheKeys = false, closedByTheLaterKey = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || shown) return;
+        shown = true;
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Space})
+            if (box) QTest::keyClick(box->windowHandle(), key);
+        openAfterTheKeys = box && box->isVisible();
+        QTimer::singleShot(bn::ui::kUnaskedMessageDelayMs + 100, [&, box] {
+            if (box) QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+            closedByTheLaterKey = !box || !box->isVisible();
+        });
+    });
+    watch.start(1);
+    this->KillMindManager();
+    QTest::keyClick(edit, Qt::Key_Return);
+    for (int i = 0; i < 250 && !closedByTheLaterKey; ++i)
+        QTest::qWait(20);
+    watch.stop();
+    bn::ui::installMessageBoxes(scripted);
+    ASSERT_TRUE(shown) << "the box showed";
+    EXPECT_TRUE(openAfterTheKeys) << "keys meant for the tree left it open";
+    EXPECT_TRUE(closedByTheLaterKey) << "a key pressed once it could be read closes it";
 }
 
 // File dialogs that answer the paths given, in turn, whether they open or save.
