@@ -12,7 +12,7 @@ namespace bn::ui {
 enum class MessageIcon { None, Information, Warning, Error, Question };
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
-inline constexpr int kUnaskedMessageDelayMs = 500;
+inline constexpr int kUnaskedMessageDelayMs = 1000;
 
 class MessageBoxes
 {
