@@ -43,6 +43,8 @@
 #include <QDialog>
 #include <QMetaObject>
 #include <QProcess>
+#include <QThread>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -327,6 +329,7 @@ IFileCommands* CBrennic_CApp::FileCommands() const
 
 void CBrennic_CApp::OnAppExit()
 {
+    if (m_bClosePending) return; // decided already
     CApplication* app = m_pApplication;
     IMainFrame* frame = app ? app->GetMainWnd() : m_pMainFrame;
     IFileCommands* files = frame ? frame->GetFileCommands() : nullptr;
@@ -341,6 +344,35 @@ void CBrennic_CApp::OnAppExit()
     } else if (files && !files->PromptSaveChanges()) {
         return;
     }
+    // Inside a dialog's loop (a client's Quit or Disconnect while a message box is open) the window
+    // cannot go at once: it would take the dialog along, under the dialog's own call, and the
+    // client would get no answer. The dialogs close, and the program once their loops have returned.
+    const int level = QThread::currentThread()->loopLevel();
+    if (level > 1 && qobject_cast<QApplication*>(QCoreApplication::instance()) && QApplication::activeModalWidget()) {
+        m_bClosePending = true;
+        EndModalDialogs();
+        CloseProgramBelowLoop(level);
+        return;
+    }
+    CloseProgram();
+}
+
+void CBrennic_CApp::CloseProgramBelowLoop(int level)
+{
+    QTimer::singleShot(10, QCoreApplication::instance(), [this, level] {
+        if (QThread::currentThread()->loopLevel() >= level) {
+            CloseProgramBelowLoop(level);
+            return;
+        }
+        m_bClosePending = false;
+        CloseProgram();
+    });
+}
+
+void CBrennic_CApp::CloseProgram()
+{
+    CApplication* app = m_pApplication;
+    IMainFrame* frame = app ? app->GetMainWnd() : m_pMainFrame;
     // The automation object stays alive to the end of this command, whoever else lets go of it.
     bn::com::CComPtr<IDocumentData> keep(app);
     if (g_pParams) g_pParams->Save();

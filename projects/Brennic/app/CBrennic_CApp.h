@@ -107,10 +107,17 @@ class CBrennic_CApp final : public IApplicationHost, public bn::ui::CommandTarge
     IFileCommands* FileCommands() const;
     // Unhooks and destroys the main window, leaving the automation object without it.
     void DestroyMainWindow();
-    // Rejects the modal dialogs that are open, innermost first: their client went away.
+    // Rejects the modal dialogs that are open, innermost first: their client went away, or the
+    // program closes under them.
     static void EndModalDialogs();
+    // The exit command's end, once the document is saved or closed: the settings, the layout, the
+    // plug-ins, the window, the loop.
+    void CloseProgram();
+    // CloseProgram, once the event loops nested at `level` and deeper (dialogs') have returned.
+    void CloseProgramBelowLoop(int level);
 
     DWORD m_classCookie = 0; // of the registered class object
+    bool m_bClosePending = false; // the exit waits for dialogs' loops to return (CloseProgramBelowLoop)
     bool m_comInitialised = false;
     std::unique_ptr<QCoreApplication> m_qtApp;
     std::unique_ptr<bn::com::rpc::QtEventLoop> m_eventLoop;

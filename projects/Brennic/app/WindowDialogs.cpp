@@ -64,7 +64,9 @@ bool WindowDialogs::RunDocumentStyleDialog()
 
 void WindowDialogs::ShowErrorMessage(std::u16string_view text, std::u16string_view caption)
 {
-    bn::ui::messageBoxes().show(MainWindow(), QString::fromStdU16String(std::u16string(text)),
+    // These errors come up on their own (a plug-in that failed, MindManager gone), never as the
+    // answer to a command: a key meant for the tree must not close them unread.
+    bn::ui::messageBoxes().showUnasked(MainWindow(), QString::fromStdU16String(std::u16string(text)),
                                 QString::fromStdU16String(std::u16string(caption)), bn::ui::MessageIcon::Error,
                                 bn::ui::MessageButtons::Ok);
 }
@@ -76,11 +78,11 @@ void WindowDialogs::TranslateChildControls(LONG hWnd)
 
 bn::ui::MessageAnswer ShowMessage(std::u16string_view key, bn::ui::MessageIcon icon, bn::ui::MessageButtons buttons)
 {
-    return bn::ui::messageBoxes().show(MainWindow(), Tr(key), Tr(u"sBrennicPro"), icon, buttons);
+    return bn::ui::messageBoxes().showUnasked(MainWindow(), Tr(key), Tr(u"sBrennicPro"), icon, buttons);
 }
 
 void ShowMessageText(std::u16string_view text, bn::ui::MessageIcon icon)
 {
-    bn::ui::messageBoxes().show(MainWindow(), QString::fromStdU16String(std::u16string(text)), Tr(u"sBrennicPro"), icon,
+    bn::ui::messageBoxes().showUnasked(MainWindow(), QString::fromStdU16String(std::u16string(text)), Tr(u"sBrennicPro"), icon,
                                 bn::ui::MessageButtons::Ok);
 }

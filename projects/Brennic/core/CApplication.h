@@ -169,9 +169,12 @@ class CApplication final : public bn::com::ObjectRoot<CApplication>,
     void WatchHost(IUnknown* hostApp);
     void StopWatchingHost();
     // `delayMs`: while an adapter's operation shows its progress (which lets events pass), the
-    // program leaves the step a little later, once that operation has returned.
-    void PostHostGone(int delayMs = 0);
-    void HostGone();
+    // program leaves the step a little later, once that operation has returned. `messageKey` says
+    // what the window tells: the map stays, or (gone amid the first import) none of it came over.
+    void PostHostGone(int delayMs = 0, const char16_t* messageKey = kHostGoneMessage);
+    void HostGone(const char16_t* messageKey = kHostGoneMessage);
+    static constexpr char16_t kHostGoneMessage[] = u"sMindManagerGone";
+    static constexpr char16_t kHostGoneInImportMessage[] = u"sMindManagerGoneInImport";
     void FireFileEvent(std::u16string_view fileName, HRESULT (IBNEvents::*toSinks)(BSTR));
 
     ITreeControl* m_pTreeCtrl = nullptr; // not owned

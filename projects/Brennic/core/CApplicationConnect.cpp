@@ -74,10 +74,11 @@ HRESULT CApplication::Connect(IUnknown* pHostApp, BSTR bsHostAppId, LONG hwndHos
         const HRESULT hr = acceptedHost->ConnectToHostApp(pHostApp, bsHostAppId, sendTo ? VARIANT_TRUE : VARIANT_FALSE);
         if (FAILED(hr)) {
             m_pConnectedAdapter = nullptr;
-            // The host went away during the import: nobody may be left to hear the failure.
+            // The host went away during the import: nobody may be left to hear the failure. The
+            // adapter keeps no part of the map, and the window says so.
             if (!sendTo && bn::com::rpc::isPeerGone(hr)) {
                 acceptedHost->DisconnectFromHostApp();
-                HostGone();
+                HostGone(kHostGoneInImportMessage);
             }
             return hr;
         }
@@ -124,22 +125,22 @@ void CApplication::StopWatchingHost()
     m_hostProcess = 0;
 }
 
-void CApplication::PostHostGone(int delayMs)
+void CApplication::PostHostGone(int delayMs, const char16_t* messageKey)
 {
     QCoreApplication* loop = QCoreApplication::instance();
     if (!loop) return;
-    QTimer::singleShot(delayMs, loop, [keep = CComPtr<IDocumentData>(Self())] {
-        static_cast<CApplication*>(keep.p)->HostGone();
+    QTimer::singleShot(delayMs, loop, [keep = CComPtr<IDocumentData>(Self()), messageKey] {
+        static_cast<CApplication*>(keep.p)->HostGone(messageKey);
     });
 }
 
-void CApplication::HostGone()
+void CApplication::HostGone(const char16_t* messageKey)
 {
     if (!m_bSyncMode) return; // told once, and only while in step
     if (m_progressShown) {
         // Inside the adapter's operation (its progress window lets events pass): its adapter is
         // still at work, and a message box would open inside it, perhaps inside a client's call.
-        PostHostGone(50);
+        PostHostGone(50, messageKey);
         return;
     }
     CComPtr<IDocumentData> keep(Self());
@@ -167,10 +168,10 @@ void CApplication::HostGone()
     if (QCoreApplication* loop = QCoreApplication::instance())
         QMetaObject::invokeMethod(
             loop,
-            [keep] {
+            [keep, messageKey] {
                 auto* app = static_cast<CApplication*>(keep.p);
                 if (app->m_pFrameWnd)
-                    ModelHook<IApplicationDialogs>::Get().ShowErrorMessage(Translate(u"sMindManagerGone"),
+                    ModelHook<IApplicationDialogs>::Get().ShowErrorMessage(Translate(messageKey),
                                                                            Translate(u"sBrennicPro"));
             },
             Qt::QueuedConnection);

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 
 #include <utility>
 
@@ -15,6 +17,18 @@ class QtMessageBoxes final : public MessageBoxes
   public:
     MessageAnswer show(QWidget* parent, const QString& text, const QString& caption, MessageIcon icon,
                        MessageButtons buttons) override
+    {
+        return run(parent, text, caption, icon, buttons, false);
+    }
+    MessageAnswer showUnasked(QWidget* parent, const QString& text, const QString& caption, MessageIcon icon,
+                              MessageButtons buttons) override
+    {
+        return run(parent, text, caption, icon, buttons, true);
+    }
+
+  private:
+    static MessageAnswer run(QWidget* parent, const QString& text, const QString& caption, MessageIcon icon,
+                             MessageButtons buttons, bool unasked)
     {
         QMessageBox box(parent);
         box.setWindowTitle(caption);
@@ -36,6 +50,18 @@ class QtMessageBoxes final : public MessageBoxes
         box.setStandardButtons(standard);
         const bool canCancel = buttons == MessageButtons::OkCancel || buttons == MessageButtons::YesNoCancel;
         box.setEscapeButton(canCancel ? QMessageBox::Cancel : (buttons == MessageButtons::YesNo ? QMessageBox::No : QMessageBox::Ok));
+        if (unasked) {
+            // Disabled buttons take neither Return, nor Esc, nor a click.
+            QAbstractButton* first = box.buttons().value(0);
+            if (auto* push = qobject_cast<QPushButton*>(first)) box.setDefaultButton(push);
+            for (QAbstractButton* button : box.buttons())
+                button->setEnabled(false);
+            QTimer::singleShot(kUnaskedMessageDelayMs, &box, [&box, first] {
+                for (QAbstractButton* button : box.buttons())
+                    button->setEnabled(true);
+                if (first) first->setFocus();
+            });
+        }
         keepAboveOwnTopmostWindows(&box);
         switch (box.exec()) {
         case QMessageBox::Ok: return MessageAnswer::Ok;

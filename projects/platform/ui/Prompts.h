@@ -12,6 +12,7 @@ namespace bn::ui {
 enum class MessageIcon { None, Information, Warning, Error, Question };
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
+inline constexpr int kUnaskedMessageDelayMs = 1000;
 
 class MessageBoxes
 {
@@ -20,6 +21,14 @@ class MessageBoxes
     // (No when the box has no Cancel button).
     virtual MessageAnswer show(QWidget* parent, const QString& text, const QString& caption, MessageIcon icon,
                                MessageButtons buttons) = 0;
+    // The same for a message that comes up unasked, while the user may be typing into another
+    // window: keys pressed just before it showed must not answer it unread, so its buttons take
+    // input only after a moment (kUnaskedMessageDelayMs).
+    virtual MessageAnswer showUnasked(QWidget* parent, const QString& text, const QString& caption,
+                                      MessageIcon icon, MessageButtons buttons)
+    {
+        return show(parent, text, caption, icon, buttons);
+    }
 
   protected:
     ~MessageBoxes() = default;

@@ -3,7 +3,8 @@
 // MindManager, serving nothing meanwhile. The program runs with its real window on an X display of
 // the test's own, and the user's keys reach it through the display. Every edit made by keys is in
 // MindManager at once, with no further input; one made just before the script disconnects the
-// program is kept. Skipped without Xvfb and xdotool.
+// program is kept. MindManager killed, the script's Quit or Disconnect while the program's box says
+// so still answers. Skipped without Xvfb and xdotool.
 #include "Addapters/mmcommon/MmKeptBranchMap.h"
 #include "Addapters/mmcommon/MmTestReads.h"
 #include "common/RegistrySwitch.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <thread>
 
@@ -63,7 +65,11 @@ template <class Version> class MmScriptedWindow : public RegistryTest
             ASSERT_EQ(0, run.status) << run.err;
         }
         ASSERT_EQ(ERROR_SUCCESS, WriteRegistrySwitch(kBrennicSettingsKey, u"DontShowStartScreen", true));
-
+        Start();
+    }
+    // MindManager with a map of three topics, and the program it connects in step with it.
+    void Start()
+    {
         ASSERT_EQ(S_OK, CoCreateInstance(Version::Editor(), nullptr, CLSCTX_LOCAL_SERVER, BN_UUIDOF(typename Version::Application),
                                          reinterpret_cast<void**>(&editor.p)));
         CComPtr<IMmDocuments> documents;
@@ -97,6 +103,16 @@ template <class Version> class MmScriptedWindow : public RegistryTest
         ASSERT_EQ(S_OK, added->QueryInterface(BN_UUIDOF(typename Version::Document), reinterpret_cast<void**>(&map.p)));
         ASSERT_EQ(S_OK, Central(map)->put_Text(CComBSTR(u"Map")));
         for (const char16_t* name : {u"A", u"B", u"C"}) AddSub(Central(map), name);
+    }
+    // Both programs of the last start let go of, and both started again.
+    void StartAgain()
+    {
+        data = nullptr;
+        program = nullptr;
+        central = nullptr;
+        map = nullptr;
+        editor = nullptr;
+        Start();
     }
     void TearDown() override
     {
@@ -292,6 +308,33 @@ TYPED_TEST(MmScriptedKeptWindow, ABranchDeletedAndUndoneAndATopicCutAndPastedCom
     EXPECT_EQ(doc, this->Saved("pasted.mmap", "Doc"));
     EXPECT_EQ(kept::Elements(this->dir + "/before.mmap", {}, "Doc"),
               kept::Elements(this->dir + "/pasted.mmap", {}, "Doc"));
+}
+
+// MindManager killed while the program is in step with it: the program says so in a box. The
+// script's Quit or Disconnect, called while that box is still open, answers S_OK, and the program
+// ends.
+TYPED_TEST(MmScriptedWindow, QuitOrDisconnectWhileTheGoneBoxIsOpenAnswers)
+{
+    for (const bool quit : {true, false}) {
+        SCOPED_TRACE(quit ? "Quit" : "Disconnect");
+        if (!quit) this->StartAgain();
+        ::kill(com::rpc::serverProcessId(this->editor), SIGKILL);
+        ASSERT_TRUE(waitFor([&] { return !this->x.shownWindow("Brennic Pro").empty(); })) << "the box is shown";
+        const pid_t pid = this->programPid;
+        // The map, the program's own now, is to be saved or not: the user answers No.
+        std::thread user([&] {
+            const auto boxes = [&] {
+                const std::string found = this->x.xdotool({"search", "--onlyvisible", "--name", "^Brennic Pro$"});
+                return std::count(found.begin(), found.end(), '\n');
+            };
+            if (waitFor([&] { return boxes() == 2; })) this->Press({"alt+n"});
+        });
+        EXPECT_EQ(S_OK, quit ? this->program->Quit() : this->program->Disconnect());
+        user.join();
+        this->data = nullptr;
+        this->program = nullptr;
+        EXPECT_TRUE(waitForExit(pid)) << "the program ends";
+    }
 }
 
 } // namespace

@@ -3,7 +3,8 @@
 // the program's automation reach the map at once, and the map's relationships survive them; pictures
 // in a topic's notes show in the notes pane and survive edits made there. And with the stand-in
 // program in a process of its own, killed amid an import or a burst of its edits: the window says so
-// once, leaves the step and keeps a map that saves.
+// once, leaves the step and keeps a map that saves. And the program started by the user, with the
+// stand-in program behind its ".mmap" files: any run of Save As and Open holds the map asked for.
 #include "Brennic/MapWindowFixture.h"
 
 #include "Addapters/mm5/Mm5Traits.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/DockBar.h"
 #include "standins/mindmanager/MmModel.h"
 #include "standins/mindmanager/NoteFormatFixtures.h"
+#include "standins/mindmanager/MmapFile.h"
 #include "standins/mindmanager/NotePictureFixtures.h"
 #include "support/SaveDialogAnswer.h"
 #include "platform/com/ComVariant.h"
@@ -38,11 +40,16 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <csignal>
 #include <fstream>
+#include <deque>
+#include <filesystem>
 #include <functional>
 
 namespace bn::test
@@ -137,6 +144,15 @@ template <class Version> class MmWindow : public MapWindowTest
     }
 
     CComPtr<Document> AddMap(const char16_t* text) { return AddMapTo<Document>(documents, text); }
+    // MindManager as the adapter starts it: the stand-in program, a process of its own per creation.
+    static void ServeMindManagerByItsProgram()
+    {
+        reg::Key key;
+        ASSERT_EQ(ERROR_SUCCESS, key.create(HKEY_CURRENT_USER, u"Software\\Classes\\CLSID\\" +
+                                                                   bn::com::guidToString(Version::applicationClass) +
+                                                                   u"\\LocalServer32"));
+        ASSERT_EQ(ERROR_SUCCESS, key.setString(u"", bn::com::utf8ToUtf16(binDir() + "/bnmindmanager")));
+    }
     // MindManager connects the program to keep its maps in step, as the add-in does; `onStep` runs
     // at each step of the import's progress. The result of the program's Connect.
     HRESULT Connect(bool oneMap, std::function<void()> onStep = {})
@@ -672,11 +688,7 @@ template <class Version> class MmWindowGone : public MmWindow<Version>
         previousHost = ModelHook<IApplicationHost>::Install(&this->theApp);
         InstallWindowDialogs();
         previousFiles = bn::ui::installFileDialogs(&saveAnswer);
-        reg::Key key;
-        ASSERT_EQ(ERROR_SUCCESS, key.create(HKEY_CURRENT_USER, u"Software\\Classes\\CLSID\\" +
-                                                                   bn::com::guidToString(Version::applicationClass) +
-                                                                   u"\\LocalServer32"));
-        ASSERT_EQ(ERROR_SUCCESS, key.setString(u"", bn::com::utf8ToUtf16(binDir() + "/bnmindmanager")));
+        this->ServeMindManagerByItsProgram();
         this->documents = nullptr;
         this->mmApp = nullptr;
         ASSERT_EQ(S_OK, CoCreateInstance(Version::applicationClass, nullptr, CLSCTX_LOCAL_SERVER,
@@ -700,16 +712,16 @@ template <class Version> class MmWindowGone : public MmWindow<Version>
         ::kill(server, SIGKILL);
         EXPECT_TRUE(waitForExit(server));
     }
-    // After the loss: the window has said it once, its title no longer says it is in step, and the
-    // map saves by Ctrl+S into a map of the program's own. The saved map's top topics, as bndoc
-    // reads them.
-    QJsonArray ExpectLeftTheStepAndSave()
+    static constexpr const char* kMapStays = "Brennic Pro: MindManager has gone away: this map is no longer kept in "
+                                             "step with it. The map stays open here as a map of its own; save it to "
+                                             "keep it.";
+    // After the loss: the window has said it once (`told`), its title no longer says it is in step,
+    // and the map saves by Ctrl+S into a map of the program's own. The saved map's top topics, as
+    // bndoc reads them.
+    QJsonArray ExpectLeftTheStepAndSave(const char* told = kMapStays)
     {
         QTest::qWait(100);
-        EXPECT_EQ(std::vector<std::string>{"Brennic Pro: MindManager has gone away: this map is no longer kept in "
-                                           "step with it. The map stays open here as a map of its own; save it to "
-                                           "keep it."},
-                  this->messages.shown);
+        EXPECT_EQ(std::vector<std::string>{told}, this->messages.shown);
         const QString title = this->theApp.GetMainFrame()->windowTitle();
         EXPECT_FALSE(title.contains(QStringLiteral("Synchronised"))) << title.toStdString();
         EXPECT_TRUE(title.contains(QStringLiteral("Stand-alone"))) << title.toStdString();
@@ -744,7 +756,8 @@ template <class Version> class MmWindowGone : public MmWindow<Version>
 TYPED_TEST_SUITE(MmWindowGone, Versions);
 
 // MindManager killed while the program takes in a map of 3,000 topics: the connection fails, the
-// window tells the user, and what the program holds afterwards (an edit made in it) saves.
+// window tells the user that none of the map was kept, as none was, and what the program holds
+// afterwards (an edit made in it) saves.
 TYPED_TEST(MmWindowGone, MindManagerKilledAmidTheImportIsToldAndTheMapSaves)
 {
     auto map = this->AddMap(u"Big");
@@ -761,10 +774,16 @@ TYPED_TEST(MmWindowGone, MindManagerKilledAmidTheImportIsToldAndTheMapSaves)
     EXPECT_TRUE(bn::com::rpc::isPeerGone(hr)) << std::hex << hr;
     EXPECT_EQ(std::vector<std::string>{}, this->messages.shown) << "nothing is shown inside the call";
     this->ShowWindow();
+    LONG kept = -1;
+    this->tree->GetTaskTree()->get_CountTasks(&kept);
+    EXPECT_EQ(0, kept) << "none of the map is kept";
 
     CComPtr<ITask> typed;
     ASSERT_EQ(S_OK, this->tree->GetTaskTree()->AddTask(0, -1, CComBSTR(u"Typed after"), &typed));
-    EXPECT_EQ(std::vector<std::string>{"Typed after"}, this->Names(this->ExpectLeftTheStepAndSave()));
+    const QJsonArray saved = this->ExpectLeftTheStepAndSave(
+        "Brennic Pro: MindManager has gone away before its map had come over: none of it is kept here, and this "
+        "program is no longer in step with MindManager.");
+    EXPECT_EQ(std::vector<std::string>{"Typed after"}, this->Names(saved));
 }
 
 // MindManager killed amid a burst of topics added in it, inside its own call that tells of the tenth:
@@ -806,6 +825,175 @@ TYPED_TEST(MmWindowGone, MindManagerKilledAmidItsEditsIsToldAndTheMapSaves)
     std::vector<std::string> expected = before;
     expected[0] = "A typed after";
     EXPECT_EQ(expected, this->Names(saved[0].toObject()["subtasks"].toArray()));
+}
+
+// MindManager killed while a caption is being typed; the Return that ends the caption finds it
+// gone, and the box that says so shows. The keys the user goes on typing for the tree reach that box
+// at once: they leave it open; once it has been there a moment, Return closes it.
+TYPED_TEST(MmWindowGone, KeysMeantForTheTreeDoNotCloseTheGoneBoxUnread)
+{
+    auto map = this->AddMap(u"Map");
+    AddSub(Central(map), u"A");
+    this->ConnectProgram(false);
+    this->Press(this->RowNamed("A"), Qt::Key_F2);
+    QPlainTextEdit* edit = static_cast<CTreeExtendedWnd*>(this->TreeWindow())->CaptionEditBox();
+    ASSERT_TRUE(edit && edit->isVisible());
+    QTest::keyClicks(edit, " typed");
+
+    bn::ui::MessageBoxes* const scripted = bn::ui::installMessageBoxes(nullptr); // the real boxes
+    bool shown = false, openAfterTheKeys = false, closedByTheLaterKey = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || shown) return;
+        shown = true;
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Space})
+            if (box) QTest::keyClick(box->windowHandle(), key);
+        openAfterTheKeys = box && box->isVisible();
+        QTimer::singleShot(bn::ui::kUnaskedMessageDelayMs + 100, [&, box] {
+            if (box) QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+            closedByTheLaterKey = !box || !box->isVisible();
+        });
+    });
+    watch.start(1);
+    this->KillMindManager();
+    QTest::keyClick(edit, Qt::Key_Return);
+    for (int i = 0; i < 250 && !closedByTheLaterKey; ++i)
+        QTest::qWait(20);
+    watch.stop();
+    bn::ui::installMessageBoxes(scripted);
+    ASSERT_TRUE(shown) << "the box showed";
+    EXPECT_TRUE(openAfterTheKeys) << "keys meant for the tree left it open";
+    EXPECT_TRUE(closedByTheLaterKey) << "a key pressed once it could be read closes it";
+}
+
+// File dialogs that answer the paths given, in turn, whether they open or save.
+class FileDialogAnswers final : public bn::ui::FileDialogs
+{
+  public:
+    bool getOpenFileName(QWidget*, bn::ui::FileDialogRequest& request) override { return answer(request); }
+    bool getSaveFileName(QWidget*, bn::ui::FileDialogRequest& request) override { return answer(request); }
+    std::deque<std::string> paths;
+
+  private:
+    bool answer(bn::ui::FileDialogRequest& request)
+    {
+        if (paths.empty()) return false;
+        request.fileName = QString::fromStdString(paths.front());
+        request.filterIndex = 0;
+        paths.pop_front();
+        return true;
+    }
+};
+
+// The program started by the user, with no map from MindManager: the XML adapter and the version's
+// adapter, which starts the stand-in program for a ".mmap".
+template <class Version> class MmWindowFiles : public MmWindow<Version>
+{
+  protected:
+    static void SetUpTestSuite() { becomeSubreaper(); }
+    void SetUp() override
+    {
+        MmWindow<Version>::SetUp();
+        this->ServeMindManagerByItsProgram();
+        previousFiles = bn::ui::installFileDialogs(&answers);
+        ASSERT_EQ(S_OK, this->theApp.CreateMainWindow(nullptr, false));
+        this->ShowWindow();
+        this->files = dynamic_cast<CFileCommands*>(this->theApp.GetMainFrame()->GetFileCommands());
+        ASSERT_NE(this->files, nullptr);
+        dir = makeTempDir("mmfiles");
+        for (const char* name : {"Project.bnp", "Meeting.bnp"})
+            std::filesystem::copy_file(binDir() + "/Templates/" + name, dir + "/" + name);
+    }
+    void TearDown() override
+    {
+        MmWindow<Version>::TearDown();
+        bn::ui::installFileDialogs(previousFiles);
+        killAndReapChildren();
+    }
+    std::string PathOf(const std::string& name) const { return dir + "/" + name; }
+    void SaveAs(const std::string& name)
+    {
+        answers.paths.push_back(PathOf(name));
+        ASSERT_TRUE(this->files->OnFileSaveAs()) << name;
+    }
+    std::vector<std::string> RootNames()
+    {
+        std::vector<std::string> names;
+        CComPtr<ITaskList> roots;
+        this->tree->GetTaskTree()->get_RootTasks(&roots);
+        LONG count = 0;
+        roots->get_Count(&count);
+        for (LONG i = 0; i < count; ++i) {
+            CComPtr<ITask> root;
+            roots->get_Tasks(i, &root);
+            names.push_back(NameOf(root));
+        }
+        return names;
+    }
+
+    FileDialogAnswers answers;
+    bn::ui::FileDialogs* previousFiles = nullptr;
+    std::string dir;
+};
+
+TYPED_TEST_SUITE(MmWindowFiles, Versions);
+
+// Save As in every type the dialog offers, a MindManager map among them, then Open of another map
+// by the dialog or by name: the program holds the map asked for and nothing else, and Save writes it
+// alone. A map saved as a MindManager map stays in the tree after the save, held by no adapter.
+TYPED_TEST(MmWindowFiles, AfterSaveAsInAnyTypeOpenHoldsTheOpenedMapAlone)
+{
+    struct Step {
+        std::vector<const char*> savedAs;
+        const char* opened;
+        bool byDialog;
+        const char* root;
+    };
+    const Step steps[] = {
+        {{"one.mmap"}, "Meeting.bnp", true, "Meeting"},
+        {{"two.bn", "three.mmap"}, "Project.bnp", false, "Project"},
+        {{"four.xml", "five.mmap"}, "one.mmap", true, "Project"},
+        {{"six.bnp", "seven.mmap", "eight.mmap"}, "Meeting.bnp", false, "Meeting"},
+    };
+    this->answers.paths.push_back(this->PathOf("Project.bnp"));
+    this->files->OnFileOpen();
+    ASSERT_EQ(std::vector<std::string>{"Project"}, this->RootNames());
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.opened);
+        for (const char* name : step.savedAs)
+            this->SaveAs(name);
+        if (step.byDialog) {
+            this->answers.paths.push_back(this->PathOf(step.opened));
+            this->files->OnFileOpen();
+        } else {
+            this->files->OpenDocument(bn::com::utf8ToUtf16(this->PathOf(step.opened)));
+        }
+        EXPECT_EQ(std::vector<std::string>{}, this->messages.shown);
+        EXPECT_EQ(std::vector<std::string>{step.root}, this->RootNames());
+    }
+    this->KeyToWindow(Qt::Key_S, Qt::ControlModifier);
+    const ProcessRun dump = runProgram("bndoc", {"dump", this->PathOf("Meeting.bnp")});
+    ASSERT_EQ(0, dump.status) << dump.err;
+    const QJsonArray tasks = QJsonDocument::fromJson(QByteArray::fromStdString(dump.out)).object()["tasks"].toArray();
+    ASSERT_EQ(1, tasks.size());
+    EXPECT_EQ(QStringLiteral("Meeting"), tasks[0].toObject()["name"].toString());
+}
+
+// A map sent to MindManager and changed afterwards: Save As of a MindManager map writes it as the
+// program holds it now, not the copy MindManager was sent.
+TYPED_TEST(MmWindowFiles, SaveAsAfterAnExportWritesTheMapAsItIsNow)
+{
+    this->Open(this->PathOf("Project.bnp"));
+    this->files->Parts().runDialog = [](QDialog&) { return true; };
+    this->files->OnExportToMindManager();
+    EXPECT_EQ(std::vector<std::string>{}, this->messages.shown);
+    this->RenameByKeys(this->RowNamed("Project"), "Renamed after the export");
+    this->SaveAs("later.mmap");
+    mm::MapDocument saved;
+    std::string error;
+    ASSERT_TRUE(mm::readMmap(this->PathOf("later.mmap"), saved, error)) << error;
+    EXPECT_EQ(u"Renamed after the export", saved.central().text);
 }
 
 } // namespace

@@ -215,7 +215,7 @@ TEST_F(ExportTest, MindManagerExportDisconnectsOnlyAnAdapterTheDocumentDoesNotHo
     EXPECT_TRUE(boxes.shown.empty());
     FakeDocAdapter* mm = AddFake("mm", {{u"Mind map (*.mmap)", u"mmap"}});
     files->OnExportToMindManager();
-    EXPECT_EQ((std::vector<std::string>{"mm.Connect", "mm.FileExport(0)", "mm.Disconnect"}), log);
+    EXPECT_EQ((std::vector<std::string>{"mm.Connect", "mm.FileExport(0)", "mm.Disconnect", "mm.FileClose"}), log);
     log.clear();
     app->SetConnectedAdapter(mm);
     files->OnExportToMindManager();

@@ -161,6 +161,15 @@ HRESULT CFileCommands::OpenWithAdapter(std::u16string_view path, bool insert)
         return E_FAIL;
     }
     CComPtr<IBNAdapter> adapter(match->adapter);
+    // Save As lets go of the adapter that held the map, and an export of the one it used: an
+    // adapter reads into the map only through a connection of its own.
+    adapter->Connect(static_cast<IDocumentData*>(&m_app));
+    if (!insert) {
+        // An open replaces the map. One saved as a host application's map is held by no adapter
+        // and unchanged, so the save prompt left it here: it goes, or the file would join it.
+        m_app.DeleteContents();
+        ForgetRows();
+    }
     m_app.DisableRedraw();
     TraceStart("  adapter found");
     const HRESULT hr = adapter->FileOpen(match->index, CComBSTR(path), list);

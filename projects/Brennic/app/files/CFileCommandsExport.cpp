@@ -141,8 +141,13 @@ void CFileCommands::OnExportToMindManager()
     m_app.AllowProgressCancel(false);
     const bool cancelled = hr == E_ABORT;
     const std::u16string detail = FAILED(hr) && !cancelled ? TakeErrorDescription() : std::u16string();
-    // The document's own adapter keeps its connection.
-    if (exporter.p != m_app.GetConnectedAdapter()) exporter->Disconnect();
+    // The document's own adapter keeps its connection. Another lets go of the exported map too:
+    // it is the user's in MindManager now, and held it would be what that adapter's next Save As
+    // writes in place of this map. Disconnected first, its close leaves this map alone.
+    if (exporter.p != m_app.GetConnectedAdapter()) {
+        exporter->Disconnect();
+        exporter->FileClose();
+    }
     // A cancel is the user's choice, no failure: the map in MindManager keeps what was written.
     if (cancelled) {
         if (auto* frame = qobject_cast<QMainWindow*>(m_host.MainWindow()))
