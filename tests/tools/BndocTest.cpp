@@ -363,7 +363,8 @@ TEST_F(Bndoc, AHugeCaptionIsHeldAsTheTasksAndTheDocumentsNameAlone)
     const std::string map = dir + "/caption.mmap";
     ASSERT_TRUE(writeZip(map, {{"Document.xml", mapXml(centralXml(captionXml(caption)))}}));
 
-    const ProcessRun r = bndoc({"dump", map});
+    // Reading 56 MiB takes a while on a busy machine: the limit is only there against a hang.
+    const ProcessRun r = runProgram("bndoc", {"dump", map}, std::chrono::minutes(3));
     ASSERT_EQ(0, r.status) << r.err;
     const size_t name = r.out.find("\"name\": \"" + caption + "\"");
     ASSERT_NE(std::string::npos, name) << "the document's name";
