@@ -435,6 +435,46 @@ TYPED_TEST(MmWindow, ACaptionBeingTypedWhenTheMapIsSavedIsSavedAndInMindManager)
     EXPECT_NE(std::string::npos, dump.out.find("\"name\": \"A typed\"")) << dump.out << dump.err;
 }
 
+// In step, Save (Ctrl+S) and Save As write a copy of the map where the user says, in any type, and
+// the program stays in step: a caption typed afterwards is in MindManager, and the title still says so.
+TYPED_TEST(MmWindow, SavesWhileInStepWriteACopyAndTheProgramStaysInStep)
+{
+    auto map = this->AddMap(u"Map");
+    AddSub(Central(map), u"A");
+    this->ConnectProgram(false);
+    auto* files = dynamic_cast<CFileCommands*>(this->theApp.GetMainFrame()->GetFileCommands());
+    ASSERT_NE(files, nullptr);
+    const std::string dir = makeTempDir("stepsaves");
+    SaveDialogAnswer answer;
+    bn::ui::FileDialogs* const previous = bn::ui::installFileDialogs(&answer);
+    struct Case {
+        const char* file;
+        bool byKey;
+        const char* caption;
+    };
+    std::string shown = "A";
+    for (const Case& c : {Case{"copy.bnp", true, "B"}, Case{"copy.bn", false, "C"}, Case{"copy.mmap", false, "D"}}) {
+        SCOPED_TRACE(c.file);
+        const std::string path = dir + "/" + c.file;
+        answer.answer = QString::fromStdString(path);
+        if (c.byKey)
+            this->KeyToWindow(Qt::Key_S, Qt::ControlModifier);
+        else
+            EXPECT_TRUE(files->OnFileSaveAs());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(std::filesystem::exists(path));
+        const QString title = this->theApp.GetMainFrame()->windowTitle();
+        EXPECT_TRUE(title.contains(QStringLiteral("Synchronised"))) << title.toStdString();
+
+        this->RenameByKeys(this->RowNamed(shown.c_str()), c.caption);
+        EXPECT_EQ(std::vector<std::string>{c.caption}, SubTexts(Central(map))) << "the edit reached MindManager";
+        shown = c.caption;
+    }
+    bn::ui::installFileDialogs(previous);
+    const ProcessRun dump = runProgram("bndoc", {"dump", dir + "/copy.bnp"});
+    EXPECT_NE(std::string::npos, dump.out.find("\"name\": \"A\"")) << dump.out << dump.err;
+}
+
 // A caption still being typed when the user closes the window reaches MindManager before the
 // program lets go of the map.
 TYPED_TEST(MmWindow, ACaptionBeingTypedWhenTheWindowClosesIsInMindManager)

@@ -431,7 +431,9 @@ bool CFileCommands::OnFileSave()
 {
     // A caption still being typed is saved with the rest (Ctrl+S leaves its box open).
     CommitEdits();
-    if (m_host.GetHostConnectionMode() == 1) return OnFileSaveAs();
+    // In step the map is the host's and the adapter in step holds it: a save writes a copy, and the
+    // program stays in step.
+    if (m_host.GetHostConnectionMode() == 1) return OnSaveCopyAs();
     if (CComPtr<IBNAdapter> adapter = m_app.GetConnectedAdapter()) {
         VARIANT_BOOL isNew = VARIANT_FALSE;
         if (FAILED(adapter->get_FileIsNew(&isNew))) {
@@ -456,7 +458,9 @@ bool CFileCommands::OnFileSave()
 
 bool CFileCommands::OnFileSaveAs()
 {
-    CommitEdits(); // before the adapter in step lets go of the map
+    CommitEdits();
+    // Letting go of the adapter in step would leave MindManager without the edits that follow.
+    if (m_host.GetHostConnectionMode() == 1) return OnSaveCopyAs();
     CComPtr<IBNAdapter> connected(m_app.GetConnectedAdapter());
     std::u16string name;
     if (connected) {
@@ -484,7 +488,7 @@ bool CFileCommands::OnFileSaveAs()
     return true;
 }
 
-void CFileCommands::OnSaveCopyAs()
+bool CFileCommands::OnSaveCopyAs()
 {
     CommitEdits();
     std::u16string name;
@@ -493,12 +497,13 @@ void CFileCommands::OnSaveCopyAs()
     if (SUCCEEDED(m_app.get_Properties(&properties)) && properties && SUCCEEDED(properties->get_Name(&title)))
         name = title.view();
     const std::optional<std::u16string> path = AskSavePath(DialogName(name));
-    if (!path) return;
+    if (!path) return false;
     WaitCursor wait;
     const std::optional<std::u16string> extension = FileExtension(*path);
     if (extension && QString::fromStdU16String(*extension).toLower() == QStringLiteral("bnp") && m_pTree)
         if (IMMAttachmentEvents* events = m_pTree->MMAttachmentEvents()) events->OnBeforSaveDocument();
-    if (FAILED(SaveCopyWithAdapter(*path))) return;
+    if (FAILED(SaveCopyWithAdapter(*path))) return false;
     m_app.SetDocName(std::u16string(FileNamePart(*path)));
     m_host.UpdateMainTitle();
+    return true;
 }

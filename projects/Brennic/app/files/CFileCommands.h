@@ -89,7 +89,9 @@ class CFileCommands final : public bn::ui::CommandTarget, public IFileCommands, 
     bool OnFileSave();
     // False when the dialog was cancelled or the document could not be written.
     bool OnFileSaveAs();
-    void OnSaveCopyAs();
+    // Writes a copy of the map where the user chooses; the map stays what it was (in step, the
+    // host's). False when the dialog was cancelled or the save failed.
+    bool OnSaveCopyAs();
     // IFileCommands
     bool PromptSaveChanges() override;
     bool OpenDocument(std::u16string_view path) override;
