@@ -63,8 +63,7 @@ CDocumentFile::Entry CDocumentFile::InflationBudget::Take(const bn::zip::EntryIn
 {
     const uint64_t inflated = entry.uncompressedSize;
     if (entry.compressedSize > m_archiveSize - m_packed) return Entry::Bomb;
-    if (inflated > FreeInflation && entry.compressedSize < (inflated + MaxInflationRatio - 1) / MaxInflationRatio)
-        return Entry::Bomb;
+    if (!InflatesBelievably(inflated, entry.compressedSize)) return Entry::Bomb;
     const uint64_t memory = inflated * (document ? DocumentMemoryFactor : 1);
     if (m_memory + memory > MaxOpenMemory) return Entry::OverMemory;
     m_memory += memory;

@@ -38,6 +38,11 @@ class CDocumentFile
     // topic, to about a sixtieth; only data made to be a bomb, or blank data, goes much beyond.
     static constexpr uint64_t FreeInflation = uint64_t(64) << 20;
     static constexpr uint64_t MaxInflationRatio = 200;
+    // Whether an entry of `packed` bytes may inflate to `inflated` by the rule above.
+    static bool InflatesBelievably(uint64_t inflated, uint64_t packed)
+    {
+        return inflated <= FreeInflation || packed >= (inflated + MaxInflationRatio - 1) / MaxInflationRatio;
+    }
     // What one open may commit to memory at most: the document's text counts DocumentMemoryFactor
     // times (its parsed tree takes about twice the text again), every attachment it reads once.
     static constexpr uint64_t MaxOpenMemory = uint64_t(4) << 30;

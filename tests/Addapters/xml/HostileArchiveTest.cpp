@@ -283,6 +283,24 @@ TEST_F(HostileArchive, ARealAttachmentBombIsNotInflated)
     EXPECT_EQ(-1, AttachmentSize(1)) << "the other topic has no attachment";
 }
 
+// A map of the program's own is saved and opens again however far its document deflates: a caption
+// of 36 million of one letter makes a document of 72 MB that deflates a thousandfold, which a reader
+// takes for a bomb. The save stores that document as it is instead of refusing the map.
+TEST_F(HostileArchive, ADocumentThatDeflatesBeyondBeliefIsStoredAndOpensAgain)
+{
+    Clear();
+    const std::string caption(36u << 20, 'x');
+    Build(R"({"tasks": [{"name": ")" + caption + R"("}]})");
+    ASSERT_EQ(S_OK, Save(PathOf("caption.bnp"))) << TakeErrorText();
+    Clear();
+    ASSERT_EQ(S_OK, Open(PathOf("caption.bnp"))) << TakeErrorText();
+    CComBSTR name;
+    ASSERT_EQ(S_OK, Root(0)->get_Name(&name));
+    EXPECT_EQ(caption.size(), name.Length());
+    EXPECT_EQ(std::u16string::npos, std::u16string(name.view()).find_first_not_of(u'x'));
+    std::filesystem::remove(PathOf("caption.bnp"));
+}
+
 TEST_F(HostileArchive, PackedSizesBeyondTheFileBuyNoAllowance)
 {
     // Each attachment claims 100 MiB from 1 MiB of packed bytes, a believable ratio alone, but the
