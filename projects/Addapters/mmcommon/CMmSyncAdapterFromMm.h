@@ -341,10 +341,13 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::ImportMap(Document* map)
         }
         if (!map || !central) return S_OK;
         m_pDocumentData->ShowProgress(CountBelowTop(walks.front()));
-        m_pDocumentData->EnableRedraw();
+        // The tree and the panes follow once, at the end: a topic shown while it is filled would
+        // be shown again at each of its values, a long note read and laid out each time.
+        m_pDocumentData->DisableRedraw();
         bn::com::CComPtr<ITask> root;
         hr = ImportWhole(walks.front(), std::addressof(root));
         if (root) std::visit([&](auto& walk) { walk.Tie(Refs(), mmtask::IdOf(root), walk.Top()); }, walks.front());
+        m_pDocumentData->EnableRedraw();
         ImportDocumentProperties();
         m_pDocumentData->HideProgress();
         m_bEventsSuspended = false;
@@ -442,6 +445,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::ImportSelection(Document
     for (const Walk& walk : walks)
         total += CountBelowTop(walk) + 1;
     m_pDocumentData->ShowProgress(total);
+    m_pDocumentData->DisableRedraw();
     HRESULT hr = S_OK;
     for (size_t i = 0; i < picked.size() && SUCCEEDED(hr); ++i) {
         hr = std::visit(
@@ -460,6 +464,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::ImportSelection(Document
             },
             walks[i]);
     }
+    m_pDocumentData->EnableRedraw();
     ImportDocumentProperties();
     m_pDocumentData->HideProgress();
     m_bEventsSuspended = false;

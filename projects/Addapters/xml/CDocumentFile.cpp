@@ -63,8 +63,7 @@ CDocumentFile::Entry CDocumentFile::InflationBudget::Take(const bn::zip::EntryIn
 {
     const uint64_t inflated = entry.uncompressedSize;
     if (entry.compressedSize > m_archiveSize - m_packed) return Entry::Bomb;
-    if (inflated > FreeInflation && entry.compressedSize < (inflated + MaxInflationRatio - 1) / MaxInflationRatio)
-        return Entry::Bomb;
+    if (!InflatesBelievably(inflated, entry.compressedSize)) return Entry::Bomb;
     const uint64_t memory = inflated * (document ? DocumentMemoryFactor : 1);
     if (m_memory + memory > MaxOpenMemory) return Entry::OverMemory;
     m_memory += memory;
@@ -257,8 +256,7 @@ bool CDocumentFile::CheckStructure(InflationBudget* budget)
                                 child = topic.first_child();
                                 continue;
                             }
-                            if (budget && name == "attachments" && !WeighAttachments(child, *budget, named))
-                                return false;
+                            if (budget && name == "attachments") WeighAttachments(child, *budget, named);
                         }
                         child = child.next_sibling();
                         continue;
@@ -275,7 +273,7 @@ bool CDocumentFile::CheckStructure(InflationBudget* budget)
     return true;
 }
 
-bool CDocumentFile::WeighAttachments(const pugi::xml_node attachments, InflationBudget& budget,
+void CDocumentFile::WeighAttachments(const pugi::xml_node attachments, InflationBudget& budget,
                                      std::set<std::u16string>& named)
 {
     // Each child names its entry in "file_name". Only the archive's index is consulted: nothing is
@@ -285,17 +283,16 @@ bool CDocumentFile::WeighAttachments(const pugi::xml_node attachments, Inflation
         const std::u16string stored = bn::com::utf8ToUtf16(child.attribute("file_name").value());
         bn::zip::EntryInfo info;
         if (m_archive.find(bn::com::utf16ToUtf8(AttachmentEntryName(stored)), info) != bn::zip::Error::None) continue;
-        // Every save stores each attachment under a name of its own. A document that names one
-        // stored entry twice would be inflated and copied once per reference: a small file could
-        // then fill the memory, so it is refused like any other bad file.
+        // An entry named again is weighed once: only the first attachment that names it reads it.
         std::u16string folded = FoldedName(stored);
-        if (!named.insert(folded).second)
-            return Refuse(u"The archive is damaged: the document names its attachment \"" + stored + u"\" twice.");
+        if (!named.insert(folded).second) {
+            m_namedAgain.insert(std::move(folded));
+            continue;
+        }
         if (info.uncompressedSize > MaxAttachmentSize) continue; // ReadAttachment says TooLarge
         if (const Entry judged = budget.Take(info, false); judged != Entry::Found)
             m_refused.emplace(std::move(folded), judged);
     }
-    return true;
 }
 
 void CDocumentFile::Close()
@@ -305,6 +302,15 @@ void CDocumentFile::Close()
     m_bZipped = false;
     m_topicCount = 0;
     m_refused.clear();
+    m_namedAgain.clear();
+    m_namedSoFar.clear();
+}
+
+bool CDocumentFile::NamedBefore(std::u16string_view storedName)
+{
+    if (m_namedAgain.empty()) return false;
+    std::u16string folded = FoldedName(std::u16string(storedName));
+    return m_namedAgain.count(folded) != 0 && !m_namedSoFar.insert(std::move(folded)).second;
 }
 
 CDocumentFile::Entry CDocumentFile::ReadAttachment(std::u16string_view storedName, bn::zip::Bytes& bytes)

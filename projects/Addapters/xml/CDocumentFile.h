@@ -27,7 +27,8 @@
 class CDocumentFile
 {
   public:
-    enum class Entry { Found, Missing, Damaged, TooLarge, Bomb, OverMemory };
+    // Repeated: an attachment before it named the same stored entry.
+    enum class Entry { Found, Missing, Damaged, TooLarge, Bomb, OverMemory, Repeated };
 
     static constexpr uint64_t MaxDocumentSize = uint64_t(1) << 30; // "Document.xml" or a bare file
     static constexpr uint64_t MaxAttachmentSize = 209715200;       // 200 MiB, as the model loads
@@ -38,6 +39,11 @@ class CDocumentFile
     // topic, to about a sixtieth; only data made to be a bomb, or blank data, goes much beyond.
     static constexpr uint64_t FreeInflation = uint64_t(64) << 20;
     static constexpr uint64_t MaxInflationRatio = 200;
+    // Whether an entry of `packed` bytes may inflate to `inflated` by the rule above.
+    static bool InflatesBelievably(uint64_t inflated, uint64_t packed)
+    {
+        return inflated <= FreeInflation || packed >= (inflated + MaxInflationRatio - 1) / MaxInflationRatio;
+    }
     // What one open may commit to memory at most: the document's text counts DocumentMemoryFactor
     // times (its parsed tree takes about twice the text again), every attachment it reads once.
     static constexpr uint64_t MaxOpenMemory = uint64_t(4) << 30;
@@ -83,9 +89,9 @@ class CDocumentFile
     // that names no regular file; an empty file; a bare file larger than MaxDocumentSize (refused
     // before it is read) or that does not parse; an archive that cannot be
     // opened, lacks "Document.xml", holds a damaged or oversized "Document.xml", or whose XML does
-    // not parse; a document whose entries would inflate beyond belief, that names one stored entry
-    // twice, whose topics nest deeper than MaxTaskDepth, or that holds more topics than a map takes
-    // (MaxTaskCount; an archive's document is refused there, before the rest of it is read).
+    // not parse; a document whose entries would inflate beyond belief, whose topics nest deeper than
+    // MaxTaskDepth, or that holds more topics than a map takes (MaxTaskCount; an archive's document
+    // is refused there, before the rest of it is read).
     bool Open(std::u16string_view path);
     void Close();
     // Why the last Open failed, in words for the user (an empty file, a folder, a damaged archive, a
@@ -104,13 +110,18 @@ class CDocumentFile
     // more than MaxAttachmentSize bytes; Bomb when it would inflate far beyond its packed bytes;
     // OverMemory when the attachments before it in the document already take what an open may.
     Entry ReadAttachment(std::u16string_view storedName, bn::zip::Bytes& bytes);
+    // Whether an attachment before this one named the stored entry `storedName` too; each call counts
+    // as the next attachment that names it. Every save stores each attachment under a name of its
+    // own: one entry named again would be inflated and copied once more for each naming, so a small
+    // file could fill the memory. The first attachment that names it keeps it; the others are left out.
+    bool NamedBefore(std::u16string_view storedName);
 
   private:
     bool OpenArchive(const std::string& path);
     bool RefuseParse(const pugi::xml_parse_result& parsed);
     // `budget`: the archive's, to weigh the attachments by; null for a bare document.
     bool CheckStructure(InflationBudget* budget);
-    bool WeighAttachments(pugi::xml_node attachments, InflationBudget& budget, std::set<std::u16string>& named);
+    void WeighAttachments(pugi::xml_node attachments, InflationBudget& budget, std::set<std::u16string>& named);
     bool RefuseDepth();
     bool RefuseTopicCount();
     bool Refuse(std::u16string problem);
@@ -124,4 +135,6 @@ class CDocumentFile
     size_t m_topicCount = 0;
     std::u16string m_problem;
     std::map<std::u16string, Entry> m_refused; // attachments refused before reading, by folded name
+    std::set<std::u16string> m_namedAgain;     // entries that more than one attachment names, folded
+    std::set<std::u16string> m_namedSoFar;     // of those, the ones NamedBefore met, folded
 };

@@ -347,11 +347,17 @@ void CDocumentReader::ReadAttachments(pugi::xml_node element, ITask* task)
     if (FAILED(task->get_Attachments(&attachments)) || !attachments) return;
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (!isElement(child)) continue;
+        const CComBSTR stored = attributeText(child, "file_name");
+        if (m_file.NamedBefore(stored.view())) {
+            m_unreadable.push_back({std::u16string(attributeText(child, "attachment_name").view()),
+                                    CDocumentFile::Entry::Repeated});
+            continue;
+        }
         CComPtr<IAttachment> attachment;
         if (FAILED(attachments->Add(&attachment)) || !attachment) continue;
         attachment->put_FileName(attributeText(child, "attachment_name"));
         attachment->put_TimeModified(attributeDate(child, "attachment_time_modified"));
-        ReadAttachmentData(attributeText(child, "file_name"), attributeText(child, "attachment_name"), attachment);
+        ReadAttachmentData(stored, attributeText(child, "attachment_name"), attachment);
     }
 }
 
@@ -367,28 +373,40 @@ void CDocumentReader::ReadAttachmentData(BSTR storedName, BSTR name, IAttachment
 
 std::u16string CDocumentReader::UnreadableMessage() const
 {
-    if (m_unreadable.empty()) return {};
-    // A damaged file may hold thousands: the first few name the problem well enough.
+    // A damaged file may hold thousands: the first few of each kind name the problem well enough.
     constexpr size_t kNamed = 10;
-    std::u16string text = m_unreadable.size() == 1 ? u"An attachment could not be read and was left without content:"
-                                                   : u"Some attachments could not be read and were left without content:";
-    for (size_t i = 0; i < m_unreadable.size() && i < kNamed; ++i) {
-        const UnreadableAttachment& a = m_unreadable[i];
-        text += (i == 0 ? u" \"" : u", \"") + (a.name.empty() ? u"(no name)" : a.name) + u"\"";
-        switch (a.reason) {
-        case CDocumentFile::Entry::TooLarge:
-            text += u" (larger than 200 MB)";
-            break;
-        case CDocumentFile::Entry::Bomb:
-            text += u" (would unpack far beyond its packed size)";
-            break;
-        case CDocumentFile::Entry::OverMemory:
-            text += u" (more than one map may hold in memory)";
-            break;
-        default:
-            text += u" (damaged)";
+    const auto sentence = [&](bool leftOut, const std::u16string& one, const std::u16string& several) {
+        std::u16string names;
+        size_t count = 0;
+        for (const UnreadableAttachment& a : m_unreadable) {
+            if ((a.reason == CDocumentFile::Entry::Repeated) != leftOut) continue;
+            if (++count > kNamed) continue;
+            names += (count == 1 ? u" \"" : u", \"") + (a.name.empty() ? u"(no name)" : a.name) + u"\"";
+            switch (a.reason) {
+            case CDocumentFile::Entry::Repeated:
+                break;
+            case CDocumentFile::Entry::TooLarge:
+                names += u" (larger than 200 MB)";
+                break;
+            case CDocumentFile::Entry::Bomb:
+                names += u" (would unpack far beyond its packed size)";
+                break;
+            case CDocumentFile::Entry::OverMemory:
+                names += u" (more than one map may hold in memory)";
+                break;
+            default:
+                names += u" (damaged)";
+            }
         }
-    }
-    if (m_unreadable.size() > kNamed) text += u", and " + numberText(m_unreadable.size() - kNamed) + u" more";
-    return text + u".";
+        if (count == 0) return std::u16string();
+        if (count > kNamed) names += u", and " + numberText(count - kNamed) + u" more";
+        return (count == 1 ? one : several) + names + u".";
+    };
+    const std::u16string withoutContent =
+        sentence(false, u"An attachment could not be read and was left without content:",
+                 u"Some attachments could not be read and were left without content:");
+    const std::u16string leftOut =
+        sentence(true, u"An attachment was left out, as it names the stored data of an attachment before it:",
+                 u"Some attachments were left out, as they name the stored data of an attachment before them:");
+    return withoutContent + (withoutContent.empty() || leftOut.empty() ? u"" : u" ") + leftOut;
 }

@@ -3,7 +3,8 @@
 // zip container outside synchronisation, its attachments. Topics are added through the given list
 // or the tree's root list, each with a new id. Failures of single setters are ignored: every topic
 // that could be added stays. An attachment whose entry is damaged, too large or refused as a bomb is
-// left without content, as one whose entry is missing, and is listed in Unreadable().
+// left without content, as one whose entry is missing, and one that names the stored entry of an
+// attachment before it is left out; both are listed in Unreadable().
 #pragma once
 #include "Addapters/xml/CDocumentFile.h"
 #include "platform/com/ComBstr.h"
@@ -31,13 +32,13 @@ class CDocumentReader
     VARIANT_BOOL SyncMode() const { return m_vbSyncMode; }
     const std::u16string& Problem() const { return m_problem; }
 
-    // An attachment that was left without content, by its name and why.
+    // An attachment that was left without content or left out, by its name and why.
     struct UnreadableAttachment {
         std::u16string name;
-        CDocumentFile::Entry reason; // Damaged, TooLarge, Bomb or OverMemory
+        CDocumentFile::Entry reason; // Damaged, TooLarge, Bomb, OverMemory, or Repeated (left out)
     };
     const std::vector<UnreadableAttachment>& Unreadable() const { return m_unreadable; }
-    // The message that tells the user which attachments were left without content.
+    // The message that tells the user which attachments were left without content or left out.
     std::u16string UnreadableMessage() const;
 
   private:

@@ -126,8 +126,13 @@ HRESULT CDocumentStream::FinishArchive()
     ZRESULT added = ZR_ARGS;
     {
         ZipDeflated deflated;
-        if (m_document.Size() > 0 && m_document.Finish(deflated))
-            added = ZipAddDeflatedEntry(m_zip, name.c_str(), deflated);
+        if (m_document.Size() > 0 && m_document.Finish(deflated)) {
+            // A document that deflates beyond what a reader believes (a caption of millions of one
+            // letter) is stored as it is, so that it opens again; as it is our own, it is no bomb.
+            added = CDocumentFile::InflatesBelievably(deflated.size, deflated.data.size())
+                        ? ZipAddDeflatedEntry(m_zip, name.c_str(), deflated)
+                        : ZipAddDeflatedEntryStored(m_zip, name.c_str(), deflated);
+        }
     }
     m_document.Abandon();
     // ZipClose reports any failure of the archive's life, so ZR_OK means every entry is complete.

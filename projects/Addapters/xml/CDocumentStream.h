@@ -4,7 +4,8 @@
 //
 // Over a ".bnp" the temporary file is a zip archive: attachment entries are added while the
 // document is written, and the document itself, deflated while it is written, becomes the last
-// entry "Document.xml" when the stream is committed.
+// entry "Document.xml" when the stream is committed (stored instead, where it deflates beyond what
+// a reader believes of an archive).
 #pragma once
 #include "Addapters/xml/ZipArchive.h"
 #include "Addapters/xml/ZipDeflatePipe.h"

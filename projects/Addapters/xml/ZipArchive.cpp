@@ -106,6 +106,13 @@ ZRESULT ZipAddDeflatedEntry(HZIP hz, const char16_t* name, const ZipDeflated& de
                     [&](ZipWriter& writer, std::string narrow) { return writer.addDeflated(std::move(narrow), deflated); });
 }
 
+ZRESULT ZipAddDeflatedEntryStored(HZIP hz, const char16_t* name, const ZipDeflated& deflated)
+{
+    return addNamed(hz, name, [&](ZipWriter& writer, std::string narrow) {
+        return writer.addDeflatedStored(std::move(narrow), deflated);
+    });
+}
+
 ZRESULT ZipClose(HZIP hz)
 {
     if (const ZRESULT r = checkHandle(hz); r != ZR_OK)

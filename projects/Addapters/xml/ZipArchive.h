@@ -71,6 +71,9 @@ ZRESULT ZipAddEntry(HZIP hz, const char16_t* name, const void* source, uint32_t 
 // Adds an entry from data deflated already (ZipDeflatePipe): the archive holds the same bytes as
 // for ZIP_MEMORY with the data before deflating. Not for names that would be stored.
 ZRESULT ZipAddDeflatedEntry(HZIP hz, const char16_t* name, const ZipDeflated& deflated);
+// The same entry stored, as ZIP_MEMORY_STORED would store the data before deflating: the data is
+// inflated again piece by piece as it is written, so it is never held whole.
+ZRESULT ZipAddDeflatedEntryStored(HZIP hz, const char16_t* name, const ZipDeflated& deflated);
 
 // Writes the central directory unless written, releases what the writer made and frees the
 // handle. Reports any failure of the archive's life: the first failed write or seek, a failure

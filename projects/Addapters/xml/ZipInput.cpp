@@ -1,5 +1,7 @@
 #include "Addapters/xml/ZipInput.h"
 
+#include "Addapters/xml/ZipDeflatePipe.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -92,6 +94,20 @@ void ZipInput::openDeflated(uint32_t size, uint32_t crc)
     times_ = ZipTimesNow();
 }
 
+ZRESULT ZipInput::openInflating(const ZipDeflated& deflated)
+{
+    // Negative window bits: raw DEFLATE data, as the pipe makes it.
+    if (inflateInit2(&inflater_, -MAX_WBITS) != Z_OK)
+        return ZR_NOALLOC;
+    inflating_ = true;
+    inflater_.next_in = const_cast<Bytef*>(deflated.data.data());
+    inflater_.avail_in = static_cast<uInt>(deflated.data.size());
+    size_ = static_cast<int64_t>(deflated.size);
+    attributes_ = kUnixRegular;
+    times_ = ZipTimesNow();
+    return ZR_OK;
+}
+
 void ZipInput::openFolder()
 {
     folder_ = true;
@@ -106,6 +122,15 @@ ptrdiff_t ZipInput::next(unsigned char* buffer, size_t capacity, const unsigned 
     if (memory_) {
         n = std::min(capacity, memorySize_ - static_cast<size_t>(read_));
         piece = memory_ + read_;
+    } else if (inflating_) {
+        inflater_.next_out = buffer;
+        inflater_.avail_out = static_cast<uInt>(capacity);
+        const int rc = inflate(&inflater_, Z_NO_FLUSH);
+        n = capacity - inflater_.avail_out;
+        // Data that ends before its stream does is damaged.
+        if ((rc != Z_OK && rc != Z_STREAM_END) || (n == 0 && rc != Z_STREAM_END))
+            return -1;
+        piece = buffer;
     } else if (fd_ >= 0) {
         for (;;) {
             const ssize_t r = stream_ ? ::read(fd_, buffer, capacity)
@@ -128,6 +153,9 @@ ptrdiff_t ZipInput::next(unsigned char* buffer, size_t capacity, const unsigned 
 
 void ZipInput::close()
 {
+    if (inflating_)
+        inflateEnd(&inflater_);
+    inflating_ = false;
     if (ownsFd_ && fd_ >= 0)
         ::close(fd_);
     fd_ = -1;

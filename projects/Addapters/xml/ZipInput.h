@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <zlib.h>
 
 class ZipInput {
 public:
@@ -20,6 +21,8 @@ public:
     void openFolder();
     // Data deflated elsewhere, of `size` bytes before deflating: an entry from memory that reads nothing.
     void openDeflated(uint32_t size, uint32_t crc);
+    // The data before deflating, inflated from `deflated` (which must outlive the input) as it is read.
+    ZRESULT openInflating(const ZipDeflated& deflated);
 
     // Unknown size: -1.
     int64_t size() const { return size_; }
@@ -43,6 +46,8 @@ private:
     const unsigned char* memory_ = nullptr;
     size_t memorySize_ = 0;
     bool folder_ = false;
+    z_stream inflater_{};
+    bool inflating_ = false;
 
     int64_t size_ = -1;
     uint32_t attributes_ = 0;

@@ -286,6 +286,14 @@ ZRESULT ZipWriter::addDeflated(std::string name, const ZipDeflated& deflated)
                     in, &deflated);
 }
 
+ZRESULT ZipWriter::addDeflatedStored(std::string name, const ZipDeflated& deflated)
+{
+    if (deflated.size == 0 || deflated.size > kMax32)
+        return ZR_ARGS;
+    ZipInput in;
+    return addEntry(std::move(name), ZIP_MEMORY_STORED, [&]() { return in.openInflating(deflated); }, in, nullptr);
+}
+
 template <typename Open>
 ZRESULT ZipWriter::addEntry(std::string name, uint32_t kind, Open open, ZipInput& in, const ZipDeflated* deflated)
 {

@@ -47,6 +47,8 @@ public:
     // Adds an entry whose data was deflated already (ZipDeflatePipe), with the same headers as the
     // same bytes added from memory.
     ZRESULT addDeflated(std::string name, const ZipDeflated& deflated);
+    // The same entry stored: the data is inflated again as it is written.
+    ZRESULT addDeflatedStored(std::string name, const ZipDeflated& deflated);
     ZRESULT memory(void** block, uint32_t* length);
     // Writes the directory unless written, then closes the output; the archive's overall result.
     ZRESULT close();

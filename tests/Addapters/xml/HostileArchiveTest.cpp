@@ -283,6 +283,73 @@ TEST_F(HostileArchive, ARealAttachmentBombIsNotInflated)
     EXPECT_EQ(-1, AttachmentSize(1)) << "the other topic has no attachment";
 }
 
+// A document whose second and third attachments name the first one's stored entry: the map opens
+// with the first attachment whole, and the two others, which would inflate the entry once more each,
+// are left out and named.
+TEST_F(HostileArchive, AnEntryNamedAgainIsReadOnceAndTheOthersNamingItAreLeftOut)
+{
+    for (const char* name : {"b.txt", "c.txt"})
+        writeText(PathOf(name), name);
+    Clear();
+    Build(R"({"tasks": [{"name": "one", "attachments": [{"name": "a.txt", "file": "a.txt"}]},
+                        {"name": "two", "attachments": [{"name": "b.txt", "file": "b.txt"},
+                                                        {"name": "c.txt", "file": "c.txt"}]}]})");
+    ASSERT_EQ(S_OK, Save(PathOf("three.bnp")));
+    // Document.xml names the entries in the order they were stored.
+    bn::zip::ZipReader reader;
+    ASSERT_EQ(bn::zip::Error::None, reader.open(PathOf("three.bnp")));
+    std::vector<bn::zip::EntryInfo> entries;
+    ASSERT_EQ(bn::zip::Error::None, reader.list(entries));
+    ASSERT_EQ(4u, entries.size());
+    std::vector<std::vector<char>> contents(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        ASSERT_EQ(bn::zip::Error::None, reader.extract(entries[i].name, 1u << 20, contents[i]));
+    reader.close();
+    std::vector<char>& document = contents.back();
+    std::u16string xml(reinterpret_cast<const char16_t*>(document.data()), document.size() / 2);
+    const auto storedName = [&](size_t i) { return bn::com::utf8ToUtf16(entries[i].name.substr(15)); };
+    for (size_t i : {size_t(1), size_t(2)}) {
+        const size_t at = xml.find(storedName(i));
+        ASSERT_NE(std::u16string::npos, at);
+        xml.replace(at, storedName(i).size(), storedName(0));
+    }
+    document.assign(reinterpret_cast<const char*>(xml.data()), reinterpret_cast<const char*>(xml.data() + xml.size()));
+    const std::u16string target = bn::com::utf8ToUtf16(PathOf("again.bnp"));
+    HZIP zip = ZipCreateOnHandle(target.c_str(), 0, ZIP_FILENAME);
+    ASSERT_NE(nullptr, zip);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::u16string entry = bn::com::utf8ToUtf16(entries[i].name);
+        ASSERT_EQ(ZR_OK, ZipAddEntry(zip, entry.c_str(), contents[i].data(), uint32_t(contents[i].size()), ZIP_MEMORY));
+    }
+    ASSERT_EQ(ZR_OK, ZipClose(zip));
+
+    Clear();
+    ASSERT_EQ(S_FALSE, Open(PathOf("again.bnp")));
+    EXPECT_EQ("Some attachments were left out, as they name the stored data of an attachment before them: "
+              "\"b.txt\", \"c.txt\".",
+              TakeErrorText());
+    EXPECT_EQ(5003, AttachmentSize(0));
+    EXPECT_EQ(-1, AttachmentSize(1));
+}
+
+// A map of the program's own is saved and opens again however far its document deflates: a caption
+// of 36 million of one letter makes a document of 72 MB that deflates a thousandfold, which a reader
+// takes for a bomb. The save stores that document as it is instead of refusing the map.
+TEST_F(HostileArchive, ADocumentThatDeflatesBeyondBeliefIsStoredAndOpensAgain)
+{
+    Clear();
+    const std::string caption(36u << 20, 'x');
+    Build(R"({"tasks": [{"name": ")" + caption + R"("}]})");
+    ASSERT_EQ(S_OK, Save(PathOf("caption.bnp"))) << TakeErrorText();
+    Clear();
+    ASSERT_EQ(S_OK, Open(PathOf("caption.bnp"))) << TakeErrorText();
+    CComBSTR name;
+    ASSERT_EQ(S_OK, Root(0)->get_Name(&name));
+    EXPECT_EQ(caption.size(), name.Length());
+    EXPECT_EQ(std::u16string::npos, std::u16string(name.view()).find_first_not_of(u'x'));
+    std::filesystem::remove(PathOf("caption.bnp"));
+}
+
 TEST_F(HostileArchive, PackedSizesBeyondTheFileBuyNoAllowance)
 {
     // Each attachment claims 100 MiB from 1 MiB of packed bytes, a believable ratio alone, but the
