@@ -68,6 +68,9 @@ TEST_F(WindowTest, TheTitleStripShowsTheDocumentOnOneLineWhiteWithTheFocusGreyWi
     ASSERT_EQ(S_OK, app->get_Properties(&properties));
     properties->put_Name(bn::com::CComBSTR(u"Plan\r\nfor 2027"));
     EXPECT_EQ(view->TitleText(), QStringLiteral("Plan  for 2027"));
+    // A name longer than the strip shows (a caption of megabytes) is cut.
+    properties->put_Name(bn::com::CComBSTR(std::u16string(1500, u'x')));
+    EXPECT_EQ(view->TitleText(), QString(1000, u'x') + QStringLiteral("..."));
 
     // The strip's pixels: its colours at the top and bottom, the text's colour by focus, and the
     // tree area below it white.

@@ -372,6 +372,91 @@ TEST_F(Bndoc, AHugeCaptionIsHeldAsTheTasksAndTheDocumentsNameAlone)
     EXPECT_LT(r.peakKb / 1024, 400 * kPeakSlack);
     killAndReapChildren();
 }
+
+// One value of a map's central topic holds a text of 60 MiB, in a map file of some KB. Each step of
+// its way holds the text no more often than it must: dumped, converted to a bare document and (but
+// the note, which the stand-in takes minutes to turn into a map's notes) into a map of MindManager
+// again, bndoc stays within 400 MB. Before, a step took up to 626 MB, and a caption made a bare
+// document within 1.4 GB.
+struct LongText {
+    const char* what;
+    std::string (*map)(const std::string& text); // the map's Document.xml around the text
+    bool toMindManager;
+};
+
+namespace fixtures = bn::standins::mm::testing;
+
+std::string withCentral(const std::string& inner)
+{
+    return fixtures::mapXml(fixtures::centralXml(inner + fixtures::captionXml("Project")));
+}
+
+const LongText kLongTexts[] = {
+    {"caption", [](const std::string& t) { return fixtures::mapXml(fixtures::centralXml(fixtures::captionXml(t))); },
+     true},
+    {"note", [](const std::string& t) { return withCentral(fixtures::noteXml(t)); }, false},
+    {"hyperlink",
+     [](const std::string& t) {
+         return withCentral("<ap:Hyperlink Dirty=\"0000000000000001\" Name=\"\" Url=\"https://example.org/" + t +
+                            "\" Hidden=\"false\" Absolute=\"false\" HyperlinkType=\"urn:mindjet:Unknown\"/>");
+     },
+     true},
+    {"resources",
+     [](const std::string& t) { return withCentral("<ap:Task Dirty=\"0000000000000001\" Resources=\"" + t + "\"/>"); },
+     true},
+    {"categories",
+     [](const std::string& t) { return withCentral("<ap:Task Dirty=\"0000000000000001\" Categories=\"" + t + "\"/>"); },
+     true},
+    {"attachment name",
+     [](const std::string& t) {
+         return withCentral("<ap:AttachmentGroup><ap:AttachmentData Index=\"0\" FileName=\"" + t +
+                            ".txt\"><cor:Uri xsi:nil=\"false\">mmarch://bin/A.bin</cor:Uri></ap:AttachmentData>"
+                            "</ap:AttachmentGroup>");
+     },
+     true},
+};
+
+void PrintTo(const LongText& text, std::ostream* out)
+{
+    *out << text.what;
+}
+
+class BndocLongText : public Bndoc, public ::testing::WithParamInterface<LongText>
+{
+};
+
+TEST_P(BndocLongText, EachStepStaysWithinTheBudget)
+{
+    useMindManager();
+    constexpr size_t kSize = 60u << 20;
+    const std::string map = dir + "/long.mmap";
+    // The text stands where the marker does, written 1 MiB at a time.
+    const std::string xml = GetParam().map("\x01");
+    fixtures::ZipItem document("Document.xml", xml.substr(0, xml.find('\x01')));
+    document.repeat.assign(1u << 20, 'x');
+    document.times = kSize >> 20;
+    document.tail = xml.substr(xml.find('\x01') + 1);
+    ASSERT_TRUE(fixtures::writeZip(map, {document, {"bin/A.bin", "data"}}));
+    std::vector<std::vector<std::string>> steps{{"dump", map}, {"convert", map, dir + "/long.bn"}};
+    if (GetParam().toMindManager) steps.push_back({"convert", map, dir + "/again.mmap"});
+    for (const std::vector<std::string>& step : steps) {
+        SCOPED_TRACE(step.back());
+        const ProcessRun r = runProgram("bndoc", step, std::chrono::seconds(120));
+        killAndReapChildren();
+        ASSERT_EQ(0, r.status) << r.err;
+        EXPECT_LT(r.peakKb / 1024, 400 * kPeakSlack);
+    }
+    // The bare document holds the text, in UTF-16.
+    EXPECT_GT(std::filesystem::file_size(dir + "/long.bn"), 2 * kSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, BndocLongText, ::testing::ValuesIn(kLongTexts),
+                         [](const ::testing::TestParamInfo<LongText>& info) {
+                             std::string name;
+                             for (const char* c = info.param.what; *c; ++c)
+                                 if (*c != ' ') name += *c;
+                             return name;
+                         });
 #endif
 
 } // namespace

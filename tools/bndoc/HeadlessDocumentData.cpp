@@ -1,5 +1,7 @@
 #include "bndoc/HeadlessDocumentData.h"
 
+#include "platform/com/ComBstr.h"
+
 HeadlessDocumentData::HeadlessDocumentData() : m_properties(static_cast<IDocumentData*>(this)) {}
 
 HRESULT HeadlessDocumentData::finalConstruct()

@@ -7,6 +7,9 @@
 
 std::optional<std::u16string> UpdateInkXml(std::u16string_view xml, bool tabletCaption, std::u16string_view tabletData)
 {
+    // A text caption without ink needs no change: it is then not parsed whole (a topic's text may
+    // hold a caption of megabytes). Every ink group's name holds this, whatever its prefix.
+    if (!tabletCaption && xml.find(u"InkGroup") == std::u16string_view::npos) return std::nullopt;
     TopicInkText ink;
     if (!ink.parse(xml)) return std::nullopt;
     const TopicXmlText& topic = ink.topic();
@@ -36,5 +39,6 @@ std::optional<std::u16string> UpdateInkXml(std::u16string_view xml, bool tabletC
             edits.insert(top.endTagBegin, element);
         }
     }
+    if (edits.empty()) return std::nullopt;
     return edits.applyTo(xml);
 }

@@ -10,5 +10,6 @@
 // there is none), placed before the topic's first note sketch ("ap:OneInkSketch") or else after its
 // last child. Elements are told by namespace and the new ones take the prefixes the text binds to
 // MindManager's namespaces. Every other character of the text stays as it was. Nothing when the
-// text is no single topic element: the topic's XML is then left alone.
+// text is no single topic element, or when it needs no change (a text caption without ink): the
+// topic's XML is then left alone, and a long one is not copied.
 std::optional<std::u16string> UpdateInkXml(std::u16string_view xml, bool tabletCaption, std::u16string_view tabletData);

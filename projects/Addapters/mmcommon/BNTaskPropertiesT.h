@@ -40,6 +40,15 @@ inline std::u16string Number(LONG value)
     return std::u16string(text.view());
 }
 
+// A text of the record for a setter, the record's copy let go first: a long text is then not held
+// three times (the record's, the call's and the task's) while the task takes it.
+inline bn::com::CComBSTR Take(std::u16string& text)
+{
+    bn::com::CComBSTR taken(text);
+    std::u16string().swap(text);
+    return taken;
+}
+
 // The leading number of a stored text, as TextToULong reads it.
 inline LONG NumberOf(const std::u16string& text)
 {
@@ -103,6 +112,7 @@ template <class Traits> struct BNTaskPropertiesT {
     // `knownIndex`: the topic's position among its siblings from 0 when the caller knows it; -2
     // makes the record look it up through the parent.
     void LoadFromMindManager(BSTR group, Topic* topic, LONG knownIndex = -2);
+    // The record's texts move into the task: it holds none of them afterwards.
     HRESULT SaveToBrennic(ITask* task);
     HRESULT SaveToMindManager(Topic* topic);
 
@@ -290,14 +300,15 @@ template <class Traits> HRESULT BNTaskPropertiesT<Traits>::SaveToBrennic(ITask* 
         else
             CopyTopicAttachmentRecords(topicAttachments, task);
     }
-    task->put_Name(CComBSTR(name));
+    using mmrecord::Take;
+    task->put_Name(Take(name));
     task->put_Priority(static_cast<BNPriority>(priority));
-    task->put_Resources(CComBSTR(resources));
-    task->put_Categories(CComBSTR(categories));
+    task->put_Resources(Take(resources));
+    task->put_Categories(Take(categories));
     CComPtr<ITaskNote> note;
     if (SUCCEEDED(task->get_Note(&note)) && note) {
-        note->put_Notes(CComBSTR(notes));
-        note->SetVectorGraphicsData(CComBSTR(vectorData));
+        note->put_Notes(Take(notes));
+        note->SetVectorGraphicsData(Take(vectorData));
     }
     task->put_StartDate(start);
     task->put_EndDate(end);
@@ -305,21 +316,21 @@ template <class Traits> HRESULT BNTaskPropertiesT<Traits>::SaveToBrennic(ITask* 
     task->put_DurationUnit(static_cast<BNDurationUnit>(durationUnit));
     task->put_PercentComplete(percentComplete);
     if (!keepPenWidth) task->put_PenWidth(penWidth);
-    CComBSTR linkName(hyperlinkName);
+    CComBSTR linkName = Take(hyperlinkName);
     if (keepHyperlinkName) {
         CComBSTR link, arguments;
         linkName.Empty();
         task->GetHyperlink(&link, &linkName, &arguments);
     }
-    task->SetHyperlink(CComBSTR(hasHyperlink == VARIANT_TRUE ? hyperlink : std::u16string()), linkName,
-                       CComBSTR(hyperlinkArgs));
+    if (hasHyperlink != VARIANT_TRUE) hyperlink.clear();
+    task->SetHyperlink(Take(hyperlink), linkName, Take(hyperlinkArgs));
     task->SetFontConverted(CComBSTR(fontName), fontHeight, backColor, foreColor, bold, italic, underline, alpha);
     if constexpr (Traits::strikeOut) task->put_StrikeOut(strikeOut);
     if (IsInkAvailable()) {
         task->put_IsTabletTask(isTablet);
-        if (isTablet == VARIANT_TRUE) task->put_TabletData(CComBSTR(tabletData));
+        if (isTablet == VARIANT_TRUE) task->put_TabletData(Take(tabletData));
     }
-    if (note) note->put_TabletDataNotes(CComBSTR(noteInk));
+    if (note) note->put_TabletDataNotes(Take(noteInk));
     LONG current = -1;
     if (index != -1 && SUCCEEDED(task->get_Index(&current)) && current != index) task->put_Index(index);
     CComPtr<ITaskAttributes> named;

@@ -88,7 +88,10 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     // MindManager's events, as the two sinks hand them on.
     void OnTopicEvent(LONG flag, SHORT phase, IDispatch* object, VARIANT* extra);
     void DocumentEvent(LONG flag, SHORT phase, IDispatch* object, VARIANT* extra);
-    HRESULT ImportDocumentProperties();
+    // The map's summary into the document's properties, its name the central topic's caption: that
+    // of `central`, the task the central topic just became, when given (a long caption is not asked
+    // of MindManager again).
+    HRESULT ImportDocumentProperties(ITask* central = nullptr);
 
   protected:
     CMmSyncAdapter();

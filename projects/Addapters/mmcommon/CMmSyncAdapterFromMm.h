@@ -207,7 +207,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::Refresh(VARIANT_BOOL vbT
 template <class Traits> typename CMmSyncAdapter<Traits>::Walk CMmSyncAdapter<Traits>::WalkOf(Topic* top)
 {
     XmlWalk xml(m_bsGroupName);
-    xml.TakeCaptions();
+    xml.TakeTexts();
     if (xml.Read(top)) return Walk(std::in_place_index<0>, std::move(xml));
     return Walk(std::in_place_index<1>, CallsWalk(m_bsGroupName, top));
 }
@@ -348,7 +348,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::ImportMap(Document* map)
         hr = ImportWhole(walks.front(), std::addressof(root));
         if (root) std::visit([&](auto& walk) { walk.Tie(Refs(), mmtask::IdOf(root), walk.Top()); }, walks.front());
         m_pDocumentData->EnableRedraw();
-        ImportDocumentProperties();
+        ImportDocumentProperties(m_spDocument.IsEqualObject(map) ? root.p : nullptr);
         m_pDocumentData->HideProgress();
         m_bEventsSuspended = false;
         m_pDocumentData->ReleaseUndo();
@@ -660,14 +660,19 @@ template <class Traits> void CMmSyncAdapter<Traits>::CopyTopicToTask(Topic* topi
     if (m_pDocumentData) m_pDocumentData->ExpandTask(task, collapsed == VARIANT_TRUE ? VARIANT_FALSE : VARIANT_TRUE);
 }
 
-template <class Traits> HRESULT CMmSyncAdapter<Traits>::ImportDocumentProperties()
+template <class Traits> HRESULT CMmSyncAdapter<Traits>::ImportDocumentProperties(ITask* centralTask)
 {
     if (!m_spDocument) return E_FAIL;
     if (!OneMap() || !m_pDocumentData) return S_OK;
     BusyScope busy(*this, false, false);
     bn::com::CComBSTR name;
-    const TopicPtr central = mmobj::CentralTopicOf(m_spDocument.p);
-    HRESULT hr = central ? central->get_Text(&name) : E_FAIL;
+    HRESULT hr = E_FAIL;
+    if (centralTask) {
+        hr = centralTask->get_Name(&name);
+    } else {
+        const TopicPtr central = mmobj::CentralTopicOf(m_spDocument.p);
+        if (central) hr = central->get_Text(&name);
+    }
     if (FAILED(hr)) return hr;
     bn::com::CComPtr<IMmSummary> summary;
     if (FAILED(hr = CheckGone(m_spDocument->get_Summary(&summary))) || !summary) return FAILED(hr) ? hr : E_FAIL;

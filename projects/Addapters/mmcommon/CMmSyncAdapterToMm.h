@@ -673,11 +673,12 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::UpdateMmDocumentData()
     bn::com::CComPtr<IDocumentProperties> properties;
     HRESULT hr = m_pDocumentData->get_Properties(&properties);
     if (FAILED(hr) || !properties) return FAILED(hr) ? hr : E_FAIL;
-    bn::com::CComBSTR name, description, author, manager, subject, company, category, keywords;
-    if (FAILED(hr = properties->get_Name(&name)) || FAILED(hr = properties->get_Description(&description)) ||
-        FAILED(hr = properties->get_Author(&author)) || FAILED(hr = properties->get_Manager(&manager)) ||
-        FAILED(hr = properties->get_Subject(&subject)) || FAILED(hr = properties->get_Company(&company)) ||
-        FAILED(hr = properties->get_Category(&category)) || FAILED(hr = properties->get_Keywords(&keywords)))
+    // The name is not written, so it is not read either: it may be a caption of megabytes.
+    bn::com::CComBSTR description, author, manager, subject, company, category, keywords;
+    if (FAILED(hr = properties->get_Description(&description)) || FAILED(hr = properties->get_Author(&author)) ||
+        FAILED(hr = properties->get_Manager(&manager)) || FAILED(hr = properties->get_Subject(&subject)) ||
+        FAILED(hr = properties->get_Company(&company)) || FAILED(hr = properties->get_Category(&category)) ||
+        FAILED(hr = properties->get_Keywords(&keywords)))
         return hr;
     bn::com::CComPtr<IMmSummary> summary;
     if (FAILED(hr = CheckGone(m_spDocument->get_Summary(&summary))) || !summary) return FAILED(hr) ? hr : E_FAIL;

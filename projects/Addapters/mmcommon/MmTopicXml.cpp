@@ -142,24 +142,28 @@ std::optional<std::u16string> MmTopicRecord::Attribute(std::u16string_view group
 
 bool MmTopicXml::Parse(std::u16string_view xml)
 {
+    return Parse(bn::com::utf16ToUtf8(xml));
+}
+
+bool MmTopicXml::Parse(std::string text)
+{
     m_topics.clear();
     m_byGuid.clear();
-    const std::string text = bn::com::utf16ToUtf8(xml);
+    // Room for a record an "OId" attribute (a topic's, mostly), so that the records are not moved as
+    // they come. Counted before the parse, which parses the text in place.
+    size_t ids = 0;
+    for (size_t at = text.find("OId="); at != std::string::npos; at = text.find("OId=", at + 4))
+        ++ids;
     pugi::xml_document doc;
     // Attribute values as they stand (MindManager's own reading), blanks alone as text (the ink's).
     const unsigned options =
         (pugi::parse_default | pugi::parse_ws_pcdata_single) & ~pugi::parse_wconv_attribute & ~pugi::parse_eol;
-    if (!doc.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8)) return false;
+    if (!doc.load_buffer_inplace(text.data(), text.size(), options, pugi::encoding_utf8)) return false;
     const pugi::xml_node top = doc.last_child();
     const bn::xml::ElementNamespaces namespaces(top, MindManagerBindings());
     const Names names{namespaces};
     if (!names.App(top, "Topic")) return false;
 
-    // Room for a record an "OId" attribute (a topic's, mostly), so that the records are not moved as
-    // they come.
-    size_t ids = 0;
-    for (size_t at = text.find("OId="); at != std::string::npos; at = text.find("OId=", at + 4))
-        ++ids;
     m_topics.reserve(ids);
     m_byGuid.reserve(ids);
 

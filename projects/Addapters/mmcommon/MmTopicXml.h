@@ -65,11 +65,13 @@ class MmTopicXml {
 public:
     // False when `xml` is not one topic element, or a topic in it has no OId or the OId of another.
     bool Parse(std::u16string_view xml);
+    // The same for the text in UTF-8, which the parse takes over.
+    bool Parse(std::string xml);
 
     // The top topic first, then every topic below it, parents before children.
     const std::vector<MmTopicRecord>& Topics() const { return m_topics; }
-    // The caption of the topic at `index`, moved out of its record.
-    std::u16string TakeText(size_t index) { return std::move(m_topics[index].text); }
+    // The record at `index`, for its texts to be moved out.
+    MmTopicRecord& TopicToTake(size_t index) { return m_topics[index]; }
     // The record of `guid`; -1 when no topic of the text has it.
     int IndexOf(std::u16string_view guid) const;
 

@@ -39,18 +39,20 @@ template <class Traits> class MmTopicXmlWalk
     // `group`: the adapter's custom-attribute group, which outlives the walk.
     explicit MmTopicXmlWalk(BSTR group) : m_group(group) {}
 
-    // An import loads each topic once: its caption then moves into the record, so that a long one
-    // is not held by the walk as well while the task takes its copy.
-    void TakeCaptions() { m_takeCaptions = true; }
+    // An import loads each topic once: its caption, resources and categories then move into the
+    // record, so that a long one is not held by the walk as well while the task takes its copy.
+    void TakeTexts() { m_takeTexts = true; }
 
     // Reads the XML text of `top` with every topic below it; false when MindManager does not give
     // it or it is not the text of that topic. With `keepText` the text stays for Text().
     bool Read(Topic* top, bool keepText = false)
     {
         bn::com::CComBSTR xml;
-        if (!top || FAILED(top->get_Xml(&xml)) || !m_xml.Parse(xml.view()) ||
-            mmobj::TopicGuid(top) != m_xml.Topics().front().guid)
-            return false;
+        if (!top || FAILED(top->get_Xml(&xml))) return false;
+        // The text is let go as soon as the parser has its own copy, unless it is kept.
+        std::string utf8 = bn::com::utf16ToUtf8(xml.view());
+        if (!keepText) xml.Empty();
+        if (!m_xml.Parse(std::move(utf8)) || mmobj::TopicGuid(top) != m_xml.Topics().front().guid) return false;
         if (keepText) m_text = std::move(xml);
         m_top = top;
         m_map = mmobj::DocumentOf(top);
@@ -115,7 +117,7 @@ template <class Traits> class MmTopicXmlWalk
     static Looks Given(const MmTopicRecord& r, const Looks& learned);
 
     BSTR m_group;
-    bool m_takeCaptions = false;
+    bool m_takeTexts = false;
     MmTopicXml m_xml;
     bn::com::CComBSTR m_text; // a map's text is long: it is not copied
     bn::com::CComPtr<Topic> m_top;
@@ -238,7 +240,10 @@ template <class Traits> void MmTopicXmlWalk<Traits>::Load(Record& record, Node t
         record.copies = copies, record.leftOut = leftOut;
     }
     record.groupName = CComBSTR(bn::com::bstrView(m_group));
-    record.name = m_takeCaptions ? m_xml.TakeText(size_t(topic)) : r.text;
+    const auto take = [&](std::u16string MmTopicRecord::*text) {
+        return m_takeTexts ? std::move(m_xml.TopicToTake(size_t(topic)).*text) : r.*text;
+    };
+    record.name = take(&MmTopicRecord::text);
 
     if (IsInkAvailable()) {
         const bool noteSketch = Traits::noteInkInXml && SyncTabletTopicNotes() == VARIANT_TRUE;
@@ -286,8 +291,8 @@ template <class Traits> void MmTopicXmlWalk<Traits>::Load(Record& record, Node t
     }
 
     record.priority = r.priority;
-    record.resources = r.resources;
-    record.categories = r.categories;
+    record.resources = take(&MmTopicRecord::resources);
+    record.categories = take(&MmTopicRecord::categories);
     if (r.hasStart || r.hasDue || r.categoriesAsLabels) {
         CComPtr<IMmTask> info;
         if (const CComPtr<Topic> object = TopicOf(topic); object && SUCCEEDED(object->get_Task(&info)) && info) {

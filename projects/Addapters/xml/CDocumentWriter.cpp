@@ -9,6 +9,7 @@
 #include "platform/win/FileIo.h"
 
 #include <fcntl.h>
+#include <memory>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,16 +46,19 @@ class ReadFile
 CDocumentWriter::CDocumentWriter(IDocumentData* host, CDocumentStream& stream, bool selectedOnly)
     : m_pHost(host), m_stream(stream), m_bSelectedOnly(selectedOnly)
 {
+    // A long text goes to the stream as it is written, not gathered whole first.
+    m_writer.drainAt(kFlushSize,
+                     [this](std::vector<char> bytes) { return SUCCEEDED(m_stream.Write(std::move(bytes))); });
 }
 
 void CDocumentWriter::AddAttribute(const char16_t* name, std::u16string value)
 {
-    m_attributes.emplace_back(name, std::move(value));
+    m_attributes.emplace_back(name, m_values.emplace_back(std::move(value)));
 }
 
 void CDocumentWriter::AddAttribute(const char16_t* name, BSTR value)
 {
-    AddAttribute(name, std::u16string(bn::com::bstrView(value)));
+    m_attributes.emplace_back(name, bn::com::bstrView(value));
 }
 
 HRESULT CDocumentWriter::StartElement(std::u16string_view name)
@@ -114,8 +118,16 @@ HRESULT CDocumentWriter::WriteDocument()
     if (FAILED(hr = StartElement(u"description")) || FAILED(hr = Characters(description)) || FAILED(hr = EndElement()))
         return hr;
     m_attributes = projectAttributes;
-    if (FAILED(hr = WriteTaskList())) return hr;
-    if (FAILED(hr = EndElement()) || !m_writer.endDocument()) return FAILED(hr) ? hr : E_FAIL;
+    if (FAILED(hr = StartElement(u"tasks"))) return hr;
+    // Written: a long name is not held on while the topics are.
+    ClearAttributes();
+    for (CComBSTR* text :
+         {std::addressof(name), std::addressof(description), std::addressof(author), std::addressof(manager),
+          std::addressof(subject), std::addressof(company), std::addressof(category), std::addressof(keywords)})
+        text->Empty();
+    // The end tags of `tasks` and `project`.
+    if (FAILED(hr = WriteTaskList()) || FAILED(hr = EndElement()) || FAILED(hr = EndElement())) return hr;
+    if (!m_writer.endDocument()) return E_FAIL;
     return Flush(true);
 }
 
@@ -125,12 +137,10 @@ HRESULT CDocumentWriter::WriteTaskList()
     HRESULT hr = m_pHost->get_TaskTree(&tree);
     if (FAILED(hr)) return hr;
     if (!tree) return E_POINTER;
-    if (FAILED(hr = StartElement(u"tasks"))) return hr;
     CComPtr<ITaskList> roots;
     if (FAILED(hr = tree->get_RootTasks(&roots))) return hr;
     if (!roots) return E_POINTER;
-    if (FAILED(hr = WriteTask(roots, m_bSelectedOnly))) return hr;
-    return EndElement();
+    return WriteTask(roots, m_bSelectedOnly);
 }
 
 HRESULT CDocumentWriter::WriteTask(ITaskList* list, bool selectedOnly)
@@ -249,6 +259,13 @@ HRESULT CDocumentWriter::WriteTaskElement(ITask* task)
     // The lock password stays as the model gives it: stored files and peers read it so.
     AddAttribute(u"lockPassword", password);
     if (FAILED(hr = StartElement(u"task"))) return hr;
+    // Written: long texts are not held on while the parts below are.
+    ClearAttributes();
+    for (CComBSTR* text :
+         {std::addressof(name), std::addressof(password), std::addressof(tabletData), std::addressof(tabletDataNotes),
+          std::addressof(link), std::addressof(linkName), std::addressof(linkArgs), std::addressof(resources),
+          std::addressof(categories), std::addressof(fontName)})
+        text->Empty();
 
     if (FAILED(hr = WriteAttachments(task)) || FAILED(hr = WriteNotes(note, notes))) return hr;
     return WriteAttributes(task);
@@ -288,9 +305,10 @@ HRESULT CDocumentWriter::WriteAttributes(ITask* task)
         ClearAttributes();
         AddAttribute(u"name", name);
         AddAttribute(u"value", value);
+        if (FAILED(hr = StartElement(u"attributes")) || FAILED(hr = EndElement())) return hr;
+        ClearAttributes();
         name.Empty();
         value.Empty();
-        if (FAILED(hr = StartElement(u"attributes")) || FAILED(hr = EndElement())) return hr;
     }
     return S_OK;
 }

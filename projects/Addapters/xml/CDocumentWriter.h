@@ -8,6 +8,7 @@
 #include "platform/xml/XmlWriter.h"
 #include "typelib/Brennic.h"
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -42,8 +43,13 @@ class CDocumentWriter
     HRESULT StoreAttachmentFile(BSTR path, std::u16string& storedName);
     HRESULT StoreEntry(const void* bytes, size_t size, std::u16string& storedName);
 
-    // The attribute list the next element starts with; `tasks` reuses the one of `project`.
-    void ClearAttributes() { m_attributes.clear(); }
+    // The attribute list the next element starts with; `tasks` reuses the one of `project`. A value
+    // given as a BSTR is not copied: it must stay until the element is started.
+    void ClearAttributes()
+    {
+        m_attributes.clear();
+        m_values.clear();
+    }
     void AddAttribute(const char16_t* name, std::u16string value);
     void AddAttribute(const char16_t* name, BSTR value);
     HRESULT StartElement(std::u16string_view name);
@@ -56,7 +62,8 @@ class CDocumentWriter
     CDocumentStream& m_stream;
     bool m_bSelectedOnly;
     bn::xml::XmlWriter m_writer;
-    std::vector<std::pair<const char16_t*, std::u16string>> m_attributes;
+    std::vector<std::pair<const char16_t*, std::u16string_view>> m_attributes;
+    std::deque<std::u16string> m_values; // the values made here that m_attributes shows
     bool m_bSyncModeRead = false;
     VARIANT_BOOL m_vbSyncMode = VARIANT_FALSE;
 };

@@ -17,6 +17,7 @@
 #include "Brennic/treeview/BuiltInTreeColumns.h"
 #include "Brennic/treeview/CTopicCommands.h"
 #include "Brennic/treeview/CTreeExtendedCtrl.h"
+#include "common/ShownText.h"
 #include "platform/com/ComBstr.h"
 
 #include <QApplication>
@@ -171,11 +172,12 @@ void CBrennic_CView::SetPanes(QWidget* properties, QWidget* notes)
 QString CBrennic_CView::TitleText() const
 {
     if (!m_pApplication) return {};
-    std::u16string text;
-    bn::com::CComPtr<IDocumentProperties> properties;
-    bn::com::CComBSTR name;
-    if (SUCCEEDED(m_pApplication->get_Properties(&properties)) && properties && SUCCEEDED(properties->get_Name(&name)))
-        text = name.view();
+    // The strip shows one line of the name: a long one is cut as a row cuts a caption.
+    std::u16string text = m_pApplication->GetDocProperties().NameStart(kMaxShownText + 1);
+    if (CutWhenShown(text)) {
+        text.resize(ShownPart(text).size());
+        text += u"...";
+    }
     if (text.empty()) text = m_pApplication->GetDocTitle();
     for (char16_t& c : text)
         if (c == u'\n' || c == u'\r') c = u' ';

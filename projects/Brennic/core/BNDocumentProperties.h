@@ -1,8 +1,9 @@
 // The open document's eight summary properties and its synchronisation flag. It lives inside the
 // application object as a member: reference counting and QueryInterface go to the owner's
-// IUnknown, which answers IDocumentProperties with this object.
+// IUnknown, which answers IDocumentProperties with this object. The texts are kept compact (the
+// name of a map from MindManager is its central topic's caption, which may be megabytes).
 #pragma once
-#include "platform/com/ComBstr.h"
+#include "Brennic/core/CompactText.h"
 #include "platform/com/DispatchImpl.h"
 #include "typelib/Brennic.h"
 
@@ -40,16 +41,12 @@ public:
 
     // Set when a host application connects for synchronisation; stored as given.
     void SetSyncMode(VARIANT_BOOL syncMode) { m_vbSyncMode = syncMode; }
+    // The first `count` characters of the name (all of a shorter one), without a copy of the rest.
+    std::u16string NameStart(size_t count) const { return m_name.Start(count); }
 
 private:
     IUnknown* m_pOwner;
-    bn::com::CComBSTR m_bsName{u""};
-    bn::com::CComBSTR m_bsDescription{u""};
-    bn::com::CComBSTR m_bsSubject{u""};
-    bn::com::CComBSTR m_bsAuthor{u""};
-    bn::com::CComBSTR m_bsManager{u""};
-    bn::com::CComBSTR m_bsCompany{u""};
-    bn::com::CComBSTR m_bsCategory{u""};
-    bn::com::CComBSTR m_bsKeywords{u""};
+    // Never null: a null text is stored as the empty one.
+    CompactText m_name, m_description, m_subject, m_author, m_manager, m_company, m_category, m_keywords;
     VARIANT_BOOL m_vbSyncMode = VARIANT_FALSE;
 };

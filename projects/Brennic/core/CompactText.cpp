@@ -94,6 +94,15 @@ HRESULT CompactText::CopyTo(BSTR* out) const
     return *out ? S_OK : E_OUTOFMEMORY;
 }
 
+std::u16string CompactText::Start(size_t count) const
+{
+    if (!m_block) return {};
+    const size_t length = std::min(count, Length(m_block));
+    if (Wide(m_block)) return std::u16string(reinterpret_cast<const char16_t*>(m_block + 1), length);
+    const unsigned char* bytes = Bytes(m_block);
+    return std::u16string(bytes, bytes + length);
+}
+
 bool CompactText::Same(BSTR value) const
 {
     const std::u16string_view other = bn::com::bstrView(value);

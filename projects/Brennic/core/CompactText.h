@@ -5,6 +5,7 @@
 #include "platform/com/Types.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 class CompactText {
@@ -23,6 +24,8 @@ public:
     HRESULT CopyTo(BSTR* out) const;
     // Whether `value` is the same text for a setter (SameText: null and empty are equal).
     bool Same(BSTR value) const;
+    // The first `count` characters (all of a shorter text; none of a null one).
+    std::u16string Start(size_t count) const;
 
 private:
     // The length in characters times two, plus one when the characters are UTF-16; the

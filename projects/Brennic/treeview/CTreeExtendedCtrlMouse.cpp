@@ -8,6 +8,7 @@
 #include "Brennic/core/CTaskTree.h"
 #include "Brennic/core/ITaskInfoDispatcher.h"
 #include "Brennic/core/TaskLocks.h"
+#include "Brennic/treeview/CaptionWrap.h"
 #include "Brennic/treeview/ITreeHost.h"
 #include "Brennic/treeview/ITreeWindow.h"
 #include "Brennic/treeview/TreeGlobals.h"
@@ -237,8 +238,8 @@ void CTreeExtendedCtrl::DragMove(TreePoint point)
     }
     m_ptMouseDown = {-1, -1}; // later moves pass the threshold
     if (m_pWindow) {
-        const bn::com::CComBSTR caption = TaskName(m_pCurrentTask);
-        const LONG chars = std::max<LONG>(LONG(caption.Length()), LONG(kDragLabelTitle.size()));
+        const ShownCaption caption(m_pCurrentTask->InternalGetName().view());
+        const LONG chars = std::max<LONG>(LONG(caption.view().size()), LONG(kDragLabelTitle.size()));
         const TreePoint screen = m_pWindow->ClientToScreen(point);
         const tagRECT label{screen.x + 10, screen.y + 20, screen.x + 10 + chars * 6 + 16, screen.y + 20 + 32};
         m_pWindow->PlaceDragLabel(label);

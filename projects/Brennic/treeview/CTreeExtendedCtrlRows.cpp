@@ -112,10 +112,10 @@ void CTreeExtendedCtrl::MeasureCaption(CTask* task)
     const TaskFont* font = task->InternalGetFont();
     layout.captionLineHeight = m_metrics->LineHeight(font);
     if (IsInkCaption(task)) return;
-    const std::u16string_view name = task->InternalGetName().view();
-    if (name.empty()) return;
+    const ShownCaption name(task->InternalGetName().view());
+    if (name.view().empty()) return;
     layout.rowRect.bottom =
-        layout.rowRect.top + CaptionHeight(*m_metrics, font, name, layout.rowRect.right - layout.rowRect.left);
+        layout.rowRect.top + CaptionHeight(*m_metrics, font, name.view(), layout.rowRect.right - layout.rowRect.left);
 }
 
 // The expand button, computed with the row so that a click right after a rebuild finds it.

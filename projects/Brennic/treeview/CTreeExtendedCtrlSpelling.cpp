@@ -87,8 +87,8 @@ const std::vector<SpellMark>& CTreeExtendedCtrl::SpellMarks(CTask* task)
     }
     // The caption as it stands now: one changed since the rebuild is checked again.
     const tagRECT& row = task->GetLayout().rowRect;
-    const CaptionSpellMarks::Caption caption{task->InternalGetName().view(), task->InternalGetFont(),
-                                             row.right - row.left};
+    const ShownCaption shown(task->InternalGetName().view());
+    const CaptionSpellMarks::Caption caption{shown.view(), task->InternalGetFont(), row.right - row.left};
     if (caption.text.empty()) return none;
     if (const std::vector<SpellMark>* kept = m_captionMarks.Find(task, caption)) return *kept;
     return m_captionMarks.Store(task, caption, CheckCaptionSpelling(caption));

@@ -1,5 +1,7 @@
 #include "Brennic/treeview/CaptionWrap.h"
 
+#include "common/ShownText.h"
+
 #include <algorithm>
 
 namespace
@@ -70,6 +72,13 @@ void WrapParagraph(ITreeMetrics& metrics, const TaskFont* font, std::u16string_v
 }
 
 } // namespace
+
+ShownCaption::ShownCaption(std::u16string_view caption) : m_whole(caption)
+{
+    if (!CutWhenShown(caption)) return;
+    m_cut = ShownPart(caption);
+    m_cut += kCaptionEllipsis;
+}
 
 CaptionLayout WrapCaption(ITreeMetrics& metrics, const TaskFont* font, std::u16string_view text, LONG width)
 {

@@ -23,6 +23,19 @@ struct CaptionLayout {
 
 inline constexpr std::u16string_view kCaptionEllipsis = u"...";
 
+// The caption as the rows measure, paint and check it: one longer than a row shows
+// (common/ShownText.h) is cut and ends in kCaptionEllipsis. The topic keeps its caption whole.
+class ShownCaption
+{
+  public:
+    explicit ShownCaption(std::u16string_view caption);
+    std::u16string_view view() const { return m_cut.empty() ? m_whole : std::u16string_view(m_cut); }
+
+  private:
+    std::u16string_view m_whole;
+    std::u16string m_cut;
+};
+
 // Lays `text` out in lines at most `width` pixels wide (a width below 1 counts as 1).
 CaptionLayout WrapCaption(ITreeMetrics& metrics, const TaskFont* font, std::u16string_view text, LONG width);
 

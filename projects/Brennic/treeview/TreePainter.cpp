@@ -194,8 +194,8 @@ void Painting::Caption(CTask* task, LONG x, LONG top, bool inverted)
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         return;
     }
-    const bn::com::CComBSTR name = TaskName(task);
-    if (name.Length() == 0) return;
+    const ShownCaption name(task->InternalGetName().view());
+    if (name.view().empty()) return;
     const TaskFont* font = task->InternalGetFont();
     const CaptionLayout wrapped =
         WrapCaption(ctrl.Metrics(), font, name.view(), layout.rowRect.right - layout.rowRect.left);

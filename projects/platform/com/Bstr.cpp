@@ -26,18 +26,26 @@ uint32_t byteLength(BSTR b)
     return cb;
 }
 
-// Copies min(cb, available) bytes of `src` into a fresh block of cb bytes; the rest is zero.
-BSTR allocBytes(const void* src, size_t srcBytes, size_t cb)
+// A fresh block of cb bytes with its prefix and terminator, the bytes themselves not set.
+char* allocBlock(size_t cb)
 {
     if (cb > kMaxBytes) return nullptr;
     char* block = static_cast<char*>(std::malloc(kPrefix + cb + kTerminator));
     if (!block) return nullptr;
     const uint32_t len = static_cast<uint32_t>(cb);
     std::memcpy(block, &len, sizeof len);
-    char* text = block + kPrefix;
+    std::memset(block + kPrefix + cb, 0, kTerminator);
+    return block + kPrefix;
+}
+
+// Copies min(cb, available) bytes of `src` into a fresh block of cb bytes; the rest is zero.
+BSTR allocBytes(const void* src, size_t srcBytes, size_t cb)
+{
+    char* text = allocBlock(cb);
+    if (!text) return nullptr;
     const size_t copied = src ? (srcBytes < cb ? srcBytes : cb) : 0;
     if (copied) std::memmove(text, src, copied);
-    std::memset(text + copied, 0, cb - copied + kTerminator);
+    std::memset(text + copied, 0, cb - copied);
     return reinterpret_cast<BSTR>(text);
 }
 
@@ -106,6 +114,11 @@ void SysFreeString(BSTR bstr)
 
 namespace bn::com
 {
+
+BSTR allocBstrToFill(UINT cb)
+{
+    return reinterpret_cast<BSTR>(allocBlock(cb));
+}
 
 BSTR allocBstr(std::u16string_view text)
 {

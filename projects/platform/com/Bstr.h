@@ -38,5 +38,8 @@ BN_COM_API std::u16string utf8ToUtf16(std::string_view text);
 BN_COM_API std::string utf16ToUtf8(std::u16string_view text);
 BN_COM_API BSTR allocBstr(std::u16string_view text);
 BN_COM_API BSTR allocBstrUtf8(std::string_view text);
+// A BSTR of `cb` bytes for the caller to fill: its bytes are left unset (a long one takes no memory
+// before they are written), its terminator is set. Null when it cannot be had.
+BN_COM_API BSTR allocBstrToFill(UINT cb);
 inline std::u16string_view bstrView(BSTR b) { return b ? std::u16string_view(b, SysStringLen(b)) : std::u16string_view(); }
 } // namespace bn::com

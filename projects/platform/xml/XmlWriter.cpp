@@ -2,6 +2,7 @@
 
 #include "platform/xml/XmlEscape.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -42,11 +43,36 @@ void XmlWriter::putAscii(std::string_view s)
 
 void XmlWriter::putRaw(std::u16string_view s) { putRun(s.data(), s.size()); }
 
+void XmlWriter::drainAt(size_t threshold, std::function<bool(std::vector<char>)> drain)
+{
+    drainThreshold_ = threshold;
+    drain_ = std::move(drain);
+}
+
+bool XmlWriter::drained()
+{
+    if (!drain_ || out_.size() < drainThreshold_)
+        return true;
+    if (!drain_(std::move(out_)))
+        return fail();
+    out_.clear();
+    return true;
+}
+
 void XmlWriter::putEscaped(std::u16string_view s, bool inAttribute)
 {
-    std::u16string escaped;
-    appendEscaped(escaped, s, inAttribute);
-    putRaw(escaped);
+    // A piece at a time, never between the halves of a character, each drained as it is written.
+    constexpr size_t kPiece = size_t(1) << 15;
+    while (!s.empty() && !failed_) {
+        size_t n = std::min(s.size(), kPiece);
+        if (n < s.size() && s[n - 1] >= 0xD800 && s[n - 1] <= 0xDBFF)
+            ++n;
+        escaped_.clear();
+        appendEscaped(escaped_, s.substr(0, n), inAttribute);
+        putRaw(escaped_);
+        s.remove_prefix(n);
+        drained();
+    }
 }
 
 void XmlWriter::newLine(size_t depth)
@@ -105,7 +131,7 @@ bool XmlWriter::attribute(std::u16string_view name, std::u16string_view value)
     putAscii("=\"");
     putEscaped(value, true);
     put(u'"');
-    return true;
+    return !failed_;
 }
 
 bool XmlWriter::characters(std::u16string_view text)
@@ -117,7 +143,7 @@ bool XmlWriter::characters(std::u16string_view text)
     closeStartTag();
     open_.back().hasText = true;
     putEscaped(text, false);
-    return true;
+    return !failed_;
 }
 
 bool XmlWriter::endElement()

@@ -10,6 +10,8 @@
 // LF and TAB in attribute values, and CR in text, are written as character references so that a
 // parser's end-of-line and attribute normalisation gives back exactly the original text.
 #pragma once
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,10 @@ public:
     bool finished() const { return ended_; }
     const std::vector<char>& bytes() const { return out_; }
     std::vector<char> takeBytes() { return std::move(out_); }
+    // Hands the bytes written so far to `drain` whenever they reach `threshold`, also in the middle of
+    // a long value, so that a text of megabytes is never held again whole as bytes. A drain that
+    // answers false marks the writer failed.
+    void drainAt(size_t threshold, std::function<bool(std::vector<char>)> drain);
 
 private:
     struct Open {
@@ -48,7 +54,13 @@ private:
     void putRaw(std::u16string_view s);
     void putEscaped(std::u16string_view s, bool inAttribute);
 
+    // Drains the bytes when they reached the threshold; false when the drain failed.
+    bool drained();
+
     std::vector<char> out_;
+    size_t drainThreshold_ = 0;
+    std::function<bool(std::vector<char>)> drain_;
+    std::u16string escaped_; // one piece of a value being escaped
     std::vector<Open> open_;
     bool started_ = false;
     bool tagOpen_ = false; // "<name attr..." written, ">" or "/>" still to come

@@ -48,6 +48,8 @@ TEST(UpdateInkXml, InkCommandOnXmlFixtures)
          u"<ap:Topic OId=\"1\" >" + group(u"INK") + u"</ap:Topic>"},
         {"markup in the ink is text", u"<ap:Topic/>", true, u"<&>",
          u"<ap:Topic>" + group(u"&lt;&amp;&gt;") + u"</ap:Topic>"},
+        {"a text caption without ink needs no change", u"<ap:Topic>" + kSubTopics + kSketch + u"</ap:Topic>", false,
+         u"", std::nullopt},
         {"no ap:Topic", u"<ap:Map><ap:Topic/></ap:Map>", true, u"INK", std::nullopt},
         {"no XML", u"<ap:Topic>", true, u"INK", std::nullopt},
     };
@@ -88,10 +90,11 @@ TEST(UpdateInkXml, WritesUnderTheTextsOwnPrefixes)
     EXPECT_EQ(show(UpdateInkXml(u"<cor:Topic xmlns:cor=" + app + u" xmlns:cor1=\"urn:x\"/>", true, u"NEW")),
               show(u"<cor:Topic xmlns:cor=" + app + u" xmlns:cor1=\"urn:x\"><cor:InkGroup><cor:InkData><cor2:Base64 "
                    u"xmlns:cor2=" + core + u">NEW</cor2:Base64></cor:InkData></cor:InkGroup></cor:Topic>"));
-    // An ink group of another namespace is no caption ink; a topic of another namespace is no topic.
+    // An ink group of another namespace is no caption ink (so there is nothing to change); a topic
+    // of another namespace is no topic.
     const std::u16string foreign = u"<ap:InkGroup xmlns:ap=\"urn:other\"/>";
     EXPECT_EQ(show(UpdateInkXml(u"<Topic xmlns=" + app + u">" + foreign + u"</Topic>", false, u"")),
-              show(u"<Topic xmlns=" + app + u">" + foreign + u"</Topic>"));
+              show(std::nullopt));
     EXPECT_EQ(show(UpdateInkXml(u"<ap:Topic xmlns:ap=\"urn:other\"/>", true, u"NEW")), show(std::nullopt));
     for (const NamespaceForm& form : kNamespaceForms) {
         TopicInk ink;

@@ -12,6 +12,15 @@ using namespace bn::test;
 
 using RowsTest = TreeTest;
 
+// `count` words of five characters, each with its space.
+std::u16string Words(int count)
+{
+    std::u16string words;
+    for (int i = 0; i < count; ++i)
+        words += u"word ";
+    return words;
+}
+
 TEST_F(RowsTest, AnEmptyTreeHasNoRowsAndOnlyTheSlackToScroll)
 {
     tree->RefreshTree();
@@ -43,10 +52,7 @@ TEST_F(RowsTest, RowsIndentByDepthAndWrapTheirCaptionsInTheTreeColumn)
 {
     CTask* root = Add(nullptr, u"root");
     // 14 words of 5 characters: 70 characters of 8 pixels, in 460 pixels at depth 1.
-    std::u16string words;
-    for (int i = 0; i < 14; ++i)
-        words += u"word ";
-    CTask* child = Add(root, words.c_str());
+    CTask* child = Add(root, Words(14).c_str());
     tree->RefreshTree();
     const tagRECT& r = child->GetLayout().rowRect;
     EXPECT_EQ(r.left, 20);
@@ -62,6 +68,20 @@ TEST_F(RowsTest, RowsIndentByDepthAndWrapTheirCaptionsInTheTreeColumn)
     tree->OnMouseMove(0, {780, 5});
     tree->OnLButtonUp(0, {780, 5});
     EXPECT_EQ(child->GetLayout().rowRect.bottom - child->GetLayout().rowRect.top, 20);
+}
+
+// A caption of 100,000 words: its row lays out its first 1,000 characters and "...", 200 words and
+// the dots in lines of 12 words (in 480 pixels), where the whole would take 8,334 lines; the topic
+// keeps it whole.
+TEST_F(RowsTest, ACaptionLongerThanARowShowsIsLaidOutAsItsStartAndDots)
+{
+    const std::u16string words = Words(100000);
+    CTask* task = Add(nullptr, words.c_str());
+    tree->RefreshTree();
+    const tagRECT& r = task->GetLayout().rowRect;
+    EXPECT_EQ(r.right - r.left, 480);
+    EXPECT_EQ(r.bottom - r.top, 17 * 20);
+    EXPECT_EQ(task->InternalGetName().view(), words);
 }
 
 TEST_F(RowsTest, ANarrowTreeColumnStillGivesDeepRowsOnePixel)

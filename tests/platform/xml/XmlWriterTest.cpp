@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -156,4 +157,46 @@ TEST(XmlWriter, RefusesCallsOutOfStructure)
         EXPECT_TRUE(w.failed()) << c.what;
         EXPECT_EQ(w.bytes(), before) << c.what;
     }
+}
+
+// A long value goes to the drain in pieces as it is written, never held whole as bytes; the pieces
+// make the same document, also where a character of two halves or a reference meets a piece's end.
+TEST(XmlWriter, ALongValueIsDrainedAsItIsWritten)
+{
+    std::u16string value;
+    while (value.size() < (1u << 20))
+        value += u"\U0001F600<&> plain text, ";
+    const auto write = [&](XmlWriter& w) {
+        EXPECT_TRUE(w.startDocument());
+        EXPECT_TRUE(w.startElement(u"task"));
+        EXPECT_TRUE(w.attribute(u"name", value));
+        EXPECT_TRUE(w.startElement(u"notes"));
+        EXPECT_TRUE(w.characters(value));
+        EXPECT_TRUE(w.endElement());
+        EXPECT_TRUE(w.endElement());
+        EXPECT_TRUE(w.endDocument());
+    };
+    XmlWriter whole;
+    write(whole);
+
+    XmlWriter drained;
+    std::vector<char> pieces;
+    size_t largest = 0;
+    drained.drainAt(64u << 10, [&](std::vector<char> bytes) {
+        largest = std::max(largest, bytes.size());
+        pieces.insert(pieces.end(), bytes.begin(), bytes.end());
+        return true;
+    });
+    write(drained);
+    const std::vector<char> rest = drained.takeBytes();
+    pieces.insert(pieces.end(), rest.begin(), rest.end());
+    EXPECT_EQ(pieces, whole.bytes());
+    EXPECT_LT(largest, size_t(1) << 20) << "the value was gathered whole";
+
+    XmlWriter refused;
+    refused.drainAt(64u << 10, [](std::vector<char>) { return false; });
+    EXPECT_TRUE(refused.startDocument());
+    EXPECT_TRUE(refused.startElement(u"task"));
+    EXPECT_FALSE(refused.attribute(u"name", value)) << "a drain that fails fails the writer";
+    EXPECT_TRUE(refused.failed());
 }

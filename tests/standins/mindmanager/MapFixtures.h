@@ -77,6 +77,14 @@ inline std::string notesMapXml(const std::string& central,
     return mapXml(centralXml("<ap:SubTopics>" + subs + "</ap:SubTopics>" + captionXml(central)));
 }
 
+// Notes of one paragraph holding `text`.
+inline std::string noteXml(const std::string& text)
+{
+    return "<ap:NotesGroup><ap:NotesXhtmlData Dirty=\"0000000000000001\" PreviewPlainText=\"note\">"
+           "<html xmlns=\"http://www.w3.org/1999/xhtml\"><p>" +
+           text + "</p></html></ap:NotesXhtmlData></ap:NotesGroup>";
+}
+
 // A map with every structure the stand-in models and several it keeps without modelling, laid out
 // with line breaks between elements (as a hand-edited file may be): the central topic "Project"
 // with a rich font and a formatting run; its subtopic "Plan" (id 2) with task data, a hyperlink,
@@ -298,6 +306,11 @@ struct ZipItem {
     }
     std::string name, bytes, comment;
     uint32_t dosDate = 0x584A6D20; // 2024-02-10 13:41:00
+    // What follows `bytes`, written piece by piece: `repeat` `times` over, then `tail`. A map of
+    // megabytes is then never held whole by the test (whose peak a child it starts counts as its own).
+    std::string repeat;
+    size_t times = 0;
+    std::string tail;
 };
 
 inline bool writeZip(const std::string& path, const std::vector<ZipItem>& items, const std::string& comment = {})
@@ -312,6 +325,9 @@ inline bool writeZip(const std::string& path, const std::vector<ZipItem>& items,
                                          item.comment.empty() ? nullptr : item.comment.c_str(), Z_DEFLATED,
                                          Z_DEFAULT_COMPRESSION, 0) == ZIP_OK;
         ok = ok && zipWriteInFileInZip(zip, item.bytes.data(), unsigned(item.bytes.size())) == ZIP_OK;
+        for (size_t i = 0; i < item.times; ++i)
+            ok = ok && zipWriteInFileInZip(zip, item.repeat.data(), unsigned(item.repeat.size())) == ZIP_OK;
+        ok = ok && zipWriteInFileInZip(zip, item.tail.data(), unsigned(item.tail.size())) == ZIP_OK;
         ok = ok && zipCloseFileInZip(zip) == ZIP_OK;
     }
     return zipClose(zip, comment.empty() ? nullptr : comment.c_str()) == ZIP_OK && ok;

@@ -232,6 +232,10 @@ constexpr size_t kFrameMemoryShare = 4; // the frame's size divided by this
 class Reader {
 public:
     Reader() = default;
+    Reader(Reader&&) = default;
+    Reader& operator=(Reader&&) = default;
+    Reader(const Reader&) = delete; // read once: see copyBytes
+    Reader& operator=(const Reader&) = delete;
     // A frame that passed descriptors has its type byte without the mark and its count cut off.
     explicit Reader(std::vector<uint8_t> bytes, size_t start = 0, Descriptors fds = {})
         : bytes_(std::move(bytes)), fds_(std::move(fds)), start_(start), pos_(start + 1), ok_(start < bytes_.size()),
@@ -265,6 +269,10 @@ public:
         pos_ += size;
         return true;
     }
+    // Copies the next `size` bytes to `out`. The frame is read once, front to back: the memory under
+    // a long value goes back to the system as it is copied, so that a long text received is not held
+    // twice, as frame and as value, at any moment.
+    bool copyBytes(size_t size, void* out);
     size_t remaining() const { return ok_ ? bytes_.size() - pos_ : 0; }
     bool ok() const { return ok_; }
     // True when everything was read and nothing is left over.

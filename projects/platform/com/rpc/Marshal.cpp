@@ -101,10 +101,13 @@ HRESULT Marshaller::readBstr(Reader& r, BSTR& b)
     uint32_t cb = 0;
     if (!r.get(cb)) return RPC_E_INVALID_DATA;
     if (cb == kNullLength) return S_OK;
-    const uint8_t* data = nullptr;
-    if (!r.getBytes(cb, data) || !r.takeMemory(kBlockCost)) return RPC_E_INVALID_DATA;
-    b = SysAllocStringByteLen(reinterpret_cast<const char*>(data), cb);
-    return b ? S_OK : E_OUTOFMEMORY;
+    if (r.remaining() < cb || !r.takeMemory(kBlockCost)) return RPC_E_INVALID_DATA;
+    b = allocBstrToFill(cb);
+    if (!b) return E_OUTOFMEMORY;
+    if (r.copyBytes(cb, b)) return S_OK;
+    SysFreeString(b);
+    b = nullptr;
+    return RPC_E_INVALID_DATA;
 }
 
 HRESULT Marshaller::writeVariant(Writer& w, const VARIANT& v, ExportLog& log)

@@ -1,5 +1,7 @@
 // The model's UTF-16 texts to Qt's and back, without a copy through UTF-8.
 #pragma once
+#include "common/ShownText.h"
+
 #include <QString>
 
 #include <string>
@@ -14,21 +16,16 @@ inline std::u16string utext(const QString& text)
     return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
 }
 
-// What a row, a field or a list shows of a text: laying out megabytes of one caption for a row takes
-// gigabytes and minutes, and no window shows more than a few hundred characters of it anyway.
-constexpr size_t kMaxShownText = 1000;
+// Whether the text is longer than what a row, a field or a list shows of it (common/ShownText.h): a
+// field showing it cannot edit it then.
+inline bool cutWhenShown(std::u16string_view text) { return CutWhenShown(text); }
 
-// Whether the text is longer than what is shown of it: a field showing it cannot edit it then.
-inline bool cutWhenShown(std::u16string_view text) { return text.size() > kMaxShownText; }
-
-// The text as shown: a longer one is cut (never between the halves of a character) and ends in an
-// ellipsis.
+// The text as shown: a longer one is cut and ends in an ellipsis.
 inline QString shownText(std::u16string_view text)
 {
-    if (!cutWhenShown(text)) return QString::fromUtf16(text.data(), qsizetype(text.size()));
-    size_t kept = kMaxShownText;
-    if (QChar::isHighSurrogate(text[kept - 1])) --kept;
-    return QString::fromUtf16(text.data(), qsizetype(kept)) + QChar(0x2026);
+    const std::u16string_view shown = ShownPart(text);
+    const QString part = QString::fromUtf16(shown.data(), qsizetype(shown.size()));
+    return shown.size() == text.size() ? part : part + QChar(0x2026);
 }
 
 } // namespace bn::standins::mm
