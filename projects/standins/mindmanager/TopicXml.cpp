@@ -576,8 +576,9 @@ void TopicWriter::write(std::string& out, const MapTopic& topic, bool standalone
             if (std::none_of(present.begin(), present.end(), [&](const AttributePlace& p) { return p.name == d.name; }))
                 missing += decl;
         }
-        const auto tag = startTag(start);
-        start.insert(tag->end - (tag->empty ? 2 : 1), missing);
+        // After the last attribute, not before "/>": blanks ending the tag stay at its end, where a put
+        // of this text, which takes the declarations out again with the blanks before them, leaves them.
+        start.insert(present.empty() ? 1 + elementName(start).size() : present.back().end, missing);
     }
     const bool wasEmpty = startTag(start)->empty;
     if (wasEmpty) start.erase(start.size() - 2, 1); // opened: parts may follow

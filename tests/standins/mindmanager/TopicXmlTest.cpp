@@ -183,6 +183,25 @@ TEST(TopicXml, PutTakesATopicByItsNamespaceWhateverItsPrefix)
     }
 }
 
+// What a get gives, put back, gives the same again: the declarations a get adds stand after the
+// attributes, so that blanks closing the start tag stay where they were.
+TEST(TopicXml, AGetPutBackGivesTheSameText)
+{
+    bn::test::qtApp();
+    App<6> a;
+    CComPtr<IMm6Topic> central = a.central(a.addDocument());
+    for (const char* xml : {"<ap:Topic\n OId=\"{b\"    />", "<ap:Topic   >  <ap:Text PlainText=\"x\"/></ap:Topic>",
+                            "<ap:Topic/>"}) {
+        SCOPED_TRACE(xml);
+        ASSERT_EQ(central->put_Xml(CComBSTR(bn::com::utf8ToUtf16(xml))), S_OK);
+        CComBSTR first, second;
+        ASSERT_EQ(central->get_Xml(&first), S_OK);
+        ASSERT_EQ(central->put_Xml(first), S_OK);
+        ASSERT_EQ(central->get_Xml(&second), S_OK);
+        EXPECT_EQ(utf8(second), utf8(first));
+    }
+}
+
 TEST(TopicXml, PutRefusesWhatIsNoTopicOrTooLargeAndChangesNothing)
 {
     App<6> a;
