@@ -96,6 +96,11 @@ bool BindsMindManagerPrefixes(const TopicXmlText& topic)
         const auto uri = XmlAttributeText(topic.text().substr(a.valueBegin, a.valueEnd - a.valueBegin));
         if (!uri || std::equal(uri->begin(), uri->end(), core.begin(), core.end())) return false;
     }
+    // A part that binds "ap" or "cor" again names its own elements in whatever it binds them to: the
+    // caption found there would be no caption to a reader.
+    for (const TopicXmlText::Element& child : topic.children())
+        for (const TopicXmlText::Attribute& a : topic.attributes(child))
+            if (a.name == u"xmlns:ap" || a.name == u"xmlns:cor") return false;
     return true;
 }
 

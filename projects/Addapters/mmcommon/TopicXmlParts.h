@@ -20,8 +20,8 @@ void AppendXmlAttribute(std::u16string& out, std::u16string_view name, std::u16s
 std::optional<std::u16string> XmlAttributeText(std::u16string_view raw);
 
 // Whether the topic element `topic` names binds "ap" and "cor" to MindManager's application and core
-// namespaces (and no other prefix to the core one): the parts the editors add are named with those
-// prefixes.
+// namespaces (and no other prefix to the core one), and none of its parts binds them again: the parts
+// the editors add and find are named with those prefixes.
 bool BindsMindManagerPrefixes(const TopicXmlText& topic);
 
 // Whether a group's name, its values and their names (XML names as they stand) reach MindManager

@@ -106,7 +106,9 @@ TEST(FreshTopicXml, LeavesAloneWhatIsNoFreshTopicOrDoesNotFit)
           Case{topic(u"").replace(15, kOid.size(), u"abc"), false},
           Case{topic(u"<ap:Text PlainText=\"x\"/><ap:Color FillColor=\"ff000000\"/>"), true},
           Case{topic(u"<ap:Text PlainText=\"x\"><ap:Font Name=\"A\"/></ap:Text>"), true},
-          Case{topic(u"<ap:Text PlainText=\"x\"><ap:Font/><ap:FontRange/></ap:Text>"), true}, Case{topic(u""), true}}) {
+          Case{topic(u"<ap:Text PlainText=\"x\"><ap:Font/><ap:FontRange/></ap:Text>"), true}, Case{topic(u""), true},
+          // A part that binds the prefix again is not MindManager's caption.
+          Case{topic(u"<ap:Text xmlns:ap=\"urn:other\" PlainText=\"x\"><ap:Font/></ap:Text>"), true}}) {
         EXPECT_FALSE(FreshTopicXml(c.xml, c.font ? withFont : values())) << utf8(c.xml);
     }
     // Another owner's group is no reason.
