@@ -149,6 +149,9 @@ bool MmTopicXml::Parse(std::string text)
 {
     m_topics.clear();
     m_byGuid.clear();
+    // A NUL is no character of XML, and the parser would take it for the end of the text: what stands
+    // after it would go unread.
+    if (text.find('\0') != std::string::npos) return false;
     // Room for a record an "OId" attribute (a topic's, mostly), so that the records are not moved as
     // they come. Counted before the parse, which parses the text in place.
     size_t ids = 0;

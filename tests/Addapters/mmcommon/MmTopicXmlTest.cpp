@@ -123,6 +123,7 @@ TEST(MmTopicXml, TextsThatAreNoTopicsOfTheirOwnAreRefused)
              u"<ap:Topic OId=\"" + a + u"\"><ap:SubTopics><ap:Topic/></ap:SubTopics></ap:Topic>",
              u"<ap:Topic OId=\"" + a + u"\"><ap:SubTopics><ap:Topic OId=\"" + b + u"\"/><ap:Topic OId=\"" + b +
                  u"\"/></ap:SubTopics></ap:Topic>", // one GUID twice
+             u"<ap:Topic OId=\"" + a + u"\"></ap:Topic" + std::u16string(1, u'\0') + u"x>", // a NUL cuts the text
          }) {
         MmTopicXml read;
         EXPECT_FALSE(read.Parse(bad)) << std::string(bad.begin(), bad.end());
