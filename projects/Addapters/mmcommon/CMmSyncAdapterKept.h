@@ -38,7 +38,10 @@ template <class Traits> void CMmSyncAdapter<Traits>::KeepBranch(ITask* task, Top
     const auto spans = TopicXmlText::topicSpans(xml.view());
     if (!spans || !shape.Parse(xml.view()) || spans->size() != shape.Topics().size()) return;
     const std::vector<MmTopicRecord>& records = shape.Topics();
-    if (OnlyMadeHere(task, records)) return;
+    // Its links, while the ties still name their ends: a link made in MindManager is MindManager's
+    // own, even between topics made here.
+    std::vector<mmobj::Relationship> links = RelationshipsOfSubtree(task);
+    if (links.empty() && OnlyMadeHere(task, records)) return;
 
     KeptBranch branch;
     if (const MapPtr map = mmobj::DocumentOf(topic)) branch.map = static_cast<IUnknown*>(map.p);
@@ -86,8 +89,9 @@ template <class Traits> void CMmSyncAdapter<Traits>::KeepBranch(ITask* task, Top
             pending.push_back({mmtask::TaskAt(subtasks, i), child, place});
         }
     }
-    // Its links, while the ties still name their ends.
-    branch.links = RelationshipsOfSubtree(task);
+    // MindManager went away meanwhile: what was kept of it went with it.
+    if (!m_spApp) return;
+    branch.links = std::move(links);
     m_kept.Add(std::move(branch));
 }
 
@@ -99,7 +103,10 @@ template <class Traits> bool CMmSyncAdapter<Traits>::OnlyMadeHere(ITask* top, co
     while (!pending.empty()) {
         const bn::com::CComPtr<ITask> task = std::move(pending.back());
         pending.pop_back();
-        if (!task || !m_kept.IsMadeHere(mmtask::IdOf(task))) return false;
+        // A topic under which a kept branch stood is kept too, so that the branch finds its parent
+        // again when both come back.
+        const LONG id = task ? mmtask::IdOf(task) : 0;
+        if (!task || !m_kept.IsMadeHere(id) || m_kept.IsKeptParent(id)) return false;
         const bn::com::CComPtr<ITaskList> subtasks = mmtask::SubtasksOf(task);
         for (LONG i = mmtask::CountOf(subtasks) - 1; i >= 0; --i)
             pending.push_back(mmtask::TaskAt(subtasks, i));

@@ -59,6 +59,12 @@ void KeptBranches::Clear()
     m_groupOpen = false;
 }
 
+bool KeptBranches::IsKeptParent(LONG task) const
+{
+    return std::any_of(m_branches.begin(), m_branches.end(),
+                       [task](const KeptBranch& branch) { return branch.parent == task; });
+}
+
 void KeptBranches::Renumber(LONG from, LONG to)
 {
     if (from == to) return;

@@ -84,6 +84,8 @@ class KeptBranches
     void MadeHere(LONG task) { m_madeHere.insert(task); }
     void Changed(LONG task) { m_madeHere.erase(task); }
     bool IsMadeHere(LONG task) const { return m_madeHere.contains(task); }
+    // Whether a kept branch stood under `task`.
+    bool IsKeptParent(LONG task) const;
     // A topic came back for another task than the one it was tied to (an undo brings a copy with new
     // ids): whatever names the old id names the new one.
     void Renumber(LONG from, LONG to);

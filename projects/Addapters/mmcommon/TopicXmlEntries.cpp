@@ -2,6 +2,7 @@
 
 #include "Addapters/mmcommon/TopicXmlParts.h"
 #include "Addapters/mmcommon/TopicXmlText.h"
+#include "platform/xml/XmlEscape.h"
 
 #include <algorithm>
 #include <tuple>
@@ -58,7 +59,8 @@ struct Text {
 bool Parse(std::u16string_view xml, Text& t)
 {
     t.whole = xml;
-    return t.xml.parse(xml) && t.xml.top().name == u"ap:Topic";
+    // Edited by its prefixes: a text that binds them otherwise is left alone.
+    return t.xml.parse(xml) && t.xml.top().name == u"ap:Topic" && BindsMindManagerPrefixes(t.xml);
 }
 
 // The sources of the "img" elements between `from` and `to`, each once, in order.
@@ -97,19 +99,10 @@ std::vector<std::u16string> ImageSources(const Text& t, size_t from, size_t to)
     return sources;
 }
 
-std::u16string EscapedText(std::u16string_view text)
+std::u16string AttributeText(std::u16string_view value)
 {
     std::u16string out;
-    for (const char16_t c : text) {
-        if (c == u'&')
-            out += u"&amp;";
-        else if (c == u'<')
-            out += u"&lt;";
-        else if (c == u'>')
-            out += u"&gt;";
-        else
-            out += c;
-    }
+    bn::xml::appendEscaped(out, value, true);
     return out;
 }
 
@@ -156,14 +149,14 @@ std::optional<std::u16string> EditTopicXmlEntries(std::u16string_view xml, const
         if (uri->empty) {
             // "<cor:Uri/>" opened to hold the entry.
             const size_t slash = xml.rfind(u'/', uri->startTagEnd - 1);
-            replaced.emplace_back(slash, uri->end, u">" + EscapedText(entry) + u"</cor:Uri>");
+            replaced.emplace_back(slash, uri->end, u">" + bn::xml::escapedText(entry) + u"</cor:Uri>");
         } else {
-            replaced.emplace_back(uri->startTagEnd, uri->endTagBegin, EscapedText(entry));
+            replaced.emplace_back(uri->startTagEnd, uri->endTagBegin, bn::xml::escapedText(entry));
         }
     };
     if (!edits.oid.empty()) {
         if (const auto value = t.xml.attributeValue(t.xml.top(), u"OId"))
-            replaced.emplace_back(value->first, value->second, EscapedText(edits.oid));
+            replaced.emplace_back(value->first, value->second, AttributeText(edits.oid));
     }
     for (const Element& part : t.xml.children()) {
         if (part.name == u"ap:AttachmentGroup") {

@@ -254,6 +254,16 @@ template <class Version> class MmWindow : public MapWindowTest
         if (topic && SUCCEEDED(topic->get_Attachments(&attachments)) && attachments) attachments->get_Count(&count);
         return count;
     }
+    // Attaches a file `path` holding `text` to `topic` in MindManager, as a user there would.
+    static void Attach(Topic* topic, const std::string& path, const std::string& text)
+    {
+        std::ofstream(path) << text;
+        CComPtr<IMmAttachments> attachments;
+        CComPtr<IMmAttachment> added;
+        ASSERT_EQ(S_OK, topic->get_Attachments(&attachments));
+        ASSERT_EQ(S_OK, attachments->Add(CComBSTR(bn::com::utf8ToUtf16(path)), &added));
+        QCoreApplication::processEvents();
+    }
 
     HiddenHost mmHost;
     std::shared_ptr<mm::MmModel> model;
@@ -691,15 +701,7 @@ TYPED_TEST(MmWindow, ANewTopicWhereADeletedOneWasTakesNothingOfIt)
     this->ConnectProgram(false);
     this->Press(this->RowNamed("A"), Qt::Key_Insert);
     ASSERT_EQ(1, SubCount(a));
-    const std::string file = dir + "/notes.txt";
-    {
-        std::ofstream(file) << "notes";
-        CComPtr<IMmAttachments> attachments;
-        CComPtr<IMmAttachment> added;
-        ASSERT_EQ(S_OK, Sub(a, 1)->get_Attachments(&attachments));
-        ASSERT_EQ(S_OK, attachments->Add(CComBSTR(bn::com::utf8ToUtf16(file)), &added));
-        QCoreApplication::processEvents();
-    }
+    TestFixture::Attach(Sub(a, 1), dir + "/notes.txt", "notes");
     const std::string before = this->Saved(map, dir + "/before.mmap");
     const std::string caption = TextOf(Sub(a, 1));
 
@@ -713,6 +715,48 @@ TYPED_TEST(MmWindow, ANewTopicWhereADeletedOneWasTakesNothingOfIt)
     this->KeyToWindow(Qt::Key_Z, Qt::ControlModifier);
     QCoreApplication::processEvents();
     EXPECT_EQ(1, TestFixture::AttachmentCount(Sub(a, 1)));
+    EXPECT_EQ(before, this->Saved(map, dir + "/after.mmap"));
+}
+
+// What MindManager holds for topics the program made comes back too: a link made in MindManager to
+// a topic the program added, and a topic MindManager added under one the program made, deleted before
+// its parent, each brought back by Ctrl+Z (the parent first, then the topic under it).
+TYPED_TEST(MmWindow, WhatMindManagerAddedToTopicsMadeHereComesBackByUndo)
+{
+    const std::string dir = makeTempDir("keptmadehere");
+    auto map = this->AddMap(u"Map");
+    const auto a = AddSub(Central(map), u"A");
+    this->ConnectProgram(false);
+    this->Press(this->RowNamed("A"), Qt::Key_Insert);
+    ASSERT_EQ(1, SubCount(a));
+    const std::string made = TextOf(Sub(a, 1));
+
+    // A link from the topic made here to A, made in MindManager; the topic deleted and brought back.
+    Relate(Sub(a, 1).p, a.p, u"made");
+    QCoreApplication::processEvents();
+    const std::vector<std::string> links = RelationshipsOf(*this->model->maps().front());
+    ASSERT_EQ(std::vector<std::string>{made + "->A:made"}, links);
+    this->Press(this->RowNamed(made.c_str()), Qt::Key_Delete);
+    ASSERT_EQ(0, SubCount(a));
+    this->KeyToWindow(Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(1, SubCount(a));
+    EXPECT_EQ(links, RelationshipsOf(*this->model->maps().front()));
+
+    // A subtopic added in MindManager, with an attachment, under the topic made here: the subtopic
+    // deleted, then its parent; two undos bring both back, the subtopic with its attachment.
+    const auto inner = AddSub(Sub(a, 1), u"Inner");
+    TestFixture::Attach(inner, dir + "/inner.txt", "inner");
+    ASSERT_NE(this->RowNamed("Inner"), nullptr);
+    const std::string before = this->Saved(map, dir + "/before.mmap");
+    this->Press(this->RowNamed("Inner"), Qt::Key_Delete);
+    this->Press(this->RowNamed(made.c_str()), Qt::Key_Delete);
+    ASSERT_EQ(0, SubCount(a));
+    this->KeyToWindow(Qt::Key_Z, Qt::ControlModifier);
+    this->KeyToWindow(Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    ASSERT_NE(this->RowNamed("Inner"), nullptr);
+    EXPECT_EQ(1, TestFixture::AttachmentCount(this->TopicNamed(Sub(a, 1), "Inner")));
     EXPECT_EQ(before, this->Saved(map, dir + "/after.mmap"));
 }
 

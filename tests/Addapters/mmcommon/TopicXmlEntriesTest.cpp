@@ -11,7 +11,8 @@ using Pairs = std::vector<std::pair<std::u16string, std::u16string>>;
 // A topic as MindManager gives its XML text: two attachments (the second without an entry), notes that
 // show one picture twice and another once, and a picture the notes no longer show.
 const std::u16string kTopic =
-    u"<ap:Topic OId=\"AQEBAQEBAQEBAQEBAQEBAQ==\" xmlns:ap=\"urn:a\" xmlns:cor=\"urn:c\"><ap:Text PlainText=\"T\"/>"
+    u"<ap:Topic OId=\"AQEBAQEBAQEBAQEBAQEBAQ==\" xmlns:ap=\"http://schemas.mindjet.com/MindManager/Application/2003\" "
+    u"xmlns:cor=\"http://schemas.mindjet.com/MindManager/Core/2003\"><ap:Text PlainText=\"T\"/>"
     u"<ap:NotesGroup><ap:NotesXhtmlData><html xmlns=\"http://www.w3.org/1999/xhtml\"><p><img src=\"mmnotes://1.png\"/>"
     u"<!-- <img src=\"mmnotes://9.png\"/> --></p><p a=\">\"><img alt='x>y' src=\"mmnotes://0.png\"/><imgx src=\"n\"/>"
     u"<img src=\"mmnotes://1.png\"/></p></html></ap:NotesXhtmlData>"
@@ -35,7 +36,14 @@ TEST(TopicXmlEntries, ReadsTheEntriesOfAttachmentsAndNotePicturesAndWhatTheNotes
               entries->pictures);
     EXPECT_EQ((std::vector<std::u16string>{u"mmnotes://1.png", u"mmnotes://0.png"}), entries->shown);
 
-    for (const char16_t* other : {u"", u"<ap:Text/>", u"<ap:Topic>", u"<ap:Topic/><ap:Topic/>"})
+    // Not one topic, or one whose prefixes name other namespaces (here or in a part of it): its
+    // entries are not where these names say.
+    std::u16string rebound = kTopic;
+    rebound.insert(rebound.find(u"<ap:AttachmentGroup") + 19, u" xmlns:ap=\"urn:other\"");
+    for (const std::u16string& other :
+         {std::u16string(), std::u16string(u"<ap:Text/>"), std::u16string(u"<ap:Topic>"),
+          std::u16string(u"<ap:Topic/><ap:Topic/>"), std::u16string(u"<ap:Topic xmlns:ap=\"urn:a\" xmlns:cor=\"urn:c\"/>"),
+          rebound})
         EXPECT_FALSE(ReadTopicXmlEntries(other)) << bn::com::utf16ToUtf8(other);
 }
 
