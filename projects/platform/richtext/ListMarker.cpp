@@ -83,11 +83,6 @@ QString ListMarkers::marker(const QTextBlock& block) const
     }
 }
 
-QString listMarker(const QTextBlock& block)
-{
-    return block.document() ? ListMarkers(*block.document()).marker(block) : QString();
-}
-
 void setOwnMarker(QTextBlockFormat& format)
 {
     format.setProperty(QTextFormat::ListStyle, int(QTextListFormat::ListStyleUndefined));

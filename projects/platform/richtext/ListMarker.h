@@ -29,9 +29,6 @@ class ListMarkers
     bool m_ownMarkers = false;
 };
 
-// One block's marker; for many blocks of a document, count them once with ListMarkers.
-QString listMarker(const QTextBlock& block);
-
 // A list item whose marker Qt's layout does not draw: the editor draws the one ListMarkers counted
 // (paintListMarkers). Qt cannot show a number to start at, a restart after a higher level, "2.1."
 // or "1)", so the reader gives every item of an RTF list its own marker.

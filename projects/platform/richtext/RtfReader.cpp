@@ -89,7 +89,6 @@ struct PnList {
     int style = 0;  // QTextListFormat::Style, 0 no list
     int start = 1;
     QString before, after;
-    bool operator==(const PnList&) const = default;
 };
 
 struct ParaState {

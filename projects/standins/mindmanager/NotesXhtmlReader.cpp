@@ -7,6 +7,7 @@
 #include <QTextList>
 #include <QTextTable>
 
+#include <algorithm>
 #include <vector>
 
 namespace bn::standins::mm
@@ -104,7 +105,7 @@ void closeUpAfterTables(QTextDocument& document)
     std::vector<QTextTable*> tables;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         if (QTextTable* table = QTextCursor(block).currentTable();
-            table && (tables.empty() || tables.back() != table))
+            table && std::find(tables.begin(), tables.end(), table) == tables.end()) // a table in a cell comes between
             tables.push_back(table);
     for (QTextTable* table : tables) {
         const QTextBlock after = document.findBlock(table->lastPosition() + 1);

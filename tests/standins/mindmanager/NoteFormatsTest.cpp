@@ -8,7 +8,10 @@
 #include "standins/mindmanager/MapNotes.h"
 #include "support/QtApp.h"
 
+#include <QStringList>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextFragment>
 
 #include <gtest/gtest.h>
@@ -141,6 +144,22 @@ TEST_F(NoteFormats, MindManagersFormsReadIntoTheEditorAndWrittenAgainShowTheSame
     EXPECT_EQ(QString::fromUtf16(u"a\u2029\u2029b\u2028c\u2029x\u2029y"), shown.toRawText());
     EXPECT_EQ(0, shown.begin().blockFormat().bottomMargin()) << "no space under a paragraph";
     EXPECT_EQ(2, shown.lastBlock().textList()->format().indent());
+
+    // An empty line after a table stays, also after a table holding a table in a cell.
+    const auto afterTable = [](const std::string& table) {
+        MapTopic read;
+        ReadXhtml(read, table + "<p><br/></p><p>after</p>");
+        QTextDocument document;
+        readNote(notesRtfOf(read), document);
+        QStringList lines;
+        for (QTextBlock block = document.lastBlock(); block.isValid() && !QTextCursor(block).currentTable();
+             block = block.previous())
+            lines.prepend(block.text());
+        return lines;
+    };
+    const QStringList plain = afterTable("<table><tr><td>x</td></tr></table>");
+    EXPECT_EQ(plain, QStringList({"", "after"}));
+    EXPECT_EQ(plain, afterTable("<table><tr><td><table><tr><td>in</td></tr></table>cell after inner</td></tr></table>"));
 
     // A filled cell: the fill is the cell's, not its paragraph's or its text's.
     MapTopic table;
