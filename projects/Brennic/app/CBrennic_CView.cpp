@@ -17,6 +17,7 @@
 #include "Brennic/treeview/BuiltInTreeColumns.h"
 #include "Brennic/treeview/CTopicCommands.h"
 #include "Brennic/treeview/CTreeExtendedCtrl.h"
+#include "Brennic/treeview/CaptionWrap.h"
 #include "common/ShownText.h"
 #include "platform/com/ComBstr.h"
 
@@ -173,11 +174,8 @@ QString CBrennic_CView::TitleText() const
 {
     if (!m_pApplication) return {};
     // The strip shows one line of the name: a long one is cut as a row cuts a caption.
-    std::u16string text = m_pApplication->GetDocProperties().NameStart(kMaxShownText + 1);
-    if (CutWhenShown(text)) {
-        text.resize(ShownPart(text).size());
-        text += u"...";
-    }
+    const std::u16string start = m_pApplication->GetDocProperties().NameStart(kMaxShownText + 1);
+    std::u16string text(ShownCaption(start).view());
     if (text.empty()) text = m_pApplication->GetDocTitle();
     for (char16_t& c : text)
         if (c == u'\n' || c == u'\r') c = u' ';

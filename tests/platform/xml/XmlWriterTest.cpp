@@ -1,3 +1,4 @@
+#include "platform/com/Bstr.h"
 #include "platform/xml/Dom.h"
 #include "platform/xml/XmlWriter.h"
 
@@ -163,7 +164,8 @@ TEST(XmlWriter, RefusesCallsOutOfStructure)
 // make the same document, also where a character of two halves or a reference meets a piece's end.
 TEST(XmlWriter, ALongValueIsDrainedAsItIsWritten)
 {
-    std::u16string value;
+    // One unit first: a piece then ends between the halves of a character.
+    std::u16string value = u"a";
     while (value.size() < (1u << 20))
         value += u"\U0001F600<&> plain text, ";
     const auto write = [&](XmlWriter& w) {
@@ -191,6 +193,10 @@ TEST(XmlWriter, ALongValueIsDrainedAsItIsWritten)
     const std::vector<char> rest = drained.takeBytes();
     pieces.insert(pieces.end(), rest.begin(), rest.end());
     EXPECT_EQ(pieces, whole.bytes());
+    pugi::xml_document doc;
+    ASSERT_TRUE(bn::xml::load(doc, pieces.data(), pieces.size()));
+    EXPECT_EQ(bn::com::utf8ToUtf16(doc.child("task").attribute("name").value()), value);
+    EXPECT_EQ(bn::com::utf8ToUtf16(doc.child("task").child("notes").text().get()), value);
     EXPECT_LT(largest, size_t(1) << 20) << "the value was gathered whole";
 
     XmlWriter refused;
