@@ -32,6 +32,8 @@ TEST(FreshAccount, EveryFolderTheProgramMakesIsTheUsersAlone)
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "BN_REGISTRY_DIR"})
         env.unset(name);
     env.set("XDG_RUNTIME_DIR", home / "run");
+    // Caches of the libraries the programs load (fonts) are made with modes of their own: elsewhere.
+    env.set("XDG_CACHE_HOME", makeTempDir("fresh-account-cache"));
     env.set("BN_PROGRAM_DIR", binDir());
     // The documents folder exists, open to others as a desktop makes it: it stays so.
     const fs::path documents = home / "Documents";

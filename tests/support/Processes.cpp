@@ -2,6 +2,9 @@
 
 #include "support/TempEnv.h"
 
+#include "platform/win/ProcessFigures.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -77,14 +80,20 @@ ProcessRun runProgram(const std::string& name, const std::vector<std::string>& a
 std::optional<int> waitForExit(pid_t pid, std::chrono::milliseconds limit, long* peakKb)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
+    // A child started by posix_spawn counts the peak of this process, whose memory it shared until
+    // its exec, as its own: its wait reports that peak when the child's is lower (a test that held
+    // much before the child started). So the child's own peak is read while it runs as well.
+    long seenKb = 0;
+    const std::string id = std::to_string(pid);
     for (;;) {
         int status = 0;
         rusage usage{};
         const pid_t r = wait4(pid, &status, WNOHANG, &usage);
         if (r == pid) {
-            if (peakKb) *peakKb = usage.ru_maxrss;
+            if (peakKb) *peakKb = usage.ru_maxrss > bn::win::peakMemoryKb() ? usage.ru_maxrss : std::max(seenKb, 1L);
             return status;
         }
+        if (peakKb) seenKb = std::max(seenKb, bn::win::peakMemoryKb(id));
         if (r < 0 && errno != EINTR) return std::nullopt;
         if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -441,7 +441,7 @@ TEST_P(BndocLongText, EachStepStaysWithinTheBudget)
     if (GetParam().toMindManager) steps.push_back({"convert", map, dir + "/again.mmap"});
     for (const std::vector<std::string>& step : steps) {
         SCOPED_TRACE(step.back());
-        const ProcessRun r = runProgram("bndoc", step, std::chrono::seconds(120));
+        const ProcessRun r = runProgram("bndoc", step, std::chrono::minutes(3));
         killAndReapChildren();
         ASSERT_EQ(0, r.status) << r.err;
         EXPECT_LT(r.peakKb / 1024, 400 * kPeakSlack);

@@ -9,10 +9,11 @@
 namespace bn::win
 {
 
-// The largest resident size the process has had, in kB; -1 when the system does not tell.
-inline long peakMemoryKb()
+// The largest resident size the process (`pid`, this one by default) has had, in kB; -1 when the
+// system does not tell.
+inline long peakMemoryKb(const std::string& pid = "self")
 {
-    std::ifstream status("/proc/self/status");
+    std::ifstream status("/proc/" + pid + "/status");
     for (std::string line; std::getline(status, line);)
         if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
     return -1;
