@@ -13,6 +13,7 @@
 // The adapter, the template list and the alarm notifier all read documents through this class.
 #pragma once
 #include "platform/xml/Dom.h"
+#include "platform/zip/UnpackBudget.h"
 #include "platform/zip/ZipReader.h"
 
 #include <pugixml.hpp>
@@ -37,12 +38,12 @@ class CDocumentFile
     // may inflate to any multiple of its packed size; beyond, to at most MaxInflationRatio times it.
     // Text deflates to a tenth of its size or so and a map's XML, which repeats itself from topic to
     // topic, to about a sixtieth; only data made to be a bomb, or blank data, goes much beyond.
-    static constexpr uint64_t FreeInflation = uint64_t(64) << 20;
-    static constexpr uint64_t MaxInflationRatio = 200;
-    // Whether an entry of `packed` bytes may inflate to `inflated` by the rule above.
+    // The rule is the archive reader's own (bn::zip::UnpackBudget).
+    static constexpr uint64_t FreeInflation = bn::zip::UnpackBudget::FreeInflation;
+    static constexpr uint64_t MaxInflationRatio = bn::zip::UnpackBudget::MaxInflationRatio;
     static bool InflatesBelievably(uint64_t inflated, uint64_t packed)
     {
-        return inflated <= FreeInflation || packed >= (inflated + MaxInflationRatio - 1) / MaxInflationRatio;
+        return bn::zip::UnpackBudget::InflatesBelievably(inflated, packed);
     }
     // What one open may commit to memory at most: the document's text counts DocumentMemoryFactor
     // times (its parsed tree takes about twice the text again), every attachment it reads once.

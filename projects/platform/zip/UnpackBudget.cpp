@@ -7,8 +7,7 @@ UnpackBudget::Verdict UnpackBudget::take(const EntryInfo& entry, uint64_t factor
 {
     const uint64_t inflated = entry.uncompressedSize;
     if (entry.compressedSize > archiveSize_ - packed_) return Verdict::Bomb;
-    if (inflated > FreeInflation && entry.compressedSize < (inflated + MaxInflationRatio - 1) / MaxInflationRatio)
-        return Verdict::Bomb;
+    if (!InflatesBelievably(inflated, entry.compressedSize)) return Verdict::Bomb;
     if (factor != 0 && inflated > (memory_ - used_) / factor) return Verdict::OverMemory;
     used_ += inflated * factor;
     packed_ += entry.compressedSize;

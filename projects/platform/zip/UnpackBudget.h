@@ -18,6 +18,11 @@ class UnpackBudget
   public:
     static constexpr uint64_t FreeInflation = uint64_t(64) << 20;
     static constexpr uint64_t MaxInflationRatio = 200;
+    // Whether an entry of `packed` bytes may inflate to `inflated` by the rule above.
+    static bool InflatesBelievably(uint64_t inflated, uint64_t packed)
+    {
+        return inflated <= FreeInflation || packed >= (inflated + MaxInflationRatio - 1) / MaxInflationRatio;
+    }
 
     enum class Verdict { Take, Bomb, OverMemory };
 
