@@ -19,6 +19,8 @@ namespace mmtext
 
 inline constexpr std::string_view kApplicationNamespace = "http://schemas.mindjet.com/MindManager/Application/2003";
 inline constexpr std::string_view kCoreNamespace = "http://schemas.mindjet.com/MindManager/Core/2003";
+// The XML schema instance namespace, whose "nil" MindManager's maps use.
+inline constexpr std::string_view kXsiNamespace = "http://www.w3.org/2001/XMLSchema-instance";
 
 // "aarrggbb" in lower case, each part clamped to 0..255.
 std::string ColorText(const MmColor& c);

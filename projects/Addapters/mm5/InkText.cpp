@@ -50,6 +50,9 @@ std::u16string inkFragment(const TopicInkText& ink, std::u16string_view captionI
 
 std::u16string RemoveInk(std::u16string_view xml, bool& xmlChanged)
 {
+    // Nothing to remove without an ink group, whatever its prefix: the text is then not parsed (it
+    // is asked for each text caption written, and may hold a whole branch).
+    if (xml.find(u"InkGroup") == std::u16string_view::npos) return std::u16string(xml);
     TopicInkText ink;
     TextEdits edits;
     if (!ink.parse(xml) || !eraseChildren(ink, Part::InkGroup, edits))

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::string_view kXsiNamespace = "http://www.w3.org/2001/XMLSchema-instance";
+using mmtext::kXsiNamespace;
 
 // A node's text as a DOM gives it: a text node's own value, an element's text within.
 std::u16string nodeText(const pugi::xml_node& node)

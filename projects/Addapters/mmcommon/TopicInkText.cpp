@@ -8,12 +8,6 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr std::string_view kXsiNamespace = "http://www.w3.org/2001/XMLSchema-instance";
-
-} // namespace
-
 bool TopicInkText::parse(std::u16string_view xml)
 {
     m_parts.clear();
@@ -44,7 +38,7 @@ bool TopicInkText::parse(std::u16string_view xml)
             m_bound.emplace_back(bn::com::utf8ToUtf16(name.substr(6)), a.value());
     }
     m_core = prefixFor(mmtext::kCoreNamespace, u"cor", false);
-    m_xsi = prefixFor(kXsiNamespace, u"xsi", true);
+    m_xsi = prefixFor(mmtext::kXsiNamespace, u"xsi", true);
     return true;
 }
 

@@ -17,8 +17,8 @@ namespace bn::standins::mm
 
 using mmtext::kApplicationNamespace;
 using mmtext::kCoreNamespace;
+using mmtext::kXsiNamespace;
 inline constexpr std::string_view kPrimitiveNamespace = "http://schemas.mindjet.com/MindManager/Primitive/2003";
-inline constexpr std::string_view kXsiNamespace = "http://www.w3.org/2001/XMLSchema-instance";
 inline constexpr std::string_view kXhtmlNamespace = "http://www.w3.org/1999/xhtml";
 // The namespace the stand-in wrote its maps in before it wrote MindManager's own: still read.
 inline constexpr std::string_view kOwnNamespace = "urn:brennic:standins:map:application";
