@@ -5,6 +5,7 @@
 // (MmSyncSuite.h, ...) run on either, and each adapter's test program instantiates them for its own.
 #pragma once
 #include "Addapters/mmcommon/MmTestReads.h"
+#include "Addapters/mmcommon/RealMaps.h"
 #include "common/RegistrySwitch.h"
 #include "platform/registry/Key.h"
 #include "standins/mindmanager/MmModel.h"
@@ -152,18 +153,5 @@ template <class Version> class MmStandInTest : public AdapterTest
     CComPtr<IHostAppSupport> hostSupport;
     std::vector<std::pair<CComPtr<IBNAdapter>, CComPtr<IHostAppSupport>>> others;
 };
-
-// The .mmap files of the folder BN_REAL_MMAP_DIR names (real maps MindManager wrote), in name
-// order; nothing without it.
-inline std::optional<std::vector<std::string>> RealMapPaths()
-{
-    const char* folder = std::getenv("BN_REAL_MMAP_DIR");
-    if (!folder) return std::nullopt;
-    std::vector<std::string> paths;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().extension() == ".mmap") paths.push_back(entry.path().string());
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
 
 } // namespace bn::test

@@ -11,6 +11,7 @@
 #include "Addapters/mm6/Mm6Traits.h"
 #include "Addapters/mmcommon/MmEventWatch.h"
 #include "Addapters/mmcommon/MmKeptBranchMap.h"
+#include "Addapters/mmcommon/RealMaps.h"
 #include "Addapters/mmcommon/MmTestReads.h"
 #include "Brennic/app/CommandIds.h"
 #include "Brennic/app/WindowDialogs.h"
@@ -716,6 +717,37 @@ TYPED_TEST(MmWindow, ANewTopicWhereADeletedOneWasTakesNothingOfIt)
     QCoreApplication::processEvents();
     EXPECT_EQ(1, TestFixture::AttachmentCount(Sub(a, 1)));
     EXPECT_EQ(before, this->Saved(map, dir + "/after.mmap"));
+}
+
+// A real map that MindManager wrote (BN_REAL_MMAP_DIR; one with notes when there is one): its first
+// branch deleted in the program by the key and brought back by Ctrl+Z: MindManager's saved map holds
+// every element it held before.
+TYPED_TEST(MmWindow, ARealMapsBranchDeletedAndBroughtBackIsInTheMapAsItWas)
+{
+    const auto paths = RealMapPaths();
+    if (!paths || paths->empty()) GTEST_SKIP() << "BN_REAL_MMAP_DIR names no folder of real maps";
+    std::string path = paths->front();
+    for (const std::string& p : *paths)
+        if (bn::standins::mm::testing::archiveEntry(p, "Document.xml").value_or("").find("NotesXhtmlData") != std::string::npos) {
+            path = p;
+            break;
+        }
+    SCOPED_TRACE(path);
+    const std::string dir = makeTempDir("keptreal");
+    CComPtr<IDispatch> opened;
+    ASSERT_EQ(S_OK, this->documents->Open(CComBSTR(bn::com::utf8ToUtf16(path)), CComBSTR(u""), VARIANT_FALSE, &opened));
+    const auto map = mmobj::As<typename TestFixture::Document>(opened);
+    this->ConnectProgram(false);
+    ASSERT_GE(SubCount(Central(map)), 2);
+    const std::string branch = TextOf(Sub(Central(map), 1));
+    const std::string before = this->Saved(map, dir + "/before.mmap");
+
+    this->Press(this->RowNamed(branch.c_str()), Qt::Key_Delete);
+    ASSERT_NE(branch, TextOf(Sub(Central(map), 1)));
+    this->KeyToWindow(Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(branch, TextOf(Sub(Central(map), 1)));
+    EXPECT_EQ(before, this->Saved(map, dir + "/undone.mmap"));
 }
 
 // What MindManager holds for topics the program made comes back too: a link made in MindManager to
