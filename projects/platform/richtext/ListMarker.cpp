@@ -59,6 +59,7 @@ ListMarkers::ListMarkers(const QTextDocument& document)
         Counter& counter = counters[size_t(level)];
         counter.value = counter.counted ? counter.value + 1 : definition->levels[size_t(level)].start;
         counter.counted = true;
+        m_numbers.insert(block.blockNumber(), counter.value);
         if (numberFormOf(format.style()) != Bullet)
             m_counted.insert(block.blockNumber(), markerText(*definition, counters, level));
     }
@@ -81,6 +82,13 @@ QString ListMarkers::marker(const QTextBlock& block) const
         return counted != m_counted.cend() ? *counted : list->itemText(block);
     }
     }
+}
+
+int ListMarkers::number(const QTextBlock& block) const
+{
+    const QTextList* list = block.textList();
+    if (!list) return 0;
+    return m_numbers.value(block.blockNumber(), list->itemNumber(block) + 1);
 }
 
 void setOwnMarker(QTextBlockFormat& format)

@@ -21,11 +21,14 @@ class ListMarkers
     explicit ListMarkers(const QTextDocument& document);
     // Empty for a block that is no list item.
     QString marker(const QTextBlock& block) const;
+    // The number of an item at its own level (the 3 of "2.3."); 0 for a block that is no list item.
+    int number(const QTextBlock& block) const;
     // True when an item has its own marker to be drawn.
     bool hasOwnMarkers() const { return m_ownMarkers; }
 
   private:
     QHash<int, QString> m_counted; // by block number, the items of lists with a definition
+    QHash<int, int> m_numbers;     // by block number, their own level's numbers
     bool m_ownMarkers = false;
 };
 

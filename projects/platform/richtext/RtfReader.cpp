@@ -76,7 +76,7 @@ using Block = std::variant<Paragraph, Table>;
 
 struct CharState {
     int font = -1;
-    int halfPoints = 24;
+    int halfPoints = 0;  // 0: no size given, the text shows in the editor's
     bool bold = false, italic = false, underline = false, strike = false;
     int fore = 0, back = 0;
     int vertical = 0;  // 1 superscript, 2 subscript
@@ -280,10 +280,11 @@ std::optional<QColor> Reader::colour(int index) const
 QTextCharFormat Reader::charFormat(const CharState& s) const
 {
     QTextCharFormat f;
-    // Only a font named in the text sets a family: text without one shows in the editor's font.
+    // Only a font named in the text sets a family, and only a size given a size: text without them
+    // shows in the editor's font, and is written back without them.
     auto found = m_fonts.find(s.font);
     if (s.font >= 0 && found != m_fonts.end() && !found->name.isEmpty()) f.setFontFamilies({found->name});
-    f.setFontPointSize(std::clamp(s.halfPoints, 2, 3276) / 2.0);
+    if (s.halfPoints != 0) f.setFontPointSize(std::clamp(s.halfPoints, 2, 3276) / 2.0);
     if (s.bold) f.setFontWeight(QFont::Bold);
     if (s.italic) f.setFontItalic(true);
     if (s.underline) f.setFontUnderline(true);

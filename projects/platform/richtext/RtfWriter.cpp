@@ -205,11 +205,11 @@ void Writer::run(const QTextFragment& fragment)
         return;
     }
     m_body.append('{');
+    const qsizetype words = m_body.size();
     if (!f.fontFamilies().toStringList().isEmpty()) m_body.append("\\f").append(QByteArray::number(font(f)));
-    double points = f.fontPointSize();
-    if (points <= 0) points = m_doc.defaultFont().pointSizeF();
-    if (points <= 0) points = 12;
-    m_body.append("\\fs").append(QByteArray::number(std::lround(std::clamp(points, 1.0, 1638.0) * 2)));
+    // Text with no size of its own shows in the reader's default size, as it did here.
+    if (const double points = f.fontPointSize(); points > 0)
+        m_body.append("\\fs").append(QByteArray::number(std::lround(std::clamp(points, 1.0, 1638.0) * 2)));
     if (f.fontWeight() >= QFont::DemiBold) m_body.append("\\b");
     if (f.fontItalic()) m_body.append("\\i");
     if (f.fontUnderline()) m_body.append("\\ul");
@@ -222,7 +222,7 @@ void Writer::run(const QTextFragment& fragment)
         const QByteArray n = QByteArray::number(colour(f.background().color()));
         m_body.append("\\chshdng0\\chcbpat").append(n).append("\\cb").append(n);
     }
-    m_body.append(' ');
+    if (m_body.size() > words) m_body.append(' ');  // ends the last control word
     appendEscaped(m_body, fragment.text());
     m_body.append('}');
 }

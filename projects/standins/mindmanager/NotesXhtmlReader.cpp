@@ -1,5 +1,10 @@
 #include "standins/mindmanager/NotesXhtmlReader.h"
 
+#include "platform/richtext/ListDefinition.h"
+#include "platform/richtext/ListMarker.h"
+#include "standins/mindmanager/MapValues.h"
+#include "standins/mindmanager/NotesXhtmlWriter.h"
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -7,7 +12,13 @@
 #include <QTextList>
 #include <QTextTable>
 
+#include <pugixml.hpp>
+
 #include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace bn::standins::mm
@@ -56,25 +67,28 @@ void wholeLinks(QTextDocument& document)
 }
 
 // A filled cell's fill, which Qt gives to each paragraph in the cell and to its text as well, is the
-// cell's alone.
-void unfillCellText(QTextDocument& document, const QTextBlock& block)
+// cell's alone; a shaded paragraph's shade, which Qt gives to its text, the paragraph's.
+void unfillText(QTextDocument& document, const QTextBlock& block)
 {
-    const QTextTable* table = QTextCursor(block).currentTable();
-    if (!table) return;
-    const QTextCharFormat cell = table->cellAt(block.position()).format();
-    if (!cell.hasProperty(QTextFormat::BackgroundBrush)) return;
-    if (block.blockFormat().background() == cell.background()) {
-        QTextBlockFormat f = block.blockFormat();
-        f.clearProperty(QTextFormat::BackgroundBrush);
-        QTextCursor(block).setBlockFormat(f);
+    QBrush fill = block.blockFormat().background();
+    if (const QTextTable* table = QTextCursor(block).currentTable()) {
+        const QTextCharFormat cell = table->cellAt(block.position()).format();
+        if (cell.hasProperty(QTextFormat::BackgroundBrush) && fill == cell.background()) {
+            QTextBlockFormat f = block.blockFormat();
+            f.clearProperty(QTextFormat::BackgroundBrush);
+            QTextCursor(block).setBlockFormat(f);
+        } else if (cell.hasProperty(QTextFormat::BackgroundBrush) && fill.style() == Qt::NoBrush) {
+            fill = cell.background();
+        }
     }
+    if (fill.style() == Qt::NoBrush) return;
     struct Run {
         int from, to;
         QTextCharFormat format;
     };
     std::vector<Run> filled;
     for (auto it = block.begin(); !it.atEnd(); ++it)
-        if (const QTextFragment f = it.fragment(); f.isValid() && f.charFormat().background() == cell.background())
+        if (const QTextFragment f = it.fragment(); f.isValid() && f.charFormat().background() == fill)
             filled.push_back({f.position(), f.position() + f.length(), f.charFormat()});
     for (Run& run : filled) {
         QTextCursor cursor(&document);
@@ -90,7 +104,7 @@ void unfillCellText(QTextDocument& document, const QTextBlock& block)
 void blocksAsShown(QTextDocument& document)
 {
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        unfillCellText(document, block);
+        unfillText(document, block);
         if (block.length() < 2 || block.text().back() != QChar(0x2028)) continue;
         QTextCursor cursor(&document);
         cursor.setPosition(block.position() + block.length() - 2);
@@ -122,17 +136,176 @@ void closeUpAfterTables(QTextDocument& document)
     }
 }
 
+// Qt colours a link's text with the palette's link colour and underlines it; the notes' own
+// formats alone say how a link shows. A link without a colour of its own gets this one, taken off
+// again after reading.
+const QColor kUnsetLinkColour(0x01, 0x02, 0x03);
+
+void linksAsGiven(QTextDocument& document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        std::vector<std::pair<int, int>> unset;
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (const QTextFragment f = it.fragment(); f.isValid() && f.charFormat().foreground().color() == kUnsetLinkColour)
+                unset.emplace_back(f.position(), f.position() + f.length());
+        for (const auto& [from, to] : unset) {
+            QTextCursor cursor(&document);
+            cursor.setPosition(from);
+            cursor.setPosition(to, QTextCursor::KeepAnchor);
+            QTextCharFormat f = cursor.charFormat();
+            f.clearProperty(QTextFormat::ForegroundBrush);
+            cursor.setCharFormat(f);
+        }
+    }
+}
+
+// The list start a list item carries, as the prepared XHTML hands it to Qt (which reads no start):
+// the block's user state, the start plus this.
+constexpr int kStartState = 1;
+
+// A numbered list that starts at a number of its own, or whose items show text around their numbers,
+// numbers as the notes say (the editor shows, and the RTF writer writes, a list's definition).
+void listStarts(QTextDocument& document)
+{
+    std::vector<QTextList*> done;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const int state = block.userState();
+        if (state < kStartState) continue;
+        block.setUserState(-1);
+        QTextList* list = block.textList();
+        if (!list || std::find(done.begin(), done.end(), list) != done.end()) continue;
+        done.push_back(list);
+        QTextListFormat format = list->format();
+        const int form = richtext::numberFormOf(format.style());
+        if (form == richtext::Bullet) continue;
+        const int level = richtext::listLevel(format);
+        richtext::ListDefinition definition;
+        richtext::ListLevel& own = definition.levels[size_t(level)];
+        own.form = form;
+        own.start = state - kStartState;
+        own.text = format.numberPrefix() + QChar(char16_t(level)) +
+                   (format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix() : QStringLiteral("."));
+        richtext::setListDefinition(format, definition, richtext::newListIdentity());
+        list->setFormat(format);
+        for (int i = 0; i < list->count(); ++i) {
+            QTextBlockFormat shown = list->item(i).blockFormat();
+            richtext::setOwnMarker(shown);
+            QTextCursor(list->item(i)).setBlockFormat(shown);
+        }
+    }
+}
+
+void appendCss(pugi::xml_node element, const std::string& css)
+{
+    pugi::xml_attribute style = element.attribute("style");
+    if (!style) style = element.append_attribute("style");
+    std::string value = style.value();
+    if (!value.empty() && value.back() != ';') value += ';';
+    style.set_value((value + css).c_str());
+}
+
+bool hasClass(const pugi::xml_node& element, const char* name)
+{
+    return std::strcmp(element.attribute("class").value(), name) == 0;
+}
+
+// The XHTML made ready for Qt's reader: what Qt does not read is said in what it does (<strike> as
+// <s>, a list's start as its items' user state), and blanks the program wrote as marked no-break
+// spaces are the blanks again, kept as they are. Notes that are bare text keep their lines.
+struct Prepared {
+    QString html;
+    bool plain = false; // `html` is plain text
+};
+
+Prepared prepared(std::string_view xhtml)
+{
+    const auto whole = [&] { return Prepared{QString::fromUtf8(xhtml.data(), qsizetype(xhtml.size())), false}; };
+    pugi::xml_document doc;
+    if (!doc.load_buffer(xhtml.data(), xhtml.size(), pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8))
+        return whole();
+    const pugi::xml_node root = doc.document_element();
+    if (root && !root.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; })) {
+        const std::string text = root.text().get();
+        if (text.find('\n') != std::string::npos) return {QString::fromUtf8(text.data(), qsizetype(text.size())), true};
+    }
+    bool changed = false;
+    std::vector<pugi::xml_node> pending{root};
+    while (!pending.empty()) {
+        pugi::xml_node node = pending.back();
+        pending.pop_back();
+        if (node.type() != pugi::node_element) continue;
+        const std::string_view name = localName(node.name());
+        if (name == "strike") {
+            const std::string full = node.name();
+            node.set_name((full.substr(0, full.size() - name.size()) + "s").c_str());
+            changed = true;
+        } else if (name == "span" && (hasClass(node, kTabClass) || hasClass(node, kBlanksClass))) {
+            std::string blanks = "\t";
+            if (hasClass(node, kBlanksClass)) {
+                const std::string text = node.text().get();
+                size_t count = 0;
+                for (size_t at = text.find("\xC2\xA0"); at != std::string::npos; at = text.find("\xC2\xA0", at + 2))
+                    ++count;
+                blanks.assign(count, ' ');
+            }
+            while (node.first_child())
+                node.remove_child(node.first_child());
+            node.append_child(pugi::node_pcdata).set_value(blanks.c_str());
+            appendCss(node, "white-space:pre;");
+            changed = true;
+            continue;
+        } else if (name == "ol") {
+            int start = 1;
+            const char* value = node.attribute("start").value();
+            const auto [end, error] = std::from_chars(value, value + std::strlen(value), start);
+            if (error == std::errc() && start != 1 && start >= 0 && start <= 32767) {
+                for (pugi::xml_node item = node.first_child(); item; item = item.next_sibling())
+                    if (localName(item.name()) == "li")
+                        appendCss(item, "-qt-user-state:" + std::to_string(start + kStartState) + ";");
+                changed = true;
+            }
+        }
+        for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
+            pending.push_back(child);
+    }
+    if (!changed) return whole();
+    // Qt reads HTML, not XML: an element written empty as <a/> would hold all that follows it.
+    std::vector<pugi::xml_node> all{root};
+    while (!all.empty()) {
+        pugi::xml_node node = all.back();
+        all.pop_back();
+        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+            if (child.type() == pugi::node_element) all.push_back(child);
+        const std::string_view name = localName(node.name());
+        if (!node.first_child() && name != "br" && name != "img" && name != "hr" && name != "col")
+            node.append_child(pugi::node_pcdata);
+    }
+    std::ostringstream out;
+    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    const std::string html = out.str();
+    return {QString::fromUtf8(html.data(), qsizetype(html.size())), false};
+}
+
 } // namespace
 
 void readNotesXhtml(std::string_view xhtml, QTextDocument& document)
 {
     // A paragraph of the notes is a line of them, with no space around it unless the XHTML gives one
     // (Qt puts 12 pixels above and below every paragraph and list).
-    document.setDefaultStyleSheet(QStringLiteral("p, ul, ol, li, table, td { margin-top:0px; margin-bottom:0px; }"));
-    document.setHtml(QString::fromUtf8(xhtml.data(), qsizetype(xhtml.size())));
+    const Prepared notes = prepared(xhtml);
+    if (notes.plain) {
+        document.setPlainText(notes.html);
+        return;
+    }
+    document.setDefaultStyleSheet(QStringLiteral("p, ul, ol, li, table, td { margin-top:0px; margin-bottom:0px; } "
+                                                 "a { text-decoration:none; color:%1; }")
+                                      .arg(kUnsetLinkColour.name()));
+    document.setHtml(notes.html);
     blocksAsShown(document);
     closeUpAfterTables(document);
     wholeLinks(document);
+    linksAsGiven(document);
+    listStarts(document);
 }
 
 } // namespace bn::standins::mm

@@ -1,5 +1,6 @@
 #include "standins/mindmanager/NotesXhtmlWriter.h"
 
+#include "platform/richtext/ListDefinition.h"
 #include "standins/mindmanager/MapValues.h"
 
 #include <QTextBlock>
@@ -32,20 +33,106 @@ void appendStyle(std::string& out, const std::string& style)
     out += "\"";
 }
 
+std::string px(double value)
+{
+    return mmtext::NumberText(std::clamp(value, -100000.0, 100000.0)) + "px;";
+}
+
+// A quotation is indented by this much on both sides, with this much space above and below it.
+constexpr double kQuoteIndent = 40;
+constexpr double kQuoteSpace = 12;
+
+bool isQuote(const QTextBlockFormat& f)
+{
+    return !f.hasProperty(QTextFormat::ListStyle) && f.leftMargin() == kQuoteIndent && f.rightMargin() == kQuoteIndent;
+}
+
+// The CSS of a paragraph; a quotation's own indents and space go without saying.
 std::string blockStyle(const QTextBlock& block)
 {
     const QTextBlockFormat f = block.blockFormat();
+    const bool quote = !block.textList() && isQuote(f);
+    const double space = quote ? kQuoteSpace : 0;
     std::string style;
     const Qt::Alignment align = f.alignment() & Qt::AlignHorizontal_Mask;
     if (align & Qt::AlignHCenter) style += "text-align:center;";
     else if (align & Qt::AlignRight) style += "text-align:right;";
-    else if (align & Qt::AlignJustify) style += "text-align:justify;";
-    if (f.topMargin() > 0) style += "margin-top:" + mmtext::NumberText(f.topMargin()) + "px;";
-    if (f.bottomMargin() > 0) style += "margin-bottom:" + mmtext::NumberText(f.bottomMargin()) + "px;";
+    if (f.topMargin() != space) style += "margin-top:" + px(f.topMargin());
+    if (f.bottomMargin() != space) style += "margin-bottom:" + px(f.bottomMargin());
+    if (!block.textList() && !quote) {
+        if (f.leftMargin() != 0) style += "margin-left:" + px(f.leftMargin());
+        if (f.rightMargin() != 0) style += "margin-right:" + px(f.rightMargin());
+    }
+    if (f.textIndent() != 0 && !block.textList()) style += "text-indent:" + px(f.textIndent());
+    if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
+        style += "background-color:" + f.background().color().name().toStdString() + ";";
     return style;
 }
 
-void appendStyledText(std::string& out, const QString& text, const QTextCharFormat& f)
+// A justified paragraph says so by its align attribute, which readers take that do not take the
+// CSS for it.
+std::string justified(const QTextBlock& block)
+{
+    const Qt::Alignment align = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+    return align & (Qt::AlignHCenter | Qt::AlignRight) || !(align & Qt::AlignJustify) ? "" : " align=\"justify\"";
+}
+
+// A font family as CSS names it: quoted, for a name of more than one word.
+std::string fontFamily(const QString& family)
+{
+    QString name = family;
+    name.remove(QLatin1Char('\\')).remove(QLatin1Char('\''));
+    return "'" + name.toStdString() + "'";
+}
+
+// Blanks that an XHTML reader would run together or drop (a tab, more than one blank, a blank at
+// the start or end of a line) go as no-break spaces, which MindManager shows as they are, marked
+// so that reading them here gives back the blanks they stand for.
+constexpr int kTabWidth = 4;
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == QChar(0x2028);
+}
+
+// True for the blank at `i` of a paragraph's text that an XHTML reader keeps as it stands.
+bool keptAsIs(const QString& text, qsizetype i)
+{
+    return text[i] == u' ' && i > 0 && i + 1 < text.size() && !isBlank(text[i - 1]) && !isBlank(text[i + 1]);
+}
+
+void appendText(std::string& out, const QString& text, qsizetype from, qsizetype length)
+{
+    for (qsizetype i = from, end = from + length; i < end;) {
+        const QChar c = text[i];
+        if (c == QChar(0x2028)) { // a line break inside a paragraph
+            out += "<br/>";
+            ++i;
+        } else if (c == u'\t') {
+            out += std::string("<span class=\"") + kTabClass + "\">";
+            for (int k = 0; k < kTabWidth; ++k)
+                out += "&#160;";
+            out += "</span>";
+            ++i;
+        } else if (c == u' ' && !keptAsIs(text, i)) {
+            out += std::string("<span class=\"") + kBlanksClass + "\">";
+            for (; i < end && text[i] == u' ' && !keptAsIs(text, i); ++i)
+                out += "&#160;";
+            out += "</span>";
+        } else {
+            qsizetype run = i + 1;
+            while (run < end && !isBlank(text[run]))
+                ++run;
+            if (run < end && text[run] == u' ' && keptAsIs(text, run)) ++run;
+            appendQString(out, text.mid(i, run - i));
+            i = run;
+        }
+    }
+}
+
+// The fragment of `text` (a paragraph's) from `from` on, in its format.
+void appendStyledText(std::string& out, const QString& text, qsizetype from, qsizetype length,
+                      const QTextCharFormat& f)
 {
     std::string style;
     if (f.fontWeight() >= QFont::Bold) style += "font-weight:bold;";
@@ -54,18 +141,18 @@ void appendStyledText(std::string& out, const QString& text, const QTextCharForm
         style += std::string("text-decoration:") + (f.fontUnderline() ? "underline" : "") +
                  (f.fontUnderline() && f.fontStrikeOut() ? " " : "") + (f.fontStrikeOut() ? "line-through" : "") + ";";
     const QStringList families = f.fontFamilies().toStringList();
-    if (!families.isEmpty()) style += "font-family:" + families.first().toStdString() + ";";
+    if (!families.isEmpty()) style += "font-family:" + fontFamily(families.first()) + ";";
     if (f.fontPointSize() > 0) style += "font-size:" + mmtext::NumberText(f.fontPointSize()) + "pt;";
     if (f.foreground().style() != Qt::NoBrush) style += "color:" + f.foreground().color().name().toStdString() + ";";
     if (f.background().style() != Qt::NoBrush)
         style += "background-color:" + f.background().color().name().toStdString() + ";";
     std::string escaped;
-    // Line breaks inside a block (U+2028) become <br/>.
-    const QStringList lines = text.split(QChar(0x2028));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i > 0) escaped += "<br/>";
-        appendQString(escaped, lines[i]);
-    }
+    const char* vertical = f.verticalAlignment() == QTextCharFormat::AlignSuperScript ? "sup"
+                           : f.verticalAlignment() == QTextCharFormat::AlignSubScript ? "sub"
+                                                                                        : nullptr;
+    if (vertical) escaped += std::string("<") + vertical + ">";
+    appendText(escaped, text, from, length);
+    if (vertical) escaped += std::string("</") + vertical + ">";
     if (style.empty()) {
         out += escaped;
         return;
@@ -116,6 +203,7 @@ std::string NotesXhtmlWriter::write()
 {
     m_out.clear();
     m_lists.clear();
+    m_markers.emplace(m_document);
     const QTextFrame* root = m_document.rootFrame();
     content(root->begin(), root->end());
     return std::move(m_out);
@@ -158,12 +246,15 @@ void NotesXhtmlWriter::content(QTextFrame::iterator it, QTextFrame::iterator end
 
 void NotesXhtmlWriter::paragraph(const QTextBlock& block)
 {
-    m_out += "<p";
+    const char* tag = isQuote(block.blockFormat()) ? "blockquote" : "p";
+    m_out += std::string("<") + tag + justified(block);
     appendStyle(m_out, blockStyle(block));
     m_out += ">";
+    // An empty paragraph, or a line break that ends one, is a line that shows only with a break of its own.
     if (block.length() <= 1) m_out += "<br/>";
     inlines(block);
-    m_out += "</p>";
+    if (block.text().endsWith(QChar(0x2028))) m_out += "<br/>";
+    m_out += std::string("</") + tag + ">";
 }
 
 void NotesXhtmlWriter::listItem(const QTextBlock& block)
@@ -174,6 +265,11 @@ void NotesXhtmlWriter::listItem(const QTextBlock& block)
     while (!m_lists.empty() && (m_lists.back().indent > indent ||
                                 (m_lists.back().indent == indent && m_lists.back().list != list)))
         closeLists(m_lists.size() - 1);
+    // A list whose numbers do not go on from the item before starts again where they do.
+    const int number = m_markers->number(block);
+    if (!m_lists.empty() && m_lists.back().list == list && m_lists.back().next != number &&
+        richtext::numberFormOf(list->format().style()) != richtext::Bullet)
+        closeLists(m_lists.size() - 1);
     if (!m_lists.empty() && m_lists.back().list == list) {
         if (m_lists.back().item) m_out += "</li>";
     } else {
@@ -183,14 +279,48 @@ void NotesXhtmlWriter::listItem(const QTextBlock& block)
             m_lists.push_back({nullptr, level, "ul", false});
         }
         const auto [tag, attributes] = listTag(list->format().style(), indent);
-        m_out += std::string("<") + tag + attributes + ">";
-        m_lists.push_back({list, indent, tag, false});
+        m_out += std::string("<") + tag + attributes;
+        if (tag == std::string_view("ol")) numbering(block, number);
+        m_out += ">";
+        m_lists.push_back({list, indent, tag, false, number});
     }
-    m_out += "<li";
+    m_lists.back().next = number + 1;
+    m_out += "<li" + justified(block);
     appendStyle(m_out, blockStyle(block));
     m_out += ">";
     inlines(block);
     m_lists.back().item = true;
+}
+
+// The number a list starts at, and the text around its numbers ("1.1.", "5)") in the CSS with which
+// the program's own reader shows them (other readers show their own: "1.", "5.").
+void NotesXhtmlWriter::numbering(const QTextBlock& block, int number)
+{
+    if (number != 1) m_out += " start=\"" + std::to_string(number) + "\"";
+    const QTextListFormat format = block.textList()->format();
+    QString before = format.numberPrefix();
+    QString after = format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix() : QStringLiteral(".");
+    if (const std::optional<richtext::ListDefinition> definition = richtext::listDefinition(format)) {
+        // The marker as shown, less the item's own number and what follows it.
+        const int level = richtext::listLevel(format);
+        const richtext::ListLevel& own = definition->levels[size_t(level)];
+        const qsizetype at = own.text.indexOf(QChar(char16_t(level)));
+        const QString marker = m_markers->marker(block);
+        const QString tail = own.text.mid(at + 1), shown = richtext::formatNumber(number, own.form) + tail;
+        const bool plainTail = std::none_of(tail.begin(), tail.end(), [](QChar c) { return c.unicode() < richtext::ListLevels; });
+        if (at < 0 || !plainTail || !marker.endsWith(shown)) return;
+        before = marker.left(marker.size() - shown.size());
+        after = tail;
+    }
+    const auto css = [](const QString& text) {
+        QString quoted = text;
+        quoted.remove(QLatin1Char('\\')).remove(QLatin1Char('\''));
+        return "'" + quoted.toStdString() + "';";
+    };
+    std::string style;
+    if (!before.isEmpty()) style += "-qt-list-number-prefix:" + css(before);
+    if (after != QLatin1String(".")) style += "-qt-list-number-suffix:" + css(after);
+    appendStyle(m_out, style);
 }
 
 void NotesXhtmlWriter::closeLists(size_t keep)
@@ -242,6 +372,7 @@ void NotesXhtmlWriter::inlines(const QTextBlock& block)
     QString href;
     QStringList names;
     bool open = false;
+    const QString text = block.text();
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment f = it.fragment();
         if (!f.isValid()) continue;
@@ -253,6 +384,13 @@ void NotesXhtmlWriter::inlines(const QTextBlock& block)
             open = false;
         }
         if (!open && (!link.isEmpty() || !anchorNames.isEmpty())) {
+            // More names than one for the same text: those before the last are places of their own
+            // just before it (read again, they name the text as they did, in order).
+            for (qsizetype n = 0; n + 1 < anchorNames.size(); ++n) {
+                m_out += "<a name=\"";
+                appendQString(m_out, anchorNames[n]);
+                m_out += "\"></a>";
+            }
             m_out += "<a";
             if (!link.isEmpty()) {
                 m_out += " href=\"";
@@ -261,7 +399,7 @@ void NotesXhtmlWriter::inlines(const QTextBlock& block)
             }
             if (!anchorNames.isEmpty()) {
                 m_out += " name=\"";
-                appendQString(m_out, anchorNames.first());
+                appendQString(m_out, anchorNames.last());
                 m_out += "\"";
             }
             m_out += ">";
@@ -270,7 +408,7 @@ void NotesXhtmlWriter::inlines(const QTextBlock& block)
             names = anchorNames;
         }
         if (format.isImageFormat()) m_pictures(m_out, format.toImageFormat(), f.length());
-        else appendStyledText(m_out, f.text(), format);
+        else appendStyledText(m_out, text, f.position() - block.position(), f.length(), format);
     }
     if (open) m_out += "</a>";
 }

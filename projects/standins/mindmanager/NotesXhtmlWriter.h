@@ -1,12 +1,17 @@
 // The XHTML of a topic's notes (what ap:NotesXhtmlData holds inside its <html>) from the notes as
 // the rich-text editor holds them, in the elements MindManager writes: paragraphs (<p>, aligned by
-// style), lists (<ul>, <ol> with their type, a level below inside the item above it), tables (<table>,
-// <tr>, <td> with colspan, rowspan, width and fill), links (<a href name>), text in <span>s styled by
-// CSS (bold, italic, underline, strike-out, font, size, colour, background) and line breaks.
+// style, indents and space, a quotation as <blockquote>), lists (<ul>, <ol> with their type and the
+// number they start at, a level below inside the item above it), tables (<table>, <tr>, <td> with
+// colspan, rowspan, width and fill), links and places (<a href name>), text in <span>s styled by CSS
+// (bold, italic, underline, strike-out, font, size, colour, background), <sub>, <sup>, line breaks,
+// and blanks that would run together as marked no-break spaces.
 #pragma once
+#include "platform/richtext/ListMarker.h"
+
 #include <QTextFrame>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +23,11 @@ class QTextTable;
 
 namespace bn::standins::mm
 {
+
+// The classes of the <span>s whose no-break spaces stand for blanks of the notes: a tab, and blanks
+// that an XHTML reader would run together or drop.
+constexpr char kTabClass[] = "bn-tab";
+constexpr char kBlanksClass[] = "bn-blanks";
 
 class NotesXhtmlWriter
 {
@@ -34,11 +44,13 @@ class NotesXhtmlWriter
         int indent;
         const char* tag;
         bool item; // an <li> is open
+        int next = 0; // the number its next item shows
     };
 
     void content(QTextFrame::iterator it, QTextFrame::iterator end);
     void paragraph(const QTextBlock& block);
     void listItem(const QTextBlock& block);
+    void numbering(const QTextBlock& block, int number);
     void closeLists(size_t keep);
     void table(const QTextTable& table);
     void inlines(const QTextBlock& block);
@@ -47,6 +59,7 @@ class NotesXhtmlWriter
     PictureWriter m_pictures;
     std::string m_out;
     std::vector<OpenList> m_lists;
+    std::optional<richtext::ListMarkers> m_markers;
 };
 
 } // namespace bn::standins::mm

@@ -55,6 +55,18 @@ class NoteFormats : public ::testing::Test
         readNote(rtf, document);
         return bn::test::describe(document).join('\n').toStdString();
     }
+    // What the note shows: as described, whether a list's numbers are drawn by the editor or by Qt.
+    static std::string Shown(const std::u16string& rtf)
+    {
+        return QString::fromStdString(Described(rtf)).remove(QStringLiteral(" (own)")).toStdString();
+    }
+    // The RTF clients see for notes MindManager holds as `html`.
+    static std::u16string RtfOfXhtml(const std::string& html)
+    {
+        MapTopic read;
+        ReadXhtml(read, html);
+        return notesRtfOf(read);
+    }
 };
 
 TEST_F(NoteFormats, ANamedLinkIsOneLinkAndKeepsItsTargetAndNameAfterAnEdit)
@@ -80,9 +92,8 @@ TEST_F(NoteFormats, ANamedLinkIsOneLinkAndKeepsItsTargetAndNameAfterAnEdit)
     end.insertText(QStringLiteral(" more"));
     ASSERT_TRUE(setNotesRtf(topic, rtfOf(note)));
     const std::string html = notesHtmlOf(notesGroupXml(topic, "ap", "cor", nullptr));
-    EXPECT_NE(std::string::npos, html.find("<a href=\"" + kNoteLink + "\" name=\"anchor\"><span")) << html;
+    EXPECT_NE(std::string::npos, html.find("<a href=\"" + kNoteLink + "\" name=\"anchor\">Go more</a></p>")) << html;
     EXPECT_EQ(1u, countOf(html, "<a ")) << html;
-    EXPECT_NE(std::string::npos, html.find(">Go more</span></a></p>")) << html;
 }
 
 TEST_F(NoteFormats, NotesMadeInTheEditorGoToMindManagersElementsAndReadBackAsTheyWere)
@@ -92,8 +103,8 @@ TEST_F(NoteFormats, NotesMadeInTheEditorGoToMindManagersElementsAndReadBackAsThe
     for (const auto& [part, count] : std::vector<std::pair<std::string, size_t>>{
              {"<ul>", 2}, // the list and the level below its second item
              {"<li>", 6},
-             {"two</span><ul><li>", 1},
-             {"two-a</span></li></ul></li><li>", 1},
+             {"two<ul><li>", 1},
+             {"two-a</li></ul></li><li>", 1},
              {"<ol>", 1},
              {"<table ", 1},
              {"<tr>", 2},
@@ -104,7 +115,7 @@ TEST_F(NoteFormats, NotesMadeInTheEditorGoToMindManagersElementsAndReadBackAsThe
              {"font-weight:bold;", 1},
              {"font-style:italic;", 1},
              {"text-decoration:underline;", 2},
-             {"font-family:Courier New;font-size:14pt;color:#ff0000;background-color:#ffff00;", 1}})
+             {"font-family:'Courier New';font-size:14pt;color:#ff0000;background-color:#ffff00;", 1}})
         EXPECT_EQ(count, countOf(html, part)) << part << "\n" << html;
     EXPECT_EQ(Described(rtf), Described(ThroughXhtml(rtf))) << html;
 }
@@ -171,6 +182,103 @@ TEST_F(NoteFormats, MindManagersFormsReadIntoTheEditorAndWrittenAgainShowTheSame
     EXPECT_EQ(QColor(0xff, 0xff, 0), when.currentTable()->cellAt(when.position()).format().background().color());
     EXPECT_EQ(Qt::NoBrush, when.charFormat().background().style());
     EXPECT_EQ(Qt::NoBrush, when.blockFormat().background().style());
+}
+
+TEST_F(NoteFormats, WhatTheProgramsNotesShowTravelsToXhtmlAndBack)
+{
+    struct Case {
+        const char* name;
+        std::u16string rtf;
+    };
+    const std::u16string lists =
+        uR"({\rtf1\ansi{\*\listtable)"
+        uR"({\list{\listlevel\levelnfc0\levelstartat1{\leveltext\'02\'00.;}{\levelnumbers\'01;}})"
+        uR"({\listlevel\levelnfc0\levelstartat1{\leveltext\'04\'00.\'01.;}{\levelnumbers\'01\'03;}}\listid1})"
+        uR"({\list{\listlevel\levelnfc0\levelstartat5{\leveltext\'02\'00);}{\levelnumbers\'01;}}\listid2})"
+        uR"({\list{\listlevel\levelnfc4\levelstartat6{\leveltext\'02\'00.;}{\levelnumbers\'01;}}\listid3}})"
+        uR"({\*\listoverridetable{\listoverride\listid1\ls1}{\listoverride\listid2\ls2}{\listoverride\listid3\ls3}})";
+    const Case cases[] = {
+        {"tabs, runs of blanks, blanks that begin and end a line",
+         uR"({\rtf1\ansi Name:\tab Value\par    indented  two  spaces \par\tab lead\line  after a break\par a\~ b\par})"},
+        {"font names of more words, sizes, and text with no size",
+         uR"({\rtf1{\fonttbl{\f0 Arial;}{\f1 Calibri Light;}{\f2 Franklin Gothic Medium;}})"
+         uR"({\f1\fs54 light}{\f2\fs14 gothic}{\f0 no size} plain\par})"},
+        {"justified, indented, sub- and superscript",
+         uR"({\rtf1\qj\li720\fi-360 justified H{\sub 2}O x{\super 2}\par\pard\li1440\ri300 right\par\pard\fi400 first\par})"},
+        {"a shaded paragraph", uR"({\rtf1{\colortbl;\red255\green255\blue0;}\cbpat1 shaded\par\pard plain\par})"},
+        {"a quotation", uR"({\rtf1 before\par\pard\li600\ri600\sb180\sa180 quoted\par\pard after\par})"},
+        {"a link with no formats of its own, and one with them",
+         uR"({\rtf1{\colortbl;\red0\green0\blue255;}{\field{\*\fldinst{HYPERLINK "https://x.org/"}}{\fldrslt{site}}} and )"
+         uR"({\field{\*\fldinst{HYPERLINK "https://y.org/"}}{\fldrslt{\ul\cf1 blue}}}\par})"},
+        {"two bookmarks on one word", uR"({\rtf1 {\*\bkmkstart one}{\*\bkmkstart two}w{\*\bkmkend one}{\*\bkmkend two}ord rest\par})"},
+        {"a line break that ends a paragraph", uR"({\rtf1 line\line\par next\par})"},
+        {"list numbers: levels, a start after a plain paragraph, a text around the number",
+         lists + uR"(\pard\ls1\ilvl0 one\par\pard\ls1\ilvl1 sub\par\pard\ls1\ilvl1 sub two\par\pard\ls1\ilvl0 two\par)"
+                 uR"(\pard plain\par\pard\ls1\ilvl0 three\par\pard\ls2 five\par\pard\ls2 six\par})"},
+        {"numbered items in table cells",
+         lists + uR"(\trowd\cellx1200\cellx2400\cellx3600\pard\intbl\ls3 f\cell\pard\intbl\ls3 g\cell\pard\intbl\ls3 h\cell\row\pard end\par})"},
+    };
+    for (const Case& c : cases) {
+        const std::u16string back = ThroughXhtml(c.rtf);
+        EXPECT_EQ(Shown(c.rtf), Shown(back)) << c.name << "\n" << XhtmlOf(c.rtf);
+        // Not edited, the note goes to MindManager as it went before.
+        EXPECT_EQ(XhtmlOf(c.rtf), XhtmlOf(back)) << c.name;
+    }
+
+    // MindManager shows the blanks (as no-break spaces), the numbers each list starts at, and the font
+    // names it can read.
+    const std::string blanks = XhtmlOf(cases[0].rtf);
+    EXPECT_NE(std::string::npos, blanks.find("<p>Name:<span class=\"bn-tab\">&#160;&#160;&#160;&#160;</span>Value</p>")) << blanks;
+    EXPECT_NE(std::string::npos, blanks.find("indented<span class=\"bn-blanks\">&#160;&#160;</span>two")) << blanks;
+    const std::string numbers = XhtmlOf(cases[8].rtf);
+    for (const char* part : {"<ol start=\"3\">", "<ol start=\"5\" style=\"-qt-list-number-suffix:')';\">",
+                             "-qt-list-number-prefix:'1.';"})
+        EXPECT_NE(std::string::npos, numbers.find(part)) << part << "\n" << numbers;
+    const std::string cells = XhtmlOf(cases[9].rtf);
+    EXPECT_EQ(3u, countOf(cells, "<ol type=\"a\" start=")) << cells;
+    EXPECT_NE(std::string::npos, XhtmlOf(cases[1].rtf).find("font-family:'Calibri Light';")) << XhtmlOf(cases[1].rtf);
+}
+
+TEST_F(NoteFormats, MindManagersOwnNotesComeBackAsTheyShowed)
+{
+    struct Case {
+        const char* name;
+        std::string html;
+        std::vector<std::string> back; // what the XHTML written again holds
+        std::vector<std::string> absent; // and does not
+    };
+    const Case cases[] = {
+        {"struck, sub- and superscript", "<p>a <strike>gone</strike> <s>too</s> H<sub>2</sub>O x<sup>2</sup></p>",
+         {"text-decoration:line-through;\">gone", "text-decoration:line-through;\">too", "H<sub>2</sub>O", "x<sup>2</sup>"}, {}},
+        {"a quotation", "<p>said</p><blockquote>quoted</blockquote><p>after</p>", {"<blockquote>quoted</blockquote>"}, {}},
+        {"text with no size", "<p>plain <span style=\"font-size:14pt\">big</span></p>",
+         {"<p>plain <span style=\"font-size:14pt;\">big</span></p>"}, {"font-size:9pt", "font-size:12pt"}},
+        {"a link's text", "<p><a href=\"https://x.org/\">site</a></p>", {"<a href=\"https://x.org/\">site</a>"},
+         {"underline", "color:"}},
+        {"no-break spaces", "<p>&#160;&#160;&#160;&#160;WWW www =&#160;new</p>", {"<p>\u00a0\u00a0\u00a0\u00a0WWW www =\u00a0new</p>"}, {"bn-"}},
+        {"a place named before struck text", "<p><a name=\"here\"></a><strike>struck</strike> on</p>", {"name=\"here\""}, {}},
+        {"a list that starts at 3", "<ol start=\"3\"><li>c</li><li>d</li></ol>", {"<ol start=\"3\"><li>c</li><li>d</li></ol>"}, {}},
+    };
+    for (const Case& c : cases) {
+        const std::string again = XhtmlOf(RtfOfXhtml(c.html));
+        for (const std::string& part : c.back)
+            EXPECT_NE(std::string::npos, again.find(part)) << c.name << ": " << part << "\n" << again;
+        for (const std::string& part : c.absent)
+            EXPECT_EQ(std::string::npos, again.find(part)) << c.name << ": " << part << "\n" << again;
+        // Written again and read, it reads as it did.
+        EXPECT_EQ(Described(RtfOfXhtml(c.html)), Described(ThroughXhtml(RtfOfXhtml(c.html)))) << c.name;
+    }
+
+    // A note that is bare text keeps its lines and their blanks.
+    QTextDocument code;
+    readNote(RtfOfXhtml("if (options == null)\n    break;"), code);
+    EXPECT_EQ(QStringLiteral("if (options == null)\n    break;"), code.toPlainText());
+
+    // Numbers go on from the start MindManager gave.
+    QTextDocument numbered;
+    readNote(RtfOfXhtml("<ol start=\"3\"><li>c</li><li>d</li></ol>"), numbered);
+    const bn::richtext::ListMarkers markers(numbered);
+    EXPECT_EQ(QStringLiteral("4."), markers.marker(numbered.lastBlock()));
 }
 
 } // namespace
