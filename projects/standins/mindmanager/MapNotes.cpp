@@ -74,6 +74,11 @@ void collectText(const pugi::xml_node& node, std::string& out)
             out += '\n';
             continue;
         }
+        // Blanks the program wrote as marked no-break spaces are the blanks they stand for.
+        if (const auto blanks = markedBlanks(n.attribute("class").value(), n.text().get())) {
+            out += *blanks;
+            continue;
+        }
         if (isBlock(name) && !out.empty() && out.back() != '\n') out += '\n';
         pending.emplace_back(n, true);
         std::vector<pugi::xml_node> kids;

@@ -204,11 +204,6 @@ void appendCss(pugi::xml_node element, const std::string& css)
     style.set_value((value + css).c_str());
 }
 
-bool hasClass(const pugi::xml_node& element, const char* name)
-{
-    return std::strcmp(element.attribute("class").value(), name) == 0;
-}
-
 // The XHTML made ready for Qt's reader: what Qt does not read is said in what it does (<strike> as
 // <s>, a list's start as its items' user state), and blanks the program wrote as marked no-break
 // spaces are the blanks again, kept as they are. Notes that are bare text keep their lines.
@@ -239,18 +234,11 @@ Prepared prepared(std::string_view xhtml)
             const std::string full = node.name();
             node.set_name((full.substr(0, full.size() - name.size()) + "s").c_str());
             changed = true;
-        } else if (name == "span" && (hasClass(node, kTabClass) || hasClass(node, kBlanksClass))) {
-            std::string blanks = "\t";
-            if (hasClass(node, kBlanksClass)) {
-                const std::string text = node.text().get();
-                size_t count = 0;
-                for (size_t at = text.find("\xC2\xA0"); at != std::string::npos; at = text.find("\xC2\xA0", at + 2))
-                    ++count;
-                blanks.assign(count, ' ');
-            }
+        } else if (const auto blanks = markedBlanks(node.attribute("class").value(), node.text().get());
+                   blanks && name == "span") {
             while (node.first_child())
                 node.remove_child(node.first_child());
-            node.append_child(pugi::node_pcdata).set_value(blanks.c_str());
+            node.append_child(pugi::node_pcdata).set_value(blanks->c_str());
             appendCss(node, "white-space:pre;");
             changed = true;
             continue;
@@ -287,6 +275,17 @@ Prepared prepared(std::string_view xhtml)
 }
 
 } // namespace
+
+std::optional<std::string> markedBlanks(std::string_view kind, std::string_view text)
+{
+    if (kind == kTabClass) return "\t";
+    if (kind != kBlanksClass) return std::nullopt;
+    constexpr std::string_view nbsp = "\xC2\xA0";
+    std::string blanks;
+    for (size_t at = text.find(nbsp); at != std::string_view::npos; at = text.find(nbsp, at + nbsp.size()))
+        blanks += ' ';
+    return blanks;
+}
 
 void readNotesXhtml(std::string_view xhtml, QTextDocument& document)
 {

@@ -3,6 +3,8 @@
 // link is a link over all its text, a paragraph has no space around it and an empty one is one line,
 // a cell's fill is the cell's alone, and a paragraph after a table follows it without an empty line).
 #pragma once
+#include <optional>
+#include <string>
 #include <string_view>
 
 class QTextDocument;
@@ -11,5 +13,9 @@ namespace bn::standins::mm
 {
 
 void readNotesXhtml(std::string_view xhtml, QTextDocument& document);
+
+// The blanks that a <span> of class `kind` holding `text` (UTF-8) stands for, when the program wrote
+// it for blanks: a tab, or a space for each no-break space.
+std::optional<std::string> markedBlanks(std::string_view kind, std::string_view text);
 
 } // namespace bn::standins::mm

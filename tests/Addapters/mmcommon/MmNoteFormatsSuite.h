@@ -64,7 +64,7 @@ TYPED_TEST_P(MmNoteFormats, ANamedLinkIsOneLinkInTheProgramAndKeepsItsTargetAndN
     this->SetNotes(link, editedRtf(this->NotesOf(link), u" more"));
     const std::string html = this->SavedNotes("edited.mmap", "Link");
     EXPECT_NE(std::string::npos, html.find("<a href=\"" + kNoteLink + "\" name=\"anchor\">")) << html;
-    EXPECT_NE(std::string::npos, html.find("Go more</span></a>")) << html;
+    EXPECT_NE(std::string::npos, html.find(">Go more</a>")) << html;
     EXPECT_EQ(1u, countOf(html, "<a ")) << html;
 }
 

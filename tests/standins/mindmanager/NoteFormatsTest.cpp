@@ -6,6 +6,7 @@
 
 #include "platform/richtext/DocumentDescription.h"
 #include "standins/mindmanager/MapNotes.h"
+#include "standins/mindmanager/MmapFile.h"
 #include "support/QtApp.h"
 
 #include <QStringList>
@@ -13,6 +14,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -43,9 +47,11 @@ class NoteFormats : public ::testing::Test
     // `rtf` written to XHTML and read back as clients see it.
     static std::u16string ThroughXhtml(const std::u16string& rtf)
     {
-        const std::string html = XhtmlOf(rtf);
+        MapTopic topic;
+        setNotesRtf(topic, rtf);
         MapTopic back;
-        back.notesXhtml = html;
+        back.notesXhtml = notesHtmlOf(notesGroupXml(topic, "ap", "cor", nullptr));
+        back.notePictures = topic.notePictures;
         back.notesAsRead = true;
         return notesRtfOf(back);
     }
@@ -230,6 +236,11 @@ TEST_F(NoteFormats, WhatTheProgramsNotesShowTravelsToXhtmlAndBack)
     const std::string blanks = XhtmlOf(cases[0].rtf);
     EXPECT_NE(std::string::npos, blanks.find("<p>Name:<span class=\"bn-tab\">&#160;&#160;&#160;&#160;</span>Value</p>")) << blanks;
     EXPECT_NE(std::string::npos, blanks.find("indented<span class=\"bn-blanks\">&#160;&#160;</span>two")) << blanks;
+    QTextDocument shown;
+    readNote(cases[0].rtf, shown);
+    EXPECT_EQ(shown.toRawText().replace(QChar(0x2029), u'\n').replace(QChar(0x2028), u'\n'),
+              QString::fromStdU16String(xhtmlPlainText(blanks)))
+        << "the notes' plain text has the blanks";
     const std::string numbers = XhtmlOf(cases[8].rtf);
     for (const char* part : {"<ol start=\"3\">", "<ol start=\"5\" style=\"-qt-list-number-suffix:')';\">",
                              "-qt-list-number-prefix:'1.';"})
@@ -279,6 +290,33 @@ TEST_F(NoteFormats, MindManagersOwnNotesComeBackAsTheyShowed)
     readNote(RtfOfXhtml("<ol start=\"3\"><li>c</li><li>d</li></ol>"), numbered);
     const bn::richtext::ListMarkers markers(numbered);
     EXPECT_EQ(QStringLiteral("4."), markers.marker(numbered.lastBlock()));
+}
+
+// Every note of the real maps in BN_REAL_MMAP_DIR, read as clients see it and written to XHTML
+// again, reads as it did: text, blanks, lines, sizes, struck and raised text, quotations and links.
+TEST_F(NoteFormats, RealMapsNotesGoBackAsTheyShowed)
+{
+    const char* folder = std::getenv("BN_REAL_MMAP_DIR");
+    if (!folder) GTEST_SKIP() << "BN_REAL_MMAP_DIR names no folder of real maps";
+    size_t notes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".mmap") continue;
+        MapDocument map;
+        std::string error;
+        if (!readMmap(entry.path().string(), map, error)) continue; // one protected with a password
+        std::vector<const MapTopic*> pending{&map.central()};
+        while (!pending.empty()) {
+            const MapTopic* topic = pending.back();
+            pending.pop_back();
+            for (const auto& child : topic->children())
+                pending.push_back(child.get());
+            if (!topic->notesAsRead || topic->notesXhtml.empty()) continue;
+            ++notes;
+            const std::u16string rtf = notesRtfOf(*topic);
+            EXPECT_EQ(Described(rtf), Described(ThroughXhtml(rtf))) << entry.path() << "\n" << topic->notesXhtml;
+        }
+    }
+    EXPECT_GT(notes, 0u);
 }
 
 } // namespace
