@@ -185,7 +185,7 @@ std::vector<NotePicture> picturesOf(std::u16string_view rtf, std::vector<NotePic
 
 std::u16string xhtmlRtf(std::string_view xhtml, const std::vector<NotePicture>& pictures)
 {
-    QTextDocument document;
+    richtext::InsideTextDocument document;
     readNotesXhtml(xhtml, document);
     if (document.isEmpty()) return {};
     // The first <img> of each picture the notes name shows it, at the size the XHTML gives: each

@@ -1,5 +1,6 @@
 #include "standins/mindmanager/NotesXhtmlReader.h"
 
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -124,7 +125,7 @@ void closeUpAfterTables(QTextDocument& document)
 
 } // namespace
 
-void readNotesXhtml(std::string_view xhtml, QTextDocument& document)
+void readNotesXhtml(std::string_view xhtml, richtext::InsideTextDocument& document)
 {
     // A paragraph of the notes is a line of them, with no space around it unless the XHTML gives one
     // (Qt puts 12 pixels above and below every paragraph and list).

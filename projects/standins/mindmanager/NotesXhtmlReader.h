@@ -3,13 +3,14 @@
 // link is a link over all its text, a paragraph has no space around it and an empty one is one line,
 // a cell's fill is the cell's alone, and a paragraph after a table follows it without an empty line).
 #pragma once
-#include <string_view>
+#include "platform/richtext/InsideTextDocument.h"
 
-class QTextDocument;
+#include <string_view>
 
 namespace bn::standins::mm
 {
 
-void readNotesXhtml(std::string_view xhtml, QTextDocument& document);
+// A note's pictures come from the map's own entries only: `document` reads no file an <img> names.
+void readNotesXhtml(std::string_view xhtml, richtext::InsideTextDocument& document);
 
 } // namespace bn::standins::mm
