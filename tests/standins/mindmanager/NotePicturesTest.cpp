@@ -180,4 +180,32 @@ TEST_F(NotePictures, PicturesFromOutsideTheMapAreLeftOutAndTheTextKept)
     EXPECT_EQ(1u, Count(archiveEntry(saved, "Document.xml").value_or(""), "<ap:NotesData "));
 }
 
+// A picture whose entry is damaged (one bit flipped) cannot be drawn, but its bytes travel in the
+// notes' RTF as they are, through a client that writes the RTF again, and back into a new map.
+TEST_F(NotePictures, ADamagedPictureKeepsItsBytes)
+{
+    std::string damaged = png;
+    damaged[damaged.find("IDAT") + 6] ^= 0x10;
+    ASSERT_TRUE(QImage::fromData(QByteArray::fromStdString(damaged)).isNull()) << "Qt cannot draw it";
+    MapDocument map;
+    Read(Write("damaged.mmap", notePicturesArchive({damaged, jpeg})), map);
+    const std::u16string rtf = notesRtfOf(Shot(map));
+    const std::u16string client = editedRtf(rtf, u" and more");
+    EXPECT_NE(std::u16string::npos, client.find(QString::fromLatin1(QByteArray::fromStdString(damaged).toHex()).toStdU16String()))
+        << "the client's RTF carries the bytes";
+
+    MapDocument fresh;
+    Read(Write("fresh.mmap", notePicturesArchive({})), fresh);
+    ASSERT_TRUE(setNotesRtf(Shot(fresh), client));
+    const std::string saved = dir + "/fresh-saved.mmap";
+    Save(fresh, saved);
+    const std::string xml = archiveEntry(saved, "Document.xml").value_or("");
+    std::vector<std::string> entries;
+    for (size_t at = xml.find("mmarch://"); at != std::string::npos; at = xml.find("mmarch://", at + 1))
+        entries.push_back(xml.substr(at + 9, xml.find('<', at) - at - 9));
+    ASSERT_EQ(2u, entries.size()) << xml;
+    EXPECT_EQ(damaged, archiveEntry(saved, entries[0]));
+    EXPECT_EQ(jpeg, archiveEntry(saved, entries[1]));
+}
+
 } // namespace
