@@ -4,6 +4,7 @@
 #include "Addapters/xml/CDocumentStream.h"
 #include "Addapters/xml/DateText.h"
 #include "Addapters/xml/ValueText.h"
+#include "common/RtfBinaryAsHex.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/Guid.h"
 #include "platform/win/FileIo.h"
@@ -281,7 +282,10 @@ HRESULT CDocumentWriter::WriteNotes(ITaskNote* note, BSTR notes)
     ClearAttributes();
     AddAttribute(u"vector_data", vectorData);
     AddAttribute(u"notes_rtf_color", IntToText(rtfColor));
-    if (FAILED(hr = StartElement(u"notes")) || FAILED(hr = Characters(notes))) return hr;
+    if (FAILED(hr = StartElement(u"notes"))) return hr;
+    std::u16string carried;
+    const bool rewritten = RtfBinaryAsHex(bn::com::bstrView(notes), carried);
+    if (!m_writer.characters(rewritten ? std::u16string_view(carried) : bn::com::bstrView(notes))) return E_FAIL;
     return EndElement();
 }
 

@@ -1,4 +1,4 @@
-// Key and value names as a hive file holds them. Names are UTF-16 and need not be valid, and a file
+// Key and value names, and the text of string values, as a hive file holds them. Names are UTF-16 and need not be valid, and a file
 // made elsewhere (a .reg import) may hold bytes that are no UTF-8: each form is read into a name that
 // writes back as the same bytes, so that names which differ in the file stay apart, whatever they hold.
 //

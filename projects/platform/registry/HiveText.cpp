@@ -99,7 +99,8 @@ std::vector<BYTE> utf16Bytes(std::u16string_view text, bool terminate)
 }
 
 // A REG_SZ is written as a quoted text when that text reads back as exactly the same bytes:
-// one terminating NUL, no line breaks or other control characters, valid UTF-16.
+// one terminating NUL, no line breaks or other control characters. Its text is in the form names
+// take, so that bytes which are no UTF-8 in a hive made elsewhere are written back as they were.
 bool asQuotedText(const std::vector<BYTE>& data, std::string& utf8)
 {
     if (data.size() < 2 || data.size() % 2 != 0) return false;
@@ -109,8 +110,8 @@ bool asQuotedText(const std::vector<BYTE>& data, std::string& utf8)
     text.pop_back();
     for (char16_t c : text)
         if (c < 0x20 && c != u'\t') return false;
-    utf8 = com::utf16ToUtf8(text);
-    return com::utf8ToUtf16(utf8) == text;
+    utf8 = nameToText(text);
+    return nameFromText(utf8) == text;
 }
 
 void writeHex(std::string& out, std::string line, const std::vector<BYTE>& data)
@@ -290,7 +291,7 @@ private:
             if (!readQuoted(line, text)) return bad("unterminated text");
             if (!trimLeft(line).empty()) return bad("text after the closing quote");
             v.type = REG_SZ;
-            v.data = utf16Bytes(com::utf8ToUtf16(text), true);
+            v.data = utf16Bytes(nameFromText(text), true);
         } else if (startsWithNoCase(line, "dword:")) {
             line.remove_prefix(6);
             uint32_t d = 0;

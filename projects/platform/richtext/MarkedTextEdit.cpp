@@ -1,5 +1,6 @@
 #include "platform/richtext/MarkedTextEdit.h"
 
+#include "platform/richtext/InsideTextDocument.h"
 #include "platform/richtext/ListMarker.h"
 #include "platform/richtext/ListMarkerPainter.h"
 
@@ -21,6 +22,11 @@ MarkedTextEdit::MarkedTextEdit(QWidget* parent) : QTextEdit(parent)
 }
 
 MarkedTextEdit::~MarkedTextEdit() = default;
+
+QVariant MarkedTextEdit::loadResource(int, const QUrl&)
+{
+    return noOutsideResource();
+}
 
 void MarkedTextEdit::paintEvent(QPaintEvent* event)
 {

@@ -19,6 +19,8 @@ class MarkedTextEdit : public QTextEdit
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    // Nothing from outside: the document shows only the pictures it holds.
+    QVariant loadResource(int type, const QUrl& name) override;
 
   private:
     std::unique_ptr<ListMarkers> m_listMarkers; // counted when first painted after a change

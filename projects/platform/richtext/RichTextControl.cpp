@@ -1,6 +1,7 @@
 #include "platform/richtext/RichTextControl.h"
 
 #include "platform/richtext/DocumentBuilder.h"
+#include "platform/richtext/InsideTextDocument.h"
 #include "platform/richtext/ListDefinition.h"
 #include "platform/richtext/RichTextDialogs.h"
 #include "platform/richtext/RtfPicture.h"
@@ -779,7 +780,12 @@ void RichTextControl::insertFromMimeData(const QMimeData* source)
         insertImage(qvariant_cast<QImage>(source->imageData()));
         return;
     }
+    QTextCursor c = textCursor();
+    c.beginEditBlock();
     QTextEdit::insertFromMimeData(source);
+    // Pictures the HTML named by file or address are not taken in.
+    if (source->hasHtml()) dropOutsidePictures(*document());
+    c.endEditBlock();
 }
 
 } // namespace bn::richtext

@@ -472,8 +472,7 @@ void Reader::textByte(char c)
         }
         break;
     case Dest::FieldInst:
-        if (!m_fields.empty() && m_fields.back().instruction.size() < 65536)
-            m_fields.back().instruction.append(QChar(uchar(c)));
+        if (!m_fields.empty()) m_fields.back().instruction.append(QChar(uchar(c)));
         break;
     case Dest::Bookmark:
         if (m_bookmarkName.size() <= MaxBookmarkName) m_bookmarkName.append(QChar(uchar(c)));
@@ -617,33 +616,42 @@ void Reader::finishFieldInstruction(Field& field)
     // HYPERLINK "target" [\l "anchor"] [switches]
     const QString inst = field.instruction.trimmed();
     if (!inst.startsWith(QLatin1String("HYPERLINK"), Qt::CaseInsensitive)) return;
-    QString rest = inst.mid(9).trimmed();
-    QString target, anchor;
-    while (!rest.isEmpty()) {
-        QString token;
-        if (rest.startsWith(QLatin1Char('"'))) {
-            const qsizetype end = rest.indexOf(QLatin1Char('"'), 1);
-            token = rest.mid(1, end < 0 ? -1 : end - 1);
-            rest = end < 0 ? QString() : rest.mid(end + 1).trimmed();
-        } else {
-            const qsizetype end = rest.indexOf(QLatin1Char(' '));
-            token = rest.left(end);
-            rest = end < 0 ? QString() : rest.mid(end + 1).trimmed();
+    // Walked by position, so that a long instruction (a link of megabytes) costs its length once.
+    const QStringView all(inst);
+    qsizetype at = 9;
+    const auto skipBlanks = [&] {
+        while (at < all.size() && all[at].isSpace()) ++at;
+    };
+    // The next token: a quoted text (its quotes dropped) or a word up to the next blank.
+    const auto nextToken = [&]() -> QStringView {
+        skipBlanks();
+        if (at < all.size() && all[at] == QLatin1Char('"')) {
+            const qsizetype end = all.indexOf(QLatin1Char('"'), at + 1);
+            const QStringView token = all.mid(at + 1, end < 0 ? all.size() - at - 1 : end - at - 1);
+            at = end < 0 ? all.size() : end + 1;
+            return token;
         }
+        qsizetype end = at;
+        while (end < all.size() && !all[end].isSpace()) ++end;
+        const QStringView token = all.mid(at, end - at);
+        at = end;
+        return token;
+    };
+    QString target, anchor;
+    for (skipBlanks(); at < all.size(); skipBlanks()) {
+        const QStringView token = nextToken();
         if (token == QLatin1String("\\l")) {
             anchor = QStringLiteral("#");
         } else if (token.startsWith(QLatin1Char('\\'))) {
             // Other switches (\o tip, \t frame) carry a value that is not part of the target.
-            if (token == QLatin1String("\\o") || token == QLatin1String("\\t")) {
-                if (rest.startsWith(QLatin1Char('"'))) {
-                    const qsizetype end = rest.indexOf(QLatin1Char('"'), 1);
-                    rest = end < 0 ? QString() : rest.mid(end + 1).trimmed();
-                }
-            }
+            skipBlanks();
+            if ((token == QLatin1String("\\o") || token == QLatin1String("\\t")) && at < all.size() &&
+                all[at] == QLatin1Char('"'))
+                nextToken();
         } else if (anchor == QLatin1String("#")) {
             anchor += token;
         } else if (target.isEmpty()) {
-            target = token;
+            target = token.toString();
         }
     }
     // Writers double the backslashes of a path inside the quotes.

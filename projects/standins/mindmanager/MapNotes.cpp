@@ -18,6 +18,7 @@
 
 #include <pugixml.hpp>
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -89,29 +90,81 @@ void collectText(const pugi::xml_node& node, std::string& out)
     }
 }
 
+bool isJpeg(const QByteArray& bytes) { return bytes.startsWith("\xFF\xD8"); }
+
+// The group a picture Qt cannot draw (a damaged one, say) travels in: its own bytes, in hex, as
+// the picture kind its name says, so that the notes' RTF keeps them as they are.
+QByteArray rawPictGroup(const QByteArray& bytes)
+{
+    const QByteArray twips = QByteArray::number(kPlaceholderSize.width() * 15) + "\\pichgoal" +
+                             QByteArray::number(kPlaceholderSize.height() * 15);
+    return QByteArray("{\\pict") + (isJpeg(bytes) ? "\\jpegblip" : "\\pngblip") + "\\picwgoal" + twips + " " +
+           bytes.toHex() + "}";
+}
+
+// The bytes a picture kept as its group carries, when that is a PNG or JPEG group: its hex data
+// (or \bin data) at the group's own level. Empty for other kinds, which go as what was drawn.
+QByteArray rawPictBytes(const QByteArray& group)
+{
+    if (!group.contains("\\pngblip") && !group.contains("\\jpegblip")) return {};
+    QByteArray hex;
+    int depth = 0;
+    for (qsizetype i = 0; i < group.size(); ++i) {
+        const char c = group[i];
+        if (c == '{' || c == '}') {
+            depth += c == '{' ? 1 : -1;
+        } else if (c == '\\') {
+            qsizetype end = i + 1;
+            while (end < group.size() && std::isalpha(uchar(group[end]))) ++end;
+            const QByteArray word = group.mid(i + 1, end - i - 1);
+            qsizetype digits = end;
+            while (digits < group.size() && (std::isdigit(uchar(group[digits])) || group[digits] == '-')) ++digits;
+            const long long count = group.mid(end, digits - end).toLongLong();
+            i = digits < group.size() && group[digits] == ' ' ? digits : digits - 1;
+            if (word == "bin" && depth == 1 && count > 0 && count <= group.size() - i - 1) {
+                if (hex.size() % 2) hex.chop(1);
+                hex += group.mid(i + 1, count).toHex();
+                i += count;
+            }
+        } else if (depth == 1 && std::isxdigit(uchar(c))) {
+            hex += c;
+        }
+    }
+    return QByteArray::fromHex(hex);
+}
+
 // The picture's image format in `document`: its file's, or a placeholder for bytes the map lacks or
-// Qt cannot draw.
+// Qt cannot draw; bytes it cannot draw still travel in the notes' RTF.
 QTextImageFormat pictureFormatOf(QTextDocument& document, const NotePicture& picture)
 {
     QTextImageFormat format;
     const AttachmentBytes& bytes = picture.file.bytes;
-    if (!picture.file.missing && bytes.size() > 0)
-        format = richtext::pictureFormat(
-            document, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+    const QByteArray file = picture.file.missing
+                                ? QByteArray()
+                                : QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    if (!file.isEmpty()) format = richtext::pictureFormat(document, file);
     if (format.name().isEmpty()) {
         format = QTextImageFormat();
         format.setName(richtext::addPictureResource(document, richtext::placeholderImage(kPlaceholderSize)));
         format.setWidth(kPlaceholderSize.width());
         format.setHeight(kPlaceholderSize.height());
+        if (!file.isEmpty()) format.setProperty(richtext::RawPictGroupProperty, rawPictGroup(file));
     }
     return format;
+}
+
+// The file bytes of a picture of notes' RTF: a damaged PNG or JPEG kept as its group gives its own.
+QByteArray notePictureBytes(const QTextDocument& document, const QTextImageFormat& format)
+{
+    const QByteArray raw = rawPictBytes(format.property(richtext::RawPictGroupProperty).toByteArray());
+    return raw.isEmpty() ? richtext::pictureFileBytes(document, format) : raw;
 }
 
 // The bytes the notes' RTF carries for the picture.
 QByteArray rtfPictureBytes(const NotePicture& picture)
 {
     QTextDocument document;
-    return richtext::pictureFileBytes(document, pictureFormatOf(document, picture));
+    return notePictureBytes(document, pictureFormatOf(document, picture));
 }
 
 // The pictures of the notes' RTF, each the picture of `old` it shows when there is one (the same
@@ -128,7 +181,7 @@ std::vector<NotePicture> picturesOf(std::u16string_view rtf, std::vector<NotePic
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
             if (!f.isValid() || !f.charFormat().isImageFormat()) continue;
-            const QByteArray bytes = richtext::pictureFileBytes(document, f.charFormat().toImageFormat());
+            const QByteArray bytes = notePictureBytes(document, f.charFormat().toImageFormat());
             if (!bytes.isEmpty()) shown.insert(shown.end(), size_t(f.length()), bytes);
         }
 
@@ -190,7 +243,7 @@ std::vector<NotePicture> picturesOf(std::u16string_view rtf, std::vector<NotePic
 
 std::u16string xhtmlRtf(std::string_view xhtml, const std::vector<NotePicture>& pictures)
 {
-    QTextDocument document;
+    richtext::InsideTextDocument document;
     readNotesXhtml(xhtml, document);
     if (document.isEmpty()) return {};
     // The first <img> of each picture the notes name shows it, at the size the XHTML gives: each

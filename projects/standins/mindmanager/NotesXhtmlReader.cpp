@@ -287,7 +287,7 @@ std::optional<std::string> markedBlanks(std::string_view kind, std::string_view 
     return blanks;
 }
 
-void readNotesXhtml(std::string_view xhtml, QTextDocument& document)
+void readNotesXhtml(std::string_view xhtml, richtext::InsideTextDocument& document)
 {
     // A paragraph of the notes is a line of them, with no space around it unless the XHTML gives one
     // (Qt puts 12 pixels above and below every paragraph and list).

@@ -3,16 +3,17 @@
 // link is a link over all its text, a paragraph has no space around it and an empty one is one line,
 // a cell's fill is the cell's alone, and a paragraph after a table follows it without an empty line).
 #pragma once
+#include "platform/richtext/InsideTextDocument.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 
-class QTextDocument;
-
 namespace bn::standins::mm
 {
 
-void readNotesXhtml(std::string_view xhtml, QTextDocument& document);
+// A note's pictures come from the map's own entries only: `document` reads no file an <img> names.
+void readNotesXhtml(std::string_view xhtml, richtext::InsideTextDocument& document);
 
 // The blanks that a <span> of class `kind` holding `text` (UTF-8) stands for, when the program wrote
 // it for blanks: a tab, or a space for each no-break space.

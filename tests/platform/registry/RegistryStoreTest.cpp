@@ -236,10 +236,10 @@ TEST_F(RegistryStore, NamesThatAreNotValidUtf16StayDistinctInTheFile)
     }
 }
 
-// A hive made elsewhere (a .reg import: its header, CR LF) may name keys and values with bytes that
-// are no UTF-8: each such name stays apart from every other, and from the valid name that U+FFFD
-// would make of it, and a rewrite of the hive keeps it byte for byte.
-TEST_F(RegistryStore, NamesThatAreNotUtf8InAnImportedHiveStayAsTheyAre)
+// A hive made elsewhere (a .reg import: its header, CR LF) may name keys and values, and hold texts,
+// with bytes that are no UTF-8: each such name stays apart from every other, and from the valid name
+// that U+FFFD would make of it, and a rewrite of the hive keeps names and texts byte for byte.
+TEST_F(RegistryStore, NamesAndTextsThatAreNotUtf8InAnImportedHiveStayAsTheyAre)
 {
     const std::string names[] = {
         "b\xFE", "b\xFF",               // two invalid bytes
@@ -254,6 +254,9 @@ TEST_F(RegistryStore, NamesThatAreNotUtf8InAnImportedHiveStayAsTheyAre)
         hive += "\"" + names[i] + "\"=\"v" + std::to_string(i) + "\"\r\n";
     for (size_t i = 0; i < std::size(names); ++i)
         hive += "\r\n[HKEY_CURRENT_USER\\Software\\Odd\\" + names[i] + "]\r\n@=\"k" + std::to_string(i) + "\"\r\n";
+    hive += "\r\n[HKEY_CURRENT_USER\\Software\\OddTexts]\r\n";
+    for (size_t i = 0; i < std::size(names); ++i)
+        hive += "\"t" + std::to_string(i) + "\"=\"" + names[i] + "\"\r\n";
     const std::string dir = bn::test::makeTempDir("registry-imported");
     std::ofstream(dir + "/HKEY_CURRENT_USER.reg", std::ios::binary) << hive;
     registry.use(dir);
@@ -272,7 +275,10 @@ TEST_F(RegistryStore, NamesThatAreNotUtf8InAnImportedHiveStayAsTheyAre)
         EXPECT_NE(file.find("[HKEY_CURRENT_USER\\Software\\Odd\\" + names[i] + "]\n@=\"k" + std::to_string(i) + "\"\n"),
                   std::string::npos)
             << i << "\n" << file;
+        EXPECT_NE(file.find("\n\"t" + std::to_string(i) + "\"=\"" + names[i] + "\"\n"), std::string::npos)
+            << i << "\n" << file;
     }
+    EXPECT_EQ(valueOf(HKEY_CURRENT_USER, u"Software\\OddTexts", u"t0").size(), 2u) << "one unit for the byte";
     // Read back, every name still names its own value and key.
     registry.use(dir);
     EXPECT_EQ(valueNamesOf(HKEY_CURRENT_USER, u"Software\\Odd").size(), std::size(names) + 1);

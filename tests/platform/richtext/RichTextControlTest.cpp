@@ -1,4 +1,5 @@
 // The rich-text control through its operations and events, offscreen.
+#include "platform/richtext/InsideTextDocument.h"
 #include "platform/richtext/PreviewView.h"
 #include "platform/richtext/RichTextControl.h"
 #include "platform/richtext/RichTextDialogs.h"
@@ -379,6 +380,38 @@ TEST_F(ControlTest, PastedTableWithUnevenRowsShowsEveryCell)
     QTextTable* table = control.document()->find(QStringLiteral("Approval")).currentTable();
     ASSERT_TRUE(table);
     EXPECT_EQ(table->cellAt(0, 0).columnSpan(), 3);
+}
+
+// Pasted HTML that names pictures and style sheets outside (an endless device, a file of the user's,
+// the network) reads none of them: the text comes in, the pictures are left out, in the control and
+// in any other document of the process.
+TEST_F(ControlTest, PastedHtmlReadsNoFileItNames)
+{
+    const QString outside = QString::fromStdString(bn::test::makeTempDir("pastedhtml")) + "/outside.png";
+    QImage green(6, 5, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    ASSERT_TRUE(green.save(outside, "PNG"));
+    QString html = "<html><head><link rel=\"stylesheet\" href=\"" + outside + "\"/></head><body><p>Before</p>";
+    for (const QString& name : {QStringLiteral("/dev/zero"), outside, "file://" + outside, QStringLiteral("http://127.0.0.1:9/a.png")})
+        html += "<p style=\"background-image:url(" + name + ")\">x<img src=\"" + name + "\"/></p>";
+    html += "<p>After</p></body></html>";
+    auto* mime = new QMimeData;
+    mime->setHtml(html);
+    QApplication::clipboard()->setMimeData(mime);
+    control.setRichText("");
+    control.paste();
+    control.show();
+    control.grab(); // paints the pictures, which asks for them
+    EXPECT_TRUE(control.toPlainText().contains("After"));
+    EXPECT_FALSE(control.rtfText().contains("\\pict")) << control.rtfText().left(400).toStdString();
+
+    EXPECT_FALSE(control.toPlainText().contains(QChar(0xFFFC))) << "no copy of the note asks for them again";
+
+    InsideTextDocument other;
+    other.setHtml(html);
+    dropOutsidePictures(other);
+    EXPECT_EQ(other.toPlainText().count(QChar(0xFFFC)), 0);
+    EXPECT_TRUE(other.toPlainText().contains("After"));
 }
 
 TEST(PreviewView, PagesAreClampedAndPrintToPdf)

@@ -146,6 +146,17 @@ std::vector<Case> cases()
                      EXPECT_TRUE(formatOf(d, "site").isAnchor());
                      EXPECT_FALSE(formatOf(d, "after").isAnchor());
                  }});
+    // A long target is kept whole, and an instruction of many words costs its length, not its square.
+    const QByteArray longTarget = "https://example.org/" + QByteArray(1 << 20, 'x');
+    QByteArray manyWords;
+    for (int i = 0; i < 200000; ++i) manyWords += " \\\\w";
+    c.push_back({"a link of a mebibyte",
+                 "{\\rtf1{\\field{\\*\\fldinst{HYPERLINK \"" + longTarget + "\"}}{\\fldrslt long}}"
+                 "{\\field{\\*\\fldinst{HYPERLINK \"short\"" + manyWords + "}}{\\fldrslt many}}\\par}",
+                 [longTarget](const QTextDocument& d) {
+                     EXPECT_EQ(formatOf(d, "long").anchorHref(), QString::fromLatin1(longTarget));
+                     EXPECT_EQ(formatOf(d, "many").anchorHref(), "short");
+                 }});
     c.push_back({"bookmarks name the text they hold, a link's among it",
                  "{\\rtf1 {\\*\\bkmkstart anchor}{\\field{\\*\\fldinst{HYPERLINK \"other.mmap#xpointer(/a)\"}}"
                  "{\\fldrslt{two {\\*\\bkmkstart in\\u233?}chars}}}{\\*\\bkmkend anchor} and{\\*\\bkmkend in\\u233?} "

@@ -102,6 +102,25 @@ TEST_F(NoteFormats, ANamedLinkIsOneLinkAndKeepsItsTargetAndNameAfterAnEdit)
     EXPECT_EQ(1u, countOf(html, "<a ")) << html;
 }
 
+// A link of a mebibyte goes from the map to the clients' RTF and back to the map whole.
+TEST_F(NoteFormats, ALongLinkTravelsWhole)
+{
+    const std::string target = "https://example.org/" + std::string(1 << 20, 'x');
+    MapTopic topic;
+    ReadXhtml(topic, "<p><a href=\"" + target + "\">long</a> after</p>");
+    QTextDocument note;
+    readNote(notesRtfOf(topic), note);
+    QTextCursor c(&note);
+    c.setPosition(1);
+    EXPECT_EQ(target.size(), size_t(c.charFormat().anchorHref().size()));
+    QTextCursor end(&note);
+    end.movePosition(QTextCursor::End);
+    end.insertText(QStringLiteral(" more"));
+    ASSERT_TRUE(setNotesRtf(topic, rtfOf(note)));
+    const std::string html = notesHtmlOf(notesGroupXml(topic, "ap", "cor", nullptr));
+    EXPECT_NE(std::string::npos, html.find("<a href=\"" + target + "\"")) << html.substr(0, 200);
+}
+
 TEST_F(NoteFormats, NotesMadeInTheEditorGoToMindManagersElementsAndReadBackAsTheyWere)
 {
     const std::u16string rtf = programNoteRtf();

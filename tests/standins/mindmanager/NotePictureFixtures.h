@@ -52,9 +52,11 @@ inline std::string notePictureEntry(size_t index) { return "bin/NOTE" + std::to_
 // A map whose central topic "Album" (id 1) has the subtopic "Shot" (id 2), whose notes read "See
 // these:" and then show each of `pictures` in a paragraph of its own, as MindManager writes them: an
 // <img> naming mmnotes://N.png in the XHTML and an ap:NotesData tying that name to the entry
-// bin/NOTE<N>.bin that holds the picture's bytes. `lacking`: entries the archive leaves out.
+// bin/NOTE<N>.bin that holds the picture's bytes. `lacking`: entries the archive leaves out;
+// `moreHtml`: XHTML after the pictures.
 inline std::vector<ZipItem> notePicturesArchive(const std::vector<std::string>& pictures,
-                                                const std::vector<size_t>& lacking = {})
+                                                const std::vector<size_t>& lacking = {},
+                                                const std::string& moreHtml = {})
 {
     const std::string d = " Dirty=\"0000000000000001\"";
     std::string html = "<p>See these:</p>", data;
@@ -64,6 +66,7 @@ inline std::vector<ZipItem> notePicturesArchive(const std::vector<std::string>& 
         data += "<ap:NotesData Index=\"" + std::to_string(i) + "\"" + d + " ImageUri=\"" + uri +
                 "\"><cor:Uri xsi:nil=\"false\">mmarch://" + notePictureEntry(i) + "</cor:Uri></ap:NotesData>";
     }
+    html += moreHtml;
     const std::string notes = "<ap:NotesGroup><ap:NotesXhtmlData" + d +
                               " PreviewPlainText=\"See these:\"><html xmlns=\"http://www.w3.org/1999/xhtml\">" + html +
                               "</html></ap:NotesXhtmlData>" + data + "</ap:NotesGroup>";

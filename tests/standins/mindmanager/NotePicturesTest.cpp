@@ -1,7 +1,8 @@
 // Pictures in a topic's notes: the notes' RTF carries each picture of the map (PNG and JPEG with
 // their own bytes); notes put back unchanged leave the map as it was; edited notes keep their
 // pictures with the same bytes and entries, a picture taken out goes with its entry, and one put in
-// gets an entry of its own; a picture the archive lacks leaves the map whole and stays named.
+// gets an entry of its own; a picture the archive lacks leaves the map whole and stays named; a
+// picture named by anything but the map's own entries is left out and nothing outside is read.
 #include "NotePictureFixtures.h"
 
 #include "standins/mindmanager/MapNotes.h"
@@ -10,6 +11,8 @@
 #include "support/TempEnv.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 using namespace bn::standins::mm;
 using namespace bn::standins::mm::testing;
@@ -150,6 +153,59 @@ TEST_F(NotePictures, APictureTheArchiveLacksStaysNamed)
                                  notePictureEntry(0) + "<"))
         << xml;
     EXPECT_EQ(jpeg, archiveEntry(saved, notePictureEntry(1)));
+}
+
+TEST_F(NotePictures, PicturesFromOutsideTheMapAreLeftOutAndTheTextKept)
+{
+    // /dev/zero never ends; the user's own picture must not travel into the notes.
+    const std::string outside = dir + "/outside.png";
+    std::ofstream(outside, std::ios::binary) << pictureFile("PNG", 7, 5, Qt::green);
+    const std::string names[] = {"/dev/zero", outside, "file://" + outside, "outside.png", "https://example.invalid/a.png"};
+    std::string more;
+    for (const std::string& name : names)
+        more += "<p>x<img src=\"" + name + "\"/></p><p style=\"background-image:url(" + name + ")\">y</p>";
+    more += "<link rel=\"stylesheet\" href=\"" + outside + "\"/><p>After all</p>";
+    MapDocument map;
+    Read(Write("outside.mmap", notePicturesArchive({png}, {}, more)), map);
+    const std::u16string rtf = notesRtfOf(Shot(map));
+    EXPECT_EQ(std::vector<std::string>{png}, rtfPictures(rtf)) << "only the map's own picture";
+    const std::u16string text = notesTextOf(Shot(map));
+    EXPECT_NE(std::u16string::npos, text.find(u"See these:"));
+    EXPECT_NE(std::u16string::npos, text.find(u"After all"));
+
+    ASSERT_TRUE(setNotesRtf(Shot(map), editedRtf(rtf, u" and more")));
+    const std::string saved = dir + "/saved.mmap";
+    Save(map, saved);
+    EXPECT_EQ(png, archiveEntry(saved, notePictureEntry(0)));
+    EXPECT_EQ(1u, Count(archiveEntry(saved, "Document.xml").value_or(""), "<ap:NotesData "));
+}
+
+// A picture whose entry is damaged (one bit flipped) cannot be drawn, but its bytes travel in the
+// notes' RTF as they are, through a client that writes the RTF again, and back into a new map.
+TEST_F(NotePictures, ADamagedPictureKeepsItsBytes)
+{
+    std::string damaged = png;
+    damaged[damaged.find("IDAT") + 6] ^= 0x10;
+    ASSERT_TRUE(QImage::fromData(QByteArray::fromStdString(damaged)).isNull()) << "Qt cannot draw it";
+    MapDocument map;
+    Read(Write("damaged.mmap", notePicturesArchive({damaged, jpeg})), map);
+    const std::u16string rtf = notesRtfOf(Shot(map));
+    const std::u16string client = editedRtf(rtf, u" and more");
+    EXPECT_NE(std::u16string::npos, client.find(QString::fromLatin1(QByteArray::fromStdString(damaged).toHex()).toStdU16String()))
+        << "the client's RTF carries the bytes";
+
+    MapDocument fresh;
+    Read(Write("fresh.mmap", notePicturesArchive({})), fresh);
+    ASSERT_TRUE(setNotesRtf(Shot(fresh), client));
+    const std::string saved = dir + "/fresh-saved.mmap";
+    Save(fresh, saved);
+    const std::string xml = archiveEntry(saved, "Document.xml").value_or("");
+    std::vector<std::string> entries;
+    for (size_t at = xml.find("mmarch://"); at != std::string::npos; at = xml.find("mmarch://", at + 1))
+        entries.push_back(xml.substr(at + 9, xml.find('<', at) - at - 9));
+    ASSERT_EQ(2u, entries.size()) << xml;
+    EXPECT_EQ(damaged, archiveEntry(saved, entries[0]));
+    EXPECT_EQ(jpeg, archiveEntry(saved, entries[1]));
 }
 
 } // namespace
