@@ -486,6 +486,48 @@ TYPED_TEST(MmWindow, SavesWhileInStepWriteACopyAndTheProgramStaysInStep)
     EXPECT_NE(std::string::npos, dump.out.find("\"name\": \"A\"")) << dump.out << dump.err;
 }
 
+// In step the File menu has no Open and no New, and their keys do nothing either: Ctrl+O asks for
+// no map and Ctrl+N empties none; the map stays MindManager's, whose title the window still shows,
+// and an edit afterwards reaches it.
+TYPED_TEST(MmWindow, OpenAndNewByKeysDoNothingWhileInStep)
+{
+    struct OpenAnswer final : bn::ui::FileDialogs {
+        bool getOpenFileName(QWidget*, bn::ui::FileDialogRequest& request) override
+        {
+            request.fileName = answer;
+            ++asked;
+            return true;
+        }
+        bool getSaveFileName(QWidget*, bn::ui::FileDialogRequest&) override { return false; }
+        QString answer;
+        int asked = 0;
+    } answer;
+    const std::string other = makeTempDir("stepopen") + "/other.mmap";
+    auto otherMap = this->AddMap(u"Other");
+    ASSERT_EQ(S_OK, otherMap->SaveAs(CComBSTR(bn::com::utf8ToUtf16(other)), 0));
+    ASSERT_EQ(S_OK, otherMap->Close());
+    answer.answer = QString::fromStdString(other);
+    auto map = this->AddMap(u"Map");
+    AddSub(Central(map), u"A");
+    this->ConnectProgram(false);
+    bn::ui::FileDialogs* const previous = bn::ui::installFileDialogs(&answer);
+    const QString title = this->theApp.GetMainFrame()->windowTitle();
+    ASSERT_TRUE(title.contains(QStringLiteral("Synchronised"))) << title.toStdString();
+
+    for (const Qt::Key key : {Qt::Key_O, Qt::Key_N}) {
+        this->Click(this->RowNamed("A"));
+        this->KeyToWindow(key, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    }
+    bn::ui::installFileDialogs(previous);
+    EXPECT_EQ(0, answer.asked) << "no map was asked for";
+    EXPECT_EQ(title, this->theApp.GetMainFrame()->windowTitle());
+    EXPECT_EQ(std::vector<std::string>{"A"}, SubTexts(Central(map))) << "MindManager's map is whole";
+    ASSERT_NE(this->RowNamed("A"), nullptr) << "the window holds MindManager's map";
+    this->RenameByKeys(this->RowNamed("A"), "Edited");
+    EXPECT_EQ(std::vector<std::string>{"Edited"}, SubTexts(Central(map))) << "the edit reached MindManager";
+}
+
 // A caption still being typed when the user closes the window reaches MindManager before the
 // program lets go of the map.
 TYPED_TEST(MmWindow, ACaptionBeingTypedWhenTheWindowClosesIsInMindManager)
