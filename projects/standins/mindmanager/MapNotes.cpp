@@ -6,6 +6,7 @@
 #include "platform/richtext/RtfText.h"
 #include "platform/richtext/RtfWriter.h"
 #include "standins/mindmanager/MapValues.h"
+#include "standins/mindmanager/MetafilePicture.h"
 #include "standins/mindmanager/NotesXhtmlReader.h"
 #include "standins/mindmanager/NotesXhtmlWriter.h"
 #include "standins/mindmanager/TopicXml.h"
@@ -98,15 +99,28 @@ QTextImageFormat pictureFormatOf(QTextDocument& document, const NotePicture& pic
         format.setName(richtext::addPictureResource(document, richtext::placeholderImage(kPlaceholderSize)));
         format.setWidth(kPlaceholderSize.width());
         format.setHeight(kPlaceholderSize.height());
+        // A metafile goes into the RTF with its own bytes, as a rich-text editor carries it.
+        if (!picture.file.missing)
+            if (const auto group = metafilePictGroup(
+                    QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())), kPlaceholderSize))
+                format.setProperty(richtext::RawPictGroupProperty, *group);
     }
     return format;
+}
+
+// The file bytes a picture of the notes' RTF stands for: a metafile's own, else what the reader drew.
+QByteArray carriedPictureBytes(const QTextDocument& document, const QTextImageFormat& format)
+{
+    if (const auto metafile = metafileOfPictGroup(format.property(richtext::RawPictGroupProperty).toByteArray()))
+        return *metafile;
+    return richtext::pictureFileBytes(document, format);
 }
 
 // The bytes the notes' RTF carries for the picture.
 QByteArray rtfPictureBytes(const NotePicture& picture)
 {
     QTextDocument document;
-    return richtext::pictureFileBytes(document, pictureFormatOf(document, picture));
+    return carriedPictureBytes(document, pictureFormatOf(document, picture));
 }
 
 // The pictures of the notes' RTF, each the picture of `old` it shows when there is one (the same
@@ -116,14 +130,14 @@ std::vector<NotePicture> picturesOf(std::u16string_view rtf, std::vector<NotePic
     if (rtf.find(u"\\pict") == std::u16string_view::npos) return {};
     QTextDocument document;
     if (!richtext::readRtf(richtext::rtfBytes(qtext(rtf)), document)) return {};
-    // Each character of an image fragment is one picture of that format; a metafile goes as what the
-    // reader drew of it, which MindManager can show.
+    // Each character of an image fragment is one picture of that format; a metafile goes with its own
+    // bytes, any other picture Qt cannot draw as what the reader drew of it.
     std::vector<QByteArray> shown;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
             if (!f.isValid() || !f.charFormat().isImageFormat()) continue;
-            const QByteArray bytes = richtext::pictureFileBytes(document, f.charFormat().toImageFormat());
+            const QByteArray bytes = carriedPictureBytes(document, f.charFormat().toImageFormat());
             if (!bytes.isEmpty()) shown.insert(shown.end(), size_t(f.length()), bytes);
         }
 

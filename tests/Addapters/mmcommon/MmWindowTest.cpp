@@ -223,12 +223,14 @@ template <class Version> class MmWindow : public MapWindowTest
         QCoreApplication::processEvents();
     }
 
-    // The map of MmKeptBranchMap.h open in MindManager.
-    CComPtr<Document> OpenKeptMap(const std::string& dir)
+    // The map of MmKeptBranchMap.h open in MindManager; `picture`: the file in Pics' notes (a PNG
+    // when empty).
+    CComPtr<Document> OpenKeptMap(const std::string& dir, std::string picture = {})
     {
         using namespace bn::standins::mm::testing;
         const std::string path = dir + "/plan.mmap";
-        EXPECT_TRUE(writeZip(path, kept::Archive(pictureFile("PNG", 6, 4, Qt::green))));
+        if (picture.empty()) picture = pictureFile("PNG", 6, 4, Qt::green);
+        EXPECT_TRUE(writeZip(path, kept::Archive(picture)));
         CComPtr<IDispatch> opened;
         EXPECT_EQ(S_OK, documents->Open(CComBSTR(bn::com::utf8ToUtf16(path)), CComBSTR(u""), VARIANT_FALSE, &opened));
         return mmobj::As<Document>(opened);
@@ -729,6 +731,38 @@ TYPED_TEST(MmWindow, ATopicCutAndPastedKeepsWhatMindManagerHeld)
     ASSERT_EQ((std::vector<std::string>{"Pics", "Doc"}), SubTexts(keep));
     EXPECT_EQ(0, TestFixture::AttachmentCount(Sub(keep, 2))) << "a copy holds what the program holds";
     EXPECT_EQ(1, TestFixture::AttachmentCount(this->TopicNamed(this->TopicNamed(Central(map), "Other"), "Doc")));
+}
+
+// A metafile in a topic's notes, which Qt cannot draw and the program shows as a placeholder, comes
+// back with its own bytes: the topic deleted by the key or in MindManager and brought back by Ctrl+Z
+// (the whole saved map as before), and cut and pasted under another topic (the topic as before).
+TYPED_TEST(MmWindow, AMetafileInNotesComesBackWithItsOwnBytes)
+{
+    const std::string dir = makeTempDir("keptmetafile");
+    const auto map = this->OpenKeptMap(dir, bn::standins::mm::testing::wmfFile(true));
+    this->ConnectProgram(false);
+    const std::string before = this->Saved(map, dir + "/before.mmap");
+    const std::string pics = kept::Elements(dir + "/before.mmap", "Pics");
+    for (const bool inMindManager : {false, true}) {
+        SCOPED_TRACE(inMindManager ? "deleted in MindManager" : "deleted by the key");
+        if (inMindManager) {
+            ASSERT_EQ(S_OK, this->TopicNamed(Central(map), "Pics")->Delete());
+            QCoreApplication::processEvents();
+        } else {
+            this->Press(this->RowNamed("Pics"), Qt::Key_Delete);
+        }
+        ASSERT_EQ(this->TopicNamed(Central(map), "Pics"), nullptr);
+        this->KeyToWindow(Qt::Key_Z, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        ASSERT_NE(this->RowNamed("Pics"), nullptr) << "the program brought it back";
+        EXPECT_EQ(before, this->Saved(map, dir + "/undone.mmap"));
+    }
+    this->Click(this->RowNamed("Pics"));
+    this->KeyToWindow(Qt::Key_X, Qt::ControlModifier);
+    this->Click(this->RowNamed("Other"));
+    this->KeyToWindow(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(std::vector<std::string>{"Pics"}, SubTexts(this->TopicNamed(Central(map), "Other")));
+    EXPECT_EQ(pics, this->Saved(map, dir + "/pasted.mmap", "Pics"));
 }
 
 // A topic the program added, given an attachment in MindManager and deleted in the program; a new
