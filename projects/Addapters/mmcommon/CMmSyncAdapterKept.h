@@ -133,8 +133,11 @@ template <class Traits> bool CMmSyncAdapter<Traits>::SubtreeMatches(ITask* top, 
         for (size_t i = children[t].size(); i-- > 0;)
             pending.emplace_back(mmtask::TaskAt(subtasks, LONG(i)), children[t][i]);
     }
-    for (size_t t = 0; t < count; ++t)
+    branch.awaited.clear();
+    for (size_t t = 0; t < count; ++t) {
         branch.topics[t].arrival = arrivals[t];
+        branch.awaited.emplace(arrivals[t], t);
+    }
     return true;
 }
 
@@ -153,13 +156,13 @@ std::optional<typename CMmSyncAdapter<Traits>::KeptArrival> CMmSyncAdapter<Trait
     // A subtopic of a topic that came back, for the task awaited at its place.
     for (size_t b = branches.size(); b-- > 0;) {
         const KeptBranch& branch = branches[b];
-        if (!branch.coming) continue;
-        for (size_t t = 1; t < branch.topics.size(); ++t) {
-            const KeptTopic& kept = branch.topics[t];
-            const KeptTopic& above = branch.topics[size_t(kept.parent)];
-            if (!kept.back && kept.arrival == id && above.back && above.arrival == parentId)
-                return KeptArrival{branch.serial, t, valuesOf() == kept.values};
-        }
+        const auto awaited = branch.coming ? branch.awaited.find(id) : branch.awaited.end();
+        if (awaited == branch.awaited.end() || awaited->second == 0) continue;
+        const size_t t = awaited->second;
+        const KeptTopic& kept = branch.topics[t];
+        const KeptTopic& above = branch.topics[size_t(kept.parent)];
+        if (!kept.back && kept.arrival == id && above.back && above.arrival == parentId)
+            return KeptArrival{branch.serial, t, valuesOf() == kept.values};
     }
     // The top of a branch: an undo brings it back at its place with the whole branch below it; a
     // paste after a cut under the id it had (which was free again), its subtopics still to come.
@@ -178,8 +181,11 @@ std::optional<typename CMmSyncAdapter<Traits>::KeptArrival> CMmSyncAdapter<Trait
             SubtreeMatches(task, branch))
             return KeptArrival{branch.serial, 0, true};
         if (branch.topics[0].task == id && branch.topics[0].values == valuesOf()) {
-            for (KeptTopic& kept : branch.topics)
-                kept.arrival = kept.task;
+            branch.awaited.clear();
+            for (size_t t = 0; t < branch.topics.size(); ++t) {
+                branch.topics[t].arrival = branch.topics[t].task;
+                branch.awaited.emplace(branch.topics[t].task, t);
+            }
             return KeptArrival{branch.serial, 0, true};
         }
     }
@@ -254,7 +260,8 @@ void CMmSyncAdapter<Traits>::KeptTopicBack(const KeptArrival& arrival, ITask* ta
         task->put_ModifyMask(0);
     }
     KeptBranch* branch = m_kept.Find(arrival.branch);
-    if (!branch) return;
+    if (!branch) return EndKeptProgress();
+    if (arrival.branch == m_keptProgress && m_pDocumentData) m_pDocumentData->ProgressNextTask();
     KeptTopic& kept = branch->topics[arrival.topic];
     kept.back = true;
     kept.arrival = id;
@@ -265,5 +272,22 @@ void CMmSyncAdapter<Traits>::KeptTopicBack(const KeptArrival& arrival, ITask* ta
     if (branch->back < branch->topics.size()) return;
     std::vector<mmobj::Relationship> links = std::move(branch->links);
     m_kept.Drop(arrival.branch);
+    if (arrival.branch == m_keptProgress) EndKeptProgress();
     RecreateRelationships(links);
+}
+
+template <class Traits> void CMmSyncAdapter<Traits>::StartKeptProgress(const KeptArrival& arrival)
+{
+    if (arrival.branch != m_keptProgress) EndKeptProgress();
+    const KeptBranch* branch = arrival.topic == 0 ? m_kept.Find(arrival.branch) : nullptr;
+    if (!branch || branch->topics.size() < kKeptProgressFloor || !m_pDocumentData) return;
+    m_keptProgress = arrival.branch;
+    m_pDocumentData->ShowProgress(LONG(branch->topics.size()));
+}
+
+template <class Traits> void CMmSyncAdapter<Traits>::EndKeptProgress()
+{
+    if (!m_keptProgress) return;
+    m_keptProgress = 0;
+    if (m_pDocumentData) m_pDocumentData->HideProgress();
 }

@@ -20,6 +20,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -49,6 +50,8 @@ struct KeptBranch {
     unsigned long serial = 0; // names the branch while it is kept
     bool coming = false;      // a task brought its top back
     size_t back = 0;          // topics brought back
+    // Once it is coming: the place of the topic each awaited task brings back.
+    std::unordered_map<LONG, size_t> awaited;
 };
 
 class KeptBranches

@@ -765,6 +765,33 @@ TYPED_TEST(MmWindow, AMetafileInNotesComesBackWithItsOwnBytes)
     EXPECT_EQ(pics, this->Saved(map, dir + "/pasted.mmap", "Pics"));
 }
 
+// A branch of 600 topics under one parent deleted by the key and brought back by Ctrl+Z: the
+// program's progress window steps once a topic while it comes back, and MindManager's saved map holds
+// the branch as it was, its topics in their order.
+TYPED_TEST(MmWindow, ALargeBranchComesBackByUndoWithProgress)
+{
+    const std::string dir = makeTempDir("keptlarge");
+    auto map = this->AddMap(u"Map");
+    const auto big = AddSub(Central(map), u"Big");
+    AddSub(Central(map), u"After");
+    constexpr int kTopics = 600;
+    for (int i = 0; i < kTopics; ++i)
+        AddSub(big, (u"Topic " + bn::com::utf8ToUtf16(std::to_string(i))).c_str());
+    int steps = 0;
+    ASSERT_EQ(S_OK, this->Connect(false, [&steps] { ++steps; }));
+    this->ShowWindow();
+    const std::string before = this->Saved(map, dir + "/before.mmap");
+
+    this->Press(this->RowNamed("Big"), Qt::Key_Delete);
+    ASSERT_EQ(std::vector<std::string>{"After"}, SubTexts(Central(map)));
+    steps = 0;
+    this->KeyToWindow(Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    ASSERT_EQ((std::vector<std::string>{"Big", "After"}), SubTexts(Central(map)));
+    EXPECT_GE(steps, kTopics) << "the progress stepped as the topics came back";
+    EXPECT_EQ(before, this->Saved(map, dir + "/undone.mmap"));
+}
+
 // A topic the program added, given an attachment in MindManager and deleted in the program; a new
 // topic the program adds in its place holds the same values (the fonts stay MindManager's): it is a
 // new topic in MindManager too and takes nothing of the deleted one's. Undone, the delete brings that
