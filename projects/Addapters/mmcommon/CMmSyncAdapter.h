@@ -259,6 +259,9 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     // A large branch coming back shows the program's progress, a step a topic, until it is back or
     // the program does anything else.
     static constexpr size_t kKeptProgressFloor = 500;
+    // The links of `map`'s topics to topics made again (their GUIDs then and now) name the new ones,
+    // in MindManager and in the program.
+    void RetargetTopicLinks(Document* map, const std::vector<std::pair<std::u16string, std::u16string>>& moved);
     void StartKeptProgress(const KeptArrival& arrival);
     void EndKeptProgress();
 

@@ -9,6 +9,7 @@
 #include "Addapters/mmcommon/CMmSyncAdapter.h"
 #include "Addapters/mmcommon/MmAttachmentTransfer.h"
 #include "Addapters/mmcommon/MmTopicXml.h"
+#include "Addapters/mmcommon/RetargetTopicLink.h"
 #include "Addapters/mmcommon/TaskReads.h"
 #include "Addapters/mmcommon/TopicGroupXml.h"
 #include "Addapters/mmcommon/TopicXmlEntries.h"
@@ -71,6 +72,7 @@ template <class Traits> void CMmSyncAdapter<Traits>::KeepBranch(ITask* task, Top
         if (record >= 0) {
             const MmTopicRecord& r = records[size_t(record)];
             kept.xml = TopicXmlText::ownTopicText(xml.view(), *spans, size_t(record), true);
+            kept.guid = r.guid;
             kept.guidCopyOwn = r.Attribute(m_bsGroupName.view(), u"GuidCopy") == r.guid;
             if (r.hasAttachments) {
                 const TopicPtr holder = record == 0 ? TopicPtr(topic) : Refs().FindTopic(kept.task);
@@ -271,9 +273,56 @@ void CMmSyncAdapter<Traits>::KeptTopicBack(const KeptArrival& arrival, ITask* ta
     m_kept.Renumber(kept.task, id);
     if (branch->back < branch->topics.size()) return;
     std::vector<mmobj::Relationship> links = std::move(branch->links);
+    // Each topic's GUID then and now, for the links to it.
+    std::vector<std::pair<std::u16string, std::u16string>> moved;
+    for (const KeptTopic& t : branch->topics) {
+        const std::u16string* now = Refs().GuidOf(t.arrival);
+        if (!t.guid.empty() && now && *now != t.guid) moved.emplace_back(t.guid, *now);
+    }
+    const LONG top = branch->topics[0].arrival;
     m_kept.Drop(arrival.branch);
     if (arrival.branch == m_keptProgress) EndKeptProgress();
     RecreateRelationships(links);
+    RetargetTopicLinks(Refs().DocumentOf(top), moved);
+}
+
+template <class Traits>
+void CMmSyncAdapter<Traits>::RetargetTopicLinks(Document* map,
+                                                const std::vector<std::pair<std::u16string, std::u16string>>& moved)
+{
+    if (!map || moved.empty()) return;
+    // The map's topics with a link, from its text in one call.
+    const TopicPtr central = mmobj::CentralTopicOf(map);
+    bn::com::CComBSTR xml;
+    MmTopicXml shape;
+    bn::com::CComPtr<IMmTopicFinder> finder;
+    if (!central || FAILED(CheckGone(central->get_Xml(&xml))) || !shape.Parse(xml.view()) ||
+        FAILED(map->get_AllTopics(2, 0, &finder)) || !finder)
+        return;
+    const bn::com::CComPtr<ITaskTree> tree = m_spTaskTree ? m_spTaskTree : TaskTree();
+    for (const MmTopicRecord& r : shape.Topics()) {
+        if (!r.hasHyperlink) continue;
+        bn::com::CComPtr<IDispatch> found;
+        const TopicPtr topic =
+            finder->Find(bn::com::CComBSTR(r.guid), &found) == S_OK ? mmobj::As<Topic>(found) : TopicPtr();
+        bn::com::CComPtr<IMmHyperlink> link;
+        bn::com::CComBSTR address;
+        if (!topic || FAILED(topic->get_Hyperlink(&link)) || !link || FAILED(link->get_Address(&address))) continue;
+        const std::optional<std::u16string> retargeted = RetargetTopicLink(address.view(), moved);
+        if (!retargeted) continue;
+        link->put_Address(bn::com::CComBSTR(*retargeted));
+        // The program's task holds the link as MindManager does; written there, it is not sent back.
+        const std::optional<LONG> id = Refs().TaskOf(r.guid, map);
+        bn::com::CComPtr<ITask> task;
+        if (id) task = mmtask::TaskOf(tree, *id);
+        bn::com::CComBSTR taskAddress, name, arguments;
+        if (!task || FAILED(task->GetHyperlink(&taskAddress, &name, &arguments))) continue;
+        if (const auto inTask = RetargetTopicLink(taskAddress.view(), moved)) {
+            const LONG before = std::exchange(m_nTaskBeingUpdated, *id);
+            task->SetHyperlink(bn::com::CComBSTR(*inTask), name, arguments);
+            m_nTaskBeingUpdated = before;
+        }
+    }
 }
 
 template <class Traits> void CMmSyncAdapter<Traits>::StartKeptProgress(const KeptArrival& arrival)

@@ -31,6 +31,7 @@ struct KeptTopic {
     size_t records = 0; // the task's records of MindManager's attachments
     // Its own XML text without its subtopics; empty when it could not be read.
     std::u16string xml;
+    std::u16string guid;      // its GUID then; empty when its text could not be read
     bool guidCopyOwn = false; // its "GuidCopy" named its own GUID
     // A copy of each attachment, in order.
     std::vector<AttachmentCopy> attachments;

@@ -20,6 +20,7 @@
 #include "Brennic/panes/CTaskInfo.h"
 #include "Brennic/panes/CTopicNotes.h"
 #include "Brennic/treeview/CTreeExtendedWnd.h"
+#include "common/MmOid.h"
 #include "common/RegistrySwitch.h"
 #include "platform/ui/CommandRegistry.h"
 #include "platform/richtext/RichTextControl.h"
@@ -790,6 +791,43 @@ TYPED_TEST(MmWindow, ALargeBranchComesBackByUndoWithProgress)
     ASSERT_EQ((std::vector<std::string>{"Big", "After"}), SubTexts(Central(map)));
     EXPECT_GE(steps, kTopics) << "the progress stepped as the topics came back";
     EXPECT_EQ(before, this->Saved(map, dir + "/undone.mmap"));
+}
+
+// A link from one topic to another of the map (by its GUID, or by its OId) follows the topic when
+// the topic is deleted by the key and brought back by Ctrl+Z with a new GUID: in MindManager and in
+// the program's topic alike.
+TYPED_TEST(MmWindow, ALinkToATopicBroughtBackNamesItsNewGuid)
+{
+    auto map = this->AddMap(u"Map");
+    const auto a = AddSub(Central(map), u"A");
+    AddSub(a, u"A1");
+    const auto b = AddSub(Central(map), u"B");
+    const auto c = AddSub(Central(map), u"C");
+    const std::u16string old = GuidOf(a);
+    CComPtr<IMmHyperlink> link;
+    ASSERT_EQ(S_OK, b->AddHyperlink(CComBSTR(u"mj-map:///#oid=" + old), &link));
+    link = nullptr;
+    ASSERT_EQ(S_OK, c->AddHyperlink(CComBSTR(u"#" + bn::com::utf8ToUtf16(OidFromGuid(old))), &link));
+    this->ConnectProgram(false);
+
+    this->Press(this->RowNamed("A"), Qt::Key_Delete);
+    this->KeyToWindow(Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    ASSERT_EQ((std::vector<std::string>{"A", "B", "C"}), SubTexts(Central(map)));
+    const std::u16string now = GuidOf(Sub(Central(map), 1));
+    ASSERT_NE(old, now);
+    for (const auto& [caption, address] : {std::pair{"B", u"mj-map:///#oid=" + now},
+                                           std::pair{"C", u"#" + bn::com::utf8ToUtf16(OidFromGuid(now))}}) {
+        SCOPED_TRACE(caption);
+        CComPtr<IMmHyperlink> shown;
+        CComBSTR inMindManager;
+        ASSERT_EQ(S_OK, this->TopicNamed(Central(map), caption)->get_Hyperlink(&shown));
+        ASSERT_EQ(S_OK, shown->get_Address(&inMindManager));
+        EXPECT_EQ(address, std::u16string(inMindManager.view()));
+        CComBSTR inProgram, name, arguments;
+        ASSERT_EQ(S_OK, this->RowNamed(caption)->GetHyperlink(&inProgram, &name, &arguments));
+        EXPECT_EQ(address, std::u16string(inProgram.view()));
+    }
 }
 
 // A topic the program added, given an attachment in MindManager and deleted in the program; a new
