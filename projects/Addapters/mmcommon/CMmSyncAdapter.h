@@ -256,6 +256,14 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     // The kept topic came back for `task` in `topic` (none: written as the program has it): tied,
     // and its branch let go of once every topic came back, its links made again.
     void KeptTopicBack(const KeptArrival& arrival, ITask* task, Topic* topic);
+    // A large branch coming back shows the program's progress, a step a topic, until it is back or
+    // the program does anything else.
+    static constexpr size_t kKeptProgressFloor = 500;
+    // The links of `map`'s topics to topics made again (their GUIDs then and now) name the new ones,
+    // in MindManager and in the program.
+    void RetargetTopicLinks(Document* map, const std::vector<std::pair<std::u16string, std::u16string>>& moved);
+    void StartKeptProgress(const KeptArrival& arrival);
+    void EndKeptProgress();
 
     // ---- from MindManager (CMmSyncAdapterFromMm.h)
     HRESULT ImportMap(Document* map);
@@ -346,6 +354,7 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     };
     std::deque<MetTopics> m_metTopics; // a walk holds its entry's address
     KeptBranches m_kept;
+    unsigned long m_keptProgress = 0; // the branch whose return the progress shows
     HRESULT m_importResult = S_OK; // of the import a map event started
     HRESULT m_hrGone = S_OK;       // why the last MindManager was dropped, until another is taken
 };

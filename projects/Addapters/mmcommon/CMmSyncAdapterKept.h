@@ -9,6 +9,7 @@
 #include "Addapters/mmcommon/CMmSyncAdapter.h"
 #include "Addapters/mmcommon/MmAttachmentTransfer.h"
 #include "Addapters/mmcommon/MmTopicXml.h"
+#include "Addapters/mmcommon/RetargetTopicLink.h"
 #include "Addapters/mmcommon/TaskReads.h"
 #include "Addapters/mmcommon/TopicGroupXml.h"
 #include "Addapters/mmcommon/TopicXmlEntries.h"
@@ -71,6 +72,7 @@ template <class Traits> void CMmSyncAdapter<Traits>::KeepBranch(ITask* task, Top
         if (record >= 0) {
             const MmTopicRecord& r = records[size_t(record)];
             kept.xml = TopicXmlText::ownTopicText(xml.view(), *spans, size_t(record), true);
+            kept.guid = r.guid;
             kept.guidCopyOwn = r.Attribute(m_bsGroupName.view(), u"GuidCopy") == r.guid;
             if (r.hasAttachments) {
                 const TopicPtr holder = record == 0 ? TopicPtr(topic) : Refs().FindTopic(kept.task);
@@ -133,8 +135,11 @@ template <class Traits> bool CMmSyncAdapter<Traits>::SubtreeMatches(ITask* top, 
         for (size_t i = children[t].size(); i-- > 0;)
             pending.emplace_back(mmtask::TaskAt(subtasks, LONG(i)), children[t][i]);
     }
-    for (size_t t = 0; t < count; ++t)
+    branch.awaited.clear();
+    for (size_t t = 0; t < count; ++t) {
         branch.topics[t].arrival = arrivals[t];
+        branch.awaited.emplace(arrivals[t], t);
+    }
     return true;
 }
 
@@ -153,13 +158,13 @@ std::optional<typename CMmSyncAdapter<Traits>::KeptArrival> CMmSyncAdapter<Trait
     // A subtopic of a topic that came back, for the task awaited at its place.
     for (size_t b = branches.size(); b-- > 0;) {
         const KeptBranch& branch = branches[b];
-        if (!branch.coming) continue;
-        for (size_t t = 1; t < branch.topics.size(); ++t) {
-            const KeptTopic& kept = branch.topics[t];
-            const KeptTopic& above = branch.topics[size_t(kept.parent)];
-            if (!kept.back && kept.arrival == id && above.back && above.arrival == parentId)
-                return KeptArrival{branch.serial, t, valuesOf() == kept.values};
-        }
+        const auto awaited = branch.coming ? branch.awaited.find(id) : branch.awaited.end();
+        if (awaited == branch.awaited.end() || awaited->second == 0) continue;
+        const size_t t = awaited->second;
+        const KeptTopic& kept = branch.topics[t];
+        const KeptTopic& above = branch.topics[size_t(kept.parent)];
+        if (!kept.back && kept.arrival == id && above.back && above.arrival == parentId)
+            return KeptArrival{branch.serial, t, valuesOf() == kept.values};
     }
     // The top of a branch: an undo brings it back at its place with the whole branch below it; a
     // paste after a cut under the id it had (which was free again), its subtopics still to come.
@@ -178,8 +183,11 @@ std::optional<typename CMmSyncAdapter<Traits>::KeptArrival> CMmSyncAdapter<Trait
             SubtreeMatches(task, branch))
             return KeptArrival{branch.serial, 0, true};
         if (branch.topics[0].task == id && branch.topics[0].values == valuesOf()) {
-            for (KeptTopic& kept : branch.topics)
-                kept.arrival = kept.task;
+            branch.awaited.clear();
+            for (size_t t = 0; t < branch.topics.size(); ++t) {
+                branch.topics[t].arrival = branch.topics[t].task;
+                branch.awaited.emplace(branch.topics[t].task, t);
+            }
             return KeptArrival{branch.serial, 0, true};
         }
     }
@@ -254,7 +262,8 @@ void CMmSyncAdapter<Traits>::KeptTopicBack(const KeptArrival& arrival, ITask* ta
         task->put_ModifyMask(0);
     }
     KeptBranch* branch = m_kept.Find(arrival.branch);
-    if (!branch) return;
+    if (!branch) return EndKeptProgress();
+    if (arrival.branch == m_keptProgress && m_pDocumentData) m_pDocumentData->ProgressNextTask();
     KeptTopic& kept = branch->topics[arrival.topic];
     kept.back = true;
     kept.arrival = id;
@@ -264,6 +273,70 @@ void CMmSyncAdapter<Traits>::KeptTopicBack(const KeptArrival& arrival, ITask* ta
     m_kept.Renumber(kept.task, id);
     if (branch->back < branch->topics.size()) return;
     std::vector<mmobj::Relationship> links = std::move(branch->links);
+    // Each topic's GUID then and now, for the links to it.
+    std::vector<std::pair<std::u16string, std::u16string>> moved;
+    for (const KeptTopic& t : branch->topics) {
+        const std::u16string* now = Refs().GuidOf(t.arrival);
+        if (!t.guid.empty() && now && *now != t.guid) moved.emplace_back(t.guid, *now);
+    }
+    const LONG top = branch->topics[0].arrival;
     m_kept.Drop(arrival.branch);
+    if (arrival.branch == m_keptProgress) EndKeptProgress();
     RecreateRelationships(links);
+    RetargetTopicLinks(Refs().DocumentOf(top), moved);
+}
+
+template <class Traits>
+void CMmSyncAdapter<Traits>::RetargetTopicLinks(Document* map,
+                                                const std::vector<std::pair<std::u16string, std::u16string>>& moved)
+{
+    if (!map || moved.empty()) return;
+    // The map's topics with a link, from its text in one call.
+    const TopicPtr central = mmobj::CentralTopicOf(map);
+    bn::com::CComBSTR xml;
+    MmTopicXml shape;
+    bn::com::CComPtr<IMmTopicFinder> finder;
+    if (!central || FAILED(CheckGone(central->get_Xml(&xml))) || !shape.Parse(xml.view()) ||
+        FAILED(map->get_AllTopics(2, 0, &finder)) || !finder)
+        return;
+    const bn::com::CComPtr<ITaskTree> tree = m_spTaskTree ? m_spTaskTree : TaskTree();
+    for (const MmTopicRecord& r : shape.Topics()) {
+        if (!r.hasHyperlink) continue;
+        bn::com::CComPtr<IDispatch> found;
+        const TopicPtr topic =
+            finder->Find(bn::com::CComBSTR(r.guid), &found) == S_OK ? mmobj::As<Topic>(found) : TopicPtr();
+        bn::com::CComPtr<IMmHyperlink> link;
+        bn::com::CComBSTR address;
+        if (!topic || FAILED(topic->get_Hyperlink(&link)) || !link || FAILED(link->get_Address(&address))) continue;
+        const std::optional<std::u16string> retargeted = RetargetTopicLink(address.view(), moved);
+        if (!retargeted) continue;
+        link->put_Address(bn::com::CComBSTR(*retargeted));
+        // The program's task holds the link as MindManager does; written there, it is not sent back.
+        const std::optional<LONG> id = Refs().TaskOf(r.guid, map);
+        bn::com::CComPtr<ITask> task;
+        if (id) task = mmtask::TaskOf(tree, *id);
+        bn::com::CComBSTR taskAddress, name, arguments;
+        if (!task || FAILED(task->GetHyperlink(&taskAddress, &name, &arguments))) continue;
+        if (const auto inTask = RetargetTopicLink(taskAddress.view(), moved)) {
+            const LONG before = std::exchange(m_nTaskBeingUpdated, *id);
+            task->SetHyperlink(bn::com::CComBSTR(*inTask), name, arguments);
+            m_nTaskBeingUpdated = before;
+        }
+    }
+}
+
+template <class Traits> void CMmSyncAdapter<Traits>::StartKeptProgress(const KeptArrival& arrival)
+{
+    if (arrival.branch != m_keptProgress) EndKeptProgress();
+    const KeptBranch* branch = arrival.topic == 0 ? m_kept.Find(arrival.branch) : nullptr;
+    if (!branch || branch->topics.size() < kKeptProgressFloor || !m_pDocumentData) return;
+    m_keptProgress = arrival.branch;
+    m_pDocumentData->ShowProgress(LONG(branch->topics.size()));
+}
+
+template <class Traits> void CMmSyncAdapter<Traits>::EndKeptProgress()
+{
+    if (!m_keptProgress) return;
+    m_keptProgress = 0;
+    if (m_pDocumentData) m_pDocumentData->HideProgress();
 }

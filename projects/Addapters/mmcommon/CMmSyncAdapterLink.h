@@ -223,6 +223,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::DisconnectFromHostApp()
     m_spDocument = nullptr;
     m_bConnectedToHost = false;
     m_beforeSaveCopies.RemoveAll();
+    EndKeptProgress();
     m_kept.Clear();
     return S_OK;
 }
@@ -337,6 +338,8 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::CheckGone(HRESULT hr)
 template <class Traits> void CMmSyncAdapter<Traits>::DropMindManager(HRESULT why)
 {
     m_hrGone = why;
+    // A branch coming back will not: its progress goes before the word that MindManager went.
+    EndKeptProgress();
     // Nothing of the old process can be reached: its sources and objects are only let go.
     if (m_spTopicSink) m_spTopicSink->Clear();
     if (m_spDocumentSink) m_spDocumentSink->Clear();

@@ -59,10 +59,20 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::PlaceTopic(Topic* topic,
     LONG index = 0;
     if (!siblings || !task || FAILED(task->get_Index(&index)) || index < 0) return E_FAIL;
     // Where the topic is now, when it is one of them: a position counts the topics before the move.
+    // Asked first where it most often is (at its place already, or last, where a topic just added
+    // goes), so that topics brought back one by one under one parent cost no pass over their siblings.
     const std::u16string guid = mmobj::TopicGuid(topic);
+    const auto isAt = [&](LONG position) {
+        return position >= 1 && position <= count &&
+               mmobj::TopicGuid(mmobj::TopicAt<Topic>(siblings, position).p) == guid;
+    };
     LONG now = 0;
-    for (LONG position = 1; position <= count && !now; ++position) {
-        if (mmobj::TopicGuid(mmobj::TopicAt<Topic>(siblings, position).p) == guid) now = position;
+    if (isAt(index + 1))
+        return S_OK;
+    if (isAt(count))
+        now = count;
+    for (LONG position = 1; position < count && !now; ++position) {
+        if (position != index + 1 && isAt(position)) now = position;
     }
     if (now == index + 1) return S_OK;
     LONG position = index + 1;
@@ -105,6 +115,10 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::TaskNew(LONG NewTaskID)
     }
     // A branch the program deleted while in step, coming back: the topic as MindManager held it.
     const std::optional<KeptArrival> kept = parentTopic ? FindKeptArrival(task, mmtask::IdOf(parent)) : std::nullopt;
+    if (kept)
+        StartKeptProgress(*kept);
+    else
+        EndKeptProgress();
     std::optional<KeptTopic> keptTopic;
     if (const KeptBranch* branch = kept && kept->whole ? m_kept.Find(kept->branch) : nullptr)
         keptTopic = branch->topics[kept->topic]; // a copy: calls into MindManager may let go of the branch
@@ -147,6 +161,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::TaskDelete(LONG TaskID)
 {
     if (m_vbSyncAllEvents != VARIANT_TRUE) return S_FALSE;
     if (!m_spTopicSource) return S_OK;
+    EndKeptProgress();
     BusyScope busy(*this);
     const TopicPtr topic = Refs().FindTopic(TaskID);
     if (!topic) return TopicMissing();
@@ -173,6 +188,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::TaskMove(LONG TaskID)
     if (!m_spTopicSource) return S_OK;
     // The topic events stay off for the whole move: heard, a cut, a paste or the delete of an old
     // topic would come back as deleted and added tasks. The moved tasks are tied again instead.
+    EndKeptProgress();
     BusyScope busy(*this);
     m_kept.CloseGroup();
     const bn::com::CComPtr<ITaskTree> tree = TaskTree();
@@ -296,6 +312,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::TaskUpdate(LONG TaskID)
     if (m_vbSyncAllEvents != VARIANT_TRUE) return S_FALSE;
     if (!m_spTopicSource) return S_OK;
     if (TaskID == m_nTaskBeingUpdated) return S_OK;
+    EndKeptProgress();
     BusyScope busy(*this);
     m_kept.CloseGroup();
     const bn::com::CComPtr<ITask> task = mmtask::TaskOf(m_spTaskTree ? m_spTaskTree.p : TaskTree().p, TaskID);

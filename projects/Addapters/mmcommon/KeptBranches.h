@@ -20,6 +20,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -30,6 +31,7 @@ struct KeptTopic {
     size_t records = 0; // the task's records of MindManager's attachments
     // Its own XML text without its subtopics; empty when it could not be read.
     std::u16string xml;
+    std::u16string guid;      // its GUID then; empty when its text could not be read
     bool guidCopyOwn = false; // its "GuidCopy" named its own GUID
     // A copy of each attachment, in order.
     std::vector<AttachmentCopy> attachments;
@@ -49,6 +51,8 @@ struct KeptBranch {
     unsigned long serial = 0; // names the branch while it is kept
     bool coming = false;      // a task brought its top back
     size_t back = 0;          // topics brought back
+    // Once it is coming: the place of the topic each awaited task brings back.
+    std::unordered_map<LONG, size_t> awaited;
 };
 
 class KeptBranches

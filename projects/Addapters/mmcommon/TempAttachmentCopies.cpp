@@ -1,6 +1,6 @@
 #include "Addapters/mmcommon/TempAttachmentCopies.h"
 
-#include "common/AttachmentTempFolder.h"
+#include "Addapters/mmcommon/ProcessCopiesFolder.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Date.h"
 #include "platform/com/Guid.h"
@@ -12,12 +12,21 @@
 #include <system_error>
 #include <unistd.h>
 
+TempAttachmentCopies::TempAttachmentCopies()
+{
+    // Made with the adapter: the copies that ended processes left go at once.
+    ProcessCopiesFolder();
+}
+
 std::filesystem::path TempAttachmentCopies::Create()
 {
     GUID guid{};
     if (FAILED(CoCreateGuid(&guid)))
         return {};
-    const std::filesystem::path copy = GetAttachmentTempFolder() / bn::com::utf16ToUtf8(bn::com::guidToString(guid));
+    const std::filesystem::path folder = ProcessCopiesFolder();
+    if (folder.empty())
+        return {};
+    const std::filesystem::path copy = folder / bn::com::utf16ToUtf8(bn::com::guidToString(guid));
     // The attachment may be private: nobody else reads the copy, and nothing planted at its name is used.
     const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)

@@ -1,7 +1,8 @@
-// The temporary files an adapter copies attachments into: in the program's attachment temp folder,
-// each named by a new GUID in registry form without an extension, readable and writable by this
-// user only. The adapter deletes only the copies it made: each once the program has read it, and
-// whatever is left when the adapter lets go.
+// The temporary files an adapter copies attachments into: in this process's folder of the program's
+// attachment temp folder (ProcessCopiesFolder), each named by a new GUID in registry form without an
+// extension, readable and writable by this user only. The adapter deletes only the copies it made:
+// each once the program has read it, and whatever is left when the adapter lets go; what a process
+// killed left goes at the next start.
 #pragma once
 #include "platform/com/Types.h"
 
@@ -10,7 +11,7 @@
 
 class TempAttachmentCopies {
 public:
-    TempAttachmentCopies() = default;
+    TempAttachmentCopies();
     ~TempAttachmentCopies() { RemoveAll(); }
     TempAttachmentCopies(const TempAttachmentCopies&) = delete;
     TempAttachmentCopies& operator=(const TempAttachmentCopies&) = delete;

@@ -6,6 +6,7 @@
 #include "platform/richtext/RtfText.h"
 #include "platform/richtext/RtfWriter.h"
 #include "standins/mindmanager/MapValues.h"
+#include "standins/mindmanager/MetafilePicture.h"
 #include "standins/mindmanager/NotesXhtmlReader.h"
 #include "standins/mindmanager/NotesXhtmlWriter.h"
 #include "standins/mindmanager/TopicXml.h"
@@ -148,15 +149,23 @@ QTextImageFormat pictureFormatOf(QTextDocument& document, const NotePicture& pic
         format.setName(richtext::addPictureResource(document, richtext::placeholderImage(kPlaceholderSize)));
         format.setWidth(kPlaceholderSize.width());
         format.setHeight(kPlaceholderSize.height());
-        if (!file.isEmpty()) format.setProperty(richtext::RawPictGroupProperty, rawPictGroup(file));
+        // A metafile goes into the RTF with its own bytes, as a rich-text editor carries it; other
+        // bytes Qt cannot draw (a damaged PNG or JPEG) go as a picture group of their own.
+        if (!file.isEmpty()) {
+            const auto metafile = metafilePictGroup(file, kPlaceholderSize);
+            format.setProperty(richtext::RawPictGroupProperty, metafile ? *metafile : rawPictGroup(file));
+        }
     }
     return format;
 }
 
-// The file bytes of a picture of notes' RTF: a damaged PNG or JPEG kept as its group gives its own.
+// The file bytes a picture of the notes' RTF stands for: a metafile's own, a damaged PNG's or JPEG's
+// kept as its group, else what the reader drew.
 QByteArray notePictureBytes(const QTextDocument& document, const QTextImageFormat& format)
 {
-    const QByteArray raw = rawPictBytes(format.property(richtext::RawPictGroupProperty).toByteArray());
+    const QByteArray group = format.property(richtext::RawPictGroupProperty).toByteArray();
+    if (const auto metafile = metafileOfPictGroup(group)) return *metafile;
+    const QByteArray raw = rawPictBytes(group);
     return raw.isEmpty() ? richtext::pictureFileBytes(document, format) : raw;
 }
 
@@ -174,8 +183,8 @@ std::vector<NotePicture> picturesOf(std::u16string_view rtf, std::vector<NotePic
     if (rtf.find(u"\\pict") == std::u16string_view::npos) return {};
     QTextDocument document;
     if (!richtext::readRtf(richtext::rtfBytes(qtext(rtf)), document)) return {};
-    // Each character of an image fragment is one picture of that format; a metafile goes as what the
-    // reader drew of it, which MindManager can show.
+    // Each character of an image fragment is one picture of that format; a metafile goes with its own
+    // bytes, any other picture Qt cannot draw as what the reader drew of it.
     std::vector<QByteArray> shown;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it) {

@@ -1,4 +1,7 @@
 #include "Addapters/mmcommon/KeptBranches.h"
+#include "Addapters/mmcommon/RetargetTopicLink.h"
+#include "common/MmOid.h"
+#include "platform/com/Bstr.h"
 
 #include <filesystem>
 #include <fstream>
@@ -75,4 +78,26 @@ TEST(KeptBranches, ANewIdReplacesTheOldWhereverItIsNamed)
     EXPECT_EQ(70, b.links[0].to);
     EXPECT_EQ(8, b.links[0].from);
     EXPECT_EQ(9, b.links[1].to);
+}
+
+// A link that names a topic made again names its new GUID, in the form it named the old one.
+TEST(RetargetTopicLink, ALinkFollowsTheNewGuidInItsOwnForm)
+{
+    const std::u16string from = u"{0E8FD4FC-1111-2222-3333-444455556666}", to = u"{ABCDEF01-2345-6789-ABCD-EF0123456789}";
+    const std::vector<std::pair<std::u16string, std::u16string>> moved{{from, to}};
+    const std::u16string oldOid = bn::com::utf8ToUtf16(OidFromGuid(from)), newOid = bn::com::utf8ToUtf16(OidFromGuid(to));
+    struct Case {
+        std::u16string address;
+        std::optional<std::u16string> expected;
+    };
+    for (const Case& c : {
+             Case{u"mj-map:///#oid=" + from, u"mj-map:///#oid=" + to},
+             Case{u"#oid=0e8fd4fc-1111-2222-3333-444455556666", u"#oid=ABCDEF01-2345-6789-ABCD-EF0123456789"},
+             Case{u"plan.mmap#" + oldOid, u"plan.mmap#" + newOid},
+             Case{u"https://example.com/", std::nullopt},
+             Case{u"mj-map:///#oid={0E8FD4FC-1111-2222-3333-444455556667}", std::nullopt},
+         }) {
+        SCOPED_TRACE(bn::com::utf16ToUtf8(c.address));
+        EXPECT_EQ(c.expected, RetargetTopicLink(c.address, moved));
+    }
 }

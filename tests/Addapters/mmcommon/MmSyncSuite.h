@@ -1278,8 +1278,8 @@ TYPED_TEST_P(MmSync, ADeletedTopicsAttachmentIsKeptPrivatelyUntilTheLinkGoes)
     ASSERT_EQ(S_OK, this->ConnectInStep());
     const auto files = [&] {
         std::set<fs::path> all;
-        for (const auto& entry : fs::directory_iterator(folder))
-            all.insert(entry.path());
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (entry.is_regular_file() && entry.path().filename() != "lock") all.insert(entry.path());
         return all;
     };
     const std::set<fs::path> before = files();

@@ -20,6 +20,7 @@
 #include "Brennic/panes/CTaskInfo.h"
 #include "Brennic/panes/CTopicNotes.h"
 #include "Brennic/treeview/CTreeExtendedWnd.h"
+#include "common/MmOid.h"
 #include "common/RegistrySwitch.h"
 #include "platform/ui/CommandRegistry.h"
 #include "platform/richtext/RichTextControl.h"
@@ -223,12 +224,14 @@ template <class Version> class MmWindow : public MapWindowTest
         QCoreApplication::processEvents();
     }
 
-    // The map of MmKeptBranchMap.h open in MindManager.
-    CComPtr<Document> OpenKeptMap(const std::string& dir)
+    // The map of MmKeptBranchMap.h open in MindManager; `picture`: the file in Pics' notes (a PNG
+    // when empty).
+    CComPtr<Document> OpenKeptMap(const std::string& dir, std::string picture = {})
     {
         using namespace bn::standins::mm::testing;
         const std::string path = dir + "/plan.mmap";
-        EXPECT_TRUE(writeZip(path, kept::Archive(pictureFile("PNG", 6, 4, Qt::green))));
+        if (picture.empty()) picture = pictureFile("PNG", 6, 4, Qt::green);
+        EXPECT_TRUE(writeZip(path, kept::Archive(picture)));
         CComPtr<IDispatch> opened;
         EXPECT_EQ(S_OK, documents->Open(CComBSTR(bn::com::utf8ToUtf16(path)), CComBSTR(u""), VARIANT_FALSE, &opened));
         return mmobj::As<Document>(opened);
@@ -486,6 +489,48 @@ TYPED_TEST(MmWindow, SavesWhileInStepWriteACopyAndTheProgramStaysInStep)
     EXPECT_NE(std::string::npos, dump.out.find("\"name\": \"A\"")) << dump.out << dump.err;
 }
 
+// In step the File menu has no Open and no New, and their keys do nothing either: Ctrl+O asks for
+// no map and Ctrl+N empties none; the map stays MindManager's, whose title the window still shows,
+// and an edit afterwards reaches it.
+TYPED_TEST(MmWindow, OpenAndNewByKeysDoNothingWhileInStep)
+{
+    struct OpenAnswer final : bn::ui::FileDialogs {
+        bool getOpenFileName(QWidget*, bn::ui::FileDialogRequest& request) override
+        {
+            request.fileName = answer;
+            ++asked;
+            return true;
+        }
+        bool getSaveFileName(QWidget*, bn::ui::FileDialogRequest&) override { return false; }
+        QString answer;
+        int asked = 0;
+    } answer;
+    const std::string other = makeTempDir("stepopen") + "/other.mmap";
+    auto otherMap = this->AddMap(u"Other");
+    ASSERT_EQ(S_OK, otherMap->SaveAs(CComBSTR(bn::com::utf8ToUtf16(other)), 0));
+    ASSERT_EQ(S_OK, otherMap->Close());
+    answer.answer = QString::fromStdString(other);
+    auto map = this->AddMap(u"Map");
+    AddSub(Central(map), u"A");
+    this->ConnectProgram(false);
+    bn::ui::FileDialogs* const previous = bn::ui::installFileDialogs(&answer);
+    const QString title = this->theApp.GetMainFrame()->windowTitle();
+    ASSERT_TRUE(title.contains(QStringLiteral("Synchronised"))) << title.toStdString();
+
+    for (const Qt::Key key : {Qt::Key_O, Qt::Key_N}) {
+        this->Click(this->RowNamed("A"));
+        this->KeyToWindow(key, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    }
+    bn::ui::installFileDialogs(previous);
+    EXPECT_EQ(0, answer.asked) << "no map was asked for";
+    EXPECT_EQ(title, this->theApp.GetMainFrame()->windowTitle());
+    EXPECT_EQ(std::vector<std::string>{"A"}, SubTexts(Central(map))) << "MindManager's map is whole";
+    ASSERT_NE(this->RowNamed("A"), nullptr) << "the window holds MindManager's map";
+    this->RenameByKeys(this->RowNamed("A"), "Edited");
+    EXPECT_EQ(std::vector<std::string>{"Edited"}, SubTexts(Central(map))) << "the edit reached MindManager";
+}
+
 // A caption still being typed when the user closes the window reaches MindManager before the
 // program lets go of the map.
 TYPED_TEST(MmWindow, ACaptionBeingTypedWhenTheWindowClosesIsInMindManager)
@@ -687,6 +732,102 @@ TYPED_TEST(MmWindow, ATopicCutAndPastedKeepsWhatMindManagerHeld)
     ASSERT_EQ((std::vector<std::string>{"Pics", "Doc"}), SubTexts(keep));
     EXPECT_EQ(0, TestFixture::AttachmentCount(Sub(keep, 2))) << "a copy holds what the program holds";
     EXPECT_EQ(1, TestFixture::AttachmentCount(this->TopicNamed(this->TopicNamed(Central(map), "Other"), "Doc")));
+}
+
+// A metafile in a topic's notes, which Qt cannot draw and the program shows as a placeholder, comes
+// back with its own bytes: the topic deleted by the key or in MindManager and brought back by Ctrl+Z
+// (the whole saved map as before), and cut and pasted under another topic (the topic as before).
+TYPED_TEST(MmWindow, AMetafileInNotesComesBackWithItsOwnBytes)
+{
+    const std::string dir = makeTempDir("keptmetafile");
+    const auto map = this->OpenKeptMap(dir, bn::standins::mm::testing::wmfFile(true));
+    this->ConnectProgram(false);
+    const std::string before = this->Saved(map, dir + "/before.mmap");
+    const std::string pics = kept::Elements(dir + "/before.mmap", "Pics");
+    for (const bool inMindManager : {false, true}) {
+        SCOPED_TRACE(inMindManager ? "deleted in MindManager" : "deleted by the key");
+        if (inMindManager) {
+            ASSERT_EQ(S_OK, this->TopicNamed(Central(map), "Pics")->Delete());
+            QCoreApplication::processEvents();
+        } else {
+            this->Press(this->RowNamed("Pics"), Qt::Key_Delete);
+        }
+        ASSERT_EQ(this->TopicNamed(Central(map), "Pics"), nullptr);
+        this->KeyToWindow(Qt::Key_Z, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        ASSERT_NE(this->RowNamed("Pics"), nullptr) << "the program brought it back";
+        EXPECT_EQ(before, this->Saved(map, dir + "/undone.mmap"));
+    }
+    this->Click(this->RowNamed("Pics"));
+    this->KeyToWindow(Qt::Key_X, Qt::ControlModifier);
+    this->Click(this->RowNamed("Other"));
+    this->KeyToWindow(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(std::vector<std::string>{"Pics"}, SubTexts(this->TopicNamed(Central(map), "Other")));
+    EXPECT_EQ(pics, this->Saved(map, dir + "/pasted.mmap", "Pics"));
+}
+
+// A branch of 600 topics under one parent deleted by the key and brought back by Ctrl+Z: the
+// program's progress window steps once a topic while it comes back, and MindManager's saved map holds
+// the branch as it was, its topics in their order.
+TYPED_TEST(MmWindow, ALargeBranchComesBackByUndoWithProgress)
+{
+    const std::string dir = makeTempDir("keptlarge");
+    auto map = this->AddMap(u"Map");
+    const auto big = AddSub(Central(map), u"Big");
+    AddSub(Central(map), u"After");
+    constexpr int kTopics = 600;
+    for (int i = 0; i < kTopics; ++i)
+        AddSub(big, (u"Topic " + bn::com::utf8ToUtf16(std::to_string(i))).c_str());
+    int steps = 0;
+    ASSERT_EQ(S_OK, this->Connect(false, [&steps] { ++steps; }));
+    this->ShowWindow();
+    const std::string before = this->Saved(map, dir + "/before.mmap");
+
+    this->Press(this->RowNamed("Big"), Qt::Key_Delete);
+    ASSERT_EQ(std::vector<std::string>{"After"}, SubTexts(Central(map)));
+    steps = 0;
+    this->KeyToWindow(Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    ASSERT_EQ((std::vector<std::string>{"Big", "After"}), SubTexts(Central(map)));
+    EXPECT_GE(steps, kTopics) << "the progress stepped as the topics came back";
+    EXPECT_EQ(before, this->Saved(map, dir + "/undone.mmap"));
+}
+
+// A link from one topic to another of the map (by its GUID, or by its OId) follows the topic when
+// the topic is deleted by the key and brought back by Ctrl+Z with a new GUID: in MindManager and in
+// the program's topic alike.
+TYPED_TEST(MmWindow, ALinkToATopicBroughtBackNamesItsNewGuid)
+{
+    auto map = this->AddMap(u"Map");
+    const auto a = AddSub(Central(map), u"A");
+    AddSub(a, u"A1");
+    const auto b = AddSub(Central(map), u"B");
+    const auto c = AddSub(Central(map), u"C");
+    const std::u16string old = GuidOf(a);
+    CComPtr<IMmHyperlink> link;
+    ASSERT_EQ(S_OK, b->AddHyperlink(CComBSTR(u"mj-map:///#oid=" + old), &link));
+    link = nullptr;
+    ASSERT_EQ(S_OK, c->AddHyperlink(CComBSTR(u"#" + bn::com::utf8ToUtf16(OidFromGuid(old))), &link));
+    this->ConnectProgram(false);
+
+    this->Press(this->RowNamed("A"), Qt::Key_Delete);
+    this->KeyToWindow(Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    ASSERT_EQ((std::vector<std::string>{"A", "B", "C"}), SubTexts(Central(map)));
+    const std::u16string now = GuidOf(Sub(Central(map), 1));
+    ASSERT_NE(old, now);
+    for (const auto& [caption, address] : {std::pair{"B", u"mj-map:///#oid=" + now},
+                                           std::pair{"C", u"#" + bn::com::utf8ToUtf16(OidFromGuid(now))}}) {
+        SCOPED_TRACE(caption);
+        CComPtr<IMmHyperlink> shown;
+        CComBSTR inMindManager;
+        ASSERT_EQ(S_OK, this->TopicNamed(Central(map), caption)->get_Hyperlink(&shown));
+        ASSERT_EQ(S_OK, shown->get_Address(&inMindManager));
+        EXPECT_EQ(address, std::u16string(inMindManager.view()));
+        CComBSTR inProgram, name, arguments;
+        ASSERT_EQ(S_OK, this->RowNamed(caption)->GetHyperlink(&inProgram, &name, &arguments));
+        EXPECT_EQ(address, std::u16string(inProgram.view()));
+    }
 }
 
 // A topic the program added, given an attachment in MindManager and deleted in the program; a new

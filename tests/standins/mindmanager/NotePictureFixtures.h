@@ -47,6 +47,43 @@ inline std::string gifFile()
     return std::string(reinterpret_cast<const char*>(gif), sizeof gif);
 }
 
+// A Windows metafile of `records` records (each setting the map mode to its number), with the
+// placeable header in front when `placeable`: Qt draws none.
+inline std::string wmfFile(bool placeable, int records = 40)
+{
+    std::string out;
+    const auto word = [&out](unsigned value) { out += char(value & 0xFF), out += char((value >> 8) & 0xFF); };
+    if (placeable) {
+        const unsigned header[10] = {0xCDD7, 0x9AC6, 0, 0, 0, 300, 200, 1440, 0, 0};
+        unsigned sum = 0;
+        for (unsigned w : header) word(w), sum ^= w;
+        word(sum);
+    }
+    const unsigned size = 9 + unsigned(records) * 4 + 3; // in words
+    for (unsigned w : {1u, 9u, 0x300u, size & 0xFFFF, size >> 16, 0u, 4u, 0u, 0u})
+        word(w);
+    for (int i = 0; i < records; ++i)
+        for (unsigned w : {4u, 0u, 0x103u, unsigned(i)})
+            word(w);
+    for (unsigned w : {3u, 0u, 0u})
+        word(w);
+    return out;
+}
+
+// An enhanced metafile of its header and end records.
+inline std::string emfFile()
+{
+    std::string out;
+    const auto dword = [&out](unsigned value) {
+        for (int i = 0; i < 4; ++i) out += char((value >> (8 * i)) & 0xFF);
+    };
+    const unsigned header[22] = {1, 88, 0, 0, 99, 49, 0, 0, 2645, 1323, 0x464D4520, 0x10000, 108, 2, 0, 0, 0, 0,
+                                 1920, 1080, 508, 285};
+    for (unsigned d : header) dword(d);
+    for (unsigned d : {14u, 20u, 0u, 16u, 20u}) dword(d);
+    return out;
+}
+
 inline std::string notePictureEntry(size_t index) { return "bin/NOTE" + std::to_string(index) + ".bin"; }
 
 // A map whose central topic "Album" (id 1) has the subtopic "Shot" (id 2), whose notes read "See

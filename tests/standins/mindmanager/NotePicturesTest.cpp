@@ -6,6 +6,7 @@
 #include "NotePictureFixtures.h"
 
 #include "standins/mindmanager/MapNotes.h"
+#include "standins/mindmanager/MetafilePicture.h"
 #include "standins/mindmanager/MmapFile.h"
 #include "support/QtApp.h"
 #include "support/TempEnv.h"
@@ -206,6 +207,61 @@ TEST_F(NotePictures, ADamagedPictureKeepsItsBytes)
     ASSERT_EQ(2u, entries.size()) << xml;
     EXPECT_EQ(damaged, archiveEntry(saved, entries[0]));
     EXPECT_EQ(jpeg, archiveEntry(saved, entries[1]));
+}
+
+// Metafiles, which Qt cannot draw, show as placeholders, but the notes' RTF carries their bytes as a
+// rich-text editor does (\wmetafile8, \emfblip): the notes of another topic set from that RTF, as
+// written again by the editor after an edit, hold the same files, placeable header and all.
+TEST_F(NotePictures, MetafilesTravelInTheRtfWithTheirOwnBytes)
+{
+    const std::vector<std::string> files = {wmfFile(true), wmfFile(false, 7), emfFile(), png};
+    MapDocument map;
+    Read(Write("metafiles.mmap", notePicturesArchive(files)), map);
+    const std::u16string rtf = notesRtfOf(Shot(map));
+    const std::string ascii(rtf.begin(), rtf.end());
+    EXPECT_EQ(2u, Count(ascii, "\\pict\\wmetafile8")) << ascii;
+    EXPECT_EQ(1u, Count(ascii, "\\pict\\emfblip")) << ascii;
+
+    for (const std::u16string& given : {rtf, editedRtf(rtf, u" typed")}) {
+        MapDocument other;
+        Read(Write("other.mmap", notePicturesArchive({})), other);
+        ASSERT_TRUE(setNotesRtf(Shot(other), given));
+        ASSERT_EQ(files.size(), Shot(other).notePictures.size());
+        for (size_t i = 0; i < files.size(); ++i)
+            EXPECT_EQ(std::vector<uint8_t>(files[i].begin(), files[i].end()), *Shot(other).notePictures[i].file.bytes)
+                << i;
+    }
+}
+
+// A metafile's group read back gives its bytes only when it holds a whole metafile of its kind.
+TEST(MetafilePicture, AGroupGivesBackOnlyAWholeMetafile)
+{
+    const QByteArray wmf = QByteArray::fromStdString(wmfFile(true));
+    const auto group = metafilePictGroup(wmf, QSize(64, 48));
+    ASSERT_TRUE(group);
+    EXPECT_EQ(wmf, metafileOfPictGroup(*group));
+    EXPECT_EQ(std::nullopt, metafilePictGroup(QByteArray::fromStdString(pictureFile("PNG", 2, 2, Qt::red)), {}));
+    const QByteArray body = QByteArray::fromStdString(wmfFile(false, 1)).toHex();
+    struct Case {
+        const char* name;
+        QByteArray group;
+        bool whole;
+    };
+    for (const Case& c : {
+             Case{"raw bytes after \\bin", "{\\pict\\wmetafile8\\bin" +
+                                                QByteArray::number(QByteArray::fromHex(body).size()) + " " +
+                                                QByteArray::fromHex(body) + "}",
+                  true},
+             Case{"hex of odd length", "{\\pict\\wmetafile8 " + body + "0}", false},
+             Case{"a picture of another kind", "{\\pict\\pngblip " + body + "}", false},
+             Case{"text among the digits", "{\\pict\\wmetafile8 " + body + " xyz}", false},
+             Case{"no metafile header", "{\\pict\\wmetafile8 00112233445566778899aabbccddeeff0011}", false},
+             Case{"a header of the wrong size", "{\\pict\\wmetafile8{\\*\\wmfplaceable 0011}" + body + "}", false},
+             Case{"an empty group", "", false},
+         }) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.whole, metafileOfPictGroup(c.group).has_value());
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The command ids of the file commands and their update handlers.
 #include "Brennic/app/CommandIds.h"
 #include "Brennic/app/files/CFileCommands.h"
+#include "Brennic/core/CApplication.h"
 #include "Brennic/core/TaskLocks.h"
 #include "Brennic/treeview/CTreeExtendedCtrl.h"
 
@@ -62,10 +63,15 @@ bool CFileCommands::onUpdate(unsigned id, bn::ui::CommandState& state)
     switch (id) {
     case cmd::New:
     case cmd::Open:
+    case cmd::NewFromTemplate:
+        // In step the map is MindManager's: another map or a new one would leave the title, the
+        // edits and the exit still taking it for MindManager's. The menu in step has none of them;
+        // their keys do nothing either.
+        state.enabled = !(m_app.IsSyncMode() && !m_app.IsStandAlone() && m_app.GetConnectedAdapter());
+        return true;
     case cmd::Save:
     case cmd::SaveAs:
     case cmd::SaveCopyAs:
-    case cmd::NewFromTemplate:
         state.enabled = true;
         return true;
     case cmd::InsertFromTemplate:
