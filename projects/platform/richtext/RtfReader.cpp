@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <variant>
@@ -203,6 +204,7 @@ private:
     void finishPicture();
     void finishFieldInstruction(Field& field);
     void finishBookmark(bool end);
+    void cutRow();
     void flushMarkerBytes();
     void finishMarkerText(const Group& group);
     ListLevel* levelBeingRead();
@@ -235,6 +237,8 @@ private:
     Paragraph m_paragraph;
     std::vector<Block> m_blocks;
     bool m_tableOpen = false;
+    size_t m_tableCells = 0;  // cells in the tables so far
+    size_t m_lastCutRow = SIZE_MAX;  // the block of the last row shown as text
     Row m_row;
     std::vector<CellDef> m_rowDefs;
     CellDef m_cellDef;
@@ -552,11 +556,39 @@ void Reader::endRow()
     if (!m_row.cells.empty() && m_row.cells.back().paragraphs.empty()) m_row.cells.pop_back();
     if (m_row.cells.empty()) return;
     m_row.defs = m_rowDefs;
+    if (m_tableCells + m_row.cells.size() > size_t(MaxTableCells)) {
+        cutRow();
+        return;
+    }
+    m_tableCells += m_row.cells.size();
     if (!m_tableOpen || m_blocks.empty() || !std::holds_alternative<Table>(m_blocks.back())) {
         m_blocks.emplace_back(Table{});
         m_tableOpen = true;
     }
     std::get<Table>(m_blocks.back()).rows.push_back(std::exchange(m_row, {}));
+}
+
+// A row beyond the cells a note can show as tables is a line of text, its cells apart by tabs, after a
+// line that says so.
+void Reader::cutRow()
+{
+    if (m_lastCutRow + 1 != m_blocks.size()) {
+        Paragraph message;
+        message.runs.push_back({QStringLiteral("[A table too large to show: its rows follow as text, a row a line.]"),
+                                charFormat(CharState{}), false});
+        m_blocks.emplace_back(std::move(message));
+    }
+    Paragraph line;
+    for (Cell& cell : std::exchange(m_row, {}).cells) {
+        for (Paragraph& paragraph : cell.paragraphs) {
+            if (!line.runs.empty()) line.runs.push_back({QStringLiteral("\t"), line.runs.back().format, false});
+            for (Run& run : paragraph.runs)
+                line.runs.push_back(std::move(run));
+        }
+    }
+    m_blocks.emplace_back(std::move(line));
+    m_lastCutRow = m_blocks.size() - 1;
+    m_tableOpen = false;
 }
 
 void Reader::finishPicture()

@@ -1,5 +1,7 @@
 #include "standins/mindmanager/NotesXhtmlReader.h"
 
+#include "standins/mindmanager/NoteTableLimit.h"
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -129,6 +131,8 @@ void readNotesXhtml(std::string_view xhtml, QTextDocument& document)
     // A paragraph of the notes is a line of them, with no space around it unless the XHTML gives one
     // (Qt puts 12 pixels above and below every paragraph and list).
     document.setDefaultStyleSheet(QStringLiteral("p, ul, ol, li, table, td { margin-top:0px; margin-bottom:0px; }"));
+    const std::optional<std::string> limited = limitNoteTables(xhtml);
+    if (limited) xhtml = *limited;
     document.setHtml(QString::fromUtf8(xhtml.data(), qsizetype(xhtml.size())));
     blocksAsShown(document);
     closeUpAfterTables(document);
