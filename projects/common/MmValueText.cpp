@@ -146,6 +146,11 @@ std::string EncodeName(std::u16string_view name)
     return bn::com::utf16ToUtf8(out);
 }
 
+bool IsPrefixName(std::u16string_view prefix)
+{
+    return !prefix.empty() && isNameStart(prefix[0]) && std::all_of(prefix.begin(), prefix.end(), isNameChar);
+}
+
 std::u16string DecodeName(std::string_view name)
 {
     const std::u16string in = bn::com::utf8ToUtf16(name);

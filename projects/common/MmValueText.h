@@ -51,5 +51,7 @@ LONG ParseDurationUnit(std::string_view text);
 // escaped.
 std::string EncodeName(std::u16string_view name);
 std::u16string DecodeName(std::string_view name);
+// Whether `prefix` can name a namespace: an XML name without a colon.
+bool IsPrefixName(std::u16string_view prefix);
 
 } // namespace mmtext

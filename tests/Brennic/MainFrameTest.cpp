@@ -9,6 +9,7 @@
 #include "WindowFixture.h"
 #include "platform/registry/Key.h"
 #include "platform/ui/AutoHide.h"
+#include "platform/ui/ColorButton.h"
 #include "platform/ui/DockBar.h"
 #include "platform/ui/MenuMnemonics.h"
 
@@ -179,6 +180,13 @@ TEST_F(WindowTest, EveryToolTipIsTheTextAUserReads)
             faults << widget->metaObject()->className() + QStringLiteral(": ") + widget->toolTip() + " (" + fault + ")";
     }
     EXPECT_EQ(faults, QStringList());
+    // The colour buttons of a bar each say what they colour.
+    for (QToolBar* bar : f.findChildren<QToolBar*>()) {
+        QStringList tips;
+        for (bn::ui::ColorButton* button : bar->findChildren<bn::ui::ColorButton*>())
+            tips << button->toolTip();
+        EXPECT_EQ(QSet<QString>(tips.begin(), tips.end()).size(), tips.size()) << tips.join(", ").toStdString();
+    }
     EXPECT_EQ(f.Commands().action(cmd::New)->toolTip(), QStringLiteral("New"));
     EXPECT_EQ(f.Commands().action(cmd::PrintPreview)->toolTip(), QStringLiteral("Print preview..."));
     EXPECT_EQ(f.findChild<QWidget*>(QStringLiteral("fillColor"))->toolTip(), QStringLiteral("Fill colour"));

@@ -30,6 +30,7 @@ bool TopicInkText::parse(std::u16string_view xml)
     if (m_parts.size() != m_topic.children().size()) return false;
 
     m_app = bn::com::utf8ToUtf16(bn::xml::prefixOf(top.name()));
+    if (!m_app.empty() && !mmtext::IsPrefixName(m_app)) return false;
     for (const pugi::xml_attribute a : top.attributes()) {
         const std::string_view name = a.name();
         if (name == "xmlns")
@@ -45,9 +46,11 @@ bool TopicInkText::parse(std::u16string_view xml)
 TopicInkText::Prefix TopicInkText::prefixFor(std::string_view uri, std::u16string_view preferred,
                                              bool forAttribute) const
 {
-    // An attribute without a prefix is in no namespace, whatever the default one is.
+    // An attribute without a prefix is in no namespace, whatever the default one is. A prefix that is
+    // no XML name (a lenient parser lets one through) would make the ink no XML: one of ours serves.
     for (const auto& [prefix, bound] : m_bound)
-        if (bound == uri && !(forAttribute && prefix.empty())) return {prefix, {}};
+        if (bound == uri && !(forAttribute && prefix.empty()) && (prefix.empty() || mmtext::IsPrefixName(prefix)))
+            return {prefix, {}};
     // A topic element that declares nothing leans on its map's declarations, as the readers take
     // it: the prefix MindManager binds serves.
     if (m_bound.empty() && preferred != m_app) return {std::u16string(preferred), {}};

@@ -89,13 +89,17 @@ bool BindsMindManagerPrefixes(const TopicXmlText& topic)
         const std::u16string_view given = topic.text().substr(declared->first, declared->second - declared->first);
         if (!std::equal(given.begin(), given.end(), uri.begin(), uri.end())) return false;
     }
-    // Readers take the first prefix bound to the core namespace: it has to be "cor".
+    // Readers take the first prefix bound to the core namespace: it has to be "cor", bound once (a
+    // second binding of it would be the one a reader goes by).
     const std::string_view core = mmtext::kCoreNamespace;
+    int bindings = 0;
     for (const TopicXmlText::Attribute& a : topic.attributes(topic.top())) {
+        if (a.name == u"xmlns:ap" || a.name == u"xmlns:cor") ++bindings;
         if (!a.name.starts_with(u"xmlns:") || a.name == u"xmlns:cor") continue;
         const auto uri = XmlAttributeText(topic.text().substr(a.valueBegin, a.valueEnd - a.valueBegin));
         if (!uri || std::equal(uri->begin(), uri->end(), core.begin(), core.end())) return false;
     }
+    if (bindings != 2) return false;
     // A part that binds "ap" or "cor" again names its own elements in whatever it binds them to: the
     // caption found there would be no caption to a reader.
     for (const TopicXmlText::Element& child : topic.children())

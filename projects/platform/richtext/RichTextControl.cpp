@@ -26,6 +26,28 @@
 
 namespace bn::richtext {
 
+namespace {
+
+// The list of the items of `format`'s level next to `block` (before it, else after it), past deeper
+// items and up to a shallower one or the end of the list: one of the same numbering and style.
+QTextList* listAtLevel(const QTextBlock& block, const QTextListFormat& format)
+{
+    const auto walk = [&](bool back) -> QTextList* {
+        for (QTextBlock b = back ? block.previous() : block.next(); b.isValid(); b = back ? b.previous() : b.next()) {
+            QTextList* list = b.textList();
+            if (!list || listIdentity(list->format()) != listIdentity(format)) return nullptr;
+            if (list->format().indent() < format.indent()) return nullptr;
+            if (list->format().indent() == format.indent())
+                return list->format().style() == format.style() ? list : nullptr;
+        }
+        return nullptr;
+    };
+    QTextList* before = walk(true);
+    return before ? before : walk(false);
+}
+
+} // namespace
+
 RichTextControl::RichTextControl(QWidget* parent)
     : MarkedTextEdit(parent), m_pageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
                                       QPageLayout::Millimeter)
@@ -392,14 +414,24 @@ void RichTextControl::changeIndent(int delta)
     QTextCursor c = textCursor();
     if (QTextList* list = c.currentList()) {
         QTextListFormat f = list->format();
+        const int level = std::clamp(f.indent() + delta, 1, 9);
+        if (level == f.indent()) return;
         const std::optional<ListDefinition> definition = listDefinition(f);
-        f.setIndent(std::clamp(f.indent() + delta, 1, 9));
+        f.setIndent(level);
         // An item of an RTF list takes the form of its new level.
         if (definition) f.setStyle(QTextListFormat::Style(listStyleOf(definition->levels[size_t(listLevel(f))].form, listLevel(f))));
-        // A new list of the other depth for this paragraph, so its neighbours keep their level.
+        const QTextBlock block = c.block();
+        const int ownIndent = c.blockFormat().indent();
         c.beginEditBlock();
-        list->remove(c.block());
-        c.createList(f);
+        list->remove(block);
+        // Qt hands the list's indent to a paragraph it takes out of the list: the paragraph keeps its own.
+        QTextBlockFormat bf = c.blockFormat();
+        bf.setIndent(ownIndent);
+        c.setBlockFormat(bf);
+        // The item joins the items of its new level around it and numbers on from them; with none, a new
+        // list of that level for this paragraph, so its neighbours keep theirs.
+        if (QTextList* joined = listAtLevel(block, f)) joined->add(block);
+        else c.createList(f);
         c.endEditBlock();
         return;
     }

@@ -18,7 +18,7 @@ namespace bn::richtext {
     X(pnstart) X(pntxta) X(pntxtb)                                                                                  \
     X(mac) X(macpict) X(nestcell) X(nesttableprops) X(nosupersub) X(object) X(page) X(par) X(pard) X(pc) X(pca)    \
     X(pich) X(pichgoal) X(picscalex) X(picscaley) X(pict) X(picw) X(picwgoal) X(plain) X(pmmetafile) X(pn)         \
-    X(pndec) X(pngblip) X(pnlcltr) X(pnlcrm) X(pnlvlblt) X(pnucltr) X(pnucrm) X(qc) X(qj) X(ql) X(qr) X(red)       \
+    X(pndec) X(pngblip) X(pnlcltr) X(pnlcrm) X(pnlvlblt) X(pnlvlcont) X(pnucltr) X(pnucrm) X(qc) X(qj) X(ql) X(qr) X(red)       \
     X(result) X(ri) X(rin) X(row) X(sa) X(sb) X(sect) X(shppict) X(strike) X(striked) X(sub) X(super) X(tb)        \
     X(tqc) X(tqdec) X(tqr) X(trowd) X(tx) X(u) X(uc) X(ud) X(ul) X(uld) X(uldash) X(uldb) X(ulnone) X(ulth) X(ulw) \
     X(ulwave) X(upr) X(wbitmap) X(wmetafile)

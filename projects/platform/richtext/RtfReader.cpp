@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <variant>
@@ -33,6 +34,8 @@ constexpr int MaxTableColumns = 64;
 // Bookmarks open at once, and the length of a name; beyond them a bookmark is not kept.
 constexpr qsizetype MaxOpenBookmarks = 64;
 constexpr qsizetype MaxBookmarkName = 256;
+// A hash of the bookmark names a run's format carries (see Reader::charFormat).
+constexpr int BookmarkSetProperty = QTextFormat::UserProperty + 0x5228;
 constexpr int MaxLists = 4096;  // list definitions and overrides a file may hold
 constexpr double TwipsPerPixel = 15.0;  // 1440 twips an inch at 96 pixels an inch
 
@@ -88,6 +91,8 @@ struct CharState {
 struct PnList {
     int style = 0;  // QTextListFormat::Style, 0 no list
     int start = 1;
+    bool startGiven = false;  // \pnstart: after a paragraph of no such list, numbers begin there again
+    bool continued = false;   // \pnlvlcont: a paragraph of the item before, without a number of its own
     QString before, after;
 };
 
@@ -199,6 +204,7 @@ private:
     void finishPicture();
     void finishFieldInstruction(Field& field);
     void finishBookmark(bool end);
+    void cutRow();
     void flushMarkerBytes();
     void finishMarkerText(const Group& group);
     ListLevel* levelBeingRead();
@@ -231,6 +237,8 @@ private:
     Paragraph m_paragraph;
     std::vector<Block> m_blocks;
     bool m_tableOpen = false;
+    size_t m_tableCells = 0;  // cells in the tables so far
+    size_t m_lastCutRow = SIZE_MAX;  // the block of the last row shown as text
     Row m_row;
     std::vector<CellDef> m_rowDefs;
     CellDef m_cellDef;
@@ -253,6 +261,8 @@ private:
     QString m_markerText;
     QHash<int, ListInfo> m_listInfos;  // by Paragraph::listKey; a list not here is bullets
     QHash<QString, int> m_pnLists;     // old-style lists by their numbering, each its own listKey below 0
+    int m_pnListCount = 0;
+    int m_lastPnKey = 0;  // the old-style list of the paragraph before, 0 for none
 
     CharState m_lastRunState;
     // The bookmarks open at this point: the text inside them is named by them (a link's anchor name).
@@ -297,7 +307,12 @@ QTextCharFormat Reader::charFormat(const CharState& s) const
         f.setAnchor(true);
         f.setAnchorHref(s.link);
     }
-    if (!m_bookmarks.isEmpty()) f.setAnchorNames(m_bookmarks);
+    if (!m_bookmarks.isEmpty()) {
+        f.setAnchorNames(m_bookmarks);
+        // Qt hashes a list of names by its type alone, so each new set of names would be compared with
+        // every format the document holds; a hash of the names keeps finding a format one lookup.
+        f.setProperty(BookmarkSetProperty, int(qHash(m_bookmarks)));
+    }
     return f;
 }
 
@@ -306,7 +321,7 @@ QTextBlockFormat Reader::blockFormat(const ParaState& s) const
     QTextBlockFormat f;
     static const Qt::Alignment aligns[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight, Qt::AlignJustify};
     if (s.align > 0) f.setAlignment(aligns[std::min(s.align, 3)]);
-    const bool listed = s.ls > 0 || s.pn.style != 0;
+    const bool listed = s.ls > 0 || (s.pn.style != 0 && !s.pn.continued);
     if (!listed) {
         if (s.left) f.setLeftMargin(s.left / TwipsPerPixel);
         if (s.first) f.setTextIndent(s.first / TwipsPerPixel);
@@ -400,6 +415,9 @@ ListLevel* Reader::levelBeingRead()
 
 int Reader::listKeyOf(const ParaState& s)
 {
+    // A paragraph that continues an old-style item leaves the numbering as it stands.
+    if (s.ls <= 0 && s.pn.continued) return 0;
+    const int previous = std::exchange(m_lastPnKey, 0);
     if (s.ls > 0) {
         // A list of the list table, with the start numbers of its override; a list the file does
         // not define is bullets.
@@ -417,12 +435,14 @@ int Reader::listKeyOf(const ParaState& s)
         return s.ls;
     }
     if (s.pn.style == 0) return 0;
-    // Old-style lists: one list for each numbering, keyed below every \ls.
+    // Old-style lists: one list for each numbering, keyed below every \ls. A number to start at,
+    // given after a paragraph of no such list, starts the list again.
     const QString name = QStringLiteral("%1 %2 %3\n%4").arg(s.pn.style).arg(s.pn.start).arg(s.pn.before, s.pn.after);
     const auto found = m_pnLists.constFind(name);
-    if (found != m_pnLists.cend()) return *found;
-    const int key = -1 - int(m_pnLists.size());
+    if (found != m_pnLists.cend() && !(s.pn.startGiven && previous != *found)) return m_lastPnKey = *found;
+    const int key = -1 - m_pnListCount++;
     m_pnLists.insert(name, key);
+    m_lastPnKey = key;
     ListInfo info{{}, newListIdentity()};
     ListLevel& first = info.definition.levels[0];
     first.form = numberFormOf(s.pn.style);
@@ -536,11 +556,39 @@ void Reader::endRow()
     if (!m_row.cells.empty() && m_row.cells.back().paragraphs.empty()) m_row.cells.pop_back();
     if (m_row.cells.empty()) return;
     m_row.defs = m_rowDefs;
+    if (m_tableCells + m_row.cells.size() > size_t(MaxTableCells)) {
+        cutRow();
+        return;
+    }
+    m_tableCells += m_row.cells.size();
     if (!m_tableOpen || m_blocks.empty() || !std::holds_alternative<Table>(m_blocks.back())) {
         m_blocks.emplace_back(Table{});
         m_tableOpen = true;
     }
     std::get<Table>(m_blocks.back()).rows.push_back(std::exchange(m_row, {}));
+}
+
+// A row beyond the cells a note can show as tables is a line of text, its cells apart by tabs, after a
+// line that says so.
+void Reader::cutRow()
+{
+    if (m_lastCutRow + 1 != m_blocks.size()) {
+        Paragraph message;
+        message.runs.push_back({QStringLiteral("[A table too large to show: its rows follow as text, a row a line.]"),
+                                charFormat(CharState{}), false});
+        m_blocks.emplace_back(std::move(message));
+    }
+    Paragraph line;
+    for (Cell& cell : std::exchange(m_row, {}).cells) {
+        for (Paragraph& paragraph : cell.paragraphs) {
+            if (!line.runs.empty()) line.runs.push_back({QStringLiteral("\t"), line.runs.back().format, false});
+            for (Run& run : paragraph.runs)
+                line.runs.push_back(std::move(run));
+        }
+    }
+    m_blocks.emplace_back(std::move(line));
+    m_lastCutRow = m_blocks.size() - 1;
+    m_tableOpen = false;
 }
 
 void Reader::finishPicture()
@@ -908,7 +956,10 @@ void Reader::controlWord(QByteArrayView w, bool hasParam, int param, QString* er
             else if (id == RtfWord::pnlcltr) pn.style = QTextListFormat::ListLowerAlpha;
             else if (id == RtfWord::pnucrm) pn.style = QTextListFormat::ListUpperRoman;
             else if (id == RtfWord::pnlcrm) pn.style = QTextListFormat::ListLowerRoman;
-            else if (id == RtfWord::pnstart) pn.start = startNumber(param);
+            else if (id == RtfWord::pnstart) {
+                pn.start = startNumber(param);
+                pn.startGiven = true;
+            } else if (id == RtfWord::pnlvlcont) pn.continued = true;
         }
         return;
     case Dest::FieldInst:

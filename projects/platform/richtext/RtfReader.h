@@ -16,6 +16,10 @@ namespace bn::richtext {
 // group costs a few hundred bytes, so this is some tens of megabytes at most).
 constexpr int MaxGroupDepth = 100000;
 
+// The table cells a document holds at most: rows beyond them are read as lines of text (a million
+// cells would take gigabytes to show). Tens of columns by hundreds of rows fit.
+constexpr int MaxTableCells = 10000;
+
 // A paragraph's borders, which a QTextDocument cannot show, ride on its block format so that writing
 // gives them back: QString of RTF border words ("\brdrb\brdrs\brdrw10"), colours as "\brdrcf#rrggbb".
 constexpr int ParagraphBordersProperty = QTextFormat::UserProperty + 0x5220;

@@ -3,6 +3,7 @@
 #include "platform/richtext/ListDefinition.h"
 #include "platform/richtext/ListMarker.h"
 #include "standins/mindmanager/MapValues.h"
+#include "standins/mindmanager/NoteTableLimit.h"
 #include "standins/mindmanager/NotesXhtmlWriter.h"
 
 #include <QTextBlock>
@@ -291,6 +292,8 @@ void readNotesXhtml(std::string_view xhtml, richtext::InsideTextDocument& docume
 {
     // A paragraph of the notes is a line of them, with no space around it unless the XHTML gives one
     // (Qt puts 12 pixels above and below every paragraph and list).
+    const std::optional<std::string> limited = limitNoteTables(xhtml);
+    if (limited) xhtml = *limited;
     const Prepared notes = prepared(xhtml);
     if (notes.plain) {
         document.setPlainText(notes.html);

@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -23,7 +24,9 @@ constexpr const char* kA = "http://schemas.openxmlformats.org/drawingml/2006/mai
 constexpr const char* kPic = "http://schemas.openxmlformats.org/drawingml/2006/picture";
 constexpr const char* kRelationships = "http://schemas.openxmlformats.org/package/2006/relationships";
 constexpr const char* kImageType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+constexpr const char* kHyperlinkType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
 constexpr long kEmuPerPixel = 9525; // at 96 dots per inch
+constexpr int kTextWidth = 9026;    // twips between the margins of an A4 page
 
 std::string hexColor(uint32_t colorref)
 {
@@ -54,6 +57,15 @@ void setVal(pugi::xml_node node, const std::string& value)
     node.append_attribute("w:val") = value.c_str();
 }
 
+// A fill in a run's or a cell's properties.
+void setShading(pugi::xml_node properties, uint32_t colorref)
+{
+    pugi::xml_node shd = properties.append_child("w:shd");
+    shd.append_attribute("w:val") = "clear";
+    shd.append_attribute("w:color") = "auto";
+    shd.append_attribute("w:fill") = hexColor(colorref).c_str();
+}
+
 void writeRunFormat(pugi::xml_node run, const RunFormat& f)
 {
     pugi::xml_node pr = run.append_child("w:rPr");
@@ -69,12 +81,7 @@ void writeRunFormat(pugi::xml_node run, const RunFormat& f)
     if (f.color) setVal(pr.append_child("w:color"), hexColor(*f.color));
     if (f.size) setVal(pr.append_child("w:sz"), std::to_string(long(*f.size * 2 + 0.5)));
     if (f.underline) setVal(pr.append_child("w:u"), *f.underline == wdUnderlineNone ? "none" : "single");
-    if (f.shading) {
-        pugi::xml_node shd = pr.append_child("w:shd");
-        shd.append_attribute("w:val") = "clear";
-        shd.append_attribute("w:color") = "auto";
-        shd.append_attribute("w:fill") = hexColor(*f.shading).c_str();
-    }
+    if (f.shading) setShading(pr, *f.shading);
     if (!pr.first_child()) run.remove_child(pr);
 }
 
@@ -91,6 +98,8 @@ class Package
 
   private:
     void paragraph(pugi::xml_node body, const Paragraph& p);
+    void table(pugi::xml_node body, const Table& t);
+    pugi::xml_node hyperlink(pugi::xml_node para, const std::u16string& link);
     void picture(pugi::xml_node run, const Picture& picture);
     void tableOfContents(pugi::xml_node body, const TableOfContentsField& toc);
     // The id paragraphs use for a style: a template's own, else one made from the name.
@@ -99,6 +108,7 @@ class Package
     const WordDocument& m_document;
     std::vector<std::pair<std::string, const Picture*>> m_media; // part name, picture
     std::map<const Picture*, std::string> m_ids;                 // picture -> relationship id
+    std::vector<std::pair<std::string, std::string>> m_links;    // relationship id, outside target
     int m_drawings = 0;
 };
 
@@ -152,16 +162,84 @@ void Package::picture(pugi::xml_node run, const Picture& pic)
     geometry.append_child("a:avLst");
 }
 
+void Package::table(pugi::xml_node body, const Table& t)
+{
+    pugi::xml_node tbl = body.append_child("w:tbl");
+    pugi::xml_node pr = tbl.append_child("w:tblPr");
+    pugi::xml_node width = pr.append_child("w:tblW");
+    width.append_attribute("w:w") = "0";
+    width.append_attribute("w:type") = "auto";
+    pugi::xml_node borders = pr.append_child("w:tblBorders");
+    for (const char* side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"}) {
+        pugi::xml_node border = borders.append_child(side);
+        border.append_attribute("w:val") = "single";
+        border.append_attribute("w:sz") = "4";
+        border.append_attribute("w:space") = "0";
+        border.append_attribute("w:color") = "auto";
+    }
+    const int columns = std::max(t.columns, 1);
+    const int columnWidth = kTextWidth / columns;
+    pugi::xml_node grid = tbl.append_child("w:tblGrid");
+    for (int c = 0; c < columns; ++c)
+        grid.append_child("w:gridCol").append_attribute("w:w") = std::to_string(columnWidth).c_str();
+    for (const std::vector<TableCell>& row : t.rows) {
+        pugi::xml_node tr = tbl.append_child("w:tr");
+        for (const TableCell& cell : row) {
+            pugi::xml_node tc = tr.append_child("w:tc");
+            pugi::xml_node cellPr = tc.append_child("w:tcPr");
+            pugi::xml_node w = cellPr.append_child("w:tcW");
+            w.append_attribute("w:w") = std::to_string(columnWidth * cell.columnSpan).c_str();
+            w.append_attribute("w:type") = "dxa";
+            if (cell.columnSpan > 1) setVal(cellPr.append_child("w:gridSpan"), std::to_string(cell.columnSpan));
+            if (cell.verticalMerge == TableCell::Merge::First) setVal(cellPr.append_child("w:vMerge"), "restart");
+            if (cell.verticalMerge == TableCell::Merge::Continued) cellPr.append_child("w:vMerge");
+            if (cell.fill) setShading(cellPr, *cell.fill);
+            for (const Paragraph& p : cell.paragraphs)
+                paragraph(tc, p);
+            // A cell ends with a paragraph.
+            if (cell.paragraphs.empty() || cell.paragraphs.back().table) tc.append_child("w:p");
+        }
+    }
+}
+
+// The element a link's runs go in: a hyperlink to a place in the document by its name, or to an
+// outside target by a relationship.
+pugi::xml_node Package::hyperlink(pugi::xml_node para, const std::u16string& link)
+{
+    pugi::xml_node node = para.append_child("w:hyperlink");
+    if (link.starts_with(u'#')) {
+        node.append_attribute("w:anchor") = xmlSafeUtf8(std::u16string_view(link).substr(1)).c_str();
+    } else {
+        const std::string id = "rIdLink" + std::to_string(m_links.size() + 1);
+        m_links.push_back({id, xmlSafeUtf8(link)});
+        node.append_attribute("r:id") = id.c_str();
+    }
+    node.append_attribute("w:history") = "1";
+    return node;
+}
+
 void Package::paragraph(pugi::xml_node body, const Paragraph& p)
 {
+    if (p.table) {
+        table(body, *p.table);
+        return;
+    }
     pugi::xml_node para = body.append_child("w:p");
     pugi::xml_node pr = para.append_child("w:pPr");
     setVal(pr.append_child("w:pStyle"), styleIdOf(p.style));
     static const char* const alignments[] = {"left", "center", "right", "both"};
     if (p.indent > 0) pr.append_child("w:ind").append_attribute("w:left") = std::to_string(p.indent).c_str();
     if (p.alignment != Alignment::Left) setVal(pr.append_child("w:jc"), alignments[int(p.alignment)]);
+    pugi::xml_node link;
+    const std::u16string* linkTarget = nullptr;
     for (const Run& r : p.runs) {
-        pugi::xml_node run = para.append_child("w:r");
+        if (r.link.empty()) {
+            linkTarget = nullptr;
+        } else if (!linkTarget || *linkTarget != r.link) {
+            link = hyperlink(para, r.link);
+            linkTarget = &r.link;
+        }
+        pugi::xml_node run = (linkTarget ? link : para).append_child("w:r");
         writeRunFormat(run, r.format);
         switch (r.kind) {
         case Run::Kind::Text: {
@@ -319,6 +397,10 @@ std::string Package::relationshipsXml()
     add("rIdSettings", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings", "settings.xml");
     for (const auto& [part, pic] : m_media)
         add(m_ids[pic], kImageType, part);
+    for (const auto& [id, target] : m_links) {
+        add(id, kHyperlinkType, target);
+        root.last_child().append_attribute("TargetMode") = "External";
+    }
     return xmlOf(doc);
 }
 

@@ -1,6 +1,6 @@
 // Saving the stand-in's document as a .docx package: the paragraph styles with their outline
-// levels and sizes, paragraphs of runs with fonts and shading, page breaks, inline pictures, and
-// each table of contents as a field (with the headings it lists as its result) that the word
+// levels and sizes, paragraphs of runs with fonts and shading, page breaks, inline pictures, links,
+// tables, and each table of contents as a field (with the headings it lists as its result) that the word
 // processor updates when the file opens.
 #pragma once
 #include "standins/word/WordDocument.h"

@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextList>
+#include <QTextTable>
 
 namespace bn::standins::word
 {
@@ -77,6 +78,97 @@ void addListMarker(const bn::richtext::ListMarkers& markers, const QTextBlock& b
     paragraph.indent = std::max(1, list->format().indent()) * 360;
 }
 
+// The paragraph of a block: its list marker, then its runs.
+Paragraph paragraphOf(const QTextDocument& document, const bn::richtext::ListMarkers& markers, const QTextBlock& block)
+{
+    Paragraph paragraph;
+    paragraph.alignment = alignmentOf(block.blockFormat().alignment());
+    addListMarker(markers, block, paragraph);
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid()) continue;
+        const QTextCharFormat format = fragment.charFormat();
+        if (format.isImageFormat()) {
+            // One object character per picture; a fragment may hold several of the same.
+            for (int i = 0; i < fragment.length(); ++i) {
+                Run run;
+                run.kind = Run::Kind::Picture;
+                run.picture = pictureOf(document, format.toImageFormat());
+                if (run.picture) paragraph.runs.push_back(std::move(run));
+            }
+            continue;
+        }
+        Run run;
+        run.format = formatOf(format);
+        if (format.isAnchor()) run.link = format.anchorHref().toStdU16String();
+        // Line separators within a block are line breaks of the paragraph.
+        const QString text = fragment.text();
+        QString piece;
+        for (QChar c : text) {
+            if (c == QChar::LineSeparator || c == QChar(u'\n')) {
+                if (!piece.isEmpty()) {
+                    run.text = piece.toStdU16String();
+                    paragraph.runs.push_back(run);
+                    piece.clear();
+                }
+                Run br;
+                br.kind = Run::Kind::LineBreak;
+                br.link = run.link;
+                paragraph.runs.push_back(std::move(br));
+            } else {
+                piece += c;
+            }
+        }
+        if (!piece.isEmpty()) {
+            run.text = piece.toStdU16String();
+            paragraph.runs.push_back(std::move(run));
+        }
+    }
+    return paragraph;
+}
+
+void addFrame(const QTextDocument& document, const bn::richtext::ListMarkers& markers, QTextFrame::iterator it,
+              std::vector<Paragraph>& paragraphs);
+
+// A table as one paragraph holding it: each cell its paragraphs, cells merged across one cell of its row,
+// cells merged down marked so.
+Paragraph tableOf(const QTextDocument& document, const bn::richtext::ListMarkers& markers, const QTextTable& table)
+{
+    auto shown = std::make_shared<Table>();
+    shown->columns = table.columns();
+    for (int r = 0; r < table.rows(); ++r) {
+        std::vector<TableCell>& row = shown->rows.emplace_back();
+        for (int c = 0; c < table.columns();) {
+            const QTextTableCell cell = table.cellAt(r, c);
+            TableCell& out = row.emplace_back();
+            out.columnSpan = std::max(1, std::min(cell.columnSpan(), table.columns() - c));
+            c += out.columnSpan;
+            if (cell.rowSpan() > 1)
+                out.verticalMerge = cell.row() == r ? TableCell::Merge::First : TableCell::Merge::Continued;
+            if (cell.row() != r) continue; // the text is the first row's
+            const QTextCharFormat format = cell.format();
+            if (format.background().style() != Qt::NoBrush) out.fill = colorRef(format.background().color());
+            addFrame(document, markers, cell.begin(), out.paragraphs);
+        }
+    }
+    Paragraph paragraph;
+    paragraph.table = std::move(shown);
+    return paragraph;
+}
+
+void addFrame(const QTextDocument& document, const bn::richtext::ListMarkers& markers, QTextFrame::iterator it,
+              std::vector<Paragraph>& paragraphs)
+{
+    for (; !it.atEnd(); ++it) {
+        if (const QTextTable* table = qobject_cast<const QTextTable*>(it.currentFrame()))
+            paragraphs.push_back(tableOf(document, markers, *table));
+        else if (QTextFrame* frame = it.currentFrame())
+            addFrame(document, markers, frame->begin(), paragraphs);
+        else if (it.currentBlock().isValid())
+            paragraphs.push_back(paragraphOf(document, markers, it.currentBlock()));
+    }
+}
+
 } // namespace
 
 bool paragraphsOfRichText(const QByteArray& data, std::vector<Paragraph>& paragraphs, QString& error)
@@ -85,51 +177,8 @@ bool paragraphsOfRichText(const QByteArray& data, std::vector<Paragraph>& paragr
     QTextDocument document;
     if (!bn::richtext::readRichText(data, document, &error)) return false;
     const bn::richtext::ListMarkers markers(document);
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        Paragraph paragraph;
-        paragraph.alignment = alignmentOf(block.blockFormat().alignment());
-        addListMarker(markers, block, paragraph);
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (!fragment.isValid()) continue;
-            const QTextCharFormat format = fragment.charFormat();
-            if (format.isImageFormat()) {
-                // One object character per picture; a fragment may hold several of the same.
-                for (int i = 0; i < fragment.length(); ++i) {
-                    Run run;
-                    run.kind = Run::Kind::Picture;
-                    run.picture = pictureOf(document, format.toImageFormat());
-                    if (run.picture) paragraph.runs.push_back(std::move(run));
-                }
-                continue;
-            }
-            Run run;
-            run.format = formatOf(format);
-            // Line separators within a block are line breaks of the paragraph.
-            const QString text = fragment.text();
-            QString piece;
-            for (QChar c : text) {
-                if (c == QChar::LineSeparator || c == QChar(u'\n')) {
-                    if (!piece.isEmpty()) {
-                        run.text = piece.toStdU16String();
-                        paragraph.runs.push_back(run);
-                        piece.clear();
-                    }
-                    Run br;
-                    br.kind = Run::Kind::LineBreak;
-                    paragraph.runs.push_back(std::move(br));
-                } else {
-                    piece += c;
-                }
-            }
-            if (!piece.isEmpty()) {
-                run.text = piece.toStdU16String();
-                paragraph.runs.push_back(std::move(run));
-            }
-        }
-        paragraphs.push_back(std::move(paragraph));
-    }
-    if (paragraphs.size() > 1 && paragraphs.back().runs.empty()) paragraphs.pop_back();
+    addFrame(document, markers, document.rootFrame()->begin(), paragraphs);
+    if (paragraphs.size() > 1 && paragraphs.back().runs.empty() && !paragraphs.back().table) paragraphs.pop_back();
     return true;
 }
 

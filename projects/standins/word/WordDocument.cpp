@@ -87,11 +87,19 @@ void WordDocument::typeParagraph()
 
 void WordDocument::insertParagraphs(std::vector<Paragraph> inserted)
 {
+    bool afterTable = false; // the insertion point starts the paragraph after a table just inserted
     for (size_t i = 0; i < inserted.size(); ++i) {
-        if (i > 0) {
-            typeParagraph();
-            paragraphs[m_paragraph].style = inserted[i].style;
+        if (inserted[i].table) {
+            // A table stands between the paragraph's text before the insertion point and after it.
+            if (m_run > 0) typeParagraph();
+            paragraphs.insert(paragraphs.begin() + std::ptrdiff_t(m_paragraph), std::move(inserted[i]));
+            ++m_paragraph;
+            afterTable = true;
+            continue;
         }
+        if (i > 0 && !afterTable) typeParagraph();
+        if (i > 0) paragraphs[m_paragraph].style = inserted[i].style;
+        afterTable = false;
         paragraphs[m_paragraph].alignment = inserted[i].alignment;
         paragraphs[m_paragraph].indent = inserted[i].indent;
         for (Run& run : inserted[i].runs)

@@ -1,5 +1,5 @@
-// The word-processor stand-in's document: paragraphs of runs (text, page breaks, pictures) with
-// their paragraph style, the document's styles, tables of contents, and the insertion point
+// The word-processor stand-in's document: paragraphs of runs (text, page breaks, pictures, links)
+// with their paragraph style, tables, the document's styles, tables of contents, and the insertion point
 // where typing goes.
 #pragma once
 #include "platform/com/Types.h"
@@ -47,7 +47,10 @@ struct Run {
     std::u16string text;
     RunFormat format;
     std::shared_ptr<const Picture> picture;
+    std::u16string link; // the target of the hyperlink the run is part of ("#name" within the document)
 };
+
+struct Table;
 
 enum class Alignment { Left, Center, Right, Justify };
 
@@ -56,6 +59,19 @@ struct Paragraph {
     Alignment alignment = Alignment::Left;
     int indent = 0; // left indent in twips
     std::vector<Run> runs;
+    std::shared_ptr<const Table> table; // a table standing in the paragraph's place; it has no runs then
+};
+
+struct TableCell {
+    std::vector<Paragraph> paragraphs;
+    int columnSpan = 1;
+    enum class Merge { None, First, Continued } verticalMerge = Merge::None; // cells merged down
+    std::optional<uint32_t> fill; // 0x00BBGGRR
+};
+
+struct Table {
+    int columns = 0;
+    std::vector<std::vector<TableCell>> rows; // a cell spanning columns is one cell of its row
 };
 
 struct StyleDefinition {

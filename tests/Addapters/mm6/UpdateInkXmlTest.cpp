@@ -90,6 +90,10 @@ TEST(UpdateInkXml, WritesUnderTheTextsOwnPrefixes)
     EXPECT_EQ(show(UpdateInkXml(u"<cor:Topic xmlns:cor=" + app + u" xmlns:cor1=\"urn:x\"/>", true, u"NEW")),
               show(u"<cor:Topic xmlns:cor=" + app + u" xmlns:cor1=\"urn:x\"><cor:InkGroup><cor:InkData><cor2:Base64 "
                    u"xmlns:cor2=" + core + u">NEW</cor2:Base64></cor:InkData></cor:InkGroup></cor:Topic>"));
+    // A prefix that is no XML name, which a lenient parser lets through, is not written: ours is.
+    EXPECT_EQ(show(UpdateInkXml(u"<Topic xmlns=" + app + u" xmlns:-r=" + core + u"></Topic>", true, u"NEW")),
+              show(u"<Topic xmlns=" + app + u" xmlns:-r=" + core + u"><InkGroup><InkData><cor:Base64 xmlns:cor=" +
+                   core + u">NEW</cor:Base64></InkData></InkGroup></Topic>"));
     // An ink group of another namespace is no caption ink (so there is nothing to change); a topic
     // of another namespace is no topic.
     const std::u16string foreign = u"<ap:InkGroup xmlns:ap=\"urn:other\"/>";

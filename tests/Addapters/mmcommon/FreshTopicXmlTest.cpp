@@ -103,6 +103,8 @@ TEST(FreshTopicXml, LeavesAloneWhatIsNoFreshTopicOrDoesNotFit)
           Case{kStart + u"><ap:Text/>", false}, Case{u"<ap:Other/>", false}, Case{u"<ap:Topic/>", false},
           Case{u"<ap:Topic OId=\"" + kOid + u"\"/>", false},
           Case{u"<ap:Topic OId=\"" + kOid + u"\" xmlns:ap=\"A\" xmlns:cor=\"C\"/>", false},
+          // "cor" bound twice: a reader goes by the second, where the values would not be found.
+          Case{kStart + u" xmlns:cor=\".\"/>", false},
           Case{topic(u"").replace(15, kOid.size(), u"abc"), false},
           Case{topic(u"<ap:Text PlainText=\"x\"/><ap:Color FillColor=\"ff000000\"/>"), true},
           Case{topic(u"<ap:Text PlainText=\"x\"><ap:Font Name=\"A\"/></ap:Text>"), true},

@@ -329,6 +329,21 @@ TEST_F(WordExportTest, NoteListsKeepTheirMarkers)
     EXPECT_EQ(xml, "360");
 }
 
+// Notes' tables and links arrive as the word processor's tables and hyperlinks.
+TEST_F(WordExportTest, NoteTablesAndLinksArriveAsTablesAndHyperlinks)
+{
+    Build(R"json({"tasks": [{"name": "A", "note": {"rtf":
+      "{\\rtf1\\ansi see {\\field{\\*\\fldinst{HYPERLINK \"https://example.com/\"}}{\\fldrslt{the site}}}\\par\\trowd\\cellx2000\\cellx4000\\intbl a\\cell b\\cell\\row\\pard after\\par}"}},
+      {"name": "B", "note": {"rtf":
+      "{\\rtf1\\ansi\\trowd\\cellx3000\\intbl c\\cell\\row\\pard{\\field{\\*\\fldinst{HYPERLINK \"mailto:x@example.com\"}}{\\fldrslt{mail}}}\\par}"}}]})json");
+    Export(0, 0, 0);
+    const pugi::xml_document xml = ReadPackageXml(SavedDocuments(".docx").front(), "word/document.xml");
+    EXPECT_EQ(xml.select_nodes("//w:tbl").size(), 2u);
+    EXPECT_EQ(xml.select_nodes("//w:hyperlink").size(), 2u);
+    EXPECT_EQ(pugi::xpath_query("string(//w:tbl[1]/w:tr[1])").evaluate_string(xml), "ab");
+    EXPECT_EQ(pugi::xpath_query("string(//w:hyperlink[1])").evaluate_string(xml), "the site");
+}
+
 TEST_F(WordExportTest, ADocumentNothingCanShowIsFinishedAndSaysWhereItIs)
 {
     Build(R"({"properties": {"name": "Plan"}, "tasks": [{"name": "A"}]})");

@@ -166,4 +166,58 @@ TEST(ListMarkerEditing, AnItemMovedToAnotherLevelTakesThatLevelsNumbers)
     EXPECT_EQ(bn::test::listMarkersOf(*control.document()), QStringList({"1.", "a.", "2.", "3.", "a."}));
 }
 
+// A numbered item the editor made moves one level a click, either way, and numbers on with the items
+// of the level it joins; at the top level "Decrease indent" leaves it there.
+TEST(ListMarkerEditing, ANumberedItemMovesOneLevelAClickAndNumbersOnWithItsLevel)
+{
+    bn::test::qtApp();
+    RichTextControl control;
+    control.setPlainText(QStringLiteral("one\ntwo\nthree"));
+    control.selectAll();
+    control.runCommand(EditorCommand::Numbering);
+    control.setTextCursor(control.document()->find(QStringLiteral("two")));
+    const auto depth = [&] {
+        const QTextBlock block = control.textCursor().block();
+        return block.blockFormat().indent() + (block.textList() ? block.textList()->format().indent() : 0);
+    };
+    ASSERT_EQ(depth(), 1);
+    control.runCommand(EditorCommand::IncreaseIndent);
+    EXPECT_EQ(depth(), 2);
+    EXPECT_EQ(bn::test::listMarkersOf(*control.document()), QStringList({"1.", "1.", "2."}));
+    control.runCommand(EditorCommand::DecreaseIndent);
+    EXPECT_EQ(depth(), 1);
+    EXPECT_EQ(bn::test::listMarkersOf(*control.document()), QStringList({"1.", "2.", "3."}));
+    control.runCommand(EditorCommand::DecreaseIndent);
+    EXPECT_EQ(depth(), 1);
+    EXPECT_EQ(bn::test::listMarkersOf(*control.document()), QStringList({"1.", "2.", "3."}));
+    EXPECT_EQ(control.document()->begin().textList(), control.textCursor().block().textList()) << "one list again";
+
+    QTextDocument again;
+    ASSERT_TRUE(readRtf(control.rtfText().toLatin1(), again));
+    EXPECT_EQ(bn::test::listMarkersOf(again), QStringList({"1.", "2.", "3."}));
+}
+
+// Old-style numbered paragraphs (\pn): a continuation paragraph (\pnlvlcont) has no number and keeps
+// the numbering going, and a number to start at given after a plain paragraph starts there again.
+TEST(ListMarkers, OldStyleNumbersFollowTheFile)
+{
+    bn::test::qtApp();
+    const QString item = QStringLiteral("\\pard{\\pntext %1.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}} %2\\par ");
+    const QString cont = QStringLiteral("\\pard{\\*\\pn\\pnlvlcont\\pndec} %1\\par ");
+    const QString plain = QStringLiteral("\\pard %1\\par ");
+    struct Case {
+        QString rtf;
+        QStringList markers;
+    } cases[] = {
+        {item.arg("1", "A") + cont.arg("more of A") + item.arg("2", "B") + cont.arg("more of B"), {"1.", "2."}},
+        {item.arg("1", "A") + plain.arg("B") + item.arg("1", "C") + item.arg("2", "D") + item.arg("3", "E"),
+         {"1.", "1.", "2.", "3."}},
+    };
+    for (const Case& c : cases) {
+        QTextDocument doc;
+        ASSERT_TRUE(readRtf(("{\\rtf1 " + c.rtf + "}").toLatin1(), doc));
+        EXPECT_EQ(bn::test::listMarkersOf(doc), c.markers) << c.rtf.toStdString();
+    }
+}
+
 } // namespace

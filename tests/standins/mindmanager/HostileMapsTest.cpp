@@ -189,4 +189,35 @@ TEST(HostileMaps, MillionsOfElementsOrOneNestedMillionsDeepAreRefusedBeforeTheTr
     }
 }
 
+TEST(HostileMaps, ANoteTableOfAMillionCellsIsShownAsItsText)
+{
+    bn::test::qtApp();
+    const std::string path = bn::test::makeTempDir("hostile") + "/table.mmap";
+    std::string row = "<tr>";
+    for (int i = 0; i < 1000; ++i)
+        row += "<td><p/></td>";
+    row += "</tr>";
+    const std::string notes = mapXml(centralXml(captionXml("Table") +
+                                                "<ap:NotesGroup><ap:NotesXhtmlData><html xmlns=\"http://www.w3.org/1999/xhtml\">"
+                                                "<p>Before</p><table><tr><td>first</td><td>second</td></tr>"));
+    const std::string head = notes.substr(0, notes.find("</ap:Topic>"));
+    const std::string tail = "</table><p>After</p></html></ap:NotesXhtmlData></ap:NotesGroup>" +
+                             notes.substr(notes.find("</ap:Topic>"));
+    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    ASSERT_TRUE(writeRepeated(zip, "Document.xml", head, row, 999, tail));
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+
+    const Outcome out = openInChild(path, [](const MapDocument& map) {
+        QTextDocument shown;
+        bn::richtext::readRtf(bn::richtext::rtfBytes(QString::fromStdU16String(notesRtfOf(map.central()))), shown);
+        return shown.toPlainText().toStdString();
+    });
+    ASSERT_TRUE(out.opened) << out.error;
+    EXPECT_NE(out.error.find("Before\n[A table of 1000 rows and 1000 columns is too large to show"), std::string::npos)
+        << out.error.substr(0, 300);
+    EXPECT_NE(out.error.find("\nfirst\tsecond\nAfter"), std::string::npos) << out.error.substr(0, 300);
+    EXPECT_LT(out.growthMb, 400 * kSlack) << "before, 1.3-1.6 GB";
+}
+
 } // namespace

@@ -38,6 +38,8 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <limits>
 #include <map>
 
 namespace bn::standins::mm {
@@ -46,6 +48,8 @@ namespace {
 
 const QDate kDateZero(1899, 12, 30); // day 0 of DATE, shown as "None"
 
+// Hours in a duration unit (1 hours, 2 days, 3 weeks): a day is 8 hours, a week 5 days.
+LONG hoursPerUnit(int unit) { return unit == 2 ? 8 : unit == 3 ? 40 : 1; }
 
 QDate toDate(DATE date) { return date == 0 ? kDateZero : kDateZero.addDays(qint64(date)); }
 DATE toDATE(const QDate& date) { return date <= kDateZero ? 0 : DATE(kDateZero.daysTo(date)); }
@@ -234,11 +238,24 @@ QWidget* TopicPropertiesPanel::buildTask()
         });
         return spin;
     };
-    duration_ = makeSpin(QStringLiteral("Duration"), 0, 1000000, QString(), &MapTask::durationHours);
+    // The duration is kept in hours and shown in its unit when it is a whole number of them.
+    duration_ = new QSpinBox;
+    duration_->setObjectName(QStringLiteral("Duration"));
+    duration_->setRange(0, 1000000);
+    connect(duration_, &QSpinBox::editingFinished, this, [this] {
+        const LONG hours = LONG(std::min<qint64>(qint64(duration_->value()) * hoursPerUnit(unit_->currentIndex() + 1),
+                                                 std::numeric_limits<LONG>::max()));
+        if (const MapTopic* t = topic(); !t || t->task.durationHours == hours) return;
+        apply([hours](MapTopic& t) {
+            t.task.durationHours = hours;
+            return S_OK;
+        });
+    });
     priority_ = makeSpin(QStringLiteral("Priority"), 0, 9, tr("None"), &MapTask::priority);
     complete_ = makeSpin(QStringLiteral("Complete"), -1, 100, tr("None"), &MapTask::complete);
     complete_->setSuffix(QStringLiteral(" %"));
     unit_ = new QComboBox;
+    unit_->setObjectName(QStringLiteral("DurationUnit"));
     unit_->addItems({tr("Hours"), tr("Days"), tr("Weeks")});
     connect(unit_, &QComboBox::activated, this, [this](int index) {
         apply([index](MapTopic& t) {
@@ -606,8 +623,10 @@ void TopicPropertiesPanel::refresh()
 
     start_->setDate(toDate(s.task.start));
     due_->setDate(toDate(s.task.due));
-    duration_->setValue(int(s.task.durationHours));
-    unit_->setCurrentIndex(std::clamp(int(s.task.durationUnit), 1, 3) - 1);
+    const int unit = std::clamp(int(s.task.durationUnit), 1, 3);
+    const bool whole = s.task.durationHours % hoursPerUnit(unit) == 0;
+    duration_->setValue(int(whole ? s.task.durationHours / hoursPerUnit(unit) : s.task.durationHours));
+    unit_->setCurrentIndex(whole ? unit - 1 : 0);
     priority_->setValue(int(s.task.priority));
     complete_->setValue(int(s.task.complete));
     categories_->setText(qtext(s.task.categories));

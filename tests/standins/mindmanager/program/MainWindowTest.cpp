@@ -31,6 +31,7 @@
 #include <QWheelEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QComboBox>
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QMenu>
@@ -196,6 +197,38 @@ TEST_F(MainWindow, ThePanelShowsTheCurrentTopicAndSetsItsProperties)
     EXPECT_EQ(window->properties()->findChild<QLineEdit*>(QStringLiteral("TopicText"))->text(),
               QStringLiteral("From a client"));
     EXPECT_EQ(tree()->itemOf(guid)->text(0), QStringLiteral("From a client"));
+}
+
+// A duration shows in its unit: 96 hours in days are 12 days; an entry in days is kept as hours;
+// hours that make no whole number of the unit show as hours.
+TEST_F(MainWindow, ThePanelShowsADurationInItsUnit)
+{
+    program.model().addMap(true);
+    window->insertTopic(true);
+    tree()->setCurrentGuid(topicAt(0).guid);
+    auto* duration = window->properties()->findChild<QSpinBox*>(QStringLiteral("Duration"));
+    ASSERT_TRUE(duration);
+    auto* unit = window->properties()->findChild<QComboBox*>(QStringLiteral("DurationUnit"));
+    ASSERT_TRUE(unit);
+    const auto shown = [&] {
+        window->properties()->refresh();
+        return duration->text() + " " + unit->currentText();
+    };
+    struct Case {
+        LONG hours, unit;
+        const char* shown;
+    } cases[] = {{96, 2, "12 Days"}, {80, 3, "2 Weeks"}, {5, 1, "5 Hours"}, {12, 2, "12 Hours"}};
+    for (const Case& c : cases) {
+        topicAt(0).task.durationHours = c.hours;
+        topicAt(0).task.durationUnit = c.unit;
+        EXPECT_EQ(shown(), QString::fromLatin1(c.shown));
+    }
+    topicAt(0).task.durationUnit = 2;
+    topicAt(0).task.durationHours = 8;
+    shown();
+    duration->setValue(3);
+    emit duration->editingFinished();
+    EXPECT_EQ(topicAt(0).task.durationHours, 24) << "3 days";
 }
 
 // A caption longer than a row shows: the row and the panel show its start (a character is not cut in
