@@ -12,12 +12,13 @@
 #include <system_error>
 #include <unistd.h>
 
-std::filesystem::path TempAttachmentCopies::Create()
+std::filesystem::path TempAttachmentCopies::Create(std::string_view extension)
 {
     GUID guid{};
     if (FAILED(CoCreateGuid(&guid)))
         return {};
-    const std::filesystem::path copy = GetAttachmentTempFolder() / bn::com::utf16ToUtf8(bn::com::guidToString(guid));
+    const std::filesystem::path copy =
+        GetAttachmentTempFolder() / (bn::com::utf16ToUtf8(bn::com::guidToString(guid)) + std::string(extension));
     // The attachment may be private: nobody else reads the copy, and nothing planted at its name is used.
     const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)

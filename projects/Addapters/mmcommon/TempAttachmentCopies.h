@@ -6,6 +6,7 @@
 #include "platform/com/Types.h"
 
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 class TempAttachmentCopies {
@@ -15,8 +16,9 @@ public:
     TempAttachmentCopies(const TempAttachmentCopies&) = delete;
     TempAttachmentCopies& operator=(const TempAttachmentCopies&) = delete;
 
-    // A new empty file (created here, never one that was there before); empty when none could be made.
-    std::filesystem::path Create();
+    // A new empty file (created here, never one that was there before), its name ending in
+    // `extension` when one is given; empty when none could be made.
+    std::filesystem::path Create(std::string_view extension = {});
     // Deletes a copy made here; other paths are left alone.
     void Remove(const std::filesystem::path& copy);
     void RemoveAll();
