@@ -33,9 +33,11 @@
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -219,6 +221,16 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     Holding HoldsTask(MmTopicXmlWalk<Traits>& walk, int node, ITask* task, AttributePairs& group);
     void DeleteSubtopics(Topic* topic);
     HRESULT SaveTreeToNewMap(BSTR bsFileName);
+    // A ".mmap" opened here is kept as it was read (a private copy), with the GUIDs its import tied
+    // the tasks to and the root task the map became. While the program's document is still that
+    // tree, a save opens the copy and brings it in line in place (as a refresh in step does), so
+    // that what MindManager holds and the program does not (links, pictures, floating topics,
+    // collapsed marks, positions, styles, notes as they were) stays; after a save the saved map is
+    // the base. None when the document is another one or the copy is gone: the caller writes the
+    // tree into a new map.
+    void KeepOpenedMap(const std::filesystem::path& file);
+    void ForgetOpenedMap();
+    std::optional<HRESULT> SaveOverOpenedMap(BSTR bsFileName);
     // The links of every open map's topics below the central topics, each once, into m_relationships.
     void CollectAllRelationships();
     // The links that end at a topic of the task's subtree.
@@ -355,6 +367,11 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     std::deque<MetTopics> m_metTopics; // a walk holds its entry's address
     KeptBranches m_kept;
     unsigned long m_keptProgress = 0; // the branch whose return the progress shows
+    TempAttachmentCopies m_openedCopy; // the private copy of the map opened last, when kept
+    std::vector<std::pair<LONG, std::u16string>> m_openedTies;
+    bn::com::CComPtr<ITask> m_openedRoot;
+    // While a map opened here is saved over: topics without the adapter's group stay without it.
+    bool m_bKeepUnedited = false;
     HRESULT m_importResult = S_OK; // of the import a map event started
     HRESULT m_hrGone = S_OK;       // why the last MindManager was dropped, until another is taken
 };

@@ -4,8 +4,11 @@
 // component that instantiates the adapter.
 #pragma once
 #include "Addapters/mmcommon/CMmSyncAdapter.h"
+#include "Addapters/mmcommon/TaskReads.h"
 #include "platform/com/ErrorInfo.h"
+#include "platform/com/Bstr.h"
 
+#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -15,6 +18,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::FileNew(LONG)
     HRESULT hr = EnsureApplication();
     if (FAILED(hr)) return hr;
     if (started) m_spApp->put_Visible(VARIANT_FALSE);
+    ForgetOpenedMap();
     m_spDocument = nullptr;
     m_spDocument = AddMap(VARIANT_FALSE, hr);
     if (FAILED(hr)) return hr;
@@ -30,6 +34,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::FileOpen(LONG, BSTR bsFi
     const bn::com::CComPtr<IMmDocuments> documents = Documents();
     if (!documents) return E_FAIL;
     m_spDocument = nullptr;
+    ForgetOpenedMap();
     m_bOpenedByAdapter = true;
     // The map becomes the program's own: its attachments come over as files.
     const bool sendTo = m_bSendToMode;
@@ -56,6 +61,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::FileOpen(LONG, BSTR bsFi
         m_bSendToMode = sendTo;
     }
     const HRESULT imported = m_importResult;
+    if (SUCCEEDED(imported)) KeepOpenedMap(std::filesystem::path(bn::com::utf16ToUtf8(bn::com::bstrView(bsFileName))));
     VARIANT_BOOL visible = VARIANT_FALSE;
     if (m_spApp) m_spApp->get_Visible(&visible);
     // A hidden MindManager is not ended from here: the map is closed and, let go, it ends by itself.
@@ -80,6 +86,87 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::FileSave()
     const HRESULT hr = CheckGone(m_spDocument->Save());
     if (SUCCEEDED(hr)) m_vbFileIsNew = VARIANT_FALSE;
     return hr;
+}
+
+template <class Traits> void CMmSyncAdapter<Traits>::KeepOpenedMap(const std::filesystem::path& file)
+{
+    ForgetOpenedMap();
+    const bn::com::CComPtr<ITaskTree> tree = TaskTree();
+    bn::com::CComPtr<ITaskList> roots;
+    if (!tree || FAILED(tree->get_RootTasks(&roots)) || !roots || mmtask::CountOf(roots) != 1) return;
+    // The map as it was read, whatever becomes of its file meanwhile: the GUIDs name its topics.
+    const std::filesystem::path copy = m_openedCopy.Create(".mmap");
+    std::error_code ec;
+    if (copy.empty() || !std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing, ec)) {
+        m_openedCopy.RemoveAll();
+        return;
+    }
+    m_openedTies = Refs().Guids();
+    m_openedRoot = mmtask::TaskAt(roots, 0);
+}
+
+template <class Traits> void CMmSyncAdapter<Traits>::ForgetOpenedMap()
+{
+    m_openedCopy.RemoveAll();
+    m_openedTies.clear();
+    m_openedRoot = nullptr;
+}
+
+template <class Traits> std::optional<HRESULT> CMmSyncAdapter<Traits>::SaveOverOpenedMap(BSTR bsFileName)
+{
+    if (m_openedCopy.Copies().empty() || m_bConnectedToHost) return std::nullopt;
+    const std::filesystem::path base = m_openedCopy.Copies().front();
+    // The program's document must still be the tree the map was read into.
+    const bn::com::CComPtr<ITaskTree> tree = TaskTree();
+    bn::com::CComPtr<ITaskList> roots;
+    bool same = false;
+    if (tree && SUCCEEDED(tree->get_RootTasks(&roots)) && roots) {
+        const LONG count = mmtask::CountOf(roots);
+        for (LONG i = 0; i < count && !same; ++i)
+            same = mmtask::TaskAt(roots, i).IsEqualObject(m_openedRoot.p);
+    }
+    std::error_code ec;
+    if (!same || !std::filesystem::is_regular_file(base, ec)) {
+        ForgetOpenedMap();
+        return std::nullopt;
+    }
+    const bool started = !m_spApp;
+    HRESULT hr = EnsureApplication();
+    if (FAILED(hr)) return hr;
+    if (started) UnadviseEvents(); // this hidden save raises no events here
+    const bn::com::CComPtr<IMmDocuments> documents = Documents();
+    if (!documents) return E_FAIL;
+    HRESULT saved = E_FAIL;
+    {
+        BusyScope quiet(*this, true);
+        bn::com::CComPtr<IDispatch> opened;
+        hr = CheckGone(documents->Open(bn::com::CComBSTR(bn::com::utf8ToUtf16(base.string())), bn::com::CComBSTR(u""),
+                                       VARIANT_FALSE, &opened));
+        m_spDocument = mmobj::As<Document>(opened);
+        if (SUCCEEDED(hr) && !m_spDocument) hr = E_FAIL;
+        if (SUCCEEDED(hr)) {
+            Refs().Clear();
+            for (const auto& [id, guid] : m_openedTies)
+                Refs().Set(id, guid, m_spDocument.p);
+            const bool opened = std::exchange(m_bOpenedByAdapter, true);
+            m_bKeepUnedited = true;
+            hr = PushAllToMindManager(true);
+            m_bKeepUnedited = false;
+            m_bOpenedByAdapter = opened;
+            // A map the tree could not be brought in line with whole is not saved as the document.
+            if (SUCCEEDED(hr)) saved = CheckGone(m_spDocument->SaveAs(bsFileName, 0));
+        }
+        if (m_spDocument) m_spDocument->Close();
+        m_spDocument = nullptr;
+    }
+    // The saved map is the base of the next save, its new topics tied as well.
+    if (SUCCEEDED(hr) && SUCCEEDED(saved)) {
+        const std::filesystem::path file(bn::com::utf16ToUtf8(bn::com::bstrView(bsFileName)));
+        if (std::filesystem::copy_file(file, base, std::filesystem::copy_options::overwrite_existing, ec))
+            m_openedTies = Refs().Guids();
+    }
+    ReleaseMindManager();
+    return FAILED(hr) ? hr : saved;
 }
 
 template <class Traits> HRESULT CMmSyncAdapter<Traits>::SaveTreeToNewMap(BSTR bsFileName)
@@ -113,7 +200,10 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::SaveTreeToNewMap(BSTR bs
 template <class Traits> HRESULT CMmSyncAdapter<Traits>::FileSaveAs(BSTR bsFileName)
 {
     if (!bsFileName) return E_INVALIDARG;
-    if (!m_spDocument) return SaveTreeToNewMap(bsFileName);
+    if (!m_spDocument) {
+        if (const std::optional<HRESULT> kept = SaveOverOpenedMap(bsFileName)) return *kept;
+        return SaveTreeToNewMap(bsFileName);
+    }
     if (!m_bSendToMode) {
         const HRESULT hr = CheckGone(m_spDocument->SaveAs(bsFileName, 0));
         if (SUCCEEDED(hr)) m_vbFileIsNew = VARIANT_FALSE;
@@ -152,6 +242,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::FileSaveAs(BSTR bsFileNa
 template <class Traits> HRESULT CMmSyncAdapter<Traits>::FileClose()
 {
     m_vbFileIsNew = VARIANT_FALSE;
+    ForgetOpenedMap();
     if (m_pDocumentData) m_pDocumentData->DeleteContents();
     m_spDocument = nullptr;
     return S_OK;

@@ -66,6 +66,16 @@ typename CMmSyncAdapter<Traits>::Holding CMmSyncAdapter<Traits>::HoldsTask(MmTop
                      (Traits::strikeOut && !same(have.strikeOut, want.strikeOut)) || have.foreColor != want.foreColor ||
                      have.alpha != want.alpha || have.backColor != want.backColor))
         return Holding::Less;
+    // A topic of a map saved as a file that has none of the adapter's group takes none where the
+    // task holds what an import of the topic gives: the topic is written back as MindManager had it.
+    if (m_bKeepUnedited && !group.empty() &&
+        std::none_of(r.groups.begin(), r.groups.end(), [&](const auto& g) { return g.first == m_bsGroupName.view(); })) {
+        const AttributePairs asRead = WrittenAttributes(have, syncFont);
+        std::erase_if(group, [&](const AttributePair& a) {
+            return std::any_of(asRead.begin(), asRead.end(),
+                               [&](const AttributePair& b) { return b.name == a.name && b.value == a.value; });
+        });
+    }
     return r.text == want.name && group.empty() ? Holding::Everything : Holding::CaptionAndGroup;
 }
 

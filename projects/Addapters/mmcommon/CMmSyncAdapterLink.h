@@ -60,6 +60,7 @@ template <class Traits> void CMmSyncAdapter<Traits>::ReleaseAll()
     m_sendToGuids.clear();
     m_beforeSaveCopies.RemoveAll();
     m_copies.RemoveAll();
+    ForgetOpenedMap();
 }
 
 template <class Traits> HRESULT CMmSyncAdapter<Traits>::Fail(HRESULT hr, UINT textId, std::u16string_view detail)

@@ -129,6 +129,7 @@ template <class Traits> class MmReferences
         }
     }
     size_t Size() const { return m_ties->Size(); }
+    std::vector<std::pair<LONG, std::u16string>> Guids() const { return m_ties->Guids(); }
 
     // All ties as they are, and putting them back: a map written while in step (an export, a save
     // into a new map) ties the tasks to its own topics for the length of the writing only.

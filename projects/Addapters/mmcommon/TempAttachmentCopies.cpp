@@ -18,7 +18,7 @@ TempAttachmentCopies::TempAttachmentCopies()
     ProcessCopiesFolder();
 }
 
-std::filesystem::path TempAttachmentCopies::Create()
+std::filesystem::path TempAttachmentCopies::Create(std::string_view extension)
 {
     GUID guid{};
     if (FAILED(CoCreateGuid(&guid)))
@@ -26,7 +26,8 @@ std::filesystem::path TempAttachmentCopies::Create()
     const std::filesystem::path folder = ProcessCopiesFolder();
     if (folder.empty())
         return {};
-    const std::filesystem::path copy = folder / bn::com::utf16ToUtf8(bn::com::guidToString(guid));
+    const std::filesystem::path copy =
+        folder / (bn::com::utf16ToUtf8(bn::com::guidToString(guid)) + std::string(extension));
     // The attachment may be private: nobody else reads the copy, and nothing planted at its name is used.
     const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)

@@ -1,12 +1,13 @@
 // The temporary files an adapter copies attachments into: in this process's folder of the program's
-// attachment temp folder (ProcessCopiesFolder), each named by a new GUID in registry form without an
-// extension, readable and writable by this user only. The adapter deletes only the copies it made:
+// attachment temp folder (ProcessCopiesFolder), each named by a new GUID in registry form (and the
+// extension asked for), readable and writable by this user only. The adapter deletes only the copies it made:
 // each once the program has read it, and whatever is left when the adapter lets go; what a process
 // killed left goes at the next start.
 #pragma once
 #include "platform/com/Types.h"
 
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 class TempAttachmentCopies {
@@ -16,8 +17,9 @@ public:
     TempAttachmentCopies(const TempAttachmentCopies&) = delete;
     TempAttachmentCopies& operator=(const TempAttachmentCopies&) = delete;
 
-    // A new empty file (created here, never one that was there before); empty when none could be made.
-    std::filesystem::path Create();
+    // A new empty file (created here, never one that was there before), its name ending in
+    // `extension` when one is given; empty when none could be made.
+    std::filesystem::path Create(std::string_view extension = {});
     // Deletes a copy made here; other paths are left alone.
     void Remove(const std::filesystem::path& copy);
     void RemoveAll();

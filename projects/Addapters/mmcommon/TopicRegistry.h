@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 template <class Document>
@@ -80,6 +81,11 @@ public:
     }
     bool IsKnownGuid(std::u16string_view guid, Document* document) const { return TaskOf(guid, document).has_value(); }
     size_t Size() const { return m_guidOfTask.size(); }
+    // Each task's GUID, the maps aside.
+    std::vector<std::pair<LONG, std::u16string>> Guids() const
+    {
+        return {m_guidOfTask.begin(), m_guidOfTask.end()};
+    }
 
     // Whether two ties name the same map; a tie without a map is taken to be in any.
     static bool SameMap(Document* a, Document* b)

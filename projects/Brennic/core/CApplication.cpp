@@ -114,6 +114,14 @@ HRESULT CApplication::GetResizableBar(IResizableBar** ppBar)
     return S_OK;
 }
 
+void CApplication::SetModifiedFlag(bool modified)
+{
+    m_bModified = modified;
+    // A saved (or discarded) map is unchanged from here on, whatever its undo list holds.
+    if (!modified)
+        if (CTaskTree* tree = TaskTree()) tree->MarkSaved();
+}
+
 CTaskTree* CApplication::TaskTree() const
 {
     return m_pTreeCtrl ? m_pTreeCtrl->GetTaskTree() : nullptr;
@@ -124,7 +132,7 @@ HRESULT CApplication::IsModified(VARIANT_BOOL* pvbModified)
     if (!pvbModified) return E_POINTER;
     if (CComPtr<IBNAdapter> adapter = m_pConnectedAdapter) return adapter->get_IsModified(pvbModified);
     const CTaskTree* tree = TaskTree();
-    const bool modified = (tree && tree->UndoCount() != 0) || m_bModified;
+    const bool modified = (tree && tree->ChangedSinceSaved()) || m_bModified;
     *pvbModified = modified ? VARIANT_TRUE : VARIANT_FALSE;
     return S_OK;
 }

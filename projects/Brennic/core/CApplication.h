@@ -58,7 +58,7 @@ class CApplication final : public bn::com::ObjectRoot<CApplication>,
     // The document counts as modified: the connected adapter's answer, else a non-empty undo list
     // or the modified flag.
     HRESULT IsModified(VARIANT_BOOL* pvbModified);
-    void SetModifiedFlag(bool modified) { m_bModified = modified; }
+    void SetModifiedFlag(bool modified);
 
     // Plug-in host. LoadAdapters and LoadAddIns answer E_FAIL when the registry key cannot be
     // opened, else S_OK; a plug-in that fails to load is reported and skipped.

@@ -86,6 +86,9 @@ public:
     void EndUndoGroup();
     // Records, not steps: a group counts once for each topic it holds.
     size_t UndoCount() const { return m_undo.size(); }
+    // Whether steps were recorded or undone since the document was last saved (or the list cleared).
+    bool ChangedSinceSaved() const { return m_undoChanges != m_savedUndoChanges; }
+    void MarkSaved() { m_savedUndoChanges = m_undoChanges; }
     size_t UndoStepCount() const;
     const std::deque<UndoRecord>& UndoRecords() const { return m_undo; }
     // Copies the property fields of one topic into another (no notification, no modify mask).
@@ -123,6 +126,8 @@ private:
     // command that deletes many topics takes time in proportion to them.
     std::unordered_map<const CTask*, unsigned> m_undoReferences;
     size_t m_nUndoSteps = 0;  // steps among the records: a group counts once
+    // Records added and undone, ever; the count at the last save.
+    unsigned long long m_undoChanges = 0, m_savedUndoChanges = 0;
     unsigned m_undoGroupDepth = 0;
     unsigned m_undoGroup = 0;  // the latest group's number
     // The topics by id: the ids 1..MaxTaskID that draws give in a table indexed by id (a draw tests

@@ -43,6 +43,7 @@ void CTaskTree::ClearUndo()
     records.swap(m_undo);
     m_undoReferences.clear();
     m_nUndoSteps = 0;
+    m_savedUndoChanges = m_undoChanges;
 }
 
 void CTaskTree::CountUndoReferences(const UndoRecord& record, int delta)
@@ -60,6 +61,7 @@ void CTaskTree::CountUndoReferences(const UndoRecord& record, int delta)
 void CTaskTree::PushUndo(UndoRecord&& record)
 {
     m_undo.push_back(std::move(record));
+    ++m_undoChanges;
     try {
         CountUndoReferences(m_undo.back(), +1);
     } catch (...) {
@@ -80,6 +82,7 @@ UndoRecord CTaskTree::PopNewestUndo()
 {
     UndoRecord record = std::move(m_undo.back());
     m_undo.pop_back();
+    ++m_undoChanges;
     CountUndoReferences(record, -1);
     return record;
 }

@@ -9,6 +9,7 @@
 
 #include "Addapters/mm5/Mm5Traits.h"
 #include "Addapters/mm6/Mm6Traits.h"
+#include "Addapters/mmcommon/MapKept.h"
 #include "Addapters/mmcommon/MmEventWatch.h"
 #include "Addapters/mmcommon/MmKeptBranchMap.h"
 #include "Addapters/mmcommon/RealMaps.h"
@@ -1251,6 +1252,32 @@ TYPED_TEST(MmWindowFiles, SaveAsAfterAnExportWritesTheMapAsItIsNow)
     std::string error;
     ASSERT_TRUE(mm::readMmap(this->PathOf("later.mmap"), saved, error)) << error;
     EXPECT_EQ(u"Renamed after the export", saved.central().text);
+}
+
+// A map MindManager made, opened by the dialog, a caption renamed by F2 and saved: the file
+// keeps all it held besides, and the saved map is no longer marked changed; the same again after a
+// second rename and Save As under another name.
+TYPED_TEST(MmWindowFiles, AnOpenedMapRenamedAndSavedByKeysKeepsWhatItHeld)
+{
+    using namespace bn::standins::mm::testing;
+    const std::string path = this->PathOf("plan.mmap");
+    ASSERT_TRUE(writeZip(path, kept::Archive(pictureFile("PNG", 6, 4, Qt::green))));
+    const std::string before = DocumentXml(path);
+    this->answers.paths.push_back(path);
+    this->files->OnFileOpen();
+    ASSERT_NE(this->RowNamed("Other"), nullptr);
+    this->RenameByKeys(this->RowNamed("Other"), "Built");
+    ASSERT_TRUE(this->files->OnFileSave()); // File > Save, the command of Ctrl+S
+    EXPECT_EQ(std::vector<std::string>{}, this->messages.shown);
+    const std::string saved = DocumentXml(path);
+    ExpectKept(before, saved, "Built");
+    EXPECT_FALSE(this->Modified()) << "a map that was saved is not changed";
+
+    this->RenameByKeys(this->RowNamed("Built"), "Built again");
+    EXPECT_TRUE(this->Modified());
+    this->SaveAs("renamed.mmap");
+    ExpectKept(saved, DocumentXml(this->PathOf("renamed.mmap")), "Built again");
+    EXPECT_FALSE(this->Modified());
 }
 
 } // namespace

@@ -1,0 +1,96 @@
+// Shared cases: a map MindManager made, opened from its file and saved again (by the adapter as the
+// program saves, and by `bndoc convert`), keeps what it held and the program does not show (links,
+// floating topics, pictures, collapsed marks, positions, styles, markers, OIds) and every note as it
+// was; what the user changed is all that changes. Included by one file of each adapter's test
+// program, which instantiates the suite for its version.
+#pragma once
+#include "Addapters/mmcommon/MmFilesSuite.h"
+#include "Addapters/mmcommon/MapKept.h"
+#include "support/Processes.h"
+
+namespace bn::test
+{
+
+template <class Version> class MmOpenedMap : public MmFiles<Version>
+{
+};
+TYPED_TEST_SUITE_P(MmOpenedMap);
+
+// Opened, a caption renamed and saved over its file (which went away meanwhile: the map read is
+// what is saved over), then saved as another name with a new topic, then again without it; a map
+// the program's document no longer is is not taken for the base.
+TYPED_TEST_P(MmOpenedMap, ASavedMapKeepsWhatMindManagerHeldAndTakesTheEdits)
+{
+    const std::string path = this->PathOf("rich.mmap");
+    ASSERT_TRUE(mm::testing::writeZip(path, mm::testing::richArchive()));
+    const std::string before = DocumentXml(path);
+    ASSERT_EQ(S_OK, this->adapter->FileOpen(0, CComBSTR(path), nullptr)) << this->TakeErrorText();
+    std::filesystem::remove(path);
+    const CComPtr<ITask> root = this->Root(0);
+    Child(root, 1)->put_Name(CComBSTR(u"Built"));
+    ASSERT_EQ(S_OK, this->adapter->FileSaveAs(CComBSTR(path))) << this->TakeErrorText();
+    EXPECT_TRUE(ServersEnded());
+    const std::string saved = DocumentXml(path);
+    ExpectKept(before, saved, "Built");
+    for (int id : {1, 2, 3, 5})
+        EXPECT_NE(std::string::npos, saved.find("OId=\"" + mm::testing::oid(id) + "\"")) << "topic " << id;
+
+    const CComPtr<ITask> added = this->AddTask(IdOf(root), u"Added here");
+    const std::string other = this->PathOf("other.mmap");
+    ASSERT_EQ(S_OK, this->adapter->FileSaveAs(CComBSTR(other))) << this->TakeErrorText();
+    const std::string withNew = DocumentXml(other);
+    ExpectKept(saved, withNew, "Added here");
+    ASSERT_EQ(S_OK, this->host->Tree()->DeleteTask(IdOf(added)));
+    ASSERT_EQ(S_OK, this->adapter->FileSaveAs(CComBSTR(other))) << this->TakeErrorText();
+    const std::string without = DocumentXml(other);
+    EXPECT_EQ(std::string::npos, without.find("Added here"));
+    ExpectKept(saved, without, "Built");
+
+    this->Clear();
+    this->AddTask(0, u"Another map");
+    const std::string fresh = this->PathOf("fresh.mmap");
+    ASSERT_EQ(S_OK, this->adapter->FileSaveAs(CComBSTR(fresh))) << this->TakeErrorText();
+    const std::string another = DocumentXml(fresh);
+    EXPECT_NE(std::string::npos, another.find("Another map"));
+    EXPECT_EQ(std::string::npos, another.find("Floating")) << "the map opened before is no base of another";
+}
+
+// `bndoc convert` of a map into a map keeps it as it was.
+TYPED_TEST_P(MmOpenedMap, BndocConvertOfAMapKeepsIt)
+{
+    const std::string path = this->PathOf("rich.mmap"), out = this->PathOf("converted.mmap");
+    ASSERT_TRUE(mm::testing::writeZip(path, mm::testing::richArchive()));
+    const ProcessRun run = runProgram("bndoc", {"convert", path, out});
+    ASSERT_EQ(0, run.status) << run.err;
+    ExpectKept(DocumentXml(path), DocumentXml(out), "Build");
+}
+
+// Real maps (BN_REAL_MMAP_DIR): a caption renamed and saved by the adapter, and converted unchanged
+// by bndoc.
+TYPED_TEST_P(MmOpenedMap, RealMapsKeepWhatTheyHeldWhenSaved)
+{
+    const std::optional<std::vector<std::string>> maps = RealMapPaths();
+    if (!maps) GTEST_SKIP() << "BN_REAL_MMAP_DIR names no folder of real maps";
+    for (const std::string& path : *maps) {
+        SCOPED_TRACE(path);
+        const std::string before = DocumentXml(path);
+        ASSERT_EQ(S_OK, this->adapter->FileOpen(0, CComBSTR(path), nullptr)) << this->TakeErrorText();
+        this->TakeErrorText(); // attachments left out, say
+        const CComPtr<ITask> renamed = Child(this->Root(0), 0);
+        if (renamed) renamed->put_Name(CComBSTR(u"Renamed here"));
+        const std::string saved = this->PathOf("saved.mmap");
+        ASSERT_EQ(S_OK, this->adapter->FileSaveAs(CComBSTR(saved))) << this->TakeErrorText();
+        ExpectKept(before, DocumentXml(saved), renamed ? "Renamed here" : "");
+        this->Clear();
+
+        const std::string converted = this->PathOf("converted.mmap");
+        const ProcessRun run = runProgram("bndoc", {"convert", path, converted});
+        ASSERT_EQ(0, run.status) << run.err;
+        ExpectKept(before, DocumentXml(converted));
+    }
+}
+
+REGISTER_TYPED_TEST_SUITE_P(MmOpenedMap, ASavedMapKeepsWhatMindManagerHeldAndTakesTheEdits, BndocConvertOfAMapKeepsIt,
+                            RealMapsKeepWhatTheyHeldWhenSaved);
+
+} // namespace bn::test
