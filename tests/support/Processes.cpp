@@ -143,12 +143,18 @@ std::vector<pid_t> childProcesses()
     return children;
 }
 
-void killAndReapChildren()
+long killAndReapChildren()
 {
+    long peakKb = 0;
     for (pid_t pid : childProcesses()) {
+        // Read before the kill: an ended process no longer tells it, and its wait may tell ours.
+        peakKb = std::max(peakKb, bn::win::peakMemoryKb(std::to_string(pid)));
         kill(pid, SIGKILL);
-        waitForExit(pid);
+        long reapedKb = 0;
+        waitForExit(pid, kProcessLimit, &reapedKb);
+        peakKb = std::max(peakKb, reapedKb);
     }
+    return peakKb;
 }
 
 } // namespace bn::test

@@ -60,7 +60,8 @@ bool exitedWith(const std::optional<int>& status, int code);
 void becomeSubreaper();
 // The children of this process, from /proc: the servers reparented to it included.
 std::vector<pid_t> childProcesses();
-// Kills and reaps whatever child is left.
-void killAndReapChildren();
+// Kills and reaps whatever child is left; returns the largest peak resident size among them, in kB
+// (0 without one).
+long killAndReapChildren();
 
 } // namespace bn::test

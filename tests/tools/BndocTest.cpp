@@ -376,12 +376,14 @@ TEST_F(Bndoc, AHugeCaptionIsHeldAsTheTasksAndTheDocumentsNameAlone)
 // One value of a map's central topic holds a text of 60 MiB, in a map file of some KB. Each step of
 // its way holds the text no more often than it must: dumped, converted to a bare document and (but
 // the note, which the stand-in takes minutes to turn into a map's notes) into a map of MindManager
-// again, bndoc stays within 400 MB. Before, a step took up to 626 MB, and a caption made a bare
-// document within 1.4 GB.
+// again, bndoc stays within 400 MB, and so does the MindManager stand-in that reads and writes the
+// maps. Before, a step took up to 626 MB, a caption made a bare document within 1.4 GB, and the
+// stand-in took 451 MB for a link or categories.
 struct LongText {
     const char* what;
     std::string (*map)(const std::string& text); // the map's Document.xml around the text
     bool toMindManager;
+    bool standInWithinBudget; // not yet for a note (752 MB) or an attachment's name (692 MB)
 };
 
 namespace fixtures = bn::standins::mm::testing;
@@ -393,27 +395,27 @@ std::string withCentral(const std::string& inner)
 
 const LongText kLongTexts[] = {
     {"caption", [](const std::string& t) { return fixtures::mapXml(fixtures::centralXml(fixtures::captionXml(t))); },
-     true},
-    {"note", [](const std::string& t) { return withCentral(fixtures::noteXml(t)); }, false},
+     true, true},
+    {"note", [](const std::string& t) { return withCentral(fixtures::noteXml(t)); }, false, false},
     {"hyperlink",
      [](const std::string& t) {
          return withCentral("<ap:Hyperlink Dirty=\"0000000000000001\" Name=\"\" Url=\"https://example.org/" + t +
                             "\" Hidden=\"false\" Absolute=\"false\" HyperlinkType=\"urn:mindjet:Unknown\"/>");
      },
-     true},
+     true, true},
     {"resources",
      [](const std::string& t) { return withCentral("<ap:Task Dirty=\"0000000000000001\" Resources=\"" + t + "\"/>"); },
-     true},
+     true, true},
     {"categories",
      [](const std::string& t) { return withCentral("<ap:Task Dirty=\"0000000000000001\" Categories=\"" + t + "\"/>"); },
-     true},
+     true, true},
     {"attachment name",
      [](const std::string& t) {
          return withCentral("<ap:AttachmentGroup><ap:AttachmentData Index=\"0\" FileName=\"" + t +
                             ".txt\"><cor:Uri xsi:nil=\"false\">mmarch://bin/A.bin</cor:Uri></ap:AttachmentData>"
                             "</ap:AttachmentGroup>");
      },
-     true},
+     true, false},
 };
 
 void PrintTo(const LongText& text, std::ostream* out)
@@ -442,9 +444,13 @@ TEST_P(BndocLongText, EachStepStaysWithinTheBudget)
     for (const std::vector<std::string>& step : steps) {
         SCOPED_TRACE(step.back());
         const ProcessRun r = runProgram("bndoc", step, std::chrono::minutes(3));
-        killAndReapChildren();
+        const long standInKb = killAndReapChildren();
         ASSERT_EQ(0, r.status) << r.err;
         EXPECT_LT(r.peakKb / 1024, 400 * kPeakSlack);
+        if (GetParam().standInWithinBudget)
+            EXPECT_LT(standInKb / 1024, 400 * kPeakSlack) << "the MindManager stand-in";
+        RecordProperty(step[0] + std::filesystem::path(step.back()).extension().string() + "_peaks_kb",
+                       std::to_string(r.peakKb) + " " + std::to_string(standInKb));
     }
     // The bare document holds the text, in UTF-16.
     EXPECT_GT(std::filesystem::file_size(dir + "/long.bn"), 2 * kSize);

@@ -2,10 +2,8 @@
 
 #include "platform/com/Bstr.h"
 #include "standins/mindmanager/ElementText.h"
+#include "standins/mindmanager/KeptValue.h"
 #include "standins/mindmanager/MapValues.h"
-
-#include <QByteArrayView>
-#include <QCryptographicHash>
 
 #include <algorithm>
 
@@ -17,10 +15,8 @@ namespace
 
 std::string digestOf(std::u16string_view text)
 {
-    const QByteArray d = QCryptographicHash::hash(
-        QByteArrayView(reinterpret_cast<const char*>(text.data()), qsizetype(text.size() * sizeof(char16_t))),
-        QCryptographicHash::Sha256);
-    return d.toStdString();
+    return KeptValue::hash(
+        std::string_view(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t)));
 }
 
 // Whether the writer, escaping `text`, writes `raw`: compared a piece at a time, never parting the

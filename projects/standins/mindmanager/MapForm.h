@@ -6,7 +6,7 @@
 // A topic, a relationship and the map itself keep their element as pieces: one per child element,
 // in the file's order, each with the text before it. A modelled piece also keeps its values as they
 // were read, rendered as the writer renders them (TopicParts), so that an unchanged value is never
-// rewritten in another spelling.
+// rewritten in another spelling; a long one as its digest (KeptValue), as the element holds it.
 #pragma once
 #include "platform/zip/ZipReader.h"
 #include "standins/mindmanager/CutCaption.h"

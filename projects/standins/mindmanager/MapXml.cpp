@@ -4,6 +4,7 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/Guid.h"
 #include "platform/xml/XmlShape.h"
+#include "standins/mindmanager/KeptValue.h"
 #include "standins/mindmanager/LegacyMapXml.h"
 #include "standins/mindmanager/MapValues.h"
 #include "standins/mindmanager/MmapFile.h"
@@ -500,7 +501,7 @@ bool readDocumentXml(std::string_view text, MapDocument& map, const AttachmentRe
     }
     map.summary = summary;
     for (FormPiece& piece : form->pieces)
-        if (piece.part == Part::Document) piece.values = summaryValues(map);
+        if (piece.part == Part::Document) piece.values = KeptValue::of(summaryValues(map));
     map.relationships = std::move(relationships);
     map.form = std::move(form);
     map.setCentral(std::move(central));
@@ -616,7 +617,7 @@ struct Writing {
         bool changed = false;
         for (int i = 0; i < SummaryFieldCount; ++i) {
             const std::optional<std::string>& base = piece ? piece->values[size_t(i)] : std::nullopt;
-            if (now[size_t(i)] == base) continue;
+            if (KeptValue::same(now[size_t(i)], base)) continue;
             changed = true;
             setChildAttribute(text, qualifiedName(form.ap, kSummary[i].child), kSummary[i].attribute, now[size_t(i)],
                               documentRank, documentRank(kSummary[i].child));

@@ -3,6 +3,7 @@
 #include "common/MmOid.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Guid.h"
+#include "standins/mindmanager/KeptValue.h"
 #include "standins/mindmanager/MapNotes.h"
 #include "standins/mindmanager/MapValues.h"
 
@@ -150,26 +151,33 @@ std::vector<std::u16string> splitCategories(std::u16string_view text)
 }
 
 // The part's modelled values as the writer renders them; `caption` false leaves the caption's out
-// (nullopt), for a caption that its digest stands for.
-std::vector<Setting> settings(Part part, const MapTopic& t, bool labels, bool caption = true)
+// (nullopt), for a caption that its digest stands for; `kept` gives the values to keep of them as
+// read (KeptValue): long texts are not rendered whole then.
+std::vector<Setting> settings(Part part, const MapTopic& t, bool labels, bool caption = true, bool kept = false)
 {
+    const auto render = [kept](std::u16string_view text) {
+        return kept ? KeptValue::of(text) : com::utf16ToUtf8(text);
+    };
+    const auto renderUnlessEmpty = [&](std::u16string_view text) {
+        return text.empty() ? std::nullopt : std::optional<std::string>(render(text));
+    };
     switch (part) {
     case Part::Text: {
         std::vector<Setting> s = {{nullptr, "PlainText", std::nullopt},
-                                  {"Font", "Name", unlessEmpty(t.font.name)},
+                                  {"Font", "Name", renderUnlessEmpty(t.font.name)},
                                   {"Font", "Size", mmtext::NumberText(t.font.size)},
                                   {"Font", "Bold", mmtext::BoolText(t.font.bold)},
                                   {"Font", "Italic", mmtext::BoolText(t.font.italic)},
                                   {"Font", "Underline", mmtext::BoolText(t.font.underline)},
                                   {"Font", "Strikethrough", mmtext::BoolText(t.font.strikeOut)},
                                   {"Font", "Color", mmtext::ColorText(t.textColor)}};
-        if (caption) s[0].value = utf8(t.text); // not in the list, which would copy a long caption
+        if (caption) s[0].value = render(t.text); // not in the list, which would copy a long caption
         return s;
     }
     case Part::Color:
         return {{nullptr, "FillColor", mmtext::ColorText(t.fill)}};
     case Part::Hyperlink:
-        return {{nullptr, "Url", utf8(t.hyperlink.address)},
+        return {{nullptr, "Url", render(t.hyperlink.address)},
                 {nullptr, "Absolute", mmtext::BoolText(t.hyperlink.absolute)}};
     case Part::Task: {
         const MapTask& k = t.task;
@@ -183,13 +191,13 @@ std::vector<Setting> settings(Part part, const MapTopic& t, bool labels, bool ca
                 {nullptr, "DurationHours",
                  k.durationHours > 0 ? std::optional<std::string>(std::to_string(k.durationHours)) : std::nullopt},
                 {nullptr, "DurationUnit", duration ? mmtext::DurationUnitText(k.durationUnit) : std::nullopt},
-                {nullptr, "Resources", unlessEmpty(k.resources)},
-                {nullptr, "Categories", labels ? std::nullopt : unlessEmpty(k.categories)}};
+                {nullptr, "Resources", renderUnlessEmpty(k.resources)},
+                {nullptr, "Categories", labels ? std::nullopt : renderUnlessEmpty(k.categories)}};
     }
     case Part::ViewGroup:
         return {{"Collapsed", "Collapsed", mmtext::BoolText(t.collapsed)}};
     case Part::Labels:
-        return {{nullptr, "", labels ? unlessEmpty(t.task.categories) : std::nullopt}};
+        return {{nullptr, "", labels ? renderUnlessEmpty(t.task.categories) : std::nullopt}};
     default:
         return {};
     }
@@ -532,7 +540,7 @@ bool TopicReader::read(const pugi::xml_node& element, MapTopic& topic, bool read
     for (FormPiece& piece : form->pieces) {
         if (piece.part == Part::Custom || piece.part == Part::Attachments) continue;
         const bool caption = !(piece.part == Part::Text && form->cutCaption); // its digest stands for it
-        piece.values = valuesOf(settings(piece.part, topic, form->categoriesInLabels, caption));
+        piece.values = valuesOf(settings(piece.part, topic, form->categoriesInLabels, caption, true));
     }
     topic.form = std::move(form);
     return true;
@@ -674,7 +682,7 @@ void TopicWriter::write(std::string& out, const MapTopic& topic, bool standalone
             break;
         case Part::Labels: {
             const auto now = settings(Part::Labels, topic, labels)[0].value;
-            if (piece && piece->values[0] == now) return piece->leading + piece->text;
+            if (piece && KeptValue::same(now, piece->values[0])) return piece->leading + piece->text;
             if (!now) return std::nullopt;
             std::string text = piece ? piece->text : "<" + element + "/>";
             // Labels that stay keep their element (and the set they belong to).
@@ -751,7 +759,7 @@ void TopicWriter::write(std::string& out, const MapTopic& topic, bool standalone
         const CutCaption* cut = part == Part::Text && piece ? form.cutCaption.get() : nullptr;
         const bool captionKept = cut && cut->holds(topic.text);
         const auto same = [&](size_t i) {
-            return cut && i == 0 ? captionKept : i < base.size() && now[i].value == base[i];
+            return cut && i == 0 ? captionKept : i < base.size() && KeptValue::same(now[i].value, base[i]);
         };
         bool changed = false;
         for (size_t i = 0; i < now.size(); ++i)

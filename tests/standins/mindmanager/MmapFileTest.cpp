@@ -530,6 +530,61 @@ TEST(MmapFile, ALongCaptionIsKeptOnceAndComesBackAsItWas)
     }
 }
 
+// Long values as read are told changed by their digests: saved unchanged, a map comes back byte for
+// byte; a value changed, however little, is written as it is now, beside what stays.
+TEST(MmapFile, LongValuesChangedAreWrittenAndUnchangedStayAsRead)
+{
+    const auto times = [](const std::string& piece, int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += piece;
+        return text;
+    };
+    const std::string values[] = {
+        std::string(70000, 'a'),
+        // Fewer UTF-16 units than bytes.
+        times("\xE2\x82\xAC", 3000),
+        // A pair's halves where a long text is taken apart.
+        "x" + times("\xF0\x9F\x98\x80", 20000) + "y",
+    };
+    struct Field {
+        const char* name;
+        std::string (*element)(const std::string& value);
+        std::u16string& (*of)(MapTopic& t);
+    } fields[] = {
+        {"link", [](const std::string& v) { return "<ap:Hyperlink Url=\"" + v + "\" Absolute=\"false\"/>"; },
+         [](MapTopic& t) -> std::u16string& { return t.hyperlink.address; }},
+        {"resources",
+         [](const std::string& v) { return "<ap:Task Resources=\"" + v + "\" TaskPriority=\"urn:mindjet:Prio1\"/>"; },
+         [](MapTopic& t) -> std::u16string& { return t.task.resources; }},
+        {"categories", [](const std::string& v) { return "<ap:Task Categories=\"" + v + "\"/>"; },
+         [](MapTopic& t) -> std::u16string& { return t.task.categories; }},
+    };
+    const std::string dir = bn::test::makeTempDir("longvalues");
+    for (const Field& f : fields) {
+        for (const std::string& value : values) {
+            SCOPED_TRACE(std::string(f.name) + ", " + std::to_string(value.size()) + " bytes");
+            const std::string document = mapXml(centralXml(f.element(value) + captionXml("Project")));
+            ASSERT_TRUE(writeZip(dir + "/long.mmap", {{"Document.xml", document}}));
+            MapDocument map;
+            std::string error;
+            ASSERT_TRUE(readMmap(dir + "/long.mmap", map, error)) << error;
+            ASSERT_TRUE(f.of(map.central()) == bn::com::utf8ToUtf16(value));
+            ASSERT_TRUE(writeMmap(dir + "/same.mmap", map, error)) << error;
+            EXPECT_TRUE(entryText(dir + "/same.mmap", "Document.xml") == document) << "saved unchanged";
+
+            // The last character changed: the same length, another digest.
+            std::u16string& changed = f.of(map.central());
+            changed.back() = u'z';
+            ASSERT_TRUE(writeMmap(dir + "/changed.mmap", map, error)) << error;
+            MapDocument back;
+            ASSERT_TRUE(readMmap(dir + "/changed.mmap", back, error)) << error;
+            EXPECT_TRUE(f.of(back.central()) == changed);
+            EXPECT_TRUE(back.central().text == u"Project");
+        }
+    }
+}
+
 // Notes are converted once for the saves that follow; notes changed between saves, however they
 // were set, and a copy whose notes changed are written as they are now.
 TEST(MmapFile, NotesChangedBetweenSavesAreWrittenAsTheyAreNow)
