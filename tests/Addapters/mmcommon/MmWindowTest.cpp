@@ -658,7 +658,7 @@ TYPED_TEST(MmWindow, LinksListsAndTablesInNotesOutliveEditsTypedInTheNotesPane)
     const std::string xml = archiveEntry(saved, "Document.xml").value_or("");
     const std::string link = topicNotesHtmlOf(xml, "Link"), lists = topicNotesHtmlOf(xml, "Lists");
     EXPECT_NE(std::string::npos, link.find("<a href=\"" + kNoteLink + "\" name=\"anchor\">")) << link;
-    EXPECT_NE(std::string::npos, link.find("Go more</span></a>")) << link;
+    EXPECT_NE(std::string::npos, link.find("Go more</a>")) << link;
     EXPECT_NE(std::string::npos, lists.find("site last")) << lists;
     for (const auto& [part, count] : std::vector<std::pair<std::string, size_t>>{
              {"<ul>", 2}, {"<li>", 6}, {"<ol>", 1}, {"<table ", 1}, {"<tr>", 2}, {"<td", 5}, {"<td colspan=\"2\"", 1}})
