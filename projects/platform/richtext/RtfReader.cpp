@@ -1,5 +1,6 @@
 #include "platform/richtext/RtfReader.h"
 
+#include "platform/richtext/BookmarkSet.h"
 #include "platform/richtext/CodePage.h"
 #include "platform/richtext/ListDefinition.h"
 #include "platform/richtext/ListMarker.h"
@@ -34,8 +35,6 @@ constexpr int MaxTableColumns = 64;
 // Bookmarks open at once, and the length of a name; beyond them a bookmark is not kept.
 constexpr qsizetype MaxOpenBookmarks = 64;
 constexpr qsizetype MaxBookmarkName = 256;
-// A hash of the bookmark names a run's format carries (see Reader::charFormat).
-constexpr int BookmarkSetProperty = QTextFormat::UserProperty + 0x5228;
 constexpr int MaxLists = 4096;  // list definitions and overrides a file may hold
 constexpr double TwipsPerPixel = 15.0;  // 1440 twips an inch at 96 pixels an inch
 
@@ -307,12 +306,7 @@ QTextCharFormat Reader::charFormat(const CharState& s) const
         f.setAnchor(true);
         f.setAnchorHref(s.link);
     }
-    if (!m_bookmarks.isEmpty()) {
-        f.setAnchorNames(m_bookmarks);
-        // Qt hashes a list of names by its type alone, so each new set of names would be compared with
-        // every format the document holds; a hash of the names keeps finding a format one lookup.
-        f.setProperty(BookmarkSetProperty, int(qHash(m_bookmarks)));
-    }
+    if (!m_bookmarks.isEmpty()) setBookmarks(f, m_bookmarks);
     return f;
 }
 

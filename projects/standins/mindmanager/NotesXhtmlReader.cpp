@@ -1,5 +1,6 @@
 #include "standins/mindmanager/NotesXhtmlReader.h"
 
+#include "platform/richtext/BookmarkSet.h"
 #include "platform/richtext/ListDefinition.h"
 #include "platform/richtext/ListMarker.h"
 #include "standins/mindmanager/MapValues.h"
@@ -59,7 +60,7 @@ void wholeLinks(QTextDocument& document)
     for (const Span& span : spans) {
         QTextCharFormat link;
         link.setAnchor(true);
-        if (!span.names.isEmpty()) link.setAnchorNames(span.names);
+        if (!span.names.isEmpty()) richtext::setBookmarks(link, span.names);
         QTextCursor cursor(&document);
         cursor.setPosition(span.from);
         cursor.setPosition(span.to, QTextCursor::KeepAnchor);
@@ -211,10 +212,48 @@ void appendCss(pugi::xml_node element, const std::string& css)
 struct Prepared {
     QString html;
     bool plain = false; // `html` is plain text
+    int tagged = 0;     // links tagged with kTaggedLink (see untagLinks)
 };
+
+// Qt gives a named anchor's names to its first character, and hashes a format's list of names by its
+// type alone: a note of many names took time that grew with their square. Each named anchor goes to
+// Qt as a link of a target of its own (the tag, a number, ':' and its own target, if any), which Qt
+// hashes by its text; the target comes back afterwards, the names hashed beside them.
+constexpr std::string_view kTaggedLink = "bn-named-anchor:";
+
+void untagLinks(QTextDocument& document)
+{
+    const QString tag = QString::fromLatin1(kTaggedLink.data(), qsizetype(kTaggedLink.size()));
+    struct Run {
+        int from, to;
+        QTextCharFormat format;
+    };
+    std::vector<Run> runs;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (!f.isValid() || !f.charFormat().anchorHref().startsWith(tag)) continue;
+            QTextCharFormat format = f.charFormat();
+            const QString href = format.anchorHref();
+            const QString target = href.mid(href.indexOf(u':', tag.size()) + 1);
+            if (target.isEmpty())
+                format.clearProperty(QTextFormat::AnchorHref);
+            else
+                format.setAnchorHref(target);
+            if (!format.anchorNames().isEmpty()) richtext::setBookmarks(format, format.anchorNames());
+            runs.push_back({f.position(), f.position() + f.length(), format});
+        }
+    for (const Run& run : runs) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(run.from);
+        cursor.setPosition(run.to, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(run.format);
+    }
+}
 
 Prepared prepared(std::string_view xhtml)
 {
+    int tagged = 0;
     const auto whole = [&] { return Prepared{QString::fromUtf8(xhtml.data(), qsizetype(xhtml.size())), false}; };
     pugi::xml_document doc;
     if (!doc.load_buffer(xhtml.data(), xhtml.size(), pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8))
@@ -243,6 +282,15 @@ Prepared prepared(std::string_view xhtml)
             appendCss(node, "white-space:pre;");
             changed = true;
             continue;
+        } else if (name == "a") {
+            // A target that looks like a tag is tagged too, so that it comes back as it was.
+            pugi::xml_attribute href = node.attribute("href");
+            const std::string_view target = href.value();
+            if (*node.attribute("name").value() || target.substr(0, kTaggedLink.size()) == kTaggedLink) {
+                const std::string tag = std::string(kTaggedLink) + std::to_string(tagged++) + ":" + std::string(target);
+                (href ? href : node.append_attribute("href")).set_value(tag.c_str());
+                changed = true;
+            }
         } else if (name == "ol") {
             int start = 1;
             const char* value = node.attribute("start").value();
@@ -272,7 +320,7 @@ Prepared prepared(std::string_view xhtml)
     std::ostringstream out;
     doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
     const std::string html = out.str();
-    return {QString::fromUtf8(html.data(), qsizetype(html.size())), false};
+    return {QString::fromUtf8(html.data(), qsizetype(html.size())), false, tagged};
 }
 
 } // namespace
@@ -303,11 +351,17 @@ void readNotesXhtml(std::string_view xhtml, richtext::InsideTextDocument& docume
                                                  "a { text-decoration:none; color:%1; }")
                                       .arg(kUnsetLinkColour.name()));
     document.setHtml(notes.html);
+    // The passes below in one edit block: a cursor moved outside one lays its paragraph out to find
+    // its place, which made a paragraph of many links or names take time in the square of them.
+    QTextCursor edits(&document);
+    edits.beginEditBlock();
+    if (notes.tagged) untagLinks(document);
     blocksAsShown(document);
     closeUpAfterTables(document);
     wholeLinks(document);
     linksAsGiven(document);
     listStarts(document);
+    edits.endEditBlock();
 }
 
 } // namespace bn::standins::mm

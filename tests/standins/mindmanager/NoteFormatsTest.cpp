@@ -9,14 +9,17 @@
 #include "standins/mindmanager/MmapFile.h"
 #include "support/QtApp.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -336,6 +339,49 @@ TEST_F(NoteFormats, RealMapsNotesGoBackAsTheyShowed)
         }
     }
     EXPECT_GT(notes, 0u);
+}
+
+// Named places in MindManager's notes keep the characters Qt gives them (a name on the first
+// character of its text, an empty one's on the text that follows), and a note of many names reads in
+// time that grows with it: before, 20,000 names took seventy times as long as 2,000.
+TEST_F(NoteFormats, NamedPlacesStayWhereTheyStandAndManyReadInTimeThatGrowsWithTheNote)
+{
+    MapTopic topic;
+    ReadXhtml(topic, "<p>ab<a name=\"x\">cd</a>ef <a name=\"y\"></a><a href=\"h\" name=\"z\">gh</a> "
+                     "<a href=\"bn-named-anchor:7:q\">i</a></p>");
+    QTextDocument note;
+    readNote(notesRtfOf(topic), note);
+    ASSERT_EQ(QStringLiteral("abcdef gh i"), note.toPlainText());
+    struct Place {
+        int after;
+        QStringList names;
+        QString href;
+    };
+    for (const Place& p : {Place{3, {"x"}, {}}, Place{4, {}, {}}, Place{8, {"y", "z"}, "h"}, Place{9, {"y", "z"}, "h"},
+                           Place{10, {}, {}}, Place{11, {}, "bn-named-anchor:7:q"}}) {
+        QTextCursor c(&note);
+        c.setPosition(p.after);
+        EXPECT_EQ(p.names, c.charFormat().anchorNames()) << p.after;
+        EXPECT_EQ(p.href, c.charFormat().anchorHref()) << p.after;
+    }
+
+    const auto fastest = [](int names) {
+        std::string html = "<p>";
+        for (int i = 0; i < names; ++i)
+            html += "<a name=\"n" + std::to_string(i) + "\">x</a> ";
+        MapTopic many;
+        ReadXhtml(many, html + "</p>");
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            EXPECT_FALSE(notesRtfOf(many).empty());
+            best = std::min(best, timer.nsecsElapsed());
+        }
+        return best;
+    };
+    const qint64 small = fastest(2000), large = fastest(20000);
+    EXPECT_LT(large, 40 * small) << "2,000 names: " << small / 1000000 << " ms, 20,000: " << large / 1000000 << " ms";
 }
 
 } // namespace
