@@ -490,6 +490,41 @@ TYPED_TEST(MmWindow, SavesWhileInStepWriteACopyAndTheProgramStaysInStep)
     EXPECT_NE(std::string::npos, dump.out.find("\"name\": \"A\"")) << dump.out << dump.err;
 }
 
+// In step, Save As ".mmap" writes the map MindManager holds, whatever other adapter for ".mmap" loads
+// first (both versions' adapters registered): its relationships, floating topic, collapsed marks and
+// offsets kept, and the program still in step.
+TYPED_TEST(MmWindow, SaveAsMapWhileInStepWritesMindManagersMapWholeBesideTheOtherVersion)
+{
+    using namespace bn::standins::mm::testing;
+    for (const char* component : {"BNMM6Adapter", "BNMMAdapter"}) {
+        const ProcessRun registered = runProgram("bnregsvr", {binDir() + "/" + component + ".so"});
+        ASSERT_EQ(registered.status, 0) << registered.err;
+    }
+    const std::string dir = makeTempDir("stepmmap");
+    const std::string path = dir + "/plan.mmap";
+    ASSERT_TRUE(writeZip(path, kept::Archive(pictureFile("PNG", 6, 4, Qt::green))));
+    const std::string before = DocumentXml(path);
+    CComPtr<IDispatch> opened;
+    ASSERT_EQ(S_OK, this->documents->Open(CComBSTR(bn::com::utf8ToUtf16(path)), CComBSTR(u""), VARIANT_FALSE, &opened));
+    this->ConnectProgram(false);
+    auto* files = dynamic_cast<CFileCommands*>(this->theApp.GetMainFrame()->GetFileCommands());
+    ASSERT_NE(files, nullptr);
+    SaveDialogAnswer answer;
+    bn::ui::FileDialogs* const previous = bn::ui::installFileDialogs(&answer);
+    const std::string copy = dir + "/copy.mmap";
+    answer.answer = QString::fromStdString(copy);
+    EXPECT_TRUE(files->OnFileSaveAs());
+    bn::ui::installFileDialogs(previous);
+    EXPECT_EQ(std::vector<std::string>{}, this->messages.shown);
+    ExpectKept(before, DocumentXml(copy));
+    const QString title = this->theApp.GetMainFrame()->windowTitle();
+    EXPECT_TRUE(title.contains(QStringLiteral("Synchronised"))) << title.toStdString();
+    this->RenameByKeys(this->RowNamed("Other"), "Built");
+    EXPECT_EQ((std::vector<std::string>{"Keep", "Built"}),
+              SubTexts(Central(mmobj::As<typename TypeParam::Document>(opened))))
+        << "the edit reached MindManager";
+}
+
 // In step the File menu has no Open and no New, and their keys do nothing either: Ctrl+O asks for
 // no map and Ctrl+N empties none; the map stays MindManager's, whose title the window still shows,
 // and an edit afterwards reaches it.

@@ -51,6 +51,7 @@ TEST(FullPathTest, AbsoluteAndTidyWithoutFollowingLinks)
     fs::current_path(startedIn);
 }
 
+// The preferred adapter (the one in step) comes before load order for its own types, and only for them.
 TEST_F(FileCommandsTest, FirstAdapterInLoadOrderWithTheExactExtensionIsChosen)
 {
     AddFake("first", {{u"Outline (*.txt)", u"txt"}, {u"BN document (*.bn)", u"bn"}});
@@ -60,19 +61,22 @@ TEST_F(FileCommandsTest, FirstAdapterInLoadOrderWithTheExactExtensionIsChosen)
         const char16_t* path;
         int adapter; // -1: none
         LONG index;
+        int preferred = -1; // -1: none
     } cases[] = {
         {u"/m/a.b.bnp", 1, 0},   {u"/m/Map.BNP", -1, 0}, {u"/m/x.bn", 0, 1},
-        {u"/m/x.y/file", -1, 0}, {u"/m/plain", -1, 0},
+        {u"/m/x.y/file", -1, 0}, {u"/m/plain", -1, 0},   {u"/m/x.bn", 1, 1, 1},
+        {u"/m/x.bn", 0, 1, 0},   {u"/m/x.txt", 0, 0, 1}, {u"/m/a.bnp", 1, 0, 0},
     };
     for (const Case& c : cases) {
-        const std::optional<AdapterMatch> match = FindAdapterForPath(adapters, c.path);
+        IBNAdapter* preferred = c.preferred < 0 ? nullptr : adapters[size_t(c.preferred)].p;
+        const std::optional<AdapterMatch> match = FindAdapterForPath(adapters, c.path, preferred);
         if (c.adapter < 0) {
             EXPECT_FALSE(match) << U8(c.path);
             continue;
         }
         ASSERT_TRUE(match) << U8(c.path);
-        EXPECT_EQ(adapters[size_t(c.adapter)].p, match->adapter) << U8(c.path);
-        EXPECT_EQ(c.index, match->index) << U8(c.path);
+        EXPECT_EQ(adapters[size_t(c.adapter)].p, match->adapter) << U8(c.path) << " " << c.preferred;
+        EXPECT_EQ(c.index, match->index) << U8(c.path) << " " << c.preferred;
     }
 }
 

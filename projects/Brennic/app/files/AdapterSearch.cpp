@@ -132,11 +132,16 @@ std::vector<AdapterMatch> FindAdaptersByExtension(const AdapterList& adapters, s
     return found;
 }
 
-std::optional<AdapterMatch> FindAdapterForPath(const AdapterList& adapters, std::u16string_view path)
+std::optional<AdapterMatch> FindAdapterForPath(const AdapterList& adapters, std::u16string_view path,
+                                               IBNAdapter* preferred)
 {
     const std::optional<std::u16string> extension = FileExtension(path);
     if (!extension) return std::nullopt;
-    return FindAdapterByExtension(adapters, *extension);
+    const std::vector<AdapterMatch> found = FindAdaptersByExtension(adapters, *extension);
+    for (const AdapterMatch& match : found)
+        if (preferred && match.adapter == preferred) return match;
+    if (found.empty()) return std::nullopt;
+    return found.front();
 }
 
 std::u16string BuildOpenFilter(const AdapterList& adapters)

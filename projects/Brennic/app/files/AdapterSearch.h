@@ -30,8 +30,10 @@ struct AdapterMatch {
 std::optional<AdapterMatch> FindAdapterByExtension(const AdapterList& adapters, std::u16string_view extension);
 // Every adapter and document type whose extension is `extension`, in load order.
 std::vector<AdapterMatch> FindAdaptersByExtension(const AdapterList& adapters, std::u16string_view extension);
-// FindAdapterByExtension with the extension of `path`.
-std::optional<AdapterMatch> FindAdapterForPath(const AdapterList& adapters, std::u16string_view path);
+// FindAdapterByExtension with the extension of `path`; `preferred`, when one of the list's takes that
+// extension, comes before load order (the adapter in step with a host writes the host's own map).
+std::optional<AdapterMatch> FindAdapterForPath(const AdapterList& adapters, std::u16string_view path,
+                                               IBNAdapter* preferred = nullptr);
 // The extension of an adapter's document type `index`; nothing when it cannot be read.
 std::optional<std::u16string> DocTypeExtension(IBNAdapter* adapter, LONG index);
 

@@ -198,7 +198,10 @@ HRESULT CFileCommands::OpenWithAdapter(std::u16string_view path, bool insert)
 
 HRESULT CFileCommands::WriteWithAdapter(std::u16string_view path, AdapterMatch& match)
 {
-    const std::optional<AdapterMatch> found = FindAdapterForPath(m_app.GetAdapters(), path);
+    // The connected adapter first: in step it holds MindManager's map and writes that map whole,
+    // where another adapter of the same type would rebuild it from the tree.
+    const CComPtr<IBNAdapter> connected(m_app.GetConnectedAdapter());
+    const std::optional<AdapterMatch> found = FindAdapterForPath(m_app.GetAdapters(), path, connected);
     if (!found) {
         Message(u"Cannot open file of this type", int(MessageIcon::Error));
         return E_FAIL;
