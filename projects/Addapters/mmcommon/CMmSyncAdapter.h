@@ -230,6 +230,8 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     // tree into a new map.
     void KeepOpenedMap(const std::filesystem::path& file);
     void ForgetOpenedMap();
+    // What the branch below `top` holds (values, files, shape), as one number.
+    size_t BranchValues(ITask* top);
     std::optional<HRESULT> SaveOverOpenedMap(BSTR bsFileName);
     // The links of every open map's topics below the central topics, each once, into m_relationships.
     void CollectAllRelationships();
@@ -370,6 +372,7 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     TempAttachmentCopies m_openedCopy; // the private copy of the map opened last, when kept
     std::vector<std::pair<LONG, std::u16string>> m_openedTies;
     bn::com::CComPtr<ITask> m_openedRoot;
+    size_t m_openedValues = 0; // BranchValues of the root as the map was read or last saved
     // While a map opened here is saved over: topics without the adapter's group stay without it.
     bool m_bKeepUnedited = false;
     HRESULT m_importResult = S_OK; // of the import a map event started

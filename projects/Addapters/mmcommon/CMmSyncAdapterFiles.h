@@ -4,7 +4,9 @@
 // component that instantiates the adapter.
 #pragma once
 #include "Addapters/mmcommon/CMmSyncAdapter.h"
+#include "Addapters/mmcommon/LoadTaskFields.h"
 #include "Addapters/mmcommon/TaskReads.h"
+#include "Addapters/mmcommon/ValueDigest.h"
 #include "platform/com/ErrorInfo.h"
 #include "platform/com/Bstr.h"
 
@@ -103,6 +105,42 @@ template <class Traits> void CMmSyncAdapter<Traits>::KeepOpenedMap(const std::fi
     }
     m_openedTies = Refs().Guids();
     m_openedRoot = mmtask::TaskAt(roots, 0);
+    m_openedValues = BranchValues(m_openedRoot);
+}
+
+template <class Traits> size_t CMmSyncAdapter<Traits>::BranchValues(ITask* top)
+{
+    ValueDigest digest;
+    std::vector<bn::com::CComPtr<ITask>> pending{bn::com::CComPtr<ITask>(top)};
+    while (!pending.empty()) {
+        const bn::com::CComPtr<ITask> task = std::move(pending.back());
+        pending.pop_back();
+        TaskFieldsDigest fields;
+        LoadTaskFields(fields, task);
+        task->get_StrikeOut(&fields.strikeOut);
+        digest.Bytes(KeptTaskValues(fields));
+        digest.Bytes(KeptAttachmentRecords(task));
+        bn::com::CComPtr<IAttachments> files;
+        LONG count = 0;
+        if (SUCCEEDED(task->get_Attachments(&files)) && files && SUCCEEDED(files->Count(&count)))
+            for (LONG i = 0; i < count; ++i) {
+                bn::com::CComPtr<IAttachment> file;
+                bn::com::CComBSTR name;
+                DATE time = 0;
+                LONG size = 0;
+                if (FAILED(files->Item(i, &file)) || !file) continue;
+                file->get_FileName(&name);
+                file->get_TimeModified(&time);
+                file->FileSize(&size);
+                digest.Text(name.view()), digest.Bytes(time), digest.Bytes(size);
+            }
+        const bn::com::CComPtr<ITaskList> subtasks = mmtask::SubtasksOf(task);
+        const LONG subtaskCount = mmtask::CountOf(subtasks);
+        digest.Bytes(subtaskCount);
+        for (LONG i = subtaskCount - 1; i >= 0; --i)
+            pending.push_back(mmtask::TaskAt(subtasks, i));
+    }
+    return digest.Value();
 }
 
 template <class Traits> void CMmSyncAdapter<Traits>::ForgetOpenedMap()
@@ -110,6 +148,7 @@ template <class Traits> void CMmSyncAdapter<Traits>::ForgetOpenedMap()
     m_openedCopy.RemoveAll();
     m_openedTies.clear();
     m_openedRoot = nullptr;
+    m_openedValues = 0;
 }
 
 template <class Traits> std::optional<HRESULT> CMmSyncAdapter<Traits>::SaveOverOpenedMap(BSTR bsFileName)
@@ -148,11 +187,15 @@ template <class Traits> std::optional<HRESULT> CMmSyncAdapter<Traits>::SaveOverO
             Refs().Clear();
             for (const auto& [id, guid] : m_openedTies)
                 Refs().Set(id, guid, m_spDocument.p);
-            const bool opened = std::exchange(m_bOpenedByAdapter, true);
-            m_bKeepUnedited = true;
-            hr = PushAllToMindManager(true);
-            m_bKeepUnedited = false;
-            m_bOpenedByAdapter = opened;
+            // A tree unchanged since the map was read (or last saved) leaves the map as it is: reading
+            // a map's whole text to find nothing to write costs a map of long texts several times them.
+            if (BranchValues(m_openedRoot) != m_openedValues) {
+                const bool opened = std::exchange(m_bOpenedByAdapter, true);
+                m_bKeepUnedited = true;
+                hr = PushAllToMindManager(true);
+                m_bKeepUnedited = false;
+                m_bOpenedByAdapter = opened;
+            }
             // A map the tree could not be brought in line with whole is not saved as the document.
             if (SUCCEEDED(hr)) saved = CheckGone(m_spDocument->SaveAs(bsFileName, 0));
         }
@@ -162,8 +205,10 @@ template <class Traits> std::optional<HRESULT> CMmSyncAdapter<Traits>::SaveOverO
     // The saved map is the base of the next save, its new topics tied as well.
     if (SUCCEEDED(hr) && SUCCEEDED(saved)) {
         const std::filesystem::path file(bn::com::utf16ToUtf8(bn::com::bstrView(bsFileName)));
-        if (std::filesystem::copy_file(file, base, std::filesystem::copy_options::overwrite_existing, ec))
+        if (std::filesystem::copy_file(file, base, std::filesystem::copy_options::overwrite_existing, ec)) {
             m_openedTies = Refs().Guids();
+            m_openedValues = BranchValues(m_openedRoot);
+        }
     }
     ReleaseMindManager();
     return FAILED(hr) ? hr : saved;

@@ -9,17 +9,20 @@
 #include "Addapters/mmcommon/MmAttachmentTransfer.h"
 #include "Addapters/mmcommon/MmObjects.h"
 #include "Addapters/mmcommon/TempAttachmentCopies.h"
+#include "Addapters/mmcommon/ValueDigest.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/Types.h"
 #include "typelib/Brennic.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -113,16 +116,9 @@ size_t KeptAttachmentRecords(ITask* task);
 // look takes the look of its new level), as one number.
 template <class Record> size_t KeptTaskValues(const Record& r)
 {
-    std::u16string key;
-    const auto text = [&](std::u16string_view t) {
-        key += char16_t(t.size() & 0xFFFF), key += char16_t(t.size() >> 16);
-        key += t;
-    };
-    const auto bytes = [&](const auto& value) {
-        char16_t units[(sizeof value + 1) / 2] = {};
-        std::memcpy(units, &value, sizeof value);
-        key.append(units, std::size(units));
-    };
+    ValueDigest d;
+    const auto text = [&](const auto& t) { d.Text(t); };
+    const auto bytes = [&](const auto& value) { d.Bytes(value); };
     text(r.name), text(r.resources), text(r.categories), text(r.notes), text(r.vectorData);
     bytes(r.isTablet), text(r.tabletData), text(r.noteInk);
     bytes(r.priority), bytes(r.start), bytes(r.end), bytes(r.duration), bytes(r.durationUnit);
@@ -135,5 +131,5 @@ template <class Record> size_t KeptTaskValues(const Record& r)
     }
     for (const auto& a : r.attributes)
         text(a.name), text(a.value);
-    return std::hash<std::u16string>{}(key);
+    return d.Value();
 }

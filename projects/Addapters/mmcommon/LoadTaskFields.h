@@ -8,32 +8,37 @@
 
 #include <string>
 
+// A field's text as a record keeps it (a record may keep a digest in its place: see SetText there).
+inline void SetText(std::u16string& to, const bn::com::CComBSTR& value)
+{
+    to.assign(value.view());
+}
+
 template <class Record> void LoadTaskFields(Record& r, ITask* task)
 {
     using bn::com::CComBSTR;
     using bn::com::CComPtr;
-    const auto text = [](const CComBSTR& value) { return std::u16string(value.view()); };
     CComBSTR value;
-    if (SUCCEEDED(task->get_Resources(&value))) r.resources = text(value);
+    if (SUCCEEDED(task->get_Resources(&value))) SetText(r.resources, value);
     value.Empty();
-    if (SUCCEEDED(task->get_Categories(&value))) r.categories = text(value);
+    if (SUCCEEDED(task->get_Categories(&value))) SetText(r.categories, value);
     CComPtr<ITaskNote> note;
     if (SUCCEEDED(task->get_Note(&note)) && note) {
         value.Empty();
-        if (SUCCEEDED(note->get_Notes(&value))) r.notes = text(value);
+        if (SUCCEEDED(note->get_Notes(&value))) SetText(r.notes, value);
         value.Empty();
-        if (SUCCEEDED(note->GetVectorGraphicsData(&value))) r.vectorData = text(value);
+        if (SUCCEEDED(note->GetVectorGraphicsData(&value))) SetText(r.vectorData, value);
     }
     value.Empty();
-    if (SUCCEEDED(task->get_Name(&value))) r.name = text(value);
+    if (SUCCEEDED(task->get_Name(&value))) SetText(r.name, value);
     task->get_IsTabletTask(&r.isTablet);
     if (r.isTablet == VARIANT_TRUE) {
         value.Empty();
-        if (SUCCEEDED(task->get_TabletData(&value))) r.tabletData = text(value);
+        if (SUCCEEDED(task->get_TabletData(&value))) SetText(r.tabletData, value);
     }
     if (note) {
         value.Empty();
-        if (SUCCEEDED(note->get_TabletDataNotes(&value))) r.noteInk = text(value);
+        if (SUCCEEDED(note->get_TabletDataNotes(&value))) SetText(r.noteInk, value);
     }
     BNPriority priority{};
     if (SUCCEEDED(task->get_Priority(&priority))) r.priority = static_cast<LONG>(priority);
@@ -46,15 +51,15 @@ template <class Record> void LoadTaskFields(Record& r, ITask* task)
     task->get_PenWidth(&r.penWidth);
     CComBSTR link, linkName, linkArgs;
     if (SUCCEEDED(task->GetHyperlink(&link, &linkName, &linkArgs))) {
-        r.hyperlink = text(link), r.hyperlinkName = text(linkName), r.hyperlinkArgs = text(linkArgs);
-        r.hasHyperlink = r.hyperlink.empty() ? VARIANT_FALSE : VARIANT_TRUE;
+        SetText(r.hyperlink, link), SetText(r.hyperlinkName, linkName), SetText(r.hyperlinkArgs, linkArgs);
+        r.hasHyperlink = link.view().empty() ? VARIANT_FALSE : VARIANT_TRUE;
     }
     CComBSTR face;
     unsigned char alpha = 255;
     // S_FALSE: the task has no font of its own (its level's font), and its colours are the defaults.
     if (task->GetFontConverted(&face, &r.fontHeight, &r.backColor, &r.foreColor, &r.bold, &r.italic, &r.underline,
                                &alpha) == S_OK) {
-        r.fontName = text(face);
+        SetText(r.fontName, face);
         r.alpha = alpha;
     }
     CComPtr<ITaskAttributes> named;
