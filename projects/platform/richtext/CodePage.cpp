@@ -161,25 +161,32 @@ Decoder& decoderOf(int codePage)
 QString decodeIconv(iconv_t cd, const QByteArray& bytes)
 {
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    QByteArray out(bytes.size() * 4 + 8, Qt::Uninitialized);
+    // Straight into the string, one UTF-16 unit per byte in to begin with, growing if a code page
+    // gives more: a long text is not held a second time, nor in a buffer four times its size.
+    QString out(bytes.size() + 4, Qt::Uninitialized);
     char* in = const_cast<char*>(bytes.constData());
     size_t inLeft = size_t(bytes.size());
-    char* o = out.data();
-    size_t outLeft = size_t(out.size());
+    size_t written = 0; // bytes
     while (inLeft > 0) {
-        if (iconv(cd, &in, &inLeft, &o, &outLeft) != size_t(-1)) break;
-        if (errno == E2BIG) break;  // cannot happen with four bytes out per byte in
+        char* o = reinterpret_cast<char*>(out.data()) + written;
+        size_t outLeft = size_t(out.size()) * 2 - written;
+        const size_t done = iconv(cd, &in, &inLeft, &o, &outLeft);
+        written = size_t(o - reinterpret_cast<char*>(out.data()));
+        if (done != size_t(-1)) break;
+        if (errno == E2BIG || outLeft < 2) {
+            out.resize(out.size() + qsizetype(inLeft) + 8);
+            continue;
+        }
         // An invalid or incomplete sequence: one replacement character for its first byte.
-        if (outLeft < 2) break;
-        *o++ = char(0xFD);
-        *o++ = char(0xFF);
-        outLeft -= 2;
+        out[qsizetype(written / 2)] = QChar(0xFFFD);
+        written += 2;
         ++in;
         --inLeft;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
-    const qsizetype written = out.size() - qsizetype(outLeft);
-    return QString(reinterpret_cast<const QChar*>(out.constData()), written / 2);
+    out.resize(qsizetype(written / 2));
+    out.squeeze();
+    return out;
 }
 
 } // namespace

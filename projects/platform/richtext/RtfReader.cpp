@@ -1268,10 +1268,13 @@ void Reader::build(QTextDocument& document)
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
     bool fresh = true;
-    for (const Block& block : m_blocks) {
-        if (const auto* para = std::get_if<Paragraph>(&block)) {
+    for (Block& block : m_blocks) {
+        if (auto* para = std::get_if<Paragraph>(&block)) {
             emitParagraph(cursor, *para, fresh);
             fresh = false;
+            // The document holds the text now: a long one is not kept twice while the rest goes in.
+            for (Run& run : para->runs)
+                run.text = QString();
         } else {
             const Table& table = std::get<Table>(block);
             if (table.rows.empty()) continue;

@@ -72,4 +72,12 @@ bool KeptValue::same(const std::optional<std::string>& now, const std::optional<
     return now->size() >= kDigestFrom ? *kept == digest(*now) : *now == *kept;
 }
 
+bool KeptValue::same(const Rendered& now, const Rendered& kept)
+{
+    if (now.size() != kept.size()) return false;
+    for (size_t i = 0; i < now.size(); ++i)
+        if (!same(now[i], kept[i])) return false;
+    return true;
+}
+
 } // namespace bn::standins::mm

@@ -25,6 +25,7 @@ class KeptValue
     static std::string of(std::u16string_view text);
     // Whether `now` is the value that `kept` was made of.
     static bool same(const std::optional<std::string>& now, const std::optional<std::string>& kept);
+    static bool same(const Rendered& now, const Rendered& kept);
 
     // A hash of `bytes`, the same for the same bytes.
     static std::string hash(std::string_view bytes);

@@ -250,7 +250,7 @@ std::vector<NotePicture> picturesOf(std::u16string_view rtf, std::vector<NotePic
     return pictures;
 }
 
-std::u16string xhtmlRtf(std::string_view xhtml, const std::vector<NotePicture>& pictures)
+QByteArray xhtmlRtfBytes(std::string_view xhtml, const std::vector<NotePicture>& pictures)
 {
     richtext::InsideTextDocument document;
     readNotesXhtml(xhtml, document);
@@ -281,7 +281,15 @@ std::u16string xhtmlRtf(std::string_view xhtml, const std::vector<NotePicture>& 
         cursor.setPosition(place.position + 1, QTextCursor::KeepAnchor);
         cursor.setCharFormat(format);
     }
-    return utext(QString::fromLatin1(richtext::writeRtf(document)));
+    return richtext::writeRtf(document);
+}
+
+// The notes' RTF, made once the document that wrote it has gone: long notes are held a time less.
+std::u16string xhtmlRtf(std::string_view xhtml, const std::vector<NotePicture>& pictures)
+{
+    const QByteArray rtf = xhtmlRtfBytes(xhtml, pictures);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(rtf.constData()); // Latin-1
+    return std::u16string(bytes, bytes + rtf.size());
 }
 
 // A picture as the notes' XHTML shows it: its name, and its size when it is not the picture's own.

@@ -518,7 +518,7 @@ bool TopicReader::read(const pugi::xml_node& element, MapTopic& topic, bool read
                 Rendered values = attachmentValues(a, index++, a.entry);
                 values.back() = uri ? std::optional<std::string>(reference) : std::nullopt;
                 a.form =
-                    std::make_shared<const ElementForm>(ElementForm{std::string(s.textOf(*dp)), std::move(values)});
+                    std::make_shared<const ElementForm>(ElementForm{std::string(s.textOf(*dp)), KeptValue::of(std::move(values))});
                 piece.ids.push_back(a.id);
                 topic.attachments.push_back(std::move(a));
             }
@@ -716,7 +716,7 @@ void TopicWriter::write(std::string& out, const MapTopic& topic, bool standalone
             for (size_t i = 0; i < topic.attachments.size(); ++i) {
                 const MapAttachment& a = topic.attachments[i];
                 entries.push_back(entryOf ? entryOf(a) : a.entry);
-                same = same && a.form && attachmentValues(a, i, entries.back()) == a.form->values;
+                same = same && a.form && KeptValue::same(attachmentValues(a, i, entries.back()), a.form->values);
             }
             if (same) return piece->leading + piece->text;
             if (topic.attachments.empty()) return std::nullopt;
@@ -727,8 +727,8 @@ void TopicWriter::write(std::string& out, const MapTopic& topic, bool standalone
                 std::string data = a.form ? a.form->text : "<" + qualifiedName(ap, "AttachmentData") + "/>";
                 if (!a.form) setAttribute(data, "AttachmentId", attachmentId(a.entry));
                 for (size_t k = 0; k < std::size(kAttachmentAttributes); ++k)
-                    if (!a.form || a.form->values[k] != now[k]) setAttribute(data, kAttachmentAttributes[k], now[k]);
-                if (!a.missing && (!a.form || a.form->values.back() != now.back())) {
+                    if (!a.form || !KeptValue::same(now[k], a.form->values[k])) setAttribute(data, kAttachmentAttributes[k], now[k]);
+                if (!a.missing && (!a.form || !KeptValue::same(now.back(), a.form->values.back()))) {
                     removeChildren(data, qualifiedName(cor, "Base64"));
                     removeChildren(data, qualifiedName(cor, "Uri"));
                     std::string uri = "<" + qualifiedName(cor, "Uri") + " xsi:nil=\"false\">";

@@ -645,10 +645,12 @@ void TopicPropertiesPanel::refresh()
 
     // Notes being typed stay as they are: reading them back would move the cursor under the user.
     if (!(notes_->hasFocus() && notesShownFor_ == s.guid)) {
-        const QString notes = qtext(notesRtfOf(s));
+        QString notes = qtext(notesRtfOf(s));
         if (richtext::isRtf(notes)) {
-            // Straight into the editor's document, which then holds the pictures too.
-            richtext::readRtf(richtext::rtfBytes(notes), *notes_->document());
+            // Straight into the editor's document, which then holds the pictures too; the text goes
+            // before it is read, so that long notes are not held once more while they are.
+            const QByteArray rtf = richtext::rtfBytes(std::exchange(notes, QString()));
+            richtext::readRtf(rtf, *notes_->document());
             notes_->document()->clearUndoRedoStacks();
         } else {
             notes_->setPlainText(notes);
