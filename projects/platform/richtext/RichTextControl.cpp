@@ -405,8 +405,32 @@ void RichTextControl::toggleList(int style)
         f.setStyle(QTextListFormat::Style(style));
         f.setIndent(1);
         c.createList(f);
+        numberInTextsFont(c);
     }
     c.endEditBlock();
+}
+
+void RichTextControl::numberInTextsFont(const QTextCursor& selection)
+{
+    // A paragraph typed before it became a list item has no paragraph font of its own (those made by
+    // Return take the typing font), so its number would show in the document's default font: smaller or
+    // in another face than the items after it. Such a paragraph takes its first character's font.
+    QTextCursor walk(document());
+    walk.setPosition(selection.selectionStart());
+    const int end = selection.selectionEnd();
+    while (true) {
+        const QTextBlock block = walk.block();
+        const QTextCharFormat own = block.charFormat();
+        const bool sized = own.hasProperty(QTextFormat::FontPointSize) || own.hasProperty(QTextFormat::FontPixelSize);
+        if (!sized && block.begin() != block.end()) {
+            const QTextCharFormat text = block.begin().fragment().charFormat();
+            QTextCharFormat font;
+            font.setFont(text.font(), QTextCharFormat::FontPropertiesSpecifiedOnly);
+            if (text.hasProperty(QTextFormat::ForegroundBrush)) font.setForeground(text.foreground());
+            walk.mergeBlockCharFormat(font);
+        }
+        if (!walk.movePosition(QTextCursor::NextBlock) || walk.position() > end) break;
+    }
 }
 
 void RichTextControl::changeIndent(int delta)

@@ -126,6 +126,7 @@ protected:
 private:
     void onContentsChange(int position, int removed, int added);
     void toggleList(int style);
+    void numberInTextsFont(const QTextCursor& selection);
     void changeIndent(int delta);
     void insertTableRow();
     void insertTableColumn();

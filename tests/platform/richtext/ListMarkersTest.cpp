@@ -197,6 +197,35 @@ TEST(ListMarkerEditing, ANumberedItemMovesOneLevelAClickAndNumbersOnWithItsLevel
     EXPECT_EQ(bn::test::listMarkersOf(again), QStringList({"1.", "2.", "3."}));
 }
 
+// A paragraph typed before "Numbering" shows its number in its text's font, as the items made after
+// it by Return do; a paragraph with a font of its own keeps it.
+TEST(ListMarkerEditing, AParagraphTypedBeforeNumberingShowsItsNumberInItsTextsFont)
+{
+    bn::test::qtApp();
+    RichTextControl control;
+    QTextCharFormat typed;
+    typed.setFontFamilies({QStringLiteral("Arial")});
+    typed.setFontPointSize(16);
+    typed.setForeground(QColor(0x20, 0x40, 0xC0));
+    QTextCursor cursor(control.document());
+    cursor.insertText(QStringLiteral("one"), typed);
+    QTextCharFormat own;
+    own.setFontPointSize(20);
+    cursor.insertBlock(QTextBlockFormat(), own);
+    cursor.insertText(QStringLiteral("two"), typed);
+    control.selectAll();
+    control.runCommand(EditorCommand::Numbering);
+
+    const QTextBlock first = control.document()->begin();
+    ASSERT_TRUE(first.textList());
+    EXPECT_EQ(first.charFormat().fontPointSize(), 16);
+    EXPECT_EQ(first.charFormat().fontFamilies().toStringList(), QStringList({"Arial"}));
+    EXPECT_EQ(first.charFormat().foreground().color(), typed.foreground().color());
+    EXPECT_EQ(first.next().charFormat().fontPointSize(), 20);
+    control.document()->undo();
+    EXPECT_FALSE(control.document()->begin().textList()) << "one undo step";
+}
+
 // Old-style numbered paragraphs (\pn): a continuation paragraph (\pnlvlcont) has no number and keeps
 // the numbering going, and a number to start at given after a plain paragraph starts there again.
 TEST(ListMarkers, OldStyleNumbersFollowTheFile)
