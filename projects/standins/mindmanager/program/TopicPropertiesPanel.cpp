@@ -257,9 +257,14 @@ QWidget* TopicPropertiesPanel::buildTask()
     unit_ = new QComboBox;
     unit_->setObjectName(QStringLiteral("DurationUnit"));
     unit_->addItems({tr("Hours"), tr("Days"), tr("Weeks")});
+    // A unit chosen is the unit of the number shown: "12" with Days chosen is 12 days, not 12 hours
+    // (which make no whole day and would show as hours again, undoing the choice).
     connect(unit_, &QComboBox::activated, this, [this](int index) {
-        apply([index](MapTopic& t) {
+        const LONG hours = LONG(std::min<qint64>(qint64(duration_->value()) * hoursPerUnit(index + 1),
+                                                 std::numeric_limits<LONG>::max()));
+        apply([index, hours](MapTopic& t) {
             t.task.durationUnit = index + 1;
+            t.task.durationHours = hours;
             return S_OK;
         });
     });

@@ -229,6 +229,15 @@ TEST_F(MainWindow, ThePanelShowsADurationInItsUnit)
     duration->setValue(3);
     emit duration->editingFinished();
     EXPECT_EQ(topicAt(0).task.durationHours, 24) << "3 days";
+
+    // "12" typed as hours, then Days chosen: 12 days.
+    topicAt(0).task.durationUnit = 1;
+    topicAt(0).task.durationHours = 12;
+    shown();
+    unit->setCurrentIndex(1);
+    emit unit->activated(1);
+    EXPECT_EQ(topicAt(0).task.durationHours, 96);
+    EXPECT_EQ(shown(), QStringLiteral("12 Days"));
 }
 
 // A caption longer than a row shows: the row and the panel show its start (a character is not cut in
