@@ -3,7 +3,8 @@
 // writes back, what it writes reads again and writes the same, a changed font or caption reads back changed,
 // the central topic's XML given a handwritten caption by the adapter's ink update is put back and
 // handed out again with that ink, whatever prefixes the map binds, and the central topic's notes put
-// back as a client read them change nothing, while edited they write as many pictures as they show.
+// back as a client read them change nothing, while edited they write as many pictures as they show;
+// each relationship's XML put back as a client got it is taken.
 #include "Addapters/mm6/UpdateInkXml.h"
 #include "Addapters/mmcommon/TopicInk.h"
 #include "platform/com/Bstr.h"
@@ -50,6 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     MapDocument changed;
     if (!readDocumentXml(documentXml(again, entryOf), changed, none, reason)) abort();
     if (changed.central().font.bold != bold || changed.central().text != caption) abort();
+
+    // Each relationship between topics of the map, its XML as a client gets it, puts back.
+    for (const MapRelationship& r : changed.relationships) {
+        MapRelationship back;
+        if (r.raw.empty() && !readRelationshipXml(relationshipXml(changed, r), changed, r, none, back, reason)) abort();
+    }
 
     MapTopic& central = changed.central();
     // The topic's XML as a client gets it, with ink written in; put back, it is given out with that ink.

@@ -242,8 +242,9 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
                               std::vector<mmobj::Relationship>& out);
     void AddRelationship(const mmobj::Link& link, Document* map, mmobj::RelationshipKeys& seen,
                          std::vector<mmobj::Relationship>& out);
-    // Makes the links again that are not there (any more).
-    void RecreateRelationships(std::vector<mmobj::Relationship>& links);
+    // Makes the links again that are not there (any more) and whose ends are both there; with
+    // `untied`, also one whose other end is tied to no task (a floating topic) but named by its element.
+    void RecreateRelationships(std::vector<mmobj::Relationship>& links, bool untied = false);
 
     // ---- branches deleted while in step, kept to come back whole (CMmSyncAdapterKept.h)
     // Keeps what MindManager holds for `task`'s branch, whose topic `topic` (no central topic) is about

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -269,9 +270,12 @@ void CMmSyncAdapter<Traits>::KeptTopicBack(const KeptArrival& arrival, ITask* ta
     kept.arrival = id;
     branch->coming = true;
     ++branch->back;
-    // What named the topic's old task names the new one (an undo brings a copy under new ids).
-    m_kept.Renumber(kept.task, id);
     if (branch->back < branch->topics.size()) return;
+    // What named the topics' old tasks names the new ones (an undo brings copies under new ids).
+    std::unordered_map<LONG, LONG> renumbered;
+    for (const KeptTopic& t : branch->topics)
+        if (t.task != t.arrival) renumbered.emplace(t.task, t.arrival);
+    m_kept.Renumber(renumbered);
     std::vector<mmobj::Relationship> links = std::move(branch->links);
     // Each topic's GUID then and now, for the links to it.
     std::vector<std::pair<std::u16string, std::u16string>> moved;
@@ -282,7 +286,8 @@ void CMmSyncAdapter<Traits>::KeptTopicBack(const KeptArrival& arrival, ITask* ta
     const LONG top = branch->topics[0].arrival;
     m_kept.Drop(arrival.branch);
     if (arrival.branch == m_keptProgress) EndKeptProgress();
-    RecreateRelationships(links);
+    // The branch's topics are all new: none of its links is there, those to floating topics neither.
+    RecreateRelationships(links, true);
     RetargetTopicLinks(Refs().DocumentOf(top), moved);
 }
 

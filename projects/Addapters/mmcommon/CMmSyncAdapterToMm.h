@@ -8,6 +8,7 @@
 #include "Addapters/mmcommon/MmAdapterStringId.h"
 #include "Addapters/mmcommon/MmAttachmentTransfer.h"
 #include "Addapters/mmcommon/MmTopicXml.h"
+#include "Addapters/mmcommon/RelationshipXml.h"
 #include "Addapters/mmcommon/ReadSyncFont.h"
 #include "Addapters/mmcommon/ReplaceLineBreaks.h"
 #include "Addapters/mmcommon/TaskReads.h"
@@ -412,16 +413,30 @@ void CMmSyncAdapter<Traits>::AddRelationship(const mmobj::Link& link, Document* 
         link, [this, map](const std::u16string& guid) { return Refs().TaskOf(guid, map).value_or(0); }, seen, out);
 }
 
-template <class Traits> void CMmSyncAdapter<Traits>::RecreateRelationships(std::vector<mmobj::Relationship>& links)
+template <class Traits>
+void CMmSyncAdapter<Traits>::RecreateRelationships(std::vector<mmobj::Relationship>& links, bool untied)
 {
     for (const mmobj::Relationship& r : links) {
         const TopicPtr from = r.from ? Refs().FindTopic(r.from) : TopicPtr();
         const TopicPtr to = r.to ? Refs().FindTopic(r.to) : TopicPtr();
-        if (!from || !to || mmobj::HasRelationship(from.p, to.p, r.label)) continue;
+        // An end tied to no task (a floating topic) is named by the element alone.
+        const bool whole = from && to;
+        if (!whole && (!untied || r.xml.empty() || (!from && !to))) continue;
+        if (whole && mmobj::HasRelationship(from.p, to.p, r.label)) continue;
+        const TopicPtr holder = from ? from : to;
         bn::com::CComPtr<IMmRelationships> relationships;
-        if (FAILED(from->get_Relationships(-1, &relationships)) || !relationships) continue;
+        if (FAILED(holder->get_Relationships(-1, &relationships)) || !relationships) continue;
+        // Made between the ends MindManager can give, then given its element: its line, arrows, labels
+        // and view data, and the end it could not give.
         bn::com::CComPtr<IMmRelationship> added;
-        relationships->Add(to, bn::com::CComBSTR(r.label), &added);
+        if (FAILED(relationships->Add(whole ? to : holder, bn::com::CComBSTR(r.label), &added)) || !added ||
+            r.xml.empty())
+            continue;
+        std::vector<std::pair<std::u16string, std::u16string>> moved;
+        if (from && !r.fromGuid.empty()) moved.emplace_back(r.fromGuid, mmobj::TopicGuid(from.p));
+        if (to && !r.toGuid.empty()) moved.emplace_back(r.toGuid, mmobj::TopicGuid(to.p));
+        if (FAILED(CheckGone(added->put_Xml(bn::com::CComBSTR(RetargetRelationshipEnds(r.xml, moved))))) && !whole)
+            added->Delete();
     }
     links.clear();
 }

@@ -65,14 +65,17 @@ bool KeptBranches::IsKeptParent(LONG task) const
                        [task](const KeptBranch& branch) { return branch.parent == task; });
 }
 
-void KeptBranches::Renumber(LONG from, LONG to)
+void KeptBranches::Renumber(const std::unordered_map<LONG, LONG>& renumbered)
 {
-    if (from == to) return;
+    if (renumbered.empty()) return;
+    const auto follow = [&renumbered](LONG& id) {
+        if (const auto found = renumbered.find(id); found != renumbered.end()) id = found->second;
+    };
     for (KeptBranch& branch : m_branches) {
-        if (branch.parent == from) branch.parent = to;
+        follow(branch.parent);
         for (mmobj::Relationship& link : branch.links) {
-            if (link.from == from) link.from = to;
-            if (link.to == from) link.to = to;
+            follow(link.from);
+            follow(link.to);
         }
     }
 }

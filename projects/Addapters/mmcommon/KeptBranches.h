@@ -93,9 +93,10 @@ class KeptBranches
     bool IsMadeHere(LONG task) const { return m_madeHere.contains(task); }
     // Whether a kept branch stood under `task`.
     bool IsKeptParent(LONG task) const;
-    // A topic came back for another task than the one it was tied to (an undo brings a copy with new
-    // ids): whatever names the old id names the new one.
-    void Renumber(LONG from, LONG to);
+    // Topics came back for other tasks than the ones they were tied to (an undo brings copies with
+    // new ids; old id, new id): whatever names an old id names its new one. All at once: a new id
+    // may be one that another topic of the same branch had.
+    void Renumber(const std::unordered_map<LONG, LONG>& renumbered);
 
   private:
     void DropAt(size_t i);

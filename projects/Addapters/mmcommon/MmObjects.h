@@ -167,19 +167,22 @@ template <class Topic> std::u16string RelationshipLabel(IMmRelationship* relatio
 }
 
 // A link between two topics as the adapters keep it across a rebuild of the maps: the tasks of its
-// two ends (0 for a topic tied to none) and the text of its first label.
+// two ends (0 for a topic tied to none), the text of its first label, and its element as MindManager
+// gave it (empty when it gave none) with the GUIDs its ends had then, which the element names.
 struct Relationship {
     LONG from = 0, to = 0;
     std::u16string label;
+    std::u16string xml, fromGuid, toGuid;
 };
 
-// The relationships a walk has met, so that one met at both of its ends is kept once.
-using RelationshipKeys = std::set<std::tuple<LONG, LONG, std::u16string>>;
+// The relationships a walk has met, so that one met at both of its ends is kept once (its element
+// tells apart two with the same ends and label).
+using RelationshipKeys = std::set<std::tuple<LONG, LONG, std::u16string, std::u16string>>;
 
-// A link as MindManager gives it: the GUIDs of its two ends ("" for one that cannot be read) and
-// the text of its first label.
+// A link as MindManager gives it: the GUIDs of its two ends ("" for one that gives no topic, such as
+// a floating one), the text of its first label and its element ("" when it gives none).
 struct Link {
-    std::u16string from, to, label;
+    std::u16string from, to, label, xml;
 };
 
 // Calls `f` with each of the topic's links.
@@ -191,7 +194,10 @@ template <class Topic, class F> void ForEachLink(Topic* topic, F&& f)
         CComPtr<IDispatch> one, two;
         relationship->get_Topic1(&one);
         relationship->get_Topic2(&two);
-        f(Link{TopicGuid(As<Topic>(one).p), TopicGuid(As<Topic>(two).p), RelationshipLabel<Topic>(relationship)});
+        bn::com::CComBSTR xml;
+        if (FAILED(relationship->get_Xml(&xml))) xml.Empty();
+        f(Link{TopicGuid(As<Topic>(one).p), TopicGuid(As<Topic>(two).p), RelationshipLabel<Topic>(relationship),
+               std::u16string(xml.view())});
     });
 }
 
@@ -201,8 +207,8 @@ template <class TaskOfGuid>
 void AddRelationship(const Link& link, const TaskOfGuid& taskOfGuid, RelationshipKeys& seen,
                      std::vector<Relationship>& out)
 {
-    Relationship entry{taskOfGuid(link.from), taskOfGuid(link.to), link.label};
-    if (seen.emplace(entry.from, entry.to, entry.label).second) out.push_back(std::move(entry));
+    Relationship entry{taskOfGuid(link.from), taskOfGuid(link.to), link.label, link.xml, link.from, link.to};
+    if (seen.emplace(entry.from, entry.to, entry.label, entry.xml).second) out.push_back(std::move(entry));
 }
 
 

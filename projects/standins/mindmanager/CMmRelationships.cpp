@@ -2,7 +2,9 @@
 
 #include "platform/com/Bstr.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/ErrorInfo.h"
 #include "standins/mindmanager/CMmTopics.h"
+#include "standins/mindmanager/MapXml.h"
 #include "standins/mindmanager/MmModel.h"
 
 namespace bn::standins::mm {
@@ -64,6 +66,8 @@ HRESULT CMmRelationship::end(std::u16string MapRelationship::*which, IDispatch**
     *topic = nullptr;
     const MapRelationship* r = find(*map_, id_);
     if (!r) return E_UNEXPECTED;
+    // A topic the stand-in keeps as read (a floating one) gives no object.
+    if (!map_->topic(r->*which)) return S_FALSE;
     return model_->topicObject(*map_, r->*which, topic);
 }
 
@@ -80,5 +84,30 @@ HRESULT CMmRelationship::get_Labels(IMmTopics** labels)
 }
 
 HRESULT CMmRelationship::Delete() { return model_->deleteRelationship(*map_, id_); }
+
+HRESULT CMmRelationship::get_Xml(BSTR* xml)
+{
+    if (!xml) return E_POINTER;
+    *xml = nullptr;
+    const MapRelationship* r = find(*map_, id_);
+    if (!r) return E_UNEXPECTED;
+    *xml = com::allocBstrUtf8(relationshipXml(map_->doc, *r));
+    return *xml ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT CMmRelationship::put_Xml(BSTR xml)
+{
+    const MapRelationship* r = find(*map_, id_);
+    if (!r) return E_UNEXPECTED;
+    MapRelationship read;
+    std::string reason;
+    if (!readRelationshipXml(com::utf16ToUtf8(com::bstrView(xml)), map_->doc, *r, model_->entryResolver(), read,
+                             reason)) {
+        com::setErrorInfo("Map editor stand-in", "The relationship's XML was not applied: " + reason + ".",
+                          IID_IMmRelationship);
+        return E_INVALIDARG;
+    }
+    return model_->putRelationship(*map_, id_, std::move(read));
+}
 
 } // namespace bn::standins::mm

@@ -1,4 +1,6 @@
-// A topic's relationships, from 1, and one relationship: its two ends and its label topics.
+// A topic's relationships, from 1, and one relationship: its two ends, its label topics and its
+// element. A relationship to a topic the stand-in keeps as read (a floating topic) is listed too;
+// that end gives no topic object.
 #pragma once
 #include "platform/com/DispatchImpl.h"
 #include "platform/com/Object.h"
@@ -47,6 +49,10 @@ public:
     HRESULT get_Topic2(IDispatch** topic) override;
     HRESULT get_Labels(IMmTopics** labels) override;
     HRESULT Delete() override;
+    HRESULT get_Xml(BSTR* xml) override;
+    // Applies what the element gives: its ends (topics of the map, or topics the map keeps as read,
+    // such as floating ones), labels, line and view data; the relationship keeps its OId.
+    HRESULT put_Xml(BSTR xml) override;
 
     // The relationship of that id in `map`, or nullptr when it or the map is gone.
     static MapRelationship* find(MapState& map, uint64_t id);

@@ -175,13 +175,7 @@ template <class V> HRESULT MmTopicImpl<V>::put_Xml(BSTR xml)
     if (!map_->topic(guid_)) return E_UNEXPECTED;
     MapTopic read;
     std::string reason;
-    const auto resolve = [this](MapAttachment& a, std::string_view uri, std::string&) {
-        // Attachments and pictures are named by their entry, found in whichever open map holds it.
-        if (!uri.starts_with(kArchiveScheme)) return false;
-        a.entry = std::string(uri.substr(kArchiveScheme.size()));
-        return model_->attachmentBytes(a.entry, a.bytes);
-    };
-    if (!readTopicXml(com::utf16ToUtf8(com::bstrView(xml)), map_->doc, resolve, read, reason)) {
+    if (!readTopicXml(com::utf16ToUtf8(com::bstrView(xml)), map_->doc, model_->entryResolver(), read, reason)) {
         com::setErrorInfo("Map editor stand-in", "The topic's XML was not applied: " + reason + ".",
                           BN_UUIDOF(Topic));
         return E_INVALIDARG;

@@ -20,6 +20,9 @@ struct MapRelationship {
     uint64_t id = MapAttachment::nextId();
     std::u16string guid; // its OId in a map file, as a GUID
     std::shared_ptr<const RelationshipForm> form; // as the file held it; null when made here
+    // A relationship one of whose ends is no topic the stand-in models (a floating topic) is kept as
+    // read: its element (after the text before it), labels and all, written back as it is.
+    std::string raw;
 };
 
 // Gives every topic of the tree below `top` that has no GUID, or one in `seen`, a fresh one, and adds

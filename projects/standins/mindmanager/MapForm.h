@@ -82,14 +82,9 @@ struct TopicForm : ElementPieces {
 struct RelationshipForm : ElementPieces {
 };
 
-// One slot of ap:Relationships: a modelled relationship (by its id) or one kept as read (one of
-// whose ends is no topic the stand-in models, such as a floating topic).
+// One slot of ap:Relationships: the relationship of that id, modelled or kept as read.
 struct RelationshipSlot {
-    uint64_t id = 0; // 0: `raw`
-    std::string raw;
-    // The ends of a relationship kept as read that are topics the stand-in models: when one of them
-    // is deleted, the relationship goes with it.
-    std::vector<std::u16string> modelledEnds;
+    uint64_t id = 0;
 };
 
 struct MapForm : ElementPieces {

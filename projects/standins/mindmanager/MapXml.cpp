@@ -193,12 +193,12 @@ struct Reading {
 
     // A relationship between two topics the stand-in models; false (and nothing read) for one it
     // keeps as read. Fails (with `reason`) only on a label it cannot read.
-    bool relationship(const pugi::xml_node& node, const std::unordered_set<std::u16string>& topicsRead,
+    bool relationship(const pugi::xml_node& node, const std::function<bool(const std::u16string&)>& isTopic,
                       std::string_view leading, MapRelationship& out, bool& modelled)
     {
         modelled = false;
         const std::u16string end1 = GuidFromOid(endOf(node, "0")), end2 = GuidFromOid(endOf(node, "1"));
-        if (end1.empty() || end2.empty() || !topicsRead.count(end1) || !topicsRead.count(end2)) return true;
+        if (end1.empty() || end2.empty() || !isTopic(end1) || !isTopic(end2)) return true;
         const ElementPlace* place = source.place(node);
         const auto parts = place ? elementParts(source.text, *place) : std::nullopt;
         if (!parts) return true;
@@ -269,8 +269,11 @@ TopicWriter topicWriter(const MapDocument& map)
     return writer;
 }
 
-bool readTopicXml(std::string_view text, const MapDocument& map, const AttachmentResolver& resolve, MapTopic& topic,
-                  std::string& reason)
+namespace
+{
+
+// Parses an element's XML that a client puts, weighed as Document.xml is.
+bool parseClientXml(std::string_view text, pugi::xml_document& doc, std::string& reason)
 {
     if (text.size() > MmapLimits::DocumentXml) {
         reason = "the text is larger than a map's Document.xml may be";
@@ -283,7 +286,6 @@ bool readTopicXml(std::string_view text, const MapDocument& map, const Attachmen
                      : "the text holds too many elements or nests them too deep";
         return false;
     }
-    pugi::xml_document doc;
     const unsigned flags = pugi::parse_default & ~pugi::parse_wconv_attribute & ~pugi::parse_eol;
     const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), flags, pugi::encoding_utf8);
     if (!parsed) {
@@ -291,23 +293,48 @@ bool readTopicXml(std::string_view text, const MapDocument& map, const Attachmen
             std::string("the text is not XML: ") + parsed.description() + " at byte " + std::to_string(parsed.offset);
         return false;
     }
-    // The topic goes into the map: the namespaces the map declares are in scope around it, and what
-    // the stand-in adds to it takes the map's prefixes.
-    const pugi::xml_node root = doc.document_element();
+    return true;
+}
+
+// The map declares the namespaces of what goes into it: an element's own declarations of them go.
+void dropMapDeclarations(std::string& startTag, const MapDocument& map)
+{
+    const std::string declared = map.form ? map.form->namespaces : std::string(kMapNamespaces);
+    const auto tag = attributes(startTag);
+    for (auto a = tag.rbegin(); a != tag.rend(); ++a)
+        if (a->name.starts_with("xmlns:") && declared.find(" " + std::string(a->name) + "=") != std::string::npos)
+            startTag.erase(a->begin, a->end - a->begin);
+}
+
+// The element a client puts (`root` of `text`) as it goes into the map: the namespaces the map
+// declares are in scope around it, and what the stand-in adds to it takes the map's prefixes.
+XmlSource clientSource(std::string_view text, const pugi::xml_node& root, const MapDocument& map)
+{
     const TopicWriter writer = topicWriter(map);
-    xml::ElementNamespaces namespaces(
+    XmlSource source;
+    source.text = text;
+    source.places = elementPlaces(text);
+    source.namespaces = xml::ElementNamespaces(
         root, bindingsOf(writer.declarations),
         {{writer.ap, std::string(kApplicationNamespace)}, {writer.cor, std::string(kCoreNamespace)}});
-    const std::string_view uri = namespaces.of(root);
+    source.apNamespace = source.namespaces.of(root) == kOwnNamespace ? kOwnNamespace : kApplicationNamespace;
+    return source;
+}
+
+} // namespace
+
+bool readTopicXml(std::string_view text, const MapDocument& map, const AttachmentResolver& resolve, MapTopic& topic,
+                  std::string& reason)
+{
+    pugi::xml_document doc;
+    if (!parseClientXml(text, doc, reason)) return false;
+    const pugi::xml_node root = doc.document_element();
+    XmlSource source = clientSource(text, root, map);
+    const std::string_view uri = source.namespaces.of(root);
     if (localName(root.name()) != "Topic" || (uri != kApplicationNamespace && uri != kOwnNamespace)) {
         reason = "the text is not a topic element (ap:Topic) in MindManager's namespace";
         return false;
     }
-    XmlSource source;
-    source.text = text;
-    source.places = elementPlaces(text);
-    source.namespaces = std::move(namespaces);
-    source.apNamespace = uri == kOwnNamespace ? kOwnNamespace : kApplicationNamespace;
     TopicReader reader{source};
     reader.resolve = resolve;
     reader.categoriesAsLabels = map.form && map.form->categoriesAsLabels;
@@ -315,13 +342,8 @@ bool readTopicXml(std::string_view text, const MapDocument& map, const Attachmen
         reason = reader.error;
         return false;
     }
-    // The map declares the namespaces of its topics: the element's own declarations of them go.
     auto form = std::make_shared<TopicForm>(*topic.form);
-    const std::string declared = map.form ? map.form->namespaces : std::string(kMapNamespaces);
-    const auto tag = attributes(form->startTag);
-    for (auto a = tag.rbegin(); a != tag.rend(); ++a)
-        if (a->name.starts_with("xmlns:") && declared.find(" " + std::string(a->name) + "=") != std::string::npos)
-            form->startTag.erase(a->begin, a->end - a->begin);
+    dropMapDeclarations(form->startTag, map);
     topic.form = std::move(form);
     return true;
 }
@@ -394,6 +416,7 @@ bool readDocumentXml(std::string_view text, MapDocument& map, const AttachmentRe
     std::unique_ptr<MapTopic> central;
     std::array<std::u16string, SummaryFieldCount> summary;
     std::vector<pugi::xml_node> relationshipNodes;
+    std::vector<std::string_view> relationshipTexts;
     bool relationshipsSeen = false, documentSeen = false;
     size_t at = rootParts->contentBegin;
     for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
@@ -450,10 +473,8 @@ bool readDocumentXml(std::string_view text, MapDocument& map, const AttachmentRe
                         reason = "its Document.xml cannot be followed";
                         return false;
                     }
-                    // Each slot keeps the text before it; it is told modelled or not below.
-                    RelationshipSlot slot;
-                    slot.raw = std::string(text.substr(inner, rp->end - inner));
-                    form->relationships.push_back(std::move(slot));
+                    // Each keeps the text before it; it is told modelled or not below.
+                    relationshipTexts.push_back(text.substr(inner, rp->end - inner));
                     relationshipNodes.push_back(r);
                     inner = rp->end;
                 }
@@ -479,24 +500,25 @@ bool readDocumentXml(std::string_view text, MapDocument& map, const AttachmentRe
     repairGuids(*central, seen);
     std::vector<MapRelationship> relationships;
     Reading reading{source, topics, reason};
+    const auto isTopic = [&seen](const std::u16string& guid) { return seen.count(guid) != 0; };
     for (size_t i = 0; i < relationshipNodes.size(); ++i) {
-        RelationshipSlot& slot = form->relationships[i];
+        const std::string_view whole = relationshipTexts[i];
         const ElementPlace* rp = source.place(relationshipNodes[i]);
-        const std::string_view leading = std::string_view(slot.raw).substr(0, slot.raw.size() - (rp->end - rp->begin));
+        const std::string_view leading = whole.substr(0, whole.size() - (rp->end - rp->begin));
         MapRelationship r;
         bool modelled = false;
-        if (!reading.relationship(relationshipNodes[i], seen, leading, r, modelled)) return false;
-        if (!modelled) {
-            for (const char* index : {"0", "1"})
-                if (const std::u16string end = GuidFromOid(reading.endOf(relationshipNodes[i], index)); seen.count(end))
-                    slot.modelledEnds.push_back(end);
-            continue;
+        if (!reading.relationship(relationshipNodes[i], isTopic, leading, r, modelled)) return false;
+        if (modelled) {
+            for (auto& label : r.labels)
+                repairGuids(*label, seen);
+        } else {
+            r.topic1 = GuidFromOid(reading.endOf(relationshipNodes[i], "0"));
+            r.topic2 = GuidFromOid(reading.endOf(relationshipNodes[i], "1"));
+            r.guid = GuidFromOid(relationshipNodes[i].attribute("OId").value());
+            r.raw = std::string(whole);
         }
-        slot.raw.clear(); // the text before it travels with the relationship
-        slot.id = r.id;
-        for (auto& label : r.labels)
-            repairGuids(*label, seen);
         if (r.guid.empty()) r.guid = MapDocument::newTopic(u"")->guid;
+        form->relationships.push_back({r.id});
         relationships.push_back(std::move(r));
     }
     map.summary = summary;
@@ -523,6 +545,10 @@ struct Writing {
             for (const auto& label : r.labels)
                 topics.write(text, *label);
         };
+        if (!r.raw.empty()) {
+            out += r.raw;
+            return;
+        }
         if (!r.form) {
             out += "<" + qualifiedName(ap, "Relationship");
             std::string oid = OidFromGuid(r.guid);
@@ -585,12 +611,6 @@ struct Writing {
         std::string content;
         std::unordered_set<uint64_t> written;
         for (const RelationshipSlot& slot : form.relationships) {
-            if (!slot.id) {
-                if (std::all_of(slot.modelledEnds.begin(), slot.modelledEnds.end(),
-                                [&](const std::u16string& end) { return map.find(end) != nullptr; }))
-                    content += slot.raw;
-                continue;
-            }
             for (const MapRelationship& r : map.relationships)
                 if (r.id == slot.id) {
                     relationship(content, r);
@@ -638,7 +658,11 @@ struct Writing {
 
 } // namespace
 
-std::string documentXml(const MapDocument& map, const std::function<std::string(const MapAttachment&)>& entryOf)
+namespace
+{
+
+// The form a map made here is written in.
+const MapForm& formOf(const MapDocument& map)
 {
     static const MapForm blank = [] {
         MapForm f;
@@ -648,7 +672,43 @@ std::string documentXml(const MapDocument& map, const std::function<std::string(
         f.namespaces = kMapNamespaces;
         return f;
     }();
-    const MapForm& form = map.form ? *map.form : blank;
+    return map.form ? *map.form : blank;
+}
+
+// Where the element of `text` begins, past the blanks and comments before it.
+size_t elementBegin(std::string_view text)
+{
+    size_t at = 0;
+    while (at < text.size()) {
+        if (std::isspace(static_cast<unsigned char>(text[at]))) {
+            ++at;
+        } else if (text.substr(at).starts_with("<!--")) {
+            const size_t end = text.find("-->", at + 4);
+            at = end == std::string_view::npos ? text.size() : end + 3;
+        } else {
+            break;
+        }
+    }
+    return at;
+}
+
+// The map holds a topic of that GUID that the stand-in keeps as read (a floating topic).
+bool holdsTopicAsRead(const MapDocument& map, const std::u16string& guid)
+{
+    const std::shared_ptr<const TopicForm>& form = map.central().form;
+    const std::string oid = OidFromGuid(guid);
+    if (!form || oid.empty()) return false;
+    const std::string attribute = "OId=\"" + oid + "\"";
+    return std::any_of(form->pieces.begin(), form->pieces.end(), [&](const FormPiece& p) {
+        return p.part == Part::Raw && p.text.find(attribute) != std::string::npos;
+    });
+}
+
+} // namespace
+
+std::string documentXml(const MapDocument& map, const std::function<std::string(const MapAttachment&)>& entryOf)
+{
+    const MapForm& form = formOf(map);
     TopicWriter topics = topicWriter(map);
     topics.categoriesAsLabels = form.categoriesAsLabels;
     topics.entryOf = entryOf;
@@ -707,6 +767,82 @@ std::string documentXml(const MapDocument& map, const std::function<std::string(
     out += form.empty ? "</" + std::string(elementName(form.startTag)) + ">" : form.endTag;
     out += form.epilog;
     return out;
+}
+
+std::string relationshipXml(const MapDocument& map, const MapRelationship& r)
+{
+    const TopicWriter topics = topicWriter(map);
+    std::string out;
+    Writing{map, formOf(map), topics}.relationship(out, r);
+    out.erase(0, elementBegin(out));
+    if (const auto tag = startTag(out)) out.insert(tag->end - (tag->empty ? 2 : 1), topics.declarations);
+    return out;
+}
+
+bool readRelationshipXml(std::string_view text, const MapDocument& map, const MapRelationship& own,
+                         const AttachmentResolver& resolve, MapRelationship& out, std::string& reason)
+{
+    pugi::xml_document doc;
+    if (!parseClientXml(text, doc, reason)) return false;
+    const pugi::xml_node root = doc.document_element();
+    const XmlSource source = clientSource(text, root, map);
+    if (localName(root.name()) != "Relationship" || source.namespaces.of(root) != kApplicationNamespace) {
+        reason = "the text is not a relationship element (ap:Relationship) in MindManager's namespace";
+        return false;
+    }
+    TopicReader topics{source};
+    topics.resolve = resolve;
+    topics.categoriesAsLabels = map.form && map.form->categoriesAsLabels;
+    Reading reading{source, topics, reason};
+    const auto isTopic = [&map](const std::u16string& guid) {
+        const MapTopic* t = map.find(guid);
+        return t && !t->label;
+    };
+    MapRelationship read;
+    bool modelled = false;
+    if (!reading.relationship(root, isTopic, {}, read, modelled)) return false;
+    // It stays the relationship it is: its OId is its own.
+    const std::string oid = OidFromGuid(own.guid);
+    if (modelled) {
+        auto form = std::make_shared<RelationshipForm>(*read.form);
+        dropMapDeclarations(form->startTag, map);
+        setAttribute(form->startTag, "OId", oid);
+        read.form = std::move(form);
+        // A label takes a GUID of its own when another topic of the map has the one the text gives.
+        for (auto& label : read.labels) {
+            const MapTopic* holder = map.find(label->guid);
+            const bool itsOwn = std::any_of(own.labels.begin(), own.labels.end(),
+                                            [&](const auto& l) { return l.get() == holder; });
+            if (holder && !itsOwn) label->guid = MapDocument::newTopic(u"")->guid;
+        }
+    } else {
+        // An end the stand-in keeps as read, as the map holds it (a floating topic).
+        read.topic1 = GuidFromOid(reading.endOf(root, "0"));
+        read.topic2 = GuidFromOid(reading.endOf(root, "1"));
+        for (const std::u16string* end : {&read.topic1, &read.topic2})
+            if (!isTopic(*end) && !holdsTopicAsRead(map, *end)) {
+                reason = "an end of the relationship names no topic of the map";
+                return false;
+            }
+        const ElementPlace* place = source.place(root);
+        if (!place) {
+            reason = "the text cannot be followed";
+            return false;
+        }
+        read.raw = std::string(text.substr(place->begin, place->end - place->begin));
+        const auto tag = startTag(read.raw);
+        std::string start = read.raw.substr(0, tag ? tag->end : 0);
+        dropMapDeclarations(start, map);
+        setAttribute(start, "OId", oid);
+        read.raw.replace(0, tag ? tag->end : 0, start);
+    }
+    out.topic1 = std::move(read.topic1);
+    out.topic2 = std::move(read.topic2);
+    out.labels = std::move(read.labels);
+    out.form = std::move(read.form);
+    out.raw = std::move(read.raw);
+    out.guid = own.guid;
+    return true;
 }
 
 } // namespace bn::standins::mm

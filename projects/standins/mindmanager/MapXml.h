@@ -30,6 +30,16 @@ TopicWriter topicWriter(const MapDocument& map);
 bool readTopicXml(std::string_view text, const MapDocument& map, const AttachmentResolver& resolve, MapTopic& topic,
                   std::string& reason);
 
+// A relationship's XML on its own: its element as the map file holds it, declaring the map's
+// namespaces.
+std::string relationshipXml(const MapDocument& map, const MapRelationship& r);
+// Reads a relationship's XML that a client puts (UTF-8) on `own`, a relationship of `map`, into
+// `out`: its ends as the text names them, its labels and its form, or the element as it is when an
+// end is a topic the map keeps as read (a floating topic); it keeps its own OId. False with `reason`
+// when the text is no relationship element or an end names no topic of the map.
+bool readRelationshipXml(std::string_view text, const MapDocument& map, const MapRelationship& own,
+                         const AttachmentResolver& resolve, MapRelationship& out, std::string& reason);
+
 // The namespace declarations of a map the stand-in makes.
 extern const char* const kMapNamespaces;
 

@@ -11,6 +11,7 @@
 #include "standins/mindmanager/CMmCommand.h"
 #include "standins/mindmanager/MmCommandTable.h"
 #include "standins/mindmanager/MmEventHub.h"
+#include "standins/mindmanager/MapValues.h"
 #include "standins/mindmanager/MmapFile.h"
 #include "standins/mindmanager/TopicXml.h"
 
@@ -109,6 +110,15 @@ bool MmModel::attachmentBytes(std::string_view entry, AttachmentBytes& bytes) co
         }
     }
     return false;
+}
+
+AttachmentResolver MmModel::entryResolver() const
+{
+    return [this](MapAttachment& a, std::string_view uri, std::string&) {
+        if (!uri.starts_with(kArchiveScheme)) return false;
+        a.entry = std::string(uri.substr(kArchiveScheme.size()));
+        return attachmentBytes(a.entry, a.bytes);
+    };
 }
 
 std::u16string MmModel::name(const MapState& map)
@@ -493,6 +503,37 @@ HRESULT MmModel::addRelationship(MapState& map, std::u16string_view topic1, std:
     return S_OK;
 }
 
+namespace {
+
+MapRelationship* relationshipOf(MapState& map, uint64_t id)
+{
+    if (map.closed) return nullptr;
+    for (MapRelationship& r : map.doc.relationships)
+        if (r.id == id) return &r;
+    return nullptr;
+}
+
+} // namespace
+
+HRESULT MmModel::putRelationship(MapState& map, uint64_t id, MapRelationship read)
+{
+    MapRelationship* r = relationshipOf(map, id);
+    if (!r) return E_UNEXPECTED;
+    for (const auto& label : r->labels) map.doc.unindexSubtree(*label);
+    r->topic1 = std::move(read.topic1);
+    r->topic2 = std::move(read.topic2);
+    r->labels = std::move(read.labels);
+    r->form = std::move(read.form);
+    r->raw = std::move(read.raw);
+    for (const auto& label : r->labels) {
+        label->label = true;
+        map.doc.indexSubtree(*label);
+    }
+    map.modified = true;
+    tell([&](MmHost& h) { h.treeChanged(map); });
+    return S_OK;
+}
+
 HRESULT MmModel::deleteRelationship(MapState& map, uint64_t id)
 {
     if (map.closed) return E_UNEXPECTED;
@@ -506,17 +547,6 @@ HRESULT MmModel::deleteRelationship(MapState& map, uint64_t id)
     return S_OK;
 }
 
-namespace {
-
-MapRelationship* relationshipOf(MapState& map, uint64_t id)
-{
-    if (map.closed) return nullptr;
-    for (MapRelationship& r : map.doc.relationships)
-        if (r.id == id) return &r;
-    return nullptr;
-}
-
-} // namespace
 
 HRESULT MmModel::addLabel(MapState& map, uint64_t relationship, std::u16string text, std::u16string* guid)
 {

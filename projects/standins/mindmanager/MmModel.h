@@ -17,6 +17,7 @@
 #include "platform/com/Types.h"
 #include "standins/mindmanager/MapState.h"
 #include "standins/mindmanager/MmHost.h"
+#include "standins/mindmanager/TopicXml.h"
 
 #include <memory>
 #include <string>
@@ -54,6 +55,9 @@ public:
     // The bytes of the attachment or note picture entry `entry` ("bin/{GUID}.bin") of any open map:
     // a topic's XML names its attachments and pictures by entry, wherever it is put.
     bool attachmentBytes(std::string_view entry, AttachmentBytes& bytes) const;
+    // Finds the attachments and pictures an element a client puts names: by their entry, in
+    // whichever open map holds it.
+    AttachmentResolver entryResolver() const;
 
     // A new untitled map, made active: events 256 (the old active map), 8, 128.
     std::shared_ptr<MapState> addMap(bool visible);
@@ -93,6 +97,8 @@ public:
     HRESULT addRelationship(MapState& map, std::u16string_view topic1, std::u16string_view topic2,
                             std::u16string label, uint64_t* id = nullptr);
     HRESULT deleteRelationship(MapState& map, uint64_t id);
+    // Gives the relationship the ends, labels and form of `read` (readRelationshipXml).
+    HRESULT putRelationship(MapState& map, uint64_t id, MapRelationship read);
     // A further label topic of a relationship; (1,1) and (1,2) as for any new topic.
     HRESULT addLabel(MapState& map, uint64_t relationship, std::u16string text, std::u16string* guid = nullptr);
     HRESULT deleteLabel(MapState& map, uint64_t relationship, std::u16string_view guid);

@@ -63,21 +63,24 @@ TEST(KeptBranches, KeepsTheLastGroupsAndTheirCopiesOnly)
     EXPECT_FALSE(fs::exists(left));
 }
 
-// A topic that came back under a new id: the kept branches below it and the links to it follow.
+// Topics that came back under new ids: the kept branches below them and the links to them follow,
+// each once, though a new id is one another of them had.
 TEST(KeptBranches, ANewIdReplacesTheOldWhereverItIsNamed)
 {
     KeptBranches kept;
     KeptBranch below;
     below.parent = 7;
     below.topics.emplace_back().task = 8;
-    below.links = {{8, 7, u"up"}, {8, 9, u""}};
+    below.links = {{8, 7, u"up"}, {8, 9, u""}, {5, 6, u"swap"}};
     kept.Add(std::move(below));
-    kept.Renumber(7, 70);
+    kept.Renumber({{7, 70}, {5, 6}, {6, 60}});
     const KeptBranch& b = kept.Branches().front();
     EXPECT_EQ(70, b.parent);
     EXPECT_EQ(70, b.links[0].to);
     EXPECT_EQ(8, b.links[0].from);
     EXPECT_EQ(9, b.links[1].to);
+    EXPECT_EQ(6, b.links[2].from);
+    EXPECT_EQ(60, b.links[2].to);
 }
 
 // A link that names a topic made again names its new GUID, in the form it named the old one.

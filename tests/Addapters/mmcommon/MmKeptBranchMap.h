@@ -44,7 +44,10 @@ inline const std::string kReport = "report text", kSheet = "sheet,1,2", kBlob = 
 // (an attachment; notes in a font of their own with bold and italic runs and a link to a topic of
 // another map) and "Pics" (collapsed, view data of two views, an icon; a picture in its notes; two
 // attachments; its subtopic "Inner" with an offset). A relationship labelled "needs" runs from Doc
-// to Other. `picture`: the bytes of the PNG in Pics' notes.
+// to Other, drawn as the user left it (its ends' points and arrows, a colour, a dashed and wider
+// line, a curve not routed anew, its label placed off the line). The floating topic "Note" has a
+// relationship from Inner and one to Doc (labelled "see"), which the stand-in keeps as read.
+// `picture`: the bytes of the PNG in Pics' notes.
 inline std::vector<ZipItem> Archive(const std::string& picture)
 {
     const std::string d = " Dirty=\"0000000000000001\"";
@@ -89,22 +92,39 @@ inline std::vector<ZipItem> Archive(const std::string& picture)
     const std::string keep = Topic(2, "<ap:SubTopics>" + doc + pics + "</ap:SubTopics>" + captionXml("Keep") +
                                           "<ap:Offset CX=\"40.\" CY=\"8.\"" + d + "/>");
     const std::string other = Topic(5, captionXml("Other"));
-    const std::string relationship = "<ap:Relationships><ap:Relationship" + d + " OId=\"" + oid(13) +
-                                     "\">"
-                                     "<ap:ConnectionGroup Index=\"0\"><ap:Connection" +
-                                     d + " CX=\"10.\" CY=\"0.\"><ap:ObjectReference OIdRef=\"" + oid(3) +
-                                     "\"/></ap:Connection></ap:ConnectionGroup>"
-                                     "<ap:ConnectionGroup Index=\"1\"><ap:Connection" +
-                                     d + " CX=\"-10.\" CY=\"0.\"><ap:ObjectReference OIdRef=\"" + oid(5) +
-                                     "\"/></ap:Connection></ap:ConnectionGroup>"
-                                     "<ap:FloatingTopics><ap:Topic OId=\"" +
-                                     oid(7) + "\">" + captionXml("needs") +
-                                     "</ap:Topic></ap:FloatingTopics>"
-                                     "</ap:Relationship></ap:Relationships>";
+    const auto connection = [&d](int index, int end, const std::string& point, const std::string& arrow) {
+        return "<ap:ConnectionGroup Index=\"" + std::to_string(index) + "\"><ap:Connection" + d + " " + point +
+               "><ap:ObjectReference OIdRef=\"" + oid(end) + "\"/></ap:Connection>" +
+               (arrow.empty() ? "" : "<ap:ConnectionStyle ConnectionShape=\"urn:mindjet:" + arrow + "\"/>") +
+               "</ap:ConnectionGroup>";
+    };
+    const std::string relationship =
+        "<ap:Relationships><ap:Relationship" + d + " OId=\"" + oid(13) + "\">" +
+        connection(0, 3, "CX=\"10.5\" CY=\"-4.25\"", "OvalArrow") +
+        connection(1, 5, "CX=\"-10.\" CY=\"7.75\"", "StealthArrow") + "<ap:FloatingTopics><ap:Topic OId=\"" +
+        oid(7) + "\"><ap:TopicViewGroup ViewIndex=\"0\"><ap:Collapsed Collapsed=\"false\"" + d +
+        "/></ap:TopicViewGroup>" + captionXml("needs") + "<ap:Offset CX=\"2.\" CY=\"-6.5\"" + d +
+        "/></ap:Topic></ap:FloatingTopics>"
+        "<ap:RelationshipViewGroup ViewIndex=\"0\"/><ap:Color LineColor=\"ff3366cc\"" +
+        d + "/><ap:LineStyle LineDashStyle=\"urn:mindjet:Dash\" LineWidth=\"2.5\"" + d +
+        "/><ap:AutoRoute AutoRouting=\"false\"" + d + "/><ap:RelationshipLineShape LineShape=\"urn:mindjet:Bezier\"" +
+        d + "/></ap:Relationship>"
+            "<ap:Relationship" +
+        d + " OId=\"" + oid(16) + "\">" + connection(0, 6, "CX=\"3.\" CY=\"1.\"", "") +
+        connection(1, 15, "CX=\"-3.\" CY=\"-1.\"", "Arrow") + "<ap:LineStyle LineDashStyle=\"urn:mindjet:RoundDot\"" +
+        d + "/></ap:Relationship><ap:Relationship" + d + " OId=\"" + oid(17) + "\">" +
+        connection(0, 15, "CX=\"0.\" CY=\"5.\"", "") + connection(1, 3, "CX=\"1.\" CY=\"0.\"", "DiamondArrow") +
+        "<ap:FloatingTopics><ap:Topic OId=\"" + oid(18) + "\">" + captionXml("see") + "<ap:Offset CX=\"1.\" CY=\"1.\"" +
+        d + "/></ap:Topic></ap:FloatingTopics><ap:AutoRoute AutoRouting=\"true\"" + d +
+        "/></ap:Relationship></ap:Relationships>";
+    const std::string floating =
+        "<ap:FloatingTopics>" + Topic(15, captionXml("Note") + "<ap:Offset CX=\"80.\" CY=\"-20.\"" + d + "/>") +
+        "</ap:FloatingTopics>";
     const std::string xml =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n<ap:Map" + d + " OId=\"" + oid(14) +
         "\" Gen=\"0000000000000000\" " + bn::standins::mm::testing::kDeclarations + ">" + "<ap:OneTopic>" +
-        Topic(1, "<ap:SubTopics>" + keep + other + "</ap:SubTopics>" + captionXml("Plan")) + "</ap:OneTopic>" +
+        Topic(1, "<ap:SubTopics>" + keep + other + "</ap:SubTopics>" + floating + captionXml("Plan")) +
+        "</ap:OneTopic>" +
         relationship + "<ap:StyleGroup><ap:Style/></ap:StyleGroup><ap:MapViewGroup ViewIndex=\"0\"/></ap:Map>\n";
     return {{"Document.xml", xml},
             {"bin/REPORT.bin", kReport, "mmarch://bin/REPORT.bin"},
@@ -113,30 +133,24 @@ inline std::vector<ZipItem> Archive(const std::string& picture)
             {"bin/SHOT.bin", picture, "mmarch://bin/SHOT.bin"}};
 }
 
-// A saved map file read element by element, relationships aside: every element with its attributes
-// in order and its text, ids and GUIDs as the order of their elements (a topic made again has ids of
-// its own), an entry as the bytes it holds. `only`: the element of that topic (by its caption) alone;
-// `leaveOut`: a topic read as if it were not there.
-inline std::string Elements(const std::string& path, const std::string& only = {}, const std::string& leaveOut = {})
+namespace detail
 {
-    using bn::standins::mm::testing::archiveEntry;
-    pugi::xml_document doc;
-    const std::string xml = archiveEntry(path, "Document.xml").value_or("");
-    if (!doc.load_string(xml.c_str())) return "(no map)";
-    const auto captionOf = [](const pugi::xml_node& topic) {
-        return std::string(topic.child("ap:Text").attribute("PlainText").value());
-    };
-    pugi::xml_node top = doc.document_element();
-    if (!only.empty()) {
-        top = doc.find_node(
-            [&](const pugi::xml_node& n) { return std::string(n.name()) == "ap:Topic" && captionOf(n) == only; });
-        if (!top) return "(no topic " + only + ")";
-    }
-    std::map<std::string, std::string> names;
+
+inline std::string CaptionOf(const pugi::xml_node& topic)
+{
+    return topic.child("ap:Text").attribute("PlainText").value();
+}
+
+// Names each OId (and the GUID it gives) met below `top` by the order of its element, from `first`
+// with `prefix`; `leaveOut`: a topic whose element is not walked.
+inline void Number(const pugi::xml_node& top, std::map<std::string, std::string>& names, const std::string& prefix,
+                   const std::string& leaveOut = {}, const char* skip = nullptr)
+{
     std::function<void(const pugi::xml_node&)> number = [&](const pugi::xml_node& n) {
-        if (!leaveOut.empty() && std::string(n.name()) == "ap:Topic" && captionOf(n) == leaveOut) return;
+        if (!leaveOut.empty() && std::string(n.name()) == "ap:Topic" && CaptionOf(n) == leaveOut) return;
+        if (skip && std::string(n.name()) == skip) return;
         if (const pugi::xml_attribute oid = n.attribute("OId"); oid && !names.contains(oid.value())) {
-            const std::string name = "#" + std::to_string(names.size() / 2);
+            const std::string name = prefix + std::to_string(names.size() / 2);
             names[oid.value()] = name;
             names[bn::com::utf16ToUtf8(GuidFromOid(oid.value()))] = name;
         }
@@ -144,6 +158,15 @@ inline std::string Elements(const std::string& path, const std::string& only = {
             number(c);
     };
     number(top);
+}
+
+// The element `top` written element by element: its attributes in order and its text, OIds and
+// GUIDs by `names`, an entry as the bytes it holds; `skip`: elements of that name are left out.
+inline std::string Write(const std::string& path, const pugi::xml_node& top,
+                         const std::map<std::string, std::string>& names, const std::string& leaveOut,
+                         const char* skip)
+{
+    using bn::standins::mm::testing::archiveEntry;
     std::string out;
     std::function<void(const pugi::xml_node&, int)> write = [&](const pugi::xml_node& n, int depth) {
         if (n.type() == pugi::node_pcdata) {
@@ -157,12 +180,12 @@ inline std::string Elements(const std::string& path, const std::string& only = {
             return;
         }
         const std::string name = n.name();
-        if (n.type() != pugi::node_element || name == "ap:Relationships") return;
-        if (!leaveOut.empty() && name == "ap:Topic" && captionOf(n) == leaveOut) return;
+        if (n.type() != pugi::node_element || (skip && name == skip)) return;
+        if (!leaveOut.empty() && name == "ap:Topic" && CaptionOf(n) == leaveOut) return;
         if (!leaveOut.empty() && name == "ap:SubTopics") {
             bool others = false;
             for (const pugi::xml_node& c : n.children("ap:Topic"))
-                others = others || captionOf(c) != leaveOut;
+                others = others || CaptionOf(c) != leaveOut;
             if (!others) return;
         }
         out += std::string(size_t(depth) * 2, ' ') + "<" + name;
@@ -176,6 +199,57 @@ inline std::string Elements(const std::string& path, const std::string& only = {
     };
     write(top, 0);
     return out;
+}
+
+} // namespace detail
+
+// A saved map file read element by element, relationships aside: every element with its attributes
+// in order and its text, ids and GUIDs as the order of their elements (a topic made again has ids of
+// its own), an entry as the bytes it holds. `only`: the element of that topic (by its caption) alone;
+// `leaveOut`: a topic read as if it were not there.
+inline std::string Elements(const std::string& path, const std::string& only = {}, const std::string& leaveOut = {})
+{
+    pugi::xml_document doc;
+    const std::string xml = bn::standins::mm::testing::archiveEntry(path, "Document.xml").value_or("");
+    if (!doc.load_string(xml.c_str())) return "(no map)";
+    pugi::xml_node top = doc.document_element();
+    if (!only.empty()) {
+        top = doc.find_node([&](const pugi::xml_node& n) {
+            return std::string(n.name()) == "ap:Topic" && detail::CaptionOf(n) == only;
+        });
+        if (!top) return "(no topic " + only + ")";
+    }
+    std::map<std::string, std::string> names;
+    detail::Number(top, names, "#", leaveOut);
+    return detail::Write(path, top, names, leaveOut, "ap:Relationships");
+}
+
+// The saved map's relationships read as Elements reads topics, in their text's order: their ends by
+// the order of the topics in the map (`byCaption`: by their captions), their own ids and their
+// labels' by their order in each.
+inline std::vector<std::string> Relationships(const std::string& path, bool byCaption = false)
+{
+    pugi::xml_document doc;
+    const std::string xml = bn::standins::mm::testing::archiveEntry(path, "Document.xml").value_or("");
+    if (!doc.load_string(xml.c_str())) return {"(no map)"};
+    std::map<std::string, std::string> topics;
+    detail::Number(doc.document_element(), topics, "#", {}, "ap:Relationships");
+    if (byCaption) {
+        for (const pugi::xpath_node& n : doc.select_nodes("//ap:Topic[@OId]")) {
+            const std::string oid = n.node().attribute("OId").value();
+            if (topics.contains(oid)) topics[oid] = "@" + detail::CaptionOf(n.node());
+        }
+    }
+    std::vector<std::string> found;
+    for (const pugi::xml_node& r : doc.document_element().child("ap:Relationships").children("ap:Relationship")) {
+        std::map<std::string, std::string> names = topics;
+        std::map<std::string, std::string> own;
+        detail::Number(r, own, "r");
+        for (const auto& [oid, name] : own)
+            names.emplace(oid, name);
+        found.push_back(detail::Write(path, r, names, {}, nullptr));
+    }
+    return found;
 }
 
 } // namespace bn::test::kept

@@ -251,11 +251,13 @@ inline std::vector<std::string> ChildNames(ITask* task)
     return names;
 }
 
-// The map's relationships as "from->to:label", by the texts of their ends.
+// The map's relationships as "from->to:label", by the texts of their ends; those kept as read (to a
+// floating topic) aside.
 inline std::vector<std::string> RelationshipsOf(const mm::MapState& map)
 {
     std::vector<std::string> found;
     for (const mm::MapRelationship& r : map.doc.relationships) {
+        if (!r.raw.empty()) continue;
         const auto text = [&](const std::u16string& guid) {
             const mm::MapTopic* topic = map.topic(guid);
             return topic ? bn::com::utf16ToUtf8(topic->text) : std::string("?");

@@ -270,6 +270,27 @@ template <class Version> class MmWindow : public MapWindowTest
         QCoreApplication::processEvents();
     }
 
+    // The central topic's subtopic at `position` deleted by the key and brought back by Ctrl+Z: the
+    // map MindManager saves holds every element it held, and its relationships as they were drawn.
+    void UndoBranchDelete(Document* map, LONG position, const std::string& dir)
+    {
+        const std::string branch = TextOf(Sub(Central(map), position));
+        const std::string before = Saved(map, dir + "/before.mmap");
+        const auto sorted = [](std::vector<std::string> v) {
+            std::sort(v.begin(), v.end());
+            return v;
+        };
+        const std::vector<std::string> drawn = sorted(kept::Relationships(dir + "/before.mmap"));
+        const LONG count = SubCount(Central(map));
+        Press(RowNamed(branch.c_str()), Qt::Key_Delete);
+        ASSERT_EQ(count - 1, SubCount(Central(map)));
+        KeyToWindow(Qt::Key_Z, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(branch, TextOf(Sub(Central(map), position)));
+        EXPECT_EQ(before, Saved(map, dir + "/undone.mmap"));
+        EXPECT_EQ(drawn, sorted(kept::Relationships(dir + "/undone.mmap")));
+    }
+
     HiddenHost mmHost;
     std::shared_ptr<mm::MmModel> model;
     CComPtr<typename Version::Application> mmApp;
@@ -703,7 +724,8 @@ TYPED_TEST(MmWindow, LinksListsAndTablesInNotesOutliveEditsTypedInTheNotesPane)
 // A branch and a single topic deleted in the program (the Delete key) and one deleted in MindManager
 // through its automation, each brought back by Ctrl+Z: MindManager's saved map holds every element it
 // held before, the attachments' and the note picture's bytes, the notes' formatting and link, the
-// collapsed marks, offsets and view data; the link between topics is there again.
+// collapsed marks, offsets and view data; the relationships are there again as they were drawn,
+// between the topics that came back, those to and from the floating topic too.
 TYPED_TEST(MmWindow, ATopicOrBranchDeletedAndBroughtBackByUndoIsInTheMapAsItWas)
 {
     const std::string dir = makeTempDir("keptundo");
@@ -711,6 +733,14 @@ TYPED_TEST(MmWindow, ATopicOrBranchDeletedAndBroughtBackByUndoIsInTheMapAsItWas)
     this->ConnectProgram(false);
     const std::string before = this->Saved(map, dir + "/before.mmap");
     ASSERT_NE(std::string::npos, before.find("PlainText=Inner")) << before;
+    const auto sorted = [](std::vector<std::string> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    const std::vector<std::string> drawn = sorted(kept::Relationships(dir + "/before.mmap"));
+    ASSERT_EQ(3u, drawn.size());
+    ASSERT_TRUE(std::any_of(drawn.begin(), drawn.end(),
+                            [](const std::string& r) { return r.find("LineDashStyle=urn:mindjet:Dash") != r.npos; }));
     const std::vector<std::string> links = RelationshipsOf(*this->model->maps().front());
     ASSERT_EQ(std::vector<std::string>{"Doc->Other:needs"}, links);
 
@@ -735,12 +765,13 @@ TYPED_TEST(MmWindow, ATopicOrBranchDeletedAndBroughtBackByUndoIsInTheMapAsItWas)
         ASSERT_NE(this->RowNamed(c.topic), nullptr) << "the program brought it back";
         EXPECT_EQ(before, this->Saved(map, dir + "/" + c.topic + ".mmap"));
         EXPECT_EQ(links, RelationshipsOf(*this->model->maps().front()));
+        EXPECT_EQ(drawn, sorted(kept::Relationships(dir + "/" + c.topic + ".mmap")));
     }
 }
 
 // Ctrl+X on a topic and Ctrl+V under another: MindManager's topic arrives there with all it held, as a
-// move would bring it, and the map holds nothing else that is new; a copy pasted (Ctrl+C, Ctrl+V)
-// holds what the program holds, without MindManager's attachment.
+// move would bring it, its relationships as they were drawn, and the map holds nothing else that is
+// new; a copy pasted (Ctrl+C, Ctrl+V) holds what the program holds, without MindManager's attachment.
 TYPED_TEST(MmWindow, ATopicCutAndPastedKeepsWhatMindManagerHeld)
 {
     const std::string dir = makeTempDir("keptpaste");
@@ -748,6 +779,8 @@ TYPED_TEST(MmWindow, ATopicCutAndPastedKeepsWhatMindManagerHeld)
     this->ConnectProgram(false);
     const std::string doc = this->Saved(map, dir + "/before.mmap", "Doc");
     const std::string rest = kept::Elements(dir + "/before.mmap", {}, "Doc");
+    std::vector<std::string> drawn = kept::Relationships(dir + "/before.mmap", true);
+    std::sort(drawn.begin(), drawn.end());
     ASSERT_NE(std::string::npos, doc.find("FileName=report.txt")) << doc;
 
     this->Click(this->RowNamed("Doc"));
@@ -759,6 +792,9 @@ TYPED_TEST(MmWindow, ATopicCutAndPastedKeepsWhatMindManagerHeld)
     EXPECT_EQ(doc, this->Saved(map, dir + "/pasted.mmap", "Doc"));
     EXPECT_EQ(rest, kept::Elements(dir + "/pasted.mmap", {}, "Doc"));
     EXPECT_EQ(std::vector<std::string>{"Doc->Other:needs"}, RelationshipsOf(*this->model->maps().front()));
+    std::vector<std::string> pasted = kept::Relationships(dir + "/pasted.mmap", true);
+    std::sort(pasted.begin(), pasted.end());
+    EXPECT_EQ(drawn, pasted);
 
     this->Click(this->RowNamed("Doc"));
     this->KeyToWindow(Qt::Key_C, Qt::ControlModifier);
@@ -916,15 +952,35 @@ TYPED_TEST(MmWindow, ARealMapsBranchDeletedAndBroughtBackIsInTheMapAsItWas)
     const auto map = mmobj::As<typename TestFixture::Document>(opened);
     this->ConnectProgram(false);
     ASSERT_GE(SubCount(Central(map)), 2);
-    const std::string branch = TextOf(Sub(Central(map), 1));
-    const std::string before = this->Saved(map, dir + "/before.mmap");
+    this->UndoBranchDelete(map, 1, dir);
+}
 
-    this->Press(this->RowNamed(branch.c_str()), Qt::Key_Delete);
-    ASSERT_NE(branch, TextOf(Sub(Central(map), 1)));
-    this->KeyToWindow(Qt::Key_Z, Qt::ControlModifier);
-    QCoreApplication::processEvents();
-    ASSERT_EQ(branch, TextOf(Sub(Central(map), 1)));
-    EXPECT_EQ(before, this->Saved(map, dir + "/undone.mmap"));
+// A real map that MindManager wrote with relationships (BN_REAL_MMAP_DIR): the branch that holds an
+// end of its first relationship deleted by the key and brought back by Ctrl+Z: the saved map holds
+// every element it held before, its relationships drawn as they were.
+TYPED_TEST(MmWindow, ARealMapsRelationshipsComeBackAsDrawnWithTheirBranch)
+{
+    const auto paths = RealMapPaths();
+    if (!paths || paths->empty()) GTEST_SKIP() << "BN_REAL_MMAP_DIR names no folder of real maps";
+    const auto found = std::find_if(paths->begin(), paths->end(), [](const std::string& p) {
+        return bn::standins::mm::testing::archiveEntry(p, "Document.xml").value_or("").find("<ap:Relationship ") !=
+               std::string::npos;
+    });
+    if (found == paths->end()) GTEST_SKIP() << "no real map holds a relationship";
+    SCOPED_TRACE(*found);
+    const std::string dir = makeTempDir("keptrealrel");
+    CComPtr<IDispatch> opened;
+    ASSERT_EQ(S_OK, this->documents->Open(CComBSTR(bn::com::utf8ToUtf16(*found)), CComBSTR(u""), VARIANT_FALSE, &opened));
+    const auto map = mmobj::As<typename TestFixture::Document>(opened);
+    this->ConnectProgram(false);
+    const mm::MapState& state = *this->model->maps().front();
+    ASSERT_FALSE(state.doc.relationships.empty());
+    const mm::MapTopic* end = state.topic(state.doc.relationships.front().topic1);
+    if (!end || end == &state.doc.central()) end = state.topic(state.doc.relationships.front().topic2);
+    ASSERT_TRUE(end && end != &state.doc.central());
+    while (end->parent() != &state.doc.central())
+        end = end->parent();
+    this->UndoBranchDelete(map, LONG(end->index()) + 1, dir);
 }
 
 // What MindManager holds for topics the program made comes back too: a link made in MindManager to

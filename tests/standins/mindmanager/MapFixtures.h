@@ -28,7 +28,13 @@ inline std::string oid(int n)
                                       "CwsLCwsLCwsLCwsLCwsLCw==",
                                       "DAwMDAwMDAwMDAwMDAwMDA==",
                                       "DQ0NDQ0NDQ0NDQ0NDQ0NDQ==",
-                                      "Dg4ODg4ODg4ODg4ODg4ODg=="};
+                                      "Dg4ODg4ODg4ODg4ODg4ODg==",
+                                      "Dw8PDw8PDw8PDw8PDw8PDw==",
+                                      "EBAQEBAQEBAQEBAQEBAQEA==",
+                                      "EREREREREREREREREREREQ==",
+                                      "EhISEhISEhISEhISEhISEg==",
+                                      "ExMTExMTExMTExMTExMTEw==",
+                                      "FBQUFBQUFBQUFBQUFBQUFA=="};
     return ids[n];
 }
 inline std::u16string guid(int n)

@@ -112,7 +112,12 @@ TEST(MmapFile, ReadsWhatARealMapHolds)
     EXPECT_EQ(p.attributes[0].values, (std::vector<std::pair<std::u16string, std::u16string>>{
                                           {u"GuidCopy", u"{X}"}, {u"Name With Blanks", u"2"}}));
 
-    ASSERT_EQ(map.relationships.size(), 1u) << "the one to a floating topic is kept, not shown";
+    ASSERT_EQ(map.relationships.size(), 2u);
+    EXPECT_TRUE(map.relationships[0].raw.empty());
+    EXPECT_EQ(map.relationships[1].topic1, guid(3));
+    EXPECT_EQ(map.relationships[1].topic2, guid(5));
+    EXPECT_TRUE(map.relationships[1].raw.starts_with("<ap:Relationship OId=")) << "the one to a floating topic is kept as read";
+    EXPECT_TRUE(map.relationships[1].labels.empty());
     EXPECT_EQ(map.relationships[0].topic1, guid(2));
     EXPECT_EQ(map.relationships[0].topic2, guid(3));
     ASSERT_EQ(map.relationships[0].labels.size(), 1u);

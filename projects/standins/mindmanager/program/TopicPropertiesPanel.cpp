@@ -687,7 +687,8 @@ void TopicPropertiesPanel::refresh()
             if (r.topic1 != s.guid && r.topic2 != s.guid) continue;
             const bool from = r.topic1 == s.guid;
             const MapTopic* other = map_->topic(from ? r.topic2 : r.topic1);
-            QString line = (from ? tr("To: %1") : tr("From: %1")).arg(other ? shownText(other->text) : tr("(gone)"));
+            const QString end = other ? shownText(other->text) : r.raw.empty() ? tr("(gone)") : tr("(a floating topic)");
+            QString line = (from ? tr("To: %1") : tr("From: %1")).arg(end);
             if (!r.labels.empty()) line += QStringLiteral(" \u2014 ") + shownText(r.labels.front()->text);
             auto* item = new QListWidgetItem(line, relationships_);
             item->setData(Qt::UserRole, QVariant::fromValue<qulonglong>(r.id));
