@@ -4,8 +4,9 @@
 // was; what the user changed is all that changes. Included by one file of each adapter's test
 // program, which instantiates the suite for its version.
 #pragma once
-#include "Addapters/mmcommon/MmFilesSuite.h"
+#include "Addapters/mmcommon/CopiesFolderBlocked.h"
 #include "Addapters/mmcommon/MapKept.h"
+#include "Addapters/mmcommon/MmFilesSuite.h"
 #include "support/Processes.h"
 
 namespace bn::test
@@ -55,6 +56,27 @@ TYPED_TEST_P(MmOpenedMap, ASavedMapKeepsWhatMindManagerHeldAndTakesTheEdits)
     EXPECT_EQ(std::string::npos, another.find("Floating")) << "the map opened before is no base of another";
 }
 
+// No private copy of the map could be taken as it was read (the copies' folder unusable): the open
+// goes on, and the first save writes the map from the tree and says what that lost; the next says nothing.
+TYPED_TEST_P(MmOpenedMap, AMapThatCouldNotBeCopiedIsSavedFromTheTreeAndSaysWhatItLost)
+{
+    const std::string path = this->PathOf("rich.mmap");
+    ASSERT_TRUE(mm::testing::writeZip(path, mm::testing::richArchive()));
+    {
+        CopiesFolderBlocked blocked;
+        EXPECT_TRUE(SUCCEEDED(this->adapter->FileOpen(0, CComBSTR(path), nullptr))) << this->TakeErrorText();
+        this->TakeErrorText();
+    }
+    Child(this->Root(0), 1)->put_Name(CComBSTR(u"Built"));
+    const std::string saved = this->PathOf("saved.mmap");
+    ASSERT_EQ(S_FALSE, this->adapter->FileSaveAs(CComBSTR(saved)));
+    const std::string told = this->TakeErrorText();
+    EXPECT_NE(std::string::npos, told.find("No private copy of the map could be taken")) << told;
+    EXPECT_NE(std::string::npos, told.find("relationships, topic pictures, floating topics")) << told;
+    EXPECT_NE(std::string::npos, DocumentXml(saved).find("PlainText=\"Built\""));
+    EXPECT_EQ(S_OK, this->adapter->FileSaveAs(CComBSTR(saved))) << this->TakeErrorText();
+}
+
 // `bndoc convert` of a map into a map keeps it as it was.
 TYPED_TEST_P(MmOpenedMap, BndocConvertOfAMapKeepsIt)
 {
@@ -90,7 +112,8 @@ TYPED_TEST_P(MmOpenedMap, RealMapsKeepWhatTheyHeldWhenSaved)
     }
 }
 
-REGISTER_TYPED_TEST_SUITE_P(MmOpenedMap, ASavedMapKeepsWhatMindManagerHeldAndTakesTheEdits, BndocConvertOfAMapKeepsIt,
+REGISTER_TYPED_TEST_SUITE_P(MmOpenedMap, ASavedMapKeepsWhatMindManagerHeldAndTakesTheEdits,
+                            AMapThatCouldNotBeCopiedIsSavedFromTheTreeAndSaysWhatItLost, BndocConvertOfAMapKeepsIt,
                             RealMapsKeepWhatTheyHeldWhenSaved);
 
 } // namespace bn::test
