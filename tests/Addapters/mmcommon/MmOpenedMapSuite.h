@@ -9,6 +9,9 @@
 #include "Addapters/mmcommon/MmFilesSuite.h"
 #include "support/Processes.h"
 
+#include <cstdlib>
+#include <fstream>
+
 namespace bn::test
 {
 
@@ -77,6 +80,23 @@ TYPED_TEST_P(MmOpenedMap, AMapThatCouldNotBeCopiedIsSavedFromTheTreeAndSaysWhatI
     EXPECT_EQ(S_OK, this->adapter->FileSaveAs(CComBSTR(saved))) << this->TakeErrorText();
 }
 
+// The same through `bndoc convert`, whose data folder (where its copies go) is a plain file: the map is
+// converted, and what that lost is said.
+TYPED_TEST_P(MmOpenedMap, BndocConvertOfAMapThatCouldNotBeCopiedSaysWhatItLost)
+{
+    const std::string path = this->PathOf("rich.mmap"), out = this->PathOf("converted.mmap");
+    const std::string notAFolder = this->PathOf("data");
+    ASSERT_TRUE(mm::testing::writeZip(path, mm::testing::richArchive()));
+    std::ofstream(notAFolder) << "not a folder";
+    const std::string data = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    setenv("XDG_DATA_HOME", notAFolder.c_str(), 1);
+    const ProcessRun run = runProgram("bndoc", {"convert", path, out});
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    ASSERT_EQ(0, run.status) << run.err;
+    EXPECT_NE(std::string::npos, run.err.find("No private copy of the map could be taken")) << run.err;
+    EXPECT_NE(std::string::npos, DocumentXml(out).find("Build")) << "the map's topics, from the tree";
+}
+
 // `bndoc convert` of a map into a map keeps it as it was.
 TYPED_TEST_P(MmOpenedMap, BndocConvertOfAMapKeepsIt)
 {
@@ -113,7 +133,8 @@ TYPED_TEST_P(MmOpenedMap, RealMapsKeepWhatTheyHeldWhenSaved)
 }
 
 REGISTER_TYPED_TEST_SUITE_P(MmOpenedMap, ASavedMapKeepsWhatMindManagerHeldAndTakesTheEdits,
-                            AMapThatCouldNotBeCopiedIsSavedFromTheTreeAndSaysWhatItLost, BndocConvertOfAMapKeepsIt,
+                            AMapThatCouldNotBeCopiedIsSavedFromTheTreeAndSaysWhatItLost,
+                            BndocConvertOfAMapThatCouldNotBeCopiedSaysWhatItLost, BndocConvertOfAMapKeepsIt,
                             RealMapsKeepWhatTheyHeldWhenSaved);
 
 } // namespace bn::test
