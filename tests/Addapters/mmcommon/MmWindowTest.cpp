@@ -1267,6 +1267,21 @@ TYPED_TEST(MmWindowGone, ASaveAfterMindManagerWentAwayOfAMapNeverSavedThereSaysW
     EXPECT_NE(std::string::npos, saved.find("PlainText=\"B typed\""));
 }
 
+// Two maps in step, each a root topic; MindManager killed and the document saved as one MindManager
+// map: both come into the new map from the tree, and the window says why neither was kept.
+TYPED_TEST(MmWindowGone, ASaveAfterMindManagerWentAwayOfTwoMapsSaysWhatItLost)
+{
+    AddSub(Central(this->AddMap(u"One")), u"A");
+    AddSub(Central(this->AddMap(u"Two")), u"B");
+    this->ConnectProgram(false);
+    std::vector<std::string> shown;
+    const std::string saved = this->KillAndSaveMapByKeys("B", "B typed", "kept.mmap", shown);
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_NE(std::string::npos, shown[0].find("more than one")) << shown[0];
+    for (const char* caption : {"A", "B typed"})
+        EXPECT_NE(std::string::npos, saved.find("PlainText=\"" + std::string(caption) + "\"")) << caption;
+}
+
 // File dialogs that answer the paths given, in turn, whether they open or save.
 class FileDialogAnswers final : public bn::ui::FileDialogs
 {
