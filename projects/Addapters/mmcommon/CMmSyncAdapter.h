@@ -241,6 +241,8 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     // Keeps `root`'s map from `file` (none: no copy, for the reason `why`), with the ties of the
     // tasks below `root`, in place of what was kept for it before.
     void KeepMap(ITask* root, const std::filesystem::path& file, UINT why);
+    // Lets go of what is kept for `root` and for roots no longer in the tree, their copies removed.
+    void DropKeptMaps(ITask* root = nullptr);
     std::vector<std::pair<LONG, std::u16string>> SubtreeTies(ITask* top);
     void KeepOpenedMap(const std::filesystem::path& file);
     using MapFiles = std::vector<std::pair<MapPtr, std::filesystem::path>>;

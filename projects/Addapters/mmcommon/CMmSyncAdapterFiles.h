@@ -22,6 +22,15 @@ inline constexpr char16_t kSavedFromTree[] =
     u"The map was saved from what this program shows: its relationships, topic pictures, floating topics, styles, "
     u"markers, positions and whatever else this program does not show are not in the saved file.";
 
+// Copies `from` over the private file `to`, which stays the user's alone (a copy takes its source's mode).
+inline bool CopyPrivately(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    std::error_code ec;
+    if (!std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec)) return false;
+    std::filesystem::permissions(to, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
+    return !ec;
+}
+
 } // namespace mmadapter
 
 template <class Traits> HRESULT CMmSyncAdapter<Traits>::FileNew(LONG)
@@ -100,24 +109,26 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::FileSave()
     return hr;
 }
 
-template <class Traits> void CMmSyncAdapter<Traits>::KeepMap(ITask* root, const std::filesystem::path& file, UINT why)
+template <class Traits> void CMmSyncAdapter<Traits>::DropKeptMaps(ITask* root)
 {
-    // What was kept for the root before goes, and so does what was kept for roots no longer in the tree.
     const bn::com::CComPtr<ITaskTree> tree = TaskTree();
     std::erase_if(m_keptMaps, [&](const KeptMap& kept) {
-        const bool gone =
-            kept.root.IsEqualObject(root) || !mmtask::TaskOf(tree, mmtask::IdOf(kept.root)).IsEqualObject(kept.root.p);
+        const bool gone = (root && kept.root.IsEqualObject(root)) ||
+                          !mmtask::TaskOf(tree, mmtask::IdOf(kept.root)).IsEqualObject(kept.root.p);
         if (gone && !kept.copy.empty()) m_openedCopy.Remove(kept.copy);
         return gone;
     });
+}
+
+template <class Traits> void CMmSyncAdapter<Traits>::KeepMap(ITask* root, const std::filesystem::path& file, UINT why)
+{
+    DropKeptMaps(root);
     KeptMap kept;
     kept.root = root;
     if (!file.empty()) {
         // The map as it was read or saved, whatever becomes of its file meanwhile: the GUIDs name its topics.
         kept.copy = m_openedCopy.Create(".mmap");
-        std::error_code ec;
-        if (!kept.copy.empty() &&
-            !std::filesystem::copy_file(file, kept.copy, std::filesystem::copy_options::overwrite_existing, ec)) {
+        if (!kept.copy.empty() && !mmadapter::CopyPrivately(file, kept.copy)) {
             m_openedCopy.Remove(kept.copy);
             kept.copy.clear();
         }
@@ -306,7 +317,7 @@ template <class Traits> std::optional<HRESULT> CMmSyncAdapter<Traits>::SaveOverO
     // The saved map is the base of the next save, its new topics tied as well.
     if (SUCCEEDED(hr) && SUCCEEDED(saved)) {
         const std::filesystem::path file(bn::com::utf16ToUtf8(bn::com::bstrView(bsFileName)));
-        if (std::filesystem::copy_file(file, base, std::filesystem::copy_options::overwrite_existing, ec)) {
+        if (mmadapter::CopyPrivately(file, base)) {
             kept.ties = Refs().Guids();
             kept.values = BranchValues(kept.root);
         }

@@ -162,6 +162,7 @@ template <class Traits> void CMmSyncAdapter<Traits>::DocumentEvent(LONG flag, SH
                 tree->DeleteTask(*id);
             }
         }
+        DropKeptMaps(); // the private copy of a map whose root task went with it
         // Only the map that closed stops being the current one.
         if (map.IsEqualObject(m_spDocument)) m_spDocument = nullptr;
         NotifyExternalDoc(m_pDocumentData, false);
