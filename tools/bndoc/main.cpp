@@ -125,6 +125,7 @@ class Session
             const std::string reason = takeErrorText();
             return fail(std::string("cannot save ") + path + ": " + (reason.empty() ? hex(hr) : reason));
         }
+        if (hr == S_FALSE) ShowAdapterMessage(); // saved, with something to tell
         return 0;
     }
 

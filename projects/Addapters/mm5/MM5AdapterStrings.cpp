@@ -27,6 +27,13 @@ std::u16string_view MM5AdapterString(UINT id)
         return u"MindManagerX5 stopped answering while the map was read; the map was not taken in.";
     case IDS_ADD_TOPIC_FAILED:
         return u"A topic could not be written into the MindManagerX5 map; the writing stopped there.";
+    case IDS_MAP_NOT_COPIED:
+        return u"No private copy of the map could be taken when it was read (the disk may be full, or the "
+               u"temporary folder not writable).";
+    case IDS_MAP_NOT_SAVED:
+        return u"MindManagerX5 went away before this map was saved there, or while it held changes not saved.";
+    case IDS_MAPS_NOT_KEPT:
+        return u"This document holds more than one MindManagerX5 map, and one map file cannot keep them all.";
     default:
         return {};
     }

@@ -166,6 +166,7 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     std::vector<MapPtr> OpenMaps();
     MapPtr AddMap(VARIANT_BOOL visible, HRESULT& hr);
     bn::com::CComPtr<ITaskTree> TaskTree();
+    std::vector<bn::com::CComPtr<ITask>> RootTasks();
     bool OneMap() const { return m_bOpenedByAdapter || m_vbSyncOnlyOneMap == VARIANT_TRUE; }
     // Sets the error information (the adapter's source, `textId`'s text and `detail`) and gives `hr`.
     static HRESULT Fail(HRESULT hr, UINT textId, std::u16string_view detail = {});
@@ -221,17 +222,45 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     Holding HoldsTask(MmTopicXmlWalk<Traits>& walk, int node, ITask* task, AttributePairs& group);
     void DeleteSubtopics(Topic* topic);
     HRESULT SaveTreeToNewMap(BSTR bsFileName);
-    // A ".mmap" opened here is kept as it was read (a private copy), with the GUIDs its import tied
-    // the tasks to and the root task the map became. While the program's document is still that
-    // tree, a save opens the copy and brings it in line in place (as a refresh in step does), so
-    // that what MindManager holds and the program does not (links, pictures, floating topics,
-    // collapsed marks, positions, styles, notes as they were) stays; after a save the saved map is
-    // the base. None when the document is another one or the copy is gone: the caller writes the
-    // tree into a new map.
+    // A map whose root task the program's document holds is kept as the adapter knew it to be that
+    // map (a private copy of its file), with the GUIDs the tasks below the root were tied to: a
+    // ".mmap" opened here as it was read; in step each map as it came over with a file it was not
+    // changed since, and again after each save of it. While the program's document still holds the
+    // root, a save out of step (a map opened here, or MindManager gone) opens the copy and brings it
+    // in line in place (as a refresh in step does), so that what MindManager holds and the program
+    // does not (links, pictures, floating topics, collapsed marks, positions, styles, notes as they
+    // were) stays; after a save the saved map is the base. Never the file at MindManager's path once
+    // MindManager is gone: it may be older, or another map.
+    struct KeptMap {
+        bn::com::CComPtr<ITask> root;
+        std::filesystem::path copy; // empty when none could be taken
+        UINT why = 0;               // with no copy: the text that says why, and what a save loses
+        std::vector<std::pair<LONG, std::u16string>> ties;
+        size_t values = 0; // BranchValues of the root as the map was read or last saved
+    };
+    // Keeps `root`'s map from `file` (none: no copy, for the reason `why`), with the ties of the
+    // tasks below `root`, in place of what was kept for it before.
+    void KeepMap(ITask* root, const std::filesystem::path& file, UINT why);
+    // Lets go of what is kept for `root` and for roots no longer in the tree, their copies removed.
+    void DropKeptMaps(ITask* root = nullptr);
+    std::vector<std::pair<LONG, std::u16string>> SubtreeTies(ITask* top);
     void KeepOpenedMap(const std::filesystem::path& file);
+    using MapFiles = std::vector<std::pair<MapPtr, std::filesystem::path>>;
+    // In step, the files of `maps` that hold them as MindManager does (saved, and not changed since):
+    // asked before an import, which changes no file but may mark a map changed (the ties it writes).
+    MapFiles WholeMapFiles(const std::vector<MapPtr>& maps);
+    // In step, each map whose central topic is a root task: from its file in `files`, else with no
+    // copy. `only`: the maps of `files` alone (saved just now), what is kept for others stays.
+    void KeepMindManagerMaps(const MapFiles& files, bool only = false);
+    // The program's document stops being MindManager's maps: the roots it holds that were maps
+    // there and are kept with no copy yet are kept as maps that could not be kept.
+    void KeepLeftMaps();
     void ForgetOpenedMap();
     // What the branch below `top` holds (values, files, shape), as one number.
     size_t BranchValues(ITask* top);
+    // None when the document holds no root of a kept map: the caller writes the tree into a new map
+    // and says nothing. A map kept with no copy, or several, are written into a new map, and the
+    // answer is S_FALSE with the error information saying what that map could not keep (once).
     std::optional<HRESULT> SaveOverOpenedMap(BSTR bsFileName);
     // The links of every open map's topics below the central topics, each once, into m_relationships.
     void CollectAllRelationships();
@@ -370,10 +399,8 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     std::deque<MetTopics> m_metTopics; // a walk holds its entry's address
     KeptBranches m_kept;
     unsigned long m_keptProgress = 0; // the branch whose return the progress shows
-    TempAttachmentCopies m_openedCopy; // the private copy of the map opened last, when kept
-    std::vector<std::pair<LONG, std::u16string>> m_openedTies;
-    bn::com::CComPtr<ITask> m_openedRoot;
-    size_t m_openedValues = 0; // BranchValues of the root as the map was read or last saved
+    TempAttachmentCopies m_openedCopy; // the private copies of the kept maps
+    std::vector<KeptMap> m_keptMaps;
     // While a map opened here is saved over: topics without the adapter's group stay without it.
     bool m_bKeepUnedited = false;
     HRESULT m_importResult = S_OK; // of the import a map event started

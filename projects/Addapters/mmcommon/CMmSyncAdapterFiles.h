@@ -14,6 +14,25 @@
 #include <optional>
 #include <utility>
 
+namespace mmadapter
+{
+
+// After the reason a map could not be kept: what its save lost.
+inline constexpr char16_t kSavedFromTree[] =
+    u"The map was saved from what this program shows: its relationships, topic pictures, floating topics, styles, "
+    u"markers, positions and whatever else this program does not show are not in the saved file.";
+
+// Copies `from` over the private file `to`, which stays the user's alone (a copy takes its source's mode).
+inline bool CopyPrivately(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    std::error_code ec;
+    if (!std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec)) return false;
+    std::filesystem::permissions(to, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
+    return !ec;
+}
+
+} // namespace mmadapter
+
 template <class Traits> HRESULT CMmSyncAdapter<Traits>::FileNew(LONG)
 {
     const bool started = !m_spApp;
@@ -90,22 +109,109 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::FileSave()
     return hr;
 }
 
+template <class Traits> void CMmSyncAdapter<Traits>::DropKeptMaps(ITask* root)
+{
+    const bn::com::CComPtr<ITaskTree> tree = TaskTree();
+    std::erase_if(m_keptMaps, [&](const KeptMap& kept) {
+        const bool gone = (root && kept.root.IsEqualObject(root)) ||
+                          !mmtask::TaskOf(tree, mmtask::IdOf(kept.root)).IsEqualObject(kept.root.p);
+        if (gone && !kept.copy.empty()) m_openedCopy.Remove(kept.copy);
+        return gone;
+    });
+}
+
+template <class Traits> void CMmSyncAdapter<Traits>::KeepMap(ITask* root, const std::filesystem::path& file, UINT why)
+{
+    DropKeptMaps(root);
+    KeptMap kept;
+    kept.root = root;
+    if (!file.empty()) {
+        // The map as it was read or saved, whatever becomes of its file meanwhile: the GUIDs name its topics.
+        kept.copy = m_openedCopy.Create(".mmap");
+        if (!kept.copy.empty() && !mmadapter::CopyPrivately(file, kept.copy)) {
+            m_openedCopy.Remove(kept.copy);
+            kept.copy.clear();
+        }
+        if (kept.copy.empty()) why = IDS_MAP_NOT_COPIED;
+    }
+    if (kept.copy.empty()) {
+        kept.why = why;
+    } else {
+        kept.ties = SubtreeTies(root);
+        kept.values = BranchValues(root);
+    }
+    m_keptMaps.push_back(std::move(kept));
+}
+
+template <class Traits>
+auto CMmSyncAdapter<Traits>::SubtreeTies(ITask* top) -> std::vector<std::pair<LONG, std::u16string>>
+{
+    std::vector<std::pair<LONG, std::u16string>> ties;
+    std::vector<bn::com::CComPtr<ITask>> pending{bn::com::CComPtr<ITask>(top)};
+    while (!pending.empty()) {
+        const bn::com::CComPtr<ITask> task = std::move(pending.back());
+        pending.pop_back();
+        if (const std::u16string* guid = Refs().GuidOf(mmtask::IdOf(task)))
+            ties.emplace_back(mmtask::IdOf(task), *guid);
+        const bn::com::CComPtr<ITaskList> subtasks = mmtask::SubtasksOf(task);
+        for (LONG i = mmtask::CountOf(subtasks) - 1; i >= 0; --i)
+            pending.push_back(mmtask::TaskAt(subtasks, i));
+    }
+    return ties;
+}
+
 template <class Traits> void CMmSyncAdapter<Traits>::KeepOpenedMap(const std::filesystem::path& file)
 {
     ForgetOpenedMap();
-    const bn::com::CComPtr<ITaskTree> tree = TaskTree();
-    bn::com::CComPtr<ITaskList> roots;
-    if (!tree || FAILED(tree->get_RootTasks(&roots)) || !roots || mmtask::CountOf(roots) != 1) return;
-    // The map as it was read, whatever becomes of its file meanwhile: the GUIDs name its topics.
-    const std::filesystem::path copy = m_openedCopy.Create(".mmap");
-    std::error_code ec;
-    if (copy.empty() || !std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing, ec)) {
-        m_openedCopy.RemoveAll();
-        return;
+    const std::vector<bn::com::CComPtr<ITask>> roots = RootTasks();
+    if (roots.size() == 1) KeepMap(roots.front(), file, IDS_MAP_NOT_COPIED);
+}
+
+template <class Traits> auto CMmSyncAdapter<Traits>::WholeMapFiles(const std::vector<MapPtr>& maps) -> MapFiles
+{
+    MapFiles files;
+    if (!m_bConnectedToHost || m_bSendToMode) return files;
+    for (const MapPtr& map : maps) {
+        bn::com::CComBSTR file;
+        VARIANT_BOOL modified = VARIANT_TRUE;
+        if (!map || FAILED(CheckGone(map->get_FullName(&file))) || FAILED(CheckGone(map->get_IsModified(&modified))))
+            break;
+        if (file.Length() != 0 && modified == VARIANT_FALSE)
+            files.emplace_back(map, std::filesystem::path(file.toUtf8()));
     }
-    m_openedTies = Refs().Guids();
-    m_openedRoot = mmtask::TaskAt(roots, 0);
-    m_openedValues = BranchValues(m_openedRoot);
+    return files;
+}
+
+template <class Traits> void CMmSyncAdapter<Traits>::KeepMindManagerMaps(const MapFiles& files, bool only)
+{
+    if (!m_bConnectedToHost || m_bSendToMode) return;
+    if (!only) ForgetOpenedMap();
+    for (const bn::com::CComPtr<ITask>& root : RootTasks()) {
+        // Held: the calls below may call back into the ties.
+        const MapPtr map(Refs().DocumentOf(mmtask::IdOf(root)));
+        if (!map) continue;
+        const auto file =
+            std::find_if(files.begin(), files.end(), [&](const auto& f) { return f.first.IsEqualObject(map.p); });
+        if (only && file == files.end()) continue;
+        const TopicPtr central = mmobj::CentralTopicOf(map.p);
+        if (const std::u16string* guid = Refs().GuidOf(mmtask::IdOf(root));
+            !central || !guid || *guid != mmobj::TopicGuid(central.p))
+            continue;
+        KeepMap(root, file != files.end() ? file->second : std::filesystem::path(), IDS_MAP_NOT_SAVED);
+    }
+}
+
+template <class Traits> void CMmSyncAdapter<Traits>::KeepLeftMaps()
+{
+    if (!m_bConnectedToHost || m_bSendToMode) return;
+    for (const bn::com::CComPtr<ITask>& root : RootTasks()) {
+        if (std::any_of(m_keptMaps.begin(), m_keptMaps.end(),
+                        [&](const KeptMap& kept) { return kept.root.IsEqualObject(root); }))
+            continue;
+        KeptMap& left = m_keptMaps.emplace_back();
+        left.root = root;
+        left.why = IDS_MAP_NOT_SAVED;
+    }
 }
 
 template <class Traits> size_t CMmSyncAdapter<Traits>::BranchValues(ITask* top)
@@ -146,29 +252,35 @@ template <class Traits> size_t CMmSyncAdapter<Traits>::BranchValues(ITask* top)
 template <class Traits> void CMmSyncAdapter<Traits>::ForgetOpenedMap()
 {
     m_openedCopy.RemoveAll();
-    m_openedTies.clear();
-    m_openedRoot = nullptr;
-    m_openedValues = 0;
+    m_keptMaps.clear();
 }
 
 template <class Traits> std::optional<HRESULT> CMmSyncAdapter<Traits>::SaveOverOpenedMap(BSTR bsFileName)
 {
-    if (m_openedCopy.Copies().empty() || m_bConnectedToHost) return std::nullopt;
-    const std::filesystem::path base = m_openedCopy.Copies().front();
-    // The program's document must still be the tree the map was read into.
-    const bn::com::CComPtr<ITaskTree> tree = TaskTree();
-    bn::com::CComPtr<ITaskList> roots;
-    bool same = false;
-    if (tree && SUCCEEDED(tree->get_RootTasks(&roots)) && roots) {
-        const LONG count = mmtask::CountOf(roots);
-        for (LONG i = 0; i < count && !same; ++i)
-            same = mmtask::TaskAt(roots, i).IsEqualObject(m_openedRoot.p);
-    }
-    std::error_code ec;
-    if (!same || !std::filesystem::is_regular_file(base, ec)) {
+    if (m_keptMaps.empty() || m_bConnectedToHost) return std::nullopt;
+    // The kept maps whose roots the program's document still holds.
+    const std::vector<bn::com::CComPtr<ITask>> roots = RootTasks();
+    std::vector<size_t> held;
+    for (size_t k = 0; k < m_keptMaps.size(); ++k)
+        if (std::any_of(roots.begin(), roots.end(),
+                        [&](const auto& root) { return root.IsEqualObject(m_keptMaps[k].root.p); }))
+            held.push_back(k);
+    if (held.empty()) {
         ForgetOpenedMap();
         return std::nullopt;
     }
+    std::error_code ec;
+    if (held.size() != 1 || !std::filesystem::is_regular_file(m_keptMaps[held[0]].copy, ec)) {
+        // No map to bring in line: the tree goes into a new map, and the user learns what it lost.
+        const UINT why = held.size() != 1          ? IDS_MAPS_NOT_KEPT
+                         : m_keptMaps[held[0]].why ? m_keptMaps[held[0]].why
+                                                   : IDS_MAP_NOT_COPIED;
+        ForgetOpenedMap();
+        const HRESULT hr = SaveTreeToNewMap(bsFileName);
+        return FAILED(hr) ? hr : Fail(S_FALSE, why, mmadapter::kSavedFromTree);
+    }
+    KeptMap& kept = m_keptMaps[held[0]];
+    const std::filesystem::path base = kept.copy;
     const bool started = !m_spApp;
     HRESULT hr = EnsureApplication();
     if (FAILED(hr)) return hr;
@@ -185,11 +297,11 @@ template <class Traits> std::optional<HRESULT> CMmSyncAdapter<Traits>::SaveOverO
         if (SUCCEEDED(hr) && !m_spDocument) hr = E_FAIL;
         if (SUCCEEDED(hr)) {
             Refs().Clear();
-            for (const auto& [id, guid] : m_openedTies)
+            for (const auto& [id, guid] : kept.ties)
                 Refs().Set(id, guid, m_spDocument.p);
             // A tree unchanged since the map was read (or last saved) leaves the map as it is: reading
             // a map's whole text to find nothing to write costs a map of long texts several times them.
-            if (BranchValues(m_openedRoot) != m_openedValues) {
+            if (BranchValues(kept.root) != kept.values) {
                 const bool opened = std::exchange(m_bOpenedByAdapter, true);
                 m_bKeepUnedited = true;
                 hr = PushAllToMindManager(true);
@@ -205,9 +317,9 @@ template <class Traits> std::optional<HRESULT> CMmSyncAdapter<Traits>::SaveOverO
     // The saved map is the base of the next save, its new topics tied as well.
     if (SUCCEEDED(hr) && SUCCEEDED(saved)) {
         const std::filesystem::path file(bn::com::utf16ToUtf8(bn::com::bstrView(bsFileName)));
-        if (std::filesystem::copy_file(file, base, std::filesystem::copy_options::overwrite_existing, ec)) {
-            m_openedTies = Refs().Guids();
-            m_openedValues = BranchValues(m_openedRoot);
+        if (mmadapter::CopyPrivately(file, base)) {
+            kept.ties = Refs().Guids();
+            kept.values = BranchValues(kept.root);
         }
     }
     ReleaseMindManager();

@@ -120,7 +120,7 @@ void CMmSyncAdapter<Traits>::OnTopicEvent(LONG flag, SHORT phase, IDispatch* obj
     }
 }
 
-template <class Traits> void CMmSyncAdapter<Traits>::DocumentEvent(LONG flag, SHORT, IDispatch* object, VARIANT*)
+template <class Traits> void CMmSyncAdapter<Traits>::DocumentEvent(LONG flag, SHORT phase, IDispatch* object, VARIANT*)
 {
     if (m_bEventsSuspended) return;
     const MapPtr map = mmobj::As<Document>(object);
@@ -146,6 +146,8 @@ template <class Traits> void CMmSyncAdapter<Traits>::DocumentEvent(LONG flag, SH
         break;
     case mmEventFlagDocumentSaved:
         if (!m_bConnectedToHost) NotifyExternalDoc(m_pDocumentData, true);
+        // The file just saved is the map as the program holds it: a save once MindManager is gone keeps it.
+        if (phase != mmEventPhaseBefore) KeepMindManagerMaps(WholeMapFiles({map}), true);
         break;
     case mmEventFlagDocumentClosed: {
         m_metTopics.clear();
@@ -160,6 +162,7 @@ template <class Traits> void CMmSyncAdapter<Traits>::DocumentEvent(LONG flag, SH
                 tree->DeleteTask(*id);
             }
         }
+        DropKeptMaps(); // the private copy of a map whose root task went with it
         // Only the map that closed stops being the current one.
         if (map.IsEqualObject(m_spDocument)) m_spDocument = nullptr;
         NotifyExternalDoc(m_pDocumentData, false);
@@ -323,9 +326,11 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::ImportWhole(Walk& each, 
 template <class Traits> HRESULT CMmSyncAdapter<Traits>::ImportMap(Document* map)
 {
     HRESULT hr = S_OK;
+    MapFiles files;
     {
         BusyScope busy(*this);
         const TopicPtr central = mmobj::CentralTopicOf(map);
+        files = WholeMapFiles({MapPtr(map)});
         // The whole map in one text, when MindManager gives it.
         std::vector<Walk> walks;
         if (central) walks.push_back(WalkOf(central));
@@ -362,6 +367,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::ImportMap(Document* map)
             return ImportMap(active);
         }
     }
+    if (SUCCEEDED(hr)) KeepMindManagerMaps(files);
     return hr;
 }
 
@@ -375,7 +381,9 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::ImportAllMaps()
     } resume{m_bEventsSuspended};
     if (!m_pDocumentData) return E_FAIL;
     std::vector<Walk> walks;
-    for (const MapPtr& map : OpenMaps()) {
+    const std::vector<MapPtr> maps = OpenMaps();
+    const MapFiles files = WholeMapFiles(maps);
+    for (const MapPtr& map : maps) {
         if (const TopicPtr central = mmobj::CentralTopicOf(map.p)) walks.push_back(WalkOf(central));
     }
     if (const HRESULT hr = CheckImportSize(walks, 1); FAILED(hr)) return hr;
@@ -401,7 +409,9 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::ImportAllMaps()
     ImportDocumentProperties();
     m_pDocumentData->HideProgress();
     m_pDocumentData->ReleaseUndo();
-    return CheckImported(hr);
+    hr = CheckImported(hr);
+    if (SUCCEEDED(hr)) KeepMindManagerMaps(files);
+    return hr;
 }
 
 template <class Traits> HRESULT CMmSyncAdapter<Traits>::ImportSelection(Document* map)

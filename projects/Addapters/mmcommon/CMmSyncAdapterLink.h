@@ -6,6 +6,7 @@
 #include "Addapters/mmcommon/MmConnection.h"
 #include "Addapters/mmcommon/MmModuleFlags.h"
 #include "Addapters/mmcommon/MmSyncSettings.h"
+#include "Addapters/mmcommon/TaskReads.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ErrorInfo.h"
 
@@ -185,6 +186,7 @@ template <class Traits>
 HRESULT CMmSyncAdapter<Traits>::ConnectToHostApp(IUnknown* pHostApp, BSTR, VARIANT_BOOL vbAsSendTo)
 {
     DisconnectFromHostApp();
+    ForgetOpenedMap();
     if (!pHostApp) return E_POINTER;
     HRESULT hr = pHostApp->QueryInterface(BN_UUIDOF(Application), reinterpret_cast<void**>(&m_spApp));
     if (FAILED(hr) || !m_spApp) {
@@ -220,6 +222,7 @@ HRESULT CMmSyncAdapter<Traits>::ConnectToHostApp(IUnknown* pHostApp, BSTR, VARIA
 template <class Traits> HRESULT CMmSyncAdapter<Traits>::DisconnectFromHostApp()
 {
     UnadviseEvents();
+    KeepLeftMaps(); // the document stays, MindManager's maps no more
     m_spApp = nullptr;
     m_spDocument = nullptr;
     m_bConnectedToHost = false;
@@ -351,6 +354,7 @@ template <class Traits> void CMmSyncAdapter<Traits>::DropMindManager(HRESULT why
     m_spApp = nullptr;
     m_spDocument = nullptr;
     if (m_bConnectedToHost) {
+        KeepLeftMaps();
         m_bConnectedToHost = false;
         m_beforeSaveCopies.RemoveAll();
         Fail(RPC_E_DISCONNECTED, IDS_MM_GONE);
@@ -418,6 +422,18 @@ template <class Traits> bn::com::CComPtr<ITaskTree> CMmSyncAdapter<Traits>::Task
     bn::com::CComPtr<ITaskTree> tree;
     if (!m_pDocumentData || FAILED(m_pDocumentData->get_TaskTree(&tree))) tree = nullptr;
     return tree;
+}
+
+template <class Traits> std::vector<bn::com::CComPtr<ITask>> CMmSyncAdapter<Traits>::RootTasks()
+{
+    std::vector<bn::com::CComPtr<ITask>> tasks;
+    const bn::com::CComPtr<ITaskTree> tree = TaskTree();
+    bn::com::CComPtr<ITaskList> roots;
+    if (!tree || FAILED(tree->get_RootTasks(&roots)) || !roots) return tasks;
+    const LONG count = mmtask::CountOf(roots);
+    for (LONG i = 0; i < count; ++i)
+        if (bn::com::CComPtr<ITask> root = mmtask::TaskAt(roots, i)) tasks.push_back(std::move(root));
+    return tasks;
 }
 
 template <class Traits>

@@ -18,4 +18,8 @@ enum MmAdapterStringId : UINT {
     IDS_MM_GONE = 204,
     IDS_IMPORT_BROKEN = 205,
     IDS_ADD_TOPIC_FAILED = 206,
+    // What a map saved from the program's tree, where the map it was could not be kept, lost.
+    IDS_MAP_NOT_COPIED = 207,
+    IDS_MAP_NOT_SAVED = 208,
+    IDS_MAPS_NOT_KEPT = 209,
 };

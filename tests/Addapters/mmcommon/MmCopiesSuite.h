@@ -4,10 +4,12 @@
 // of each adapter's test program, which instantiates the suite for its version.
 #pragma once
 #include "Addapters/mmcommon/MmStandInTest.h"
+#include "common/AttachmentTempFolder.h"
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace bn::test
@@ -130,6 +132,33 @@ TYPED_TEST_P(MmCopies, EachCopyKeepsItsOwnTopicsWithAMapPerRootTask)
     EXPECT_EQ("Plan(X of B(X1),New in A)", TaskTreeOf(this->Root(1)));
 }
 
+// In step, each map with a file that holds it is copied privately as it comes over (a map without a
+// file is not), and its copy goes when the map closes.
+TYPED_TEST_P(MmCopies, EachMapWithAFileIsCopiedPrivatelyUntilItCloses)
+{
+    namespace fs = std::filesystem;
+    const auto mapCopies = [] {
+        std::vector<fs::path> copies;
+        std::error_code ec;
+        for (const auto& entry :
+             fs::directory_iterator(GetAttachmentTempFolder() / ("copies-" + std::to_string(::getpid())), ec))
+            if (entry.path().extension() == ".mmap") copies.push_back(entry.path());
+        return copies;
+    };
+    ASSERT_EQ(ERROR_SUCCESS, WriteRegistrySwitch(kBrennicSettingsKey, u"SyncOnlyOneMap", false));
+    this->OpenTwoCopies();
+    this->AddMap(u"Never saved");
+    ASSERT_EQ(S_OK, this->ConnectInStep());
+    ASSERT_EQ(3, this->RootCount());
+    const std::vector<fs::path> copies = mapCopies();
+    EXPECT_EQ(2u, copies.size());
+    for (const fs::path& copy : copies)
+        EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write, fs::status(copy).permissions()) << copy;
+    ASSERT_EQ(S_OK, this->copyB->Close());
+    EXPECT_EQ(2, this->RootCount());
+    EXPECT_EQ(1u, mapCopies().size());
+}
+
 // One map: the active copy is the document; an edit in the other copy touches none of its tasks,
 // and a refresh towards MindManager then loses nothing of it.
 TYPED_TEST_P(MmCopies, AnEditInTheOtherCopyLeavesTheOneMapAlone)
@@ -216,6 +245,7 @@ TYPED_TEST_P(MmCopies, TwoCopiesOfARealMapKeepTheirTopicsThroughRefreshes)
 
 REGISTER_TYPED_TEST_SUITE_P(MmCopies, EachCopyKeepsItsOwnTopicsWithAMapPerRootTask,
                             AnEditInTheOtherCopyLeavesTheOneMapAlone, ARefreshAfterSendToWritesIntoTheCopySentFrom,
-                            TwoCopiesOfARealMapKeepTheirTopicsThroughRefreshes);
+                            TwoCopiesOfARealMapKeepTheirTopicsThroughRefreshes,
+                            EachMapWithAFileIsCopiedPrivatelyUntilItCloses);
 
 } // namespace bn::test

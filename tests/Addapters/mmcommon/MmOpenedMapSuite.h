@@ -4,9 +4,13 @@
 // was; what the user changed is all that changes. Included by one file of each adapter's test
 // program, which instantiates the suite for its version.
 #pragma once
-#include "Addapters/mmcommon/MmFilesSuite.h"
+#include "Addapters/mmcommon/CopiesFolderBlocked.h"
 #include "Addapters/mmcommon/MapKept.h"
+#include "Addapters/mmcommon/MmFilesSuite.h"
 #include "support/Processes.h"
+
+#include <cstdlib>
+#include <fstream>
 
 namespace bn::test
 {
@@ -55,6 +59,44 @@ TYPED_TEST_P(MmOpenedMap, ASavedMapKeepsWhatMindManagerHeldAndTakesTheEdits)
     EXPECT_EQ(std::string::npos, another.find("Floating")) << "the map opened before is no base of another";
 }
 
+// No private copy of the map could be taken as it was read (the copies' folder unusable): the open
+// goes on, and the first save writes the map from the tree and says what that lost; the next says nothing.
+TYPED_TEST_P(MmOpenedMap, AMapThatCouldNotBeCopiedIsSavedFromTheTreeAndSaysWhatItLost)
+{
+    const std::string path = this->PathOf("rich.mmap");
+    ASSERT_TRUE(mm::testing::writeZip(path, mm::testing::richArchive()));
+    {
+        CopiesFolderBlocked blocked;
+        EXPECT_TRUE(SUCCEEDED(this->adapter->FileOpen(0, CComBSTR(path), nullptr))) << this->TakeErrorText();
+        this->TakeErrorText();
+    }
+    Child(this->Root(0), 1)->put_Name(CComBSTR(u"Built"));
+    const std::string saved = this->PathOf("saved.mmap");
+    ASSERT_EQ(S_FALSE, this->adapter->FileSaveAs(CComBSTR(saved)));
+    const std::string told = this->TakeErrorText();
+    EXPECT_NE(std::string::npos, told.find("No private copy of the map could be taken")) << told;
+    EXPECT_NE(std::string::npos, told.find("relationships, topic pictures, floating topics")) << told;
+    EXPECT_NE(std::string::npos, DocumentXml(saved).find("PlainText=\"Built\""));
+    EXPECT_EQ(S_OK, this->adapter->FileSaveAs(CComBSTR(saved))) << this->TakeErrorText();
+}
+
+// The same through `bndoc convert`, whose data folder (where its copies go) is a plain file: the map is
+// converted, and what that lost is said.
+TYPED_TEST_P(MmOpenedMap, BndocConvertOfAMapThatCouldNotBeCopiedSaysWhatItLost)
+{
+    const std::string path = this->PathOf("rich.mmap"), out = this->PathOf("converted.mmap");
+    const std::string notAFolder = this->PathOf("data");
+    ASSERT_TRUE(mm::testing::writeZip(path, mm::testing::richArchive()));
+    std::ofstream(notAFolder) << "not a folder";
+    const std::string data = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    setenv("XDG_DATA_HOME", notAFolder.c_str(), 1);
+    const ProcessRun run = runProgram("bndoc", {"convert", path, out});
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    ASSERT_EQ(0, run.status) << run.err;
+    EXPECT_NE(std::string::npos, run.err.find("No private copy of the map could be taken")) << run.err;
+    EXPECT_NE(std::string::npos, DocumentXml(out).find("Build")) << "the map's topics, from the tree";
+}
+
 // `bndoc convert` of a map into a map keeps it as it was.
 TYPED_TEST_P(MmOpenedMap, BndocConvertOfAMapKeepsIt)
 {
@@ -90,7 +132,9 @@ TYPED_TEST_P(MmOpenedMap, RealMapsKeepWhatTheyHeldWhenSaved)
     }
 }
 
-REGISTER_TYPED_TEST_SUITE_P(MmOpenedMap, ASavedMapKeepsWhatMindManagerHeldAndTakesTheEdits, BndocConvertOfAMapKeepsIt,
+REGISTER_TYPED_TEST_SUITE_P(MmOpenedMap, ASavedMapKeepsWhatMindManagerHeldAndTakesTheEdits,
+                            AMapThatCouldNotBeCopiedIsSavedFromTheTreeAndSaysWhatItLost,
+                            BndocConvertOfAMapThatCouldNotBeCopiedSaysWhatItLost, BndocConvertOfAMapKeepsIt,
                             RealMapsKeepWhatTheyHeldWhenSaved);
 
 } // namespace bn::test

@@ -3,17 +3,19 @@
 // the program's automation reach the map at once, and the map's relationships survive them; pictures
 // in a topic's notes show in the notes pane and survive edits made there. And with the stand-in
 // program in a process of its own, killed amid an import or a burst of its edits: the window says so
-// once, leaves the step and keeps a map that saves. And the program started by the user, with the
-// stand-in program behind its ".mmap" files: any run of Save As and Open holds the map asked for.
+// once, leaves the step and keeps a map that saves, as the map MindManager held where it had a file.
+// And the program started by the user, with the stand-in program behind its ".mmap" files: any run of
+// Save As and Open holds the map asked for.
 #include "Brennic/MapWindowFixture.h"
 
 #include "Addapters/mm5/Mm5Traits.h"
 #include "Addapters/mm6/Mm6Traits.h"
+#include "Addapters/mmcommon/CopiesFolderBlocked.h"
 #include "Addapters/mmcommon/MapKept.h"
 #include "Addapters/mmcommon/MmEventWatch.h"
 #include "Addapters/mmcommon/MmKeptBranchMap.h"
-#include "Addapters/mmcommon/RealMaps.h"
 #include "Addapters/mmcommon/MmTestReads.h"
+#include "Addapters/mmcommon/RealMaps.h"
 #include "Brennic/app/CommandIds.h"
 #include "Brennic/app/WindowDialogs.h"
 #include "Brennic/core/IApplicationDialogs.h"
@@ -23,17 +25,17 @@
 #include "Brennic/treeview/CTreeExtendedWnd.h"
 #include "common/MmOid.h"
 #include "common/RegistrySwitch.h"
-#include "platform/ui/CommandRegistry.h"
-#include "platform/richtext/RichTextControl.h"
-#include "platform/ui/DockBar.h"
-#include "standins/mindmanager/MmModel.h"
-#include "standins/mindmanager/NoteFormatFixtures.h"
-#include "standins/mindmanager/MmapFile.h"
-#include "standins/mindmanager/NotePictureFixtures.h"
-#include "support/SaveDialogAnswer.h"
 #include "platform/com/ComVariant.h"
 #include "platform/com/Guid.h"
 #include "platform/registry/Key.h"
+#include "platform/richtext/RichTextControl.h"
+#include "platform/ui/CommandRegistry.h"
+#include "platform/ui/DockBar.h"
+#include "standins/mindmanager/MmModel.h"
+#include "standins/mindmanager/MmapFile.h"
+#include "standins/mindmanager/NoteFormatFixtures.h"
+#include "standins/mindmanager/NotePictureFixtures.h"
+#include "support/SaveDialogAnswer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -206,6 +208,24 @@ template <class Version> class MmWindow : public MapWindowTest
         return nullptr;
     }
     QWidget* TreeWindow() { return tree->Window(); }
+    // The map file `path` opened in MindManager and the program connected in step: the map.
+    CComPtr<Document> OpenInStep(const std::string& path)
+    {
+        CComPtr<IDispatch> opened;
+        EXPECT_EQ(S_OK, documents->Open(CComBSTR(bn::com::utf8ToUtf16(path)), CComBSTR(u""), VARIANT_FALSE, &opened));
+        ConnectProgram(false);
+        return mmobj::As<Document>(opened);
+    }
+    // The first real map (BN_REAL_MMAP_DIR) whose Document.xml holds `text`, else the first; none
+    // without real maps.
+    static std::optional<std::string> RealMapHolding(const std::string& text)
+    {
+        const auto paths = RealMapPaths();
+        if (!paths || paths->empty()) return std::nullopt;
+        for (const std::string& p : *paths)
+            if (DocumentXml(p).find(text) != std::string::npos) return p;
+        return paths->front();
+    }
     // Selects the topic's row by a click and presses `key` in the tree, as the user does.
     void Press(CTask* task, int key, Qt::KeyboardModifiers modifiers = {})
     {
@@ -937,20 +957,12 @@ TYPED_TEST(MmWindow, ANewTopicWhereADeletedOneWasTakesNothingOfIt)
 // every element it held before.
 TYPED_TEST(MmWindow, ARealMapsBranchDeletedAndBroughtBackIsInTheMapAsItWas)
 {
-    const auto paths = RealMapPaths();
-    if (!paths || paths->empty()) GTEST_SKIP() << "BN_REAL_MMAP_DIR names no folder of real maps";
-    std::string path = paths->front();
-    for (const std::string& p : *paths)
-        if (bn::standins::mm::testing::archiveEntry(p, "Document.xml").value_or("").find("NotesXhtmlData") != std::string::npos) {
-            path = p;
-            break;
-        }
+    const std::optional<std::string> real = this->RealMapHolding("NotesXhtmlData");
+    if (!real) GTEST_SKIP() << "BN_REAL_MMAP_DIR names no folder of real maps";
+    const std::string path = *real;
     SCOPED_TRACE(path);
     const std::string dir = makeTempDir("keptreal");
-    CComPtr<IDispatch> opened;
-    ASSERT_EQ(S_OK, this->documents->Open(CComBSTR(bn::com::utf8ToUtf16(path)), CComBSTR(u""), VARIANT_FALSE, &opened));
-    const auto map = mmobj::As<typename TestFixture::Document>(opened);
-    this->ConnectProgram(false);
+    const auto map = this->OpenInStep(path);
     ASSERT_GE(SubCount(Central(map)), 2);
     this->UndoBranchDelete(map, 1, dir);
 }
@@ -1087,6 +1099,27 @@ template <class Version> class MmWindowGone : public MmWindow<Version>
         EXPECT_EQ(0, dump.status) << dump.err;
         return QJsonDocument::fromJson(QByteArray::fromStdString(dump.out)).object()["tasks"].toArray();
     }
+    // MindManager killed, the caption `from` renamed `to` by F2; once the window has said MindManager
+    // went away, Ctrl+S with the dialog answering `name` as a MindManager map: the saved file's
+    // Document.xml, and in `shown` what the window said besides.
+    std::string KillAndSaveMapByKeys(const char* from, const char* to, const std::string& name,
+                                     std::vector<std::string>& shown)
+    {
+        KillMindManager();
+        // The program learns of it at its next call into MindManager, the rename's.
+        this->RenameByKeys(this->RowNamed(from), to);
+        QTest::qWait(100);
+        EXPECT_EQ(std::vector<std::string>{kMapStays}, this->messages.shown);
+        this->messages.shown.clear();
+        saveAnswer.answer = QString::fromStdString(dir + "/" + name);
+        this->theApp.GetMainFrame()->activateWindow();
+        this->KeyToWindow(Qt::Key_S, Qt::ControlModifier);
+        QTest::qWait(50);
+        EXPECT_EQ(1, saveAnswer.asked);
+        EXPECT_FALSE(this->Modified());
+        shown = std::exchange(this->messages.shown, {});
+        return DocumentXml(dir + "/" + name);
+    }
     static std::vector<std::string> Names(const QJsonArray& tasks)
     {
         std::vector<std::string> names;
@@ -1214,6 +1247,95 @@ TYPED_TEST(MmWindowGone, KeysMeantForTheTreeDoNotCloseTheGoneBoxUnread)
     ASSERT_TRUE(shown) << "the box showed";
     EXPECT_TRUE(openAfterTheKeys) << "keys meant for the tree left it open";
     EXPECT_TRUE(closedByTheLaterKey) << "a key pressed once it could be read closes it";
+}
+
+// A map MindManager holds as its file holds it, in step; MindManager killed, the file at its path
+// replaced by another map and a caption renamed by F2, then Ctrl+S as a MindManager map: the saved map
+// is the map MindManager held (the copy the program took as it came over), every element kept, with
+// the new caption, and nothing is said but that MindManager went away.
+TYPED_TEST(MmWindowGone, ASaveAfterMindManagerWentAwayKeepsTheMapAsItCameOver)
+{
+    this->OpenKeptMap(this->dir);
+    const std::string path = this->dir + "/plan.mmap";
+    const std::string before = DocumentXml(path);
+    this->ConnectProgram(false);
+    ASSERT_TRUE(bn::standins::mm::testing::writeZip(path, bn::standins::mm::testing::richArchive()));
+    std::vector<std::string> shown;
+    const std::string saved = this->KillAndSaveMapByKeys("Other", "Built", "kept.mmap", shown);
+    EXPECT_EQ(std::vector<std::string>{}, shown);
+    ExpectKept(before, saved, "Built");
+    EXPECT_EQ(std::string::npos, saved.find("UserName=\"Ann\"")) << "not the map put at MindManager's path";
+}
+
+// The same map saved in MindManager while in step after one rename, and renamed again once MindManager
+// is gone (its file deleted): the save keeps the map as MindManager last saved it, with both captions.
+TYPED_TEST(MmWindowGone, ASaveAfterMindManagerWentAwayKeepsTheMapAsLastSavedThere)
+{
+    auto map = this->OpenKeptMap(this->dir);
+    const std::string path = this->dir + "/plan.mmap";
+    this->ConnectProgram(false);
+    this->RenameByKeys(this->RowNamed("Other"), "Built");
+    ASSERT_EQ(S_OK, map->Save());
+    QCoreApplication::processEvents();
+    const std::string savedThere = DocumentXml(path);
+    ASSERT_NE(std::string::npos, savedThere.find("PlainText=\"Built\""));
+    std::filesystem::remove(path);
+    std::vector<std::string> shown;
+    const std::string saved = this->KillAndSaveMapByKeys("Keep", "Kept", "kept.mmap", shown);
+    EXPECT_EQ(std::vector<std::string>{}, shown);
+    ExpectKept(savedThere, saved, "Kept");
+    EXPECT_NE(std::string::npos, saved.find("PlainText=\"Built\""));
+}
+
+// The same with a real map that has relationships (BN_REAL_MMAP_DIR), open in MindManager from a copy
+// of its file: every element kept, with the first branch's caption renamed after MindManager went away.
+TYPED_TEST(MmWindowGone, ASaveAfterMindManagerWentAwayKeepsARealMap)
+{
+    const std::optional<std::string> real = this->RealMapHolding("<ap:Relationship ");
+    if (!real) GTEST_SKIP() << "BN_REAL_MMAP_DIR names no folder of real maps";
+    SCOPED_TRACE(*real);
+    const std::string path = this->dir + "/real.mmap";
+    std::filesystem::copy_file(*real, path);
+    const std::string before = DocumentXml(path);
+    const auto map = this->OpenInStep(path);
+    ASSERT_GE(SubCount(Central(map)), 1);
+    const std::string caption = TextOf(Sub(Central(map), 1));
+    std::vector<std::string> shown;
+    const std::string saved = this->KillAndSaveMapByKeys(caption.c_str(), "Renamed here", "kept.mmap", shown);
+    EXPECT_EQ(std::vector<std::string>{}, shown);
+    ExpectKept(before, saved, "Renamed here");
+}
+
+// A map never saved in MindManager, in step; MindManager killed and the map saved by Ctrl+S as a
+// MindManager map: its topics are written into a new map, and the window says plainly why and what
+// that map could not keep.
+TYPED_TEST(MmWindowGone, ASaveAfterMindManagerWentAwayOfAMapNeverSavedThereSaysWhatItLost)
+{
+    auto map = this->AddMap(u"Map");
+    for (const char16_t* caption : {u"A", u"B"})
+        AddSub(Central(map), caption);
+    this->ConnectProgram(false);
+    std::vector<std::string> shown;
+    const std::string saved = this->KillAndSaveMapByKeys("B", "B typed", "kept.mmap", shown);
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_NE(std::string::npos, shown[0].find("went away before this map was saved there")) << shown[0];
+    EXPECT_NE(std::string::npos, shown[0].find("saved from what this program shows: its relationships")) << shown[0];
+    EXPECT_NE(std::string::npos, saved.find("PlainText=\"B typed\""));
+}
+
+// Two maps in step, each a root topic; MindManager killed and the document saved as one MindManager
+// map: both come into the new map from the tree, and the window says why neither was kept.
+TYPED_TEST(MmWindowGone, ASaveAfterMindManagerWentAwayOfTwoMapsSaysWhatItLost)
+{
+    AddSub(Central(this->AddMap(u"One")), u"A");
+    AddSub(Central(this->AddMap(u"Two")), u"B");
+    this->ConnectProgram(false);
+    std::vector<std::string> shown;
+    const std::string saved = this->KillAndSaveMapByKeys("B", "B typed", "kept.mmap", shown);
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_NE(std::string::npos, shown[0].find("more than one")) << shown[0];
+    for (const char* caption : {"A", "B typed"})
+        EXPECT_NE(std::string::npos, saved.find("PlainText=\"" + std::string(caption) + "\"")) << caption;
 }
 
 // File dialogs that answer the paths given, in turn, whether they open or save.
@@ -1369,6 +1491,40 @@ TYPED_TEST(MmWindowFiles, AnOpenedMapRenamedAndSavedByKeysKeepsWhatItHeld)
     this->SaveAs("renamed.mmap");
     ExpectKept(saved, DocumentXml(this->PathOf("renamed.mmap")), "Built again");
     EXPECT_FALSE(this->Modified());
+}
+
+// The same map opened while no private copy of it can be taken (the copies' folder unusable): the
+// open goes on, and the first Ctrl+S writes the map from the tree and says what that lost, once.
+TYPED_TEST(MmWindowFiles, AnOpenedMapThatCouldNotBeCopiedSaysWhatItsSaveLost)
+{
+    using namespace bn::standins::mm::testing;
+    const std::string path = this->PathOf("plan.mmap");
+    ASSERT_TRUE(writeZip(path, kept::Archive(pictureFile("PNG", 6, 4, Qt::green))));
+    {
+        CopiesFolderBlocked blocked;
+        this->answers.paths.push_back(path);
+        this->files->OnFileOpen();
+    }
+    EXPECT_EQ(std::vector<std::string>{}, this->messages.shown);
+    ASSERT_NE(this->RowNamed("Other"), nullptr);
+    for (const char* caption : {"Built", "Built again"}) {
+        SCOPED_TRACE(caption);
+        this->RenameByKeys(this->RowNamed(caption == std::string("Built") ? "Other" : "Built"), caption);
+        this->theApp.GetMainFrame()->activateWindow();
+        this->KeyToWindow(Qt::Key_S, Qt::ControlModifier);
+        QTest::qWait(50);
+        EXPECT_NE(std::string::npos, DocumentXml(path).find("PlainText=\"" + std::string(caption) + "\""));
+        EXPECT_FALSE(this->Modified());
+        if (caption == std::string("Built")) {
+            ASSERT_EQ(1u, this->messages.shown.size());
+            EXPECT_NE(std::string::npos, this->messages.shown[0].find("No private copy of the map could be taken"))
+                << this->messages.shown[0];
+            EXPECT_NE(std::string::npos, this->messages.shown[0].find("floating topics")) << this->messages.shown[0];
+        } else {
+            EXPECT_EQ(std::vector<std::string>{}, this->messages.shown) << "said once";
+        }
+        this->messages.shown.clear();
+    }
 }
 
 } // namespace

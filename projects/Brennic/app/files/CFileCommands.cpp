@@ -209,8 +209,16 @@ HRESULT CFileCommands::WriteWithAdapter(std::u16string_view path, AdapterMatch& 
     match = *found;
     CComPtr<IBNAdapter> adapter(match.adapter);
     adapter->Connect(static_cast<IDocumentData*>(&m_app));
+    SetErrorInfo(0, nullptr);
     const HRESULT hr = adapter->FileSaveAs(CComBSTR(path));
-    if (FAILED(hr)) Message(u"sCannotSave", int(MessageIcon::Error), TakeErrorDescription());
+    if (FAILED(hr)) {
+        Message(u"sCannotSave", int(MessageIcon::Error), TakeErrorDescription());
+    } else if (hr == S_FALSE) {
+        // Saved, with something the user must know (what the file could not keep).
+        if (const std::u16string said = TakeErrorDescription(); !said.empty())
+            bn::ui::messageBoxes().show(m_host.MainWindow(), QString::fromStdU16String(said), Tr(u"sBrennicPro"),
+                                        MessageIcon::Warning, MessageButtons::Ok);
+    }
     return hr;
 }
 
