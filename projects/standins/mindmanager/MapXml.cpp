@@ -775,7 +775,12 @@ std::string relationshipXml(const MapDocument& map, const MapRelationship& r)
     std::string out;
     Writing{map, formOf(map), topics}.relationship(out, r);
     out.erase(0, elementBegin(out));
-    if (const auto tag = startTag(out)) out.insert(tag->end - (tag->empty ? 2 : 1), topics.declarations);
+    // After the last attribute, not before ">": blanks ending the tag stay at its end, where a put of
+    // this text, which takes the declarations out again with the blank before each, leaves them.
+    if (startTag(out)) {
+        const auto present = attributes(out);
+        out.insert(present.empty() ? 1 + elementName(out).size() : present.back().end, topics.declarations);
+    }
     return out;
 }
 

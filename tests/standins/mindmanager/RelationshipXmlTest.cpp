@@ -115,6 +115,14 @@ TEST(RelationshipXml, GetGivesTheElementAndPutMakesItBetweenOtherEnds)
         EXPECT_EQ(xmlOf(links[1]), before);
     }
 
+    // A start tag ending in blanks gives the same text again once what it gave is put back.
+    std::string blanks = xmlOf(links[0]);
+    blanks.insert(blanks.find('>'), " \t ");
+    ASSERT_EQ(links[0]->put_Xml(CComBSTR(bn::com::utf8ToUtf16(blanks))), S_OK);
+    const std::string given = xmlOf(links[0]);
+    ASSERT_EQ(links[0]->put_Xml(CComBSTR(bn::com::utf8ToUtf16(given))), S_OK);
+    EXPECT_EQ(xmlOf(links[0]), given);
+
     ASSERT_EQ(map->SaveAs(CComBSTR(bn::com::utf8ToUtf16(dir + "/again.mmap")), 0), S_OK);
     const std::string saved = archiveEntry(dir + "/again.mmap", "Document.xml").value_or("");
     for (const std::string& part :
