@@ -378,12 +378,12 @@ TEST_F(Bndoc, AHugeCaptionIsHeldAsTheTasksAndTheDocumentsNameAlone)
 // the note, which the stand-in takes minutes to turn into a map's notes) into a map of MindManager
 // again, bndoc stays within 400 MB, and so does the MindManager stand-in that reads and writes the
 // maps. Before, a step took up to 626 MB, a caption made a bare document within 1.4 GB, and the
-// stand-in took 451 MB for a link or categories.
+// stand-in took 451 MB for a link or categories and 770 MB for a note.
 struct LongText {
     const char* what;
     std::string (*map)(const std::string& text); // the map's Document.xml around the text
     bool toMindManager;
-    bool standInWithinBudget; // not yet for a note (752 MB) or an attachment's name (692 MB)
+    bool standInWithinBudget; // not yet for an attachment's name (692 MB)
 };
 
 namespace fixtures = bn::standins::mm::testing;
@@ -396,7 +396,7 @@ std::string withCentral(const std::string& inner)
 const LongText kLongTexts[] = {
     {"caption", [](const std::string& t) { return fixtures::mapXml(fixtures::centralXml(fixtures::captionXml(t))); },
      true, true},
-    {"note", [](const std::string& t) { return withCentral(fixtures::noteXml(t)); }, false, false},
+    {"note", [](const std::string& t) { return withCentral(fixtures::noteXml(t)); }, false, true},
     {"hyperlink",
      [](const std::string& t) {
          return withCentral("<ap:Hyperlink Dirty=\"0000000000000001\" Name=\"\" Url=\"https://example.org/" + t +

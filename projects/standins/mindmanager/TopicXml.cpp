@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <tuple>
 #include <unordered_set>
 
 namespace bn::standins::mm
@@ -368,6 +370,8 @@ bool TopicReader::read(const pugi::xml_node& element, MapTopic& topic, bool read
     bool seen[size_t(Part::Document) + 1] = {};
     std::unordered_set<std::u16string> groups;
     bool taskCategories = false;
+    // Where the notes' XHTML lies in the form: the piece and the place in its text.
+    std::optional<std::tuple<size_t, size_t, size_t>> notesPart;
     size_t at = parts->contentBegin;
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
@@ -463,7 +467,7 @@ bool TopicReader::read(const pugi::xml_node& element, MapTopic& topic, bool read
             const pugi::xml_node data = s.apChild(child, "NotesXhtmlData");
             for (pugi::xml_node html = data.first_child(); html; html = html.next_sibling()) {
                 if (html.type() != pugi::node_element) continue;
-                if (const ElementPlace* hp = s.place(html)) topic.notesXhtml = std::string(s.textOf(*hp));
+                if (const ElementPlace* hp = s.place(html)) notesPart = {form->pieces.size(), hp->begin - cp->begin, hp->end - hp->begin};
                 break;
             }
             if (!readNotePictures(child, topic)) return false;
@@ -543,6 +547,11 @@ bool TopicReader::read(const pugi::xml_node& element, MapTopic& topic, bool read
         piece.values = valuesOf(settings(piece.part, topic, form->categoriesInLabels, caption, true));
     }
     topic.form = std::move(form);
+    // The notes are read from the form, which holds them already.
+    if (notesPart) {
+        const auto [piece, from, length] = *notesPart;
+        topic.notesXhtml = SharedText(topic.form, std::string_view(topic.form->pieces[piece].text).substr(from, length));
+    }
     return true;
 }
 

@@ -33,6 +33,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTextDocument>
@@ -134,6 +135,12 @@ bool TopicPropertiesPanel::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::Wheel || !isBox || box->hasFocus()) return QScrollArea::eventFilter(watched, event);
     QCoreApplication::sendEvent(verticalScrollBar(), event);
     return true;
+}
+
+void TopicPropertiesPanel::showEvent(QShowEvent* event)
+{
+    QScrollArea::showEvent(event);
+    if (stale_) refresh();
 }
 
 MapTopic* TopicPropertiesPanel::topic() const { return map_ ? map_->topic(guid_) : nullptr; }
@@ -600,6 +607,10 @@ void TopicPropertiesPanel::showTopic(std::shared_ptr<MapState> map, const std::u
 
 void TopicPropertiesPanel::refresh()
 {
+    // A hidden panel (that of a program serving a client without its window) reads nothing: a
+    // topic's long notes or values would be held once more for nobody to see.
+    stale_ = !isVisible();
+    if (stale_) return;
     const MapTopic* t = topic();
     body_->setEnabled(t != nullptr);
     if (notesTimer_.isActive() && t) return; // the user is typing notes: their text stays
@@ -645,11 +656,13 @@ void TopicPropertiesPanel::refresh()
 
     // Notes being typed stay as they are: reading them back would move the cursor under the user.
     if (!(notes_->hasFocus() && notesShownFor_ == s.guid)) {
-        QString notes = qtext(notesRtfOf(s));
-        if (richtext::isRtf(notes)) {
+        // Notes still as the file's XHTML come as RTF's bytes, never widened to UTF-16 on the way.
+        QString notes = s.notesAsRead ? QString() : qtext(s.notesRtf);
+        QByteArray rtf = s.notesAsRead ? notesRtfBytesOf(s) : QByteArray();
+        if (!rtf.isEmpty() || richtext::isRtf(notes)) {
             // Straight into the editor's document, which then holds the pictures too; the text goes
             // before it is read, so that long notes are not held once more while they are.
-            const QByteArray rtf = richtext::rtfBytes(std::exchange(notes, QString()));
+            if (rtf.isEmpty()) rtf = richtext::rtfBytes(std::exchange(notes, QString()));
             richtext::readRtf(rtf, *notes_->document());
             notes_->document()->clearUndoRedoStacks();
         } else {

@@ -48,6 +48,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* buildTopic();
@@ -71,6 +72,7 @@ private:
     std::u16string guid_;
     bool filling_ = false;
     bool notesDirty_ = false;
+    bool stale_ = false; // the topic changed while the panel was hidden: it reads it once shown
     std::u16string notesShownFor_; // the topic whose notes the editor holds // notes typed since they were last applied
     QTimer notesTimer_;
 
