@@ -378,12 +378,12 @@ TEST_F(Bndoc, AHugeCaptionIsHeldAsTheTasksAndTheDocumentsNameAlone)
 // the note, which the stand-in takes minutes to turn into a map's notes) into a map of MindManager
 // again, bndoc stays within 400 MB, and so does the MindManager stand-in that reads and writes the
 // maps. Before, a step took up to 626 MB, a caption made a bare document within 1.4 GB, and the
-// stand-in took 451 MB for a link or categories and 770 MB for a note.
+// stand-in took 451 MB for a link or categories, 770 MB for a note and 692 MB for an attachment's
+// name.
 struct LongText {
     const char* what;
     std::string (*map)(const std::string& text); // the map's Document.xml around the text
     bool toMindManager;
-    bool standInWithinBudget; // not yet for an attachment's name (692 MB)
 };
 
 namespace fixtures = bn::standins::mm::testing;
@@ -395,27 +395,27 @@ std::string withCentral(const std::string& inner)
 
 const LongText kLongTexts[] = {
     {"caption", [](const std::string& t) { return fixtures::mapXml(fixtures::centralXml(fixtures::captionXml(t))); },
-     true, true},
-    {"note", [](const std::string& t) { return withCentral(fixtures::noteXml(t)); }, false, true},
+     true},
+    {"note", [](const std::string& t) { return withCentral(fixtures::noteXml(t)); }, false},
     {"hyperlink",
      [](const std::string& t) {
          return withCentral("<ap:Hyperlink Dirty=\"0000000000000001\" Name=\"\" Url=\"https://example.org/" + t +
                             "\" Hidden=\"false\" Absolute=\"false\" HyperlinkType=\"urn:mindjet:Unknown\"/>");
      },
-     true, true},
+     true},
     {"resources",
      [](const std::string& t) { return withCentral("<ap:Task Dirty=\"0000000000000001\" Resources=\"" + t + "\"/>"); },
-     true, true},
+     true},
     {"categories",
      [](const std::string& t) { return withCentral("<ap:Task Dirty=\"0000000000000001\" Categories=\"" + t + "\"/>"); },
-     true, true},
+     true},
     {"attachment name",
      [](const std::string& t) {
          return withCentral("<ap:AttachmentGroup><ap:AttachmentData Index=\"0\" FileName=\"" + t +
                             ".txt\"><cor:Uri xsi:nil=\"false\">mmarch://bin/A.bin</cor:Uri></ap:AttachmentData>"
                             "</ap:AttachmentGroup>");
      },
-     true, false},
+     true},
 };
 
 void PrintTo(const LongText& text, std::ostream* out)
@@ -447,8 +447,7 @@ TEST_P(BndocLongText, EachStepStaysWithinTheBudget)
         const long standInKb = killAndReapChildren();
         ASSERT_EQ(0, r.status) << r.err;
         EXPECT_LT(r.peakKb / 1024, 400 * kPeakSlack);
-        if (GetParam().standInWithinBudget)
-            EXPECT_LT(standInKb / 1024, 400 * kPeakSlack) << "the MindManager stand-in";
+        EXPECT_LT(standInKb / 1024, 400 * kPeakSlack) << "the MindManager stand-in";
         RecordProperty(step[0] + std::filesystem::path(step.back()).extension().string() + "_peaks_kb",
                        std::to_string(r.peakKb) + " " + std::to_string(standInKb));
     }
