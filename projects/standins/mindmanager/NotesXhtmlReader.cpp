@@ -263,7 +263,7 @@ bool takenAsItIs(std::string_view text)
 }
 
 // Whether a text inside `node` is the notes' text (not a style sheet's, a script's or a title's).
-bool shownText(pugi::xml_node node)
+bool isNotesText(pugi::xml_node node)
 {
     for (; node; node = node.parent())
         for (const char* hidden : {"head", "style", "script", "title", "textarea"})
@@ -350,6 +350,24 @@ void untagLinks(QTextDocument& document)
     }
 }
 
+// Whether `doc` writes as `xhtml`, byte for byte (compared as it is written, never held whole).
+bool writtenAsRead(const pugi::xml_document& doc, std::string_view xhtml)
+{
+    struct Compare : pugi::xml_writer {
+        std::string_view rest;
+        bool same = true;
+        void write(const void* data, size_t size) override
+        {
+            const std::string_view piece(static_cast<const char*>(data), size);
+            same = same && rest.substr(0, size) == piece;
+            if (same) rest.remove_prefix(size);
+        }
+    } compare;
+    compare.rest = xhtml;
+    doc.save(compare, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return compare.same && compare.rest.empty();
+}
+
 Prepared prepared(std::string_view xhtml, size_t pastQtFrom)
 {
     int tagged = 0;
@@ -363,7 +381,7 @@ Prepared prepared(std::string_view xhtml, size_t pastQtFrom)
     if (!doc.load_buffer(xhtml.data(), xhtml.size(), pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8))
         return whole();
     if (xhtml.find(kStandInUtf8) != std::string_view::npos) pastQtFrom = SIZE_MAX;
-    std::vector<std::string_view> pastQt;
+    std::vector<pugi::xml_node> pastQt; // the texts that go past Qt's reader
     const pugi::xml_node root = doc.document_element();
     if (root && !root.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; })) {
         const std::string text = root.text().get();
@@ -380,13 +398,8 @@ Prepared prepared(std::string_view xhtml, size_t pastQtFrom)
         pugi::xml_node node = pending.back();
         pending.pop_back();
         if (node.type() == pugi::node_pcdata && std::strlen(node.value()) >= pastQtFrom &&
-            takenAsItIs(node.value()) && shownText(node.parent())) {
-            // The stand-in takes the text's place in a node of its own: the parsed notes keep the
-            // text where it was read, which setting the node's value could write over.
-            pastQt.emplace_back(node.value());
-            node.parent().insert_child_before(pugi::node_pcdata, node).set_value(kStandInUtf8.data(), kStandInUtf8.size());
-            node.parent().remove_child(node);
-            changed = true;
+            takenAsItIs(node.value()) && isNotesText(node.parent())) {
+            pastQt.push_back(node);
             continue;
         }
         if (node.type() != pugi::node_element) continue;
@@ -426,7 +439,7 @@ Prepared prepared(std::string_view xhtml, size_t pastQtFrom)
         for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
             pending.push_back(child);
     }
-    if (!changed) return whole();
+    if (!changed && pastQt.empty()) return whole();
     // Qt reads HTML, not XML: an element written empty as <a/> would hold all that follows it.
     std::vector<pugi::xml_node> all{root};
     while (!all.empty()) {
@@ -438,14 +451,25 @@ Prepared prepared(std::string_view xhtml, size_t pastQtFrom)
         if (!node.first_child() && name != "br" && name != "img" && name != "hr" && name != "col")
             node.append_child(pugi::node_pcdata);
     }
+    // Notes that only send texts past Qt's reader go so only when they are written as they were read:
+    // Qt then reads the same text as from the notes themselves.
+    if (!changed && !writtenAsRead(doc, xhtml)) return whole();
+    std::vector<std::string_view> texts;
+    for (pugi::xml_node node : pastQt) {
+        // The stand-in takes the text's place in a node of its own: the parsed notes keep the text
+        // where it was read, which setting the node's value could write over.
+        texts.emplace_back(node.value());
+        node.parent().insert_child_before(pugi::node_pcdata, node).set_value(kStandInUtf8.data(), kStandInUtf8.size());
+        node.parent().remove_child(node);
+    }
     std::ostringstream out;
     doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
     const std::string html = out.str();
     Prepared notes;
     notes.html = QString::fromUtf8(html.data(), qsizetype(html.size()));
     notes.tagged = tagged;
-    if (!pastQt.empty()) {
-        notes.pastQt = std::move(pastQt);
+    if (!texts.empty()) {
+        notes.pastQt = std::move(texts);
         notes.parsed = std::move(parsed);
     }
     return notes;
