@@ -3,6 +3,7 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComPtr.h"
+#include "platform/richtext/InsideTextDocument.h"
 #include "platform/richtext/MarkedTextEdit.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfText.h"
@@ -36,7 +37,11 @@
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextFragment>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -597,6 +602,37 @@ void TopicPropertiesPanel::addRelationship()
     refresh();
 }
 
+bool TopicPropertiesPanel::showCut(const QByteArray& rtf)
+{
+    // The editor lays its notes out as they are read, and a paragraph of megabytes takes gigabytes:
+    // long notes are read aside, and when they are longer than this the editor shows their first part
+    // and cannot edit them (the topic keeps them whole).
+    constexpr int kMaxShownNotes = 100000;
+    if (rtf.size() <= kMaxShownNotes) return false;
+    richtext::InsideTextDocument aside;
+    richtext::readRtf(rtf, aside);
+    const int length = aside.characterCount();
+    if (length <= kMaxShownNotes) return false;
+    notes_->setReadOnly(true);
+    notes_->setToolTip(tr("The notes are too long to edit here: %n characters.", "", length));
+    QTextCursor rest(&aside);
+    rest.setPosition(kMaxShownNotes);
+    rest.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    rest.removeSelectedText();
+    rest.insertText(QString(QChar(0x2026)));
+    // The part shown goes into the editor with the pictures it shows.
+    QTextDocument& shown = *notes_->document();
+    shown.clear();
+    for (QTextBlock block = aside.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (const QTextFragment f = it.fragment(); f.isValid() && f.charFormat().isImageFormat()) {
+                const QUrl name(f.charFormat().toImageFormat().name());
+                shown.addResource(QTextDocument::ImageResource, name, aside.resource(QTextDocument::ImageResource, name));
+            }
+    QTextCursor(&shown).insertFragment(QTextDocumentFragment(&aside));
+    return true;
+}
+
 void TopicPropertiesPanel::showTopic(std::shared_ptr<MapState> map, const std::u16string& guid)
 {
     if (map_ && (map_ != map || guid_ != guid)) commitNotes();
@@ -659,15 +695,17 @@ void TopicPropertiesPanel::refresh()
         // Notes still as the file's XHTML come as RTF's bytes, never widened to UTF-16 on the way.
         QString notes = s.notesAsRead ? QString() : qtext(s.notesRtf);
         QByteArray rtf = s.notesAsRead ? notesRtfBytesOf(s) : QByteArray();
+        notes_->setReadOnly(false);
+        notes_->setToolTip(QString());
         if (!rtf.isEmpty() || richtext::isRtf(notes)) {
             // Straight into the editor's document, which then holds the pictures too; the text goes
             // before it is read, so that long notes are not held once more while they are.
             if (rtf.isEmpty()) rtf = richtext::rtfBytes(std::exchange(notes, QString()));
-            richtext::readRtf(rtf, *notes_->document());
-            notes_->document()->clearUndoRedoStacks();
+            if (!showCut(rtf)) richtext::readRtf(rtf, *notes_->document());
         } else {
             notes_->setPlainText(notes);
         }
+        notes_->document()->clearUndoRedoStacks();
         notesShownFor_ = s.guid;
     }
     notesDirty_ = false;

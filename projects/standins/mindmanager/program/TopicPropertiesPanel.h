@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+class QByteArray;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -66,6 +67,8 @@ private:
     void addRelationship();
     void attachmentCommand(int which);
     MapTopic* topic() const;
+    // Shows the first part of notes too long to show whole, read-only; false when they are not.
+    bool showCut(const QByteArray& rtf);
 
     MmModel& model_;
     std::shared_ptr<MapState> map_;
