@@ -616,10 +616,12 @@ bool TopicPropertiesPanel::showCut(const QByteArray& rtf)
     notes_->setReadOnly(true);
     notes_->setToolTip(tr("The notes are too long to edit here: %n characters.", "", length));
     QTextCursor rest(&aside);
+    rest.beginEditBlock(); // a cursor moved outside one lays its paragraph out
     rest.setPosition(kMaxShownNotes);
     rest.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     rest.removeSelectedText();
     rest.insertText(QString(QChar(0x2026)));
+    rest.endEditBlock();
     // The part shown goes into the editor with the pictures it shows.
     QTextDocument& shown = *notes_->document();
     shown.clear();
