@@ -374,16 +374,14 @@ TEST_F(Bndoc, AHugeCaptionIsHeldAsTheTasksAndTheDocumentsNameAlone)
 }
 
 // One value of a map's central topic holds a text of 60 MiB, in a map file of some KB. Each step of
-// its way holds the text no more often than it must: dumped, converted to a bare document and (but
-// the note, which the stand-in takes minutes to turn into a map's notes) into a map of MindManager
-// again, bndoc stays within 400 MB, and so does the MindManager stand-in that reads and writes the
-// maps. Before, a step took up to 626 MB, a caption made a bare document within 1.4 GB, and the
-// stand-in took 451 MB for a link or categories.
+// its way holds the text no more often than it must: dumped, converted to a bare document and into a
+// map of MindManager again, bndoc stays within 400 MB, and so does the MindManager stand-in that reads
+// and writes the maps. Before, a step took up to 626 MB, a caption made a bare document within 1.4 GB, and the
+// stand-in took 451 MB for a link or categories, 770 MB for a note and 692 MB for an attachment's
+// name.
 struct LongText {
     const char* what;
     std::string (*map)(const std::string& text); // the map's Document.xml around the text
-    bool toMindManager;
-    bool standInWithinBudget; // not yet for a note (752 MB) or an attachment's name (692 MB)
 };
 
 namespace fixtures = bn::standins::mm::testing;
@@ -394,28 +392,23 @@ std::string withCentral(const std::string& inner)
 }
 
 const LongText kLongTexts[] = {
-    {"caption", [](const std::string& t) { return fixtures::mapXml(fixtures::centralXml(fixtures::captionXml(t))); },
-     true, true},
-    {"note", [](const std::string& t) { return withCentral(fixtures::noteXml(t)); }, false, false},
+    {"caption", [](const std::string& t) { return fixtures::mapXml(fixtures::centralXml(fixtures::captionXml(t))); }},
+    {"note", [](const std::string& t) { return withCentral(fixtures::noteXml(t)); }},
     {"hyperlink",
      [](const std::string& t) {
          return withCentral("<ap:Hyperlink Dirty=\"0000000000000001\" Name=\"\" Url=\"https://example.org/" + t +
                             "\" Hidden=\"false\" Absolute=\"false\" HyperlinkType=\"urn:mindjet:Unknown\"/>");
-     },
-     true, true},
+     }},
     {"resources",
-     [](const std::string& t) { return withCentral("<ap:Task Dirty=\"0000000000000001\" Resources=\"" + t + "\"/>"); },
-     true, true},
+     [](const std::string& t) { return withCentral("<ap:Task Dirty=\"0000000000000001\" Resources=\"" + t + "\"/>"); }},
     {"categories",
-     [](const std::string& t) { return withCentral("<ap:Task Dirty=\"0000000000000001\" Categories=\"" + t + "\"/>"); },
-     true, true},
+     [](const std::string& t) { return withCentral("<ap:Task Dirty=\"0000000000000001\" Categories=\"" + t + "\"/>"); }},
     {"attachment name",
      [](const std::string& t) {
          return withCentral("<ap:AttachmentGroup><ap:AttachmentData Index=\"0\" FileName=\"" + t +
                             ".txt\"><cor:Uri xsi:nil=\"false\">mmarch://bin/A.bin</cor:Uri></ap:AttachmentData>"
                             "</ap:AttachmentGroup>");
-     },
-     true, false},
+     }},
 };
 
 void PrintTo(const LongText& text, std::ostream* out)
@@ -439,16 +432,15 @@ TEST_P(BndocLongText, EachStepStaysWithinTheBudget)
     document.times = kSize >> 20;
     document.tail = xml.substr(xml.find('\x01') + 1);
     ASSERT_TRUE(fixtures::writeZip(map, {document, {"bin/A.bin", "data"}}));
-    std::vector<std::vector<std::string>> steps{{"dump", map}, {"convert", map, dir + "/long.bn"}};
-    if (GetParam().toMindManager) steps.push_back({"convert", map, dir + "/again.mmap"});
+    const std::vector<std::vector<std::string>> steps{
+        {"dump", map}, {"convert", map, dir + "/long.bn"}, {"convert", map, dir + "/again.mmap"}};
     for (const std::vector<std::string>& step : steps) {
         SCOPED_TRACE(step.back());
         const ProcessRun r = runProgram("bndoc", step, std::chrono::minutes(3));
         const long standInKb = killAndReapChildren();
         ASSERT_EQ(0, r.status) << r.err;
         EXPECT_LT(r.peakKb / 1024, 400 * kPeakSlack);
-        if (GetParam().standInWithinBudget)
-            EXPECT_LT(standInKb / 1024, 400 * kPeakSlack) << "the MindManager stand-in";
+        EXPECT_LT(standInKb / 1024, 400 * kPeakSlack) << "the MindManager stand-in";
         RecordProperty(step[0] + std::filesystem::path(step.back()).extension().string() + "_peaks_kb",
                        std::to_string(r.peakKb) + " " + std::to_string(standInKb));
     }

@@ -9,13 +9,16 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace bn::richtext {
@@ -223,7 +226,24 @@ void Writer::run(const QTextFragment& fragment)
         m_body.append("\\chshdng0\\chcbpat").append(n).append("\\cb").append(n);
     }
     if (m_body.size() > words) m_body.append(' ');  // ends the last control word
-    appendEscaped(m_body, fragment.text());
+    // A long run's text is read in pieces: it is never held whole a second time.
+    constexpr int kPiece = 1 << 20;
+    if (fragment.length() <= kPiece) {
+        appendEscaped(m_body, fragment.text());
+    } else {
+        // In an edit block (which changes nothing) a cursor's move does not lay its paragraph out.
+        QTextCursor piece(const_cast<QTextDocument*>(&m_doc));
+        piece.beginEditBlock();
+        for (int at = fragment.position(), end = at + fragment.length(); at < end;) {
+            int to = std::min(at + kPiece, end);
+            if (to < end && m_doc.characterAt(to).isLowSurrogate()) --to; // a character is not split
+            piece.setPosition(at);
+            piece.setPosition(to, QTextCursor::KeepAnchor);
+            appendEscaped(m_body, piece.selectedText());
+            at = to;
+        }
+        piece.endEditBlock();
+    }
     m_body.append('}');
 }
 
@@ -469,7 +489,11 @@ QByteArray Writer::write()
     font(QTextCharFormat());  // the document's default font is \f0
     m_markers.emplace(m_doc);
     frame(m_doc.rootFrame(), false);
-    return header() + m_body + "}";
+    // Made once at its size: the body of long notes is held once more, not twice.
+    QByteArray out = header();
+    out.reserve(out.size() + m_body.size() + 1);
+    out.append(std::exchange(m_body, QByteArray())).append('}');
+    return out;
 }
 
 } // namespace

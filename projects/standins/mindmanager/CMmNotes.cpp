@@ -6,7 +6,11 @@ namespace bn::standins::mm {
 
 HRESULT CMmNotes::get_Rtf(BSTR* rtf)
 {
-    return read([&](const MapTopic& t) { return copyText(notesRtfOf(t), rtf); });
+    return read([&](const MapTopic& t) {
+        if (!t.notesAsRead) return copyText(t.notesRtf, rtf);
+        const QByteArray bytes = notesRtfBytesOf(t);
+        return copyBytes(std::string_view(bytes.constData(), size_t(bytes.size())), rtf);
+    });
 }
 
 HRESULT CMmNotes::put_Rtf(BSTR rtf)

@@ -10,6 +10,7 @@
 #pragma once
 #include "platform/zip/ZipReader.h"
 #include "standins/mindmanager/CutCaption.h"
+#include "standins/mindmanager/SharedText.h"
 
 #include <cstdint>
 #include <memory>
@@ -45,7 +46,7 @@ using Rendered = std::vector<std::optional<std::string>>;
 
 // One element as read, with its modelled values as read.
 struct ElementForm {
-    std::string text;
+    SharedText text; // a part of its parent's piece
     Rendered values;
 };
 

@@ -287,7 +287,7 @@ QByteArray xhtmlRtfBytes(std::string_view xhtml, const std::vector<NotePicture>&
 // The notes' RTF, made once the document that wrote it has gone: long notes are held a time less.
 std::u16string xhtmlRtf(std::string_view xhtml, const std::vector<NotePicture>& pictures)
 {
-    const QByteArray rtf = xhtmlRtfBytes(xhtml, pictures);
+    const QByteArray rtf = xhtml.empty() ? QByteArray() : xhtmlRtfBytes(xhtml, pictures);
     const auto* bytes = reinterpret_cast<const unsigned char*>(rtf.constData()); // Latin-1
     return std::u16string(bytes, bytes + rtf.size());
 }
@@ -351,9 +351,12 @@ std::u16string xhtmlPlainText(std::string_view xhtml)
 
 std::u16string notesRtfOf(const MapTopic& topic)
 {
-    if (topic.notesAsRead)
-        return topic.notesXhtml.empty() ? std::u16string() : xhtmlRtf(topic.notesXhtml, topic.notePictures);
-    return topic.notesRtf;
+    return topic.notesAsRead ? xhtmlRtf(topic.notesXhtml, topic.notePictures) : topic.notesRtf;
+}
+
+QByteArray notesRtfBytesOf(const MapTopic& topic)
+{
+    return topic.notesXhtml.empty() ? QByteArray() : xhtmlRtfBytes(topic.notesXhtml, topic.notePictures);
 }
 
 std::u16string notesTextOf(const MapTopic& topic)

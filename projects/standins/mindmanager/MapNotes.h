@@ -7,6 +7,8 @@
 #pragma once
 #include "standins/mindmanager/MapTopic.h"
 
+#include <QByteArray>
+
 #include <functional>
 #include <string>
 
@@ -14,6 +16,9 @@ namespace bn::standins::mm
 {
 
 std::u16string notesRtfOf(const MapTopic& topic);
+// The RTF of notes still as a file's XHTML (notesAsRead), as its bytes (7-bit text): the long notes of
+// a file are not widened to UTF-16 to be handed on.
+QByteArray notesRtfBytesOf(const MapTopic& topic);
 std::u16string notesTextOf(const MapTopic& topic);
 // Sets the notes; false (and the notes as they were) when `rtf` is what notesRtfOf gives already,
 // so that notes a client reads and puts back keep the file's XHTML. The notes' pictures become those

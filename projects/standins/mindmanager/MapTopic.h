@@ -4,6 +4,7 @@
 #include "common/MmValueText.h"
 #include "platform/com/Types.h"
 #include "standins/mindmanager/MapForm.h"
+#include "standins/mindmanager/SharedText.h"
 
 #include <cstdint>
 #include <functional>
@@ -128,7 +129,7 @@ public:
     // The notes: RTF as a client or the window set them, or, for notes read from a map file and
     // not changed since, the XHTML the file holds (MapNotes reads and sets them).
     std::u16string notesRtf;
-    std::string notesXhtml;
+    SharedText notesXhtml; // read from a map file: a part of `form`
     bool notesAsRead = false; // the notes are still those of `form`
     // The notes' pictures: as ap:NotesData named them, or, for notes set as RTF, one for each picture
     // of the RTF in its order.

@@ -18,7 +18,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -213,7 +215,104 @@ struct Prepared {
     QString html;
     bool plain = false; // `html` is plain text
     int tagged = 0;     // links tagged with kTaggedLink (see untagLinks)
+    // The texts that go past Qt's reader, in the notes' order, and the parsed notes that hold them.
+    std::vector<std::string_view> pastQt;
+    std::unique_ptr<pugi::xml_document> parsed;
 };
+
+// What stands in for a text that goes past Qt's reader: two characters, for its first and the rest
+// (Qt gives a named place's name to the first character alone). A note that holds it sends none past.
+constexpr char16_t kStandIn = u'\xE000';
+constexpr std::string_view kStandInUtf8 = "\xEE\x80\x80\xEE\x80\x80";
+
+// Whether Qt's reader takes `text` (UTF-8, entities read) as it is, wherever it stands: valid UTF-8
+// with no blank but single spaces between other characters and no control, format or private
+// character.
+bool takenAsItIs(std::string_view text)
+{
+    // It takes two characters' places, its first in UTF-16 one of them.
+    if (text.size() < 2 || text.front() == ' ' || text.back() == ' ' || static_cast<unsigned char>(text[0]) >= 0xF0)
+        return false;
+    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            if (lead < 0x20 || lead == 0x7F || (lead == ' ' && text[i + 1] == ' ')) return false;
+            ++i;
+            continue;
+        }
+        const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+        if (length == 0 || lead > 0xF4 || i + length > text.size()) return false;
+        char32_t point = lead & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            point = (point << 6) | (next & 0x3F);
+        }
+        if (point < kLeast[length] || point > 0xF0000 || (point >= 0xD800 && point <= 0xDFFF)) return false;
+        if (point < 0x10000) {
+            const QChar c{char16_t(point)};
+            const QChar::Category kind = c.category();
+            if (c.isSpace() || kind == QChar::Other_Control || kind == QChar::Other_Format ||
+                kind == QChar::Other_PrivateUse || kind == QChar::Other_NotAssigned || point == 0xFFFC)
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+// Whether a text inside `node` is the notes' text (not a style sheet's, a script's or a title's).
+bool isNotesText(pugi::xml_node node)
+{
+    for (; node; node = node.parent())
+        for (const char* hidden : {"head", "style", "script", "title", "textarea"})
+            if (localName(node.name()) == hidden) return false;
+    return true;
+}
+
+// Puts the texts that went past Qt's reader in the places of their stand-ins, its first character in
+// the format of the first stand-in and the rest in the second's, from the last on (the places before
+// stay where they are); false when Qt did not keep the stand-ins of each text.
+bool putTextsPastQt(QTextDocument& document, const std::vector<std::string_view>& texts)
+{
+    struct Place {
+        int position;
+        QTextCharFormat format;
+    };
+    std::vector<Place> places;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (!f.isValid()) continue;
+            const QString text = f.text();
+            for (qsizetype at = text.indexOf(kStandIn); at >= 0; at = text.indexOf(kStandIn, at + 1))
+                places.push_back({f.position() + int(at), f.charFormat()});
+        }
+    if (places.size() != 2 * texts.size()) return false;
+    for (size_t i = 0; i < places.size(); i += 2)
+        if (places[i + 1].position != places[i].position + 1) return false;
+    QTextCursor cursor(&document);
+    constexpr size_t kPiece = 1u << 20; // the text goes in pieces: it is never held whole as a QString
+    for (size_t i = texts.size(); i-- > 0;) {
+        const Place& first = places[2 * i];
+        const Place& rest = places[2 * i + 1];
+        cursor.setPosition(first.position);
+        cursor.setPosition(first.position + 2, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        std::string_view text = texts[i];
+        const size_t lead = static_cast<unsigned char>(text[0]) < 0x80 ? 1 : static_cast<unsigned char>(text[0]) < 0xE0 ? 2 : 3;
+        cursor.insertText(QString::fromUtf8(text.data(), qsizetype(lead)), first.format);
+        for (text.remove_prefix(lead); !text.empty();) {
+            size_t length = std::min(text.size(), kPiece);
+            while (length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+                --length; // a character is not split
+            cursor.insertText(QString::fromUtf8(text.data(), qsizetype(length)), rest.format);
+            text.remove_prefix(length);
+        }
+    }
+    return true;
+}
 
 // Qt gives a named anchor's names to its first character, and hashes a format's list of names by its
 // type alone: a note of many names took time that grew with their square. Each named anchor goes to
@@ -251,23 +350,58 @@ void untagLinks(QTextDocument& document)
     }
 }
 
-Prepared prepared(std::string_view xhtml)
+// Whether `doc` writes as `xhtml`, byte for byte (compared as it is written, never held whole).
+bool writtenAsRead(const pugi::xml_document& doc, std::string_view xhtml)
+{
+    struct Compare : pugi::xml_writer {
+        std::string_view rest;
+        bool same = true;
+        void write(const void* data, size_t size) override
+        {
+            const std::string_view piece(static_cast<const char*>(data), size);
+            same = same && rest.substr(0, size) == piece;
+            if (same) rest.remove_prefix(size);
+        }
+    } compare;
+    compare.rest = xhtml;
+    doc.save(compare, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return compare.same && compare.rest.empty();
+}
+
+Prepared prepared(std::string_view xhtml, size_t pastQtFrom)
 {
     int tagged = 0;
-    const auto whole = [&] { return Prepared{QString::fromUtf8(xhtml.data(), qsizetype(xhtml.size())), false}; };
-    pugi::xml_document doc;
+    const auto whole = [&] {
+        Prepared notes;
+        notes.html = QString::fromUtf8(xhtml.data(), qsizetype(xhtml.size()));
+        return notes;
+    };
+    auto parsed = std::make_unique<pugi::xml_document>();
+    pugi::xml_document& doc = *parsed;
     if (!doc.load_buffer(xhtml.data(), xhtml.size(), pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8))
         return whole();
+    if (xhtml.find(kStandInUtf8) != std::string_view::npos) pastQtFrom = SIZE_MAX;
+    std::vector<pugi::xml_node> pastQt; // the texts that go past Qt's reader
     const pugi::xml_node root = doc.document_element();
     if (root && !root.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; })) {
         const std::string text = root.text().get();
-        if (text.find('\n') != std::string::npos) return {QString::fromUtf8(text.data(), qsizetype(text.size())), true};
+        if (text.find('\n') != std::string::npos) {
+            Prepared notes;
+            notes.html = QString::fromUtf8(text.data(), qsizetype(text.size()));
+            notes.plain = true;
+            return notes;
+        }
     }
     bool changed = false;
     std::vector<pugi::xml_node> pending{root};
     while (!pending.empty()) {
         pugi::xml_node node = pending.back();
         pending.pop_back();
+        if (node.type() == pugi::node_pcdata && std::strlen(node.value()) >= pastQtFrom &&
+            takenAsItIs(node.value()) && isNotesText(node.parent())) {
+            pastQt.push_back(node);
+            continue;
+        }
         if (node.type() != pugi::node_element) continue;
         const std::string_view name = localName(node.name());
         if (name == "strike") {
@@ -305,7 +439,7 @@ Prepared prepared(std::string_view xhtml)
         for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
             pending.push_back(child);
     }
-    if (!changed) return whole();
+    if (!changed && pastQt.empty()) return whole();
     // Qt reads HTML, not XML: an element written empty as <a/> would hold all that follows it.
     std::vector<pugi::xml_node> all{root};
     while (!all.empty()) {
@@ -317,10 +451,28 @@ Prepared prepared(std::string_view xhtml)
         if (!node.first_child() && name != "br" && name != "img" && name != "hr" && name != "col")
             node.append_child(pugi::node_pcdata);
     }
+    // Notes that only send texts past Qt's reader go so only when they are written as they were read:
+    // Qt then reads the same text as from the notes themselves.
+    if (!changed && !writtenAsRead(doc, xhtml)) return whole();
+    std::vector<std::string_view> texts;
+    for (pugi::xml_node node : pastQt) {
+        // The stand-in takes the text's place in a node of its own: the parsed notes keep the text
+        // where it was read, which setting the node's value could write over.
+        texts.emplace_back(node.value());
+        node.parent().insert_child_before(pugi::node_pcdata, node).set_value(kStandInUtf8.data(), kStandInUtf8.size());
+        node.parent().remove_child(node);
+    }
     std::ostringstream out;
     doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
     const std::string html = out.str();
-    return {QString::fromUtf8(html.data(), qsizetype(html.size())), false, tagged};
+    Prepared notes;
+    notes.html = QString::fromUtf8(html.data(), qsizetype(html.size()));
+    notes.tagged = tagged;
+    if (!texts.empty()) {
+        notes.pastQt = std::move(texts);
+        notes.parsed = std::move(parsed);
+    }
+    return notes;
 }
 
 } // namespace
@@ -336,13 +488,13 @@ std::optional<std::string> markedBlanks(std::string_view kind, std::string_view 
     return blanks;
 }
 
-void readNotesXhtml(std::string_view xhtml, richtext::InsideTextDocument& document)
+void readNotesXhtml(std::string_view xhtml, richtext::InsideTextDocument& document, size_t pastQtFrom)
 {
     // A paragraph of the notes is a line of them, with no space around it unless the XHTML gives one
     // (Qt puts 12 pixels above and below every paragraph and list).
     const std::optional<std::string> limited = limitNoteTables(xhtml);
     if (limited) xhtml = *limited;
-    const Prepared notes = prepared(xhtml);
+    Prepared notes = prepared(xhtml, pastQtFrom);
     if (notes.plain) {
         document.setPlainText(notes.html);
         return;
@@ -361,7 +513,9 @@ void readNotesXhtml(std::string_view xhtml, richtext::InsideTextDocument& docume
     wholeLinks(document);
     linksAsGiven(document);
     listStarts(document);
+    const bool placed = notes.pastQt.empty() || putTextsPastQt(document, notes.pastQt);
     edits.endEditBlock();
+    if (!placed) readNotesXhtml(xhtml, document, SIZE_MAX); // Qt left out a stand-in: it reads it all
 }
 
 } // namespace bn::standins::mm

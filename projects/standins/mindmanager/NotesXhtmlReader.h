@@ -12,8 +12,16 @@
 namespace bn::standins::mm
 {
 
+// A text of the notes this long (in UTF-8) goes into the document past Qt's HTML reader, which would
+// hold it several times over: Qt reads the notes with one character standing in for it, and the text
+// takes that character's place and format afterwards. Only a text that Qt takes as it is goes so
+// (no blanks it would fold, no control characters), so that the document is the one Qt would read.
+inline constexpr size_t kNoteTextPastQt = 64u << 10;
+
 // A note's pictures come from the map's own entries only: `document` reads no file an <img> names.
-void readNotesXhtml(std::string_view xhtml, richtext::InsideTextDocument& document);
+// `pastQtFrom`: the length from which a text goes past Qt's reader (tests set it low).
+void readNotesXhtml(std::string_view xhtml, richtext::InsideTextDocument& document,
+                    size_t pastQtFrom = kNoteTextPastQt);
 
 // The blanks that a <span> of class `kind` holding `text` (UTF-8) stands for, when the program wrote
 // it for blanks: a tab, or a space for each no-break space.

@@ -4,8 +4,10 @@
 #include "platform/com/Bstr.h"
 #include "standins/mindmanager/MapState.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace bn::standins::mm {
 
@@ -27,6 +29,15 @@ protected:
         if (!out) return E_POINTER;
         *out = SysAllocStringLen(text.data(), UINT(text.size()));
         return *out ? S_OK : E_OUTOFMEMORY;
+    }
+    // The text of single-byte characters (such as RTF's), each widened into the string as it is.
+    static HRESULT copyBytes(std::string_view bytes, BSTR* out)
+    {
+        if (!out) return E_POINTER;
+        *out = com::allocBstrToFill(UINT(bytes.size() * sizeof(OLECHAR)));
+        if (!*out) return E_OUTOFMEMORY;
+        std::transform(bytes.begin(), bytes.end(), *out, [](char c) { return OLECHAR(static_cast<unsigned char>(c)); });
+        return S_OK;
     }
     static VARIANT_BOOL flag(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
 

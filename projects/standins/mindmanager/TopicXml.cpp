@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <tuple>
 #include <unordered_set>
 
 namespace bn::standins::mm
@@ -219,10 +221,11 @@ const MapTopic& defaultTopic()
 }
 
 // The attachment's attributes; the last value is the reference to its bytes.
-Rendered attachmentValues(const MapAttachment& a, size_t index, const std::string& entry)
+// `kept`: as kept when read (KeptValue), a long name digested without being rendered whole.
+Rendered attachmentValues(const MapAttachment& a, size_t index, const std::string& entry, bool kept = false)
 {
-    return {std::to_string(index), utf8(a.name), dateTimeText(a.time), mmtext::NumberText(double(a.bytes.size())),
-            std::string(kArchiveScheme) + entry};
+    return {std::to_string(index), kept ? KeptValue::of(a.name) : utf8(a.name), dateTimeText(a.time),
+            mmtext::NumberText(double(a.bytes.size())), std::string(kArchiveScheme) + entry};
 }
 constexpr const char* kAttachmentAttributes[] = {"Index", "FileName", "FileModified", "FileSize"};
 
@@ -368,6 +371,15 @@ bool TopicReader::read(const pugi::xml_node& element, MapTopic& topic, bool read
     bool seen[size_t(Part::Document) + 1] = {};
     std::unordered_set<std::u16string> groups;
     bool taskCategories = false;
+    // Where the notes' XHTML lies in the form: the piece and the place in its text.
+    std::optional<std::tuple<size_t, size_t, size_t>> notesPart;
+    // Each attachment's element, made once the form that holds its text is whole: the attachment,
+    // the piece and the place in its text, and its values as read.
+    struct AttachmentPlace {
+        size_t attachment, piece, from, length;
+        Rendered values;
+    };
+    std::vector<AttachmentPlace> attachmentPlaces;
     size_t at = parts->contentBegin;
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
@@ -463,7 +475,7 @@ bool TopicReader::read(const pugi::xml_node& element, MapTopic& topic, bool read
             const pugi::xml_node data = s.apChild(child, "NotesXhtmlData");
             for (pugi::xml_node html = data.first_child(); html; html = html.next_sibling()) {
                 if (html.type() != pugi::node_element) continue;
-                if (const ElementPlace* hp = s.place(html)) topic.notesXhtml = std::string(s.textOf(*hp));
+                if (const ElementPlace* hp = s.place(html)) notesPart = {form->pieces.size(), hp->begin - cp->begin, hp->end - hp->begin};
                 break;
             }
             if (!readNotePictures(child, topic)) return false;
@@ -515,10 +527,10 @@ bool TopicReader::read(const pugi::xml_node& element, MapTopic& topic, bool read
                     a.missing = true;
                 }
                 if (a.entry.empty()) a.entry = newAttachmentEntry();
-                Rendered values = attachmentValues(a, index++, a.entry);
+                Rendered values = attachmentValues(a, index++, a.entry, true);
                 values.back() = uri ? std::optional<std::string>(reference) : std::nullopt;
-                a.form =
-                    std::make_shared<const ElementForm>(ElementForm{std::string(s.textOf(*dp)), KeptValue::of(std::move(values))});
+                attachmentPlaces.push_back({topic.attachments.size(), form->pieces.size(), dp->begin - cp->begin,
+                                            dp->end - dp->begin, KeptValue::of(std::move(values))});
                 piece.ids.push_back(a.id);
                 topic.attachments.push_back(std::move(a));
             }
@@ -543,6 +555,15 @@ bool TopicReader::read(const pugi::xml_node& element, MapTopic& topic, bool read
         piece.values = valuesOf(settings(piece.part, topic, form->categoriesInLabels, caption, true));
     }
     topic.form = std::move(form);
+    // The notes and the attachments' elements are read from the form, which holds them already.
+    for (AttachmentPlace& p : attachmentPlaces)
+        topic.attachments[p.attachment].form = std::make_shared<const ElementForm>(ElementForm{
+            SharedText(topic.form, std::string_view(topic.form->pieces[p.piece].text).substr(p.from, p.length)),
+            std::move(p.values)});
+    if (notesPart) {
+        const auto [piece, from, length] = *notesPart;
+        topic.notesXhtml = SharedText(topic.form, std::string_view(topic.form->pieces[piece].text).substr(from, length));
+    }
     return true;
 }
 
@@ -716,7 +737,7 @@ void TopicWriter::write(std::string& out, const MapTopic& topic, bool standalone
             for (size_t i = 0; i < topic.attachments.size(); ++i) {
                 const MapAttachment& a = topic.attachments[i];
                 entries.push_back(entryOf ? entryOf(a) : a.entry);
-                same = same && a.form && KeptValue::same(attachmentValues(a, i, entries.back()), a.form->values);
+                same = same && a.form && KeptValue::same(attachmentValues(a, i, entries.back(), true), a.form->values);
             }
             if (same) return piece->leading + piece->text;
             if (topic.attachments.empty()) return std::nullopt;
@@ -724,7 +745,7 @@ void TopicWriter::write(std::string& out, const MapTopic& topic, bool standalone
             for (size_t i = 0; i < topic.attachments.size(); ++i) {
                 const MapAttachment& a = topic.attachments[i];
                 const Rendered now = attachmentValues(a, i, entries[i]);
-                std::string data = a.form ? a.form->text : "<" + qualifiedName(ap, "AttachmentData") + "/>";
+                std::string data = a.form ? std::string(a.form->text.view()) : "<" + qualifiedName(ap, "AttachmentData") + "/>";
                 if (!a.form) setAttribute(data, "AttachmentId", attachmentId(a.entry));
                 for (size_t k = 0; k < std::size(kAttachmentAttributes); ++k)
                     if (!a.form || !KeptValue::same(now[k], a.form->values[k])) setAttribute(data, kAttachmentAttributes[k], now[k]);

@@ -335,7 +335,7 @@ TEST_F(NoteFormats, RealMapsNotesGoBackAsTheyShowed)
             if (!topic->notesAsRead || topic->notesXhtml.empty()) continue;
             ++notes;
             const std::u16string rtf = notesRtfOf(*topic);
-            EXPECT_EQ(Described(rtf), Described(ThroughXhtml(rtf))) << entry.path() << "\n" << topic->notesXhtml;
+            EXPECT_EQ(Described(rtf), Described(ThroughXhtml(rtf))) << entry.path() << "\n" << topic->notesXhtml.view();
         }
     }
     EXPECT_GT(notes, 0u);

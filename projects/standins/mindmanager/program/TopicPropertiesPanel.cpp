@@ -3,6 +3,7 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComPtr.h"
+#include "platform/richtext/InsideTextDocument.h"
 #include "platform/richtext/MarkedTextEdit.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfText.h"
@@ -33,9 +34,14 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextFragment>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -134,6 +140,12 @@ bool TopicPropertiesPanel::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::Wheel || !isBox || box->hasFocus()) return QScrollArea::eventFilter(watched, event);
     QCoreApplication::sendEvent(verticalScrollBar(), event);
     return true;
+}
+
+void TopicPropertiesPanel::showEvent(QShowEvent* event)
+{
+    QScrollArea::showEvent(event);
+    if (stale_) refresh();
 }
 
 MapTopic* TopicPropertiesPanel::topic() const { return map_ ? map_->topic(guid_) : nullptr; }
@@ -595,6 +607,39 @@ void TopicPropertiesPanel::addRelationship()
     refresh();
 }
 
+bool TopicPropertiesPanel::showCut(const QByteArray& rtf)
+{
+    // The editor lays its notes out as they are read, and a paragraph of megabytes takes gigabytes:
+    // long notes are read aside, and when they are longer than this the editor shows their first part
+    // and cannot edit them (the topic keeps them whole).
+    constexpr int kMaxShownNotes = 100000;
+    if (rtf.size() <= kMaxShownNotes) return false;
+    richtext::InsideTextDocument aside;
+    richtext::readRtf(rtf, aside);
+    const int length = aside.characterCount();
+    if (length <= kMaxShownNotes) return false;
+    notes_->setReadOnly(true);
+    notes_->setToolTip(tr("The notes are too long to edit here: %n characters.", "", length));
+    QTextCursor rest(&aside);
+    rest.beginEditBlock(); // a cursor moved outside one lays its paragraph out
+    rest.setPosition(kMaxShownNotes);
+    rest.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    rest.removeSelectedText();
+    rest.insertText(QString(QChar(0x2026)));
+    rest.endEditBlock();
+    // The part shown goes into the editor with the pictures it shows.
+    QTextDocument& shown = *notes_->document();
+    shown.clear();
+    for (QTextBlock block = aside.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (const QTextFragment f = it.fragment(); f.isValid() && f.charFormat().isImageFormat()) {
+                const QUrl name(f.charFormat().toImageFormat().name());
+                shown.addResource(QTextDocument::ImageResource, name, aside.resource(QTextDocument::ImageResource, name));
+            }
+    QTextCursor(&shown).insertFragment(QTextDocumentFragment(&aside));
+    return true;
+}
+
 void TopicPropertiesPanel::showTopic(std::shared_ptr<MapState> map, const std::u16string& guid)
 {
     if (map_ && (map_ != map || guid_ != guid)) commitNotes();
@@ -605,6 +650,10 @@ void TopicPropertiesPanel::showTopic(std::shared_ptr<MapState> map, const std::u
 
 void TopicPropertiesPanel::refresh()
 {
+    // A hidden panel (that of a program serving a client without its window) reads nothing: a
+    // topic's long notes or values would be held once more for nobody to see.
+    stale_ = !isVisible();
+    if (stale_) return;
     const MapTopic* t = topic();
     body_->setEnabled(t != nullptr);
     if (notesTimer_.isActive() && t) return; // the user is typing notes: their text stays
@@ -650,16 +699,20 @@ void TopicPropertiesPanel::refresh()
 
     // Notes being typed stay as they are: reading them back would move the cursor under the user.
     if (!(notes_->hasFocus() && notesShownFor_ == s.guid)) {
-        QString notes = qtext(notesRtfOf(s));
-        if (richtext::isRtf(notes)) {
+        // Notes still as the file's XHTML come as RTF's bytes, never widened to UTF-16 on the way.
+        QString notes = s.notesAsRead ? QString() : qtext(s.notesRtf);
+        QByteArray rtf = s.notesAsRead ? notesRtfBytesOf(s) : QByteArray();
+        notes_->setReadOnly(false);
+        notes_->setToolTip(QString());
+        if (!rtf.isEmpty() || richtext::isRtf(notes)) {
             // Straight into the editor's document, which then holds the pictures too; the text goes
             // before it is read, so that long notes are not held once more while they are.
-            const QByteArray rtf = richtext::rtfBytes(std::exchange(notes, QString()));
-            richtext::readRtf(rtf, *notes_->document());
-            notes_->document()->clearUndoRedoStacks();
+            if (rtf.isEmpty()) rtf = richtext::rtfBytes(std::exchange(notes, QString()));
+            if (!showCut(rtf)) richtext::readRtf(rtf, *notes_->document());
         } else {
             notes_->setPlainText(notes);
         }
+        notes_->document()->clearUndoRedoStacks();
         notesShownFor_ = s.guid;
     }
     notesDirty_ = false;

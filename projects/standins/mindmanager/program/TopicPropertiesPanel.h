@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+class QByteArray;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -48,6 +49,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* buildTopic();
@@ -65,12 +67,15 @@ private:
     void addRelationship();
     void attachmentCommand(int which);
     MapTopic* topic() const;
+    // Shows the first part of notes too long to show whole, read-only; false when they are not.
+    bool showCut(const QByteArray& rtf);
 
     MmModel& model_;
     std::shared_ptr<MapState> map_;
     std::u16string guid_;
     bool filling_ = false;
     bool notesDirty_ = false;
+    bool stale_ = false; // the topic changed while the panel was hidden: it reads it once shown
     std::u16string notesShownFor_; // the topic whose notes the editor holds // notes typed since they were last applied
     QTimer notesTimer_;
 

@@ -266,6 +266,40 @@ TEST_F(MainWindow, ACaptionTooLongToShowIsShownCutAndKeptWhole)
     EXPECT_EQ(field->text(), QStringLiteral("Short again"));
 }
 
+// Notes of more characters than the panel shows (laid out whole they take gigabytes) show their
+// first part and cannot be edited there; the topic keeps them whole.
+TEST_F(MainWindow, NotesTooLongToShowAreShownCutAndKeptWhole)
+{
+    program.model().addMap(true);
+    window->insertTopic(true);
+    const std::u16string guid = topicAt(0).guid;
+    std::u16string text;
+    while (text.size() < 150000)
+        text += u"words ";
+    const auto setNotes = [&](const std::u16string& notes) {
+        tree()->map()->modify(guid, [&](MapTopic& t) {
+            setNotesRtf(t, u"{\\rtf1\\ansi " + notes + u"}");
+            return S_OK;
+        });
+    };
+    setNotes(text);
+    tree()->setCurrentGuid(guid);
+    auto* editor = window->properties()->findChild<QTextEdit*>(QStringLiteral("Notes"));
+    ASSERT_TRUE(editor);
+    const QString shown = editor->toPlainText();
+    EXPECT_EQ(shown.size(), 100000 + 1) << "its first 100,000 characters and an ellipsis";
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("words words")));
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+    EXPECT_TRUE(editor->isReadOnly());
+    EXPECT_NE(editor->toolTip().indexOf(QStringLiteral("too long")), -1) << editor->toolTip().toStdString();
+    window->properties()->commitNotes();
+    EXPECT_EQ(topicAt(0).notesRtf, u"{\\rtf1\\ansi " + text + u"}") << "kept whole";
+
+    setNotes(u"short");
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("short"));
+    EXPECT_FALSE(editor->isReadOnly());
+}
+
 // Turning the wheel over the panel scrolls it: a font or date box the pointer passes over is left as
 // it was (it changed the topic's font and marked the map modified); a box the user is in takes it.
 TEST_F(MainWindow, TheWheelOverThePanelScrollsItAndChangesNoBoxItPasses)
