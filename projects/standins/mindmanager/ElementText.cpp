@@ -237,8 +237,20 @@ void insertChild(std::string& element, std::string_view child, Rank rank, int ch
 void setChildAttribute(std::string& element, std::string_view child, std::string_view name,
                        const std::optional<std::string>& value, Rank rank, int childRank)
 {
+    // A child that binds its prefix afresh may be another namespace's element of the same name, which
+    // a reader passes by: it stays as it is, and one of ours goes before it, where a reader finds
+    // ours first even when the binding was to our namespace after all.
+    const size_t colon = child.find(':');
+    const std::string binding =
+        colon == std::string_view::npos ? "xmlns" : "xmlns:" + std::string(child.substr(0, colon));
+    std::optional<size_t> before;
     for (const ChildPlace& c : children(element)) {
         if (c.name != child) continue;
+        const auto own = attributes(element, c.begin);
+        if (std::any_of(own.begin(), own.end(), [&](const AttributePlace& a) { return a.name == binding; })) {
+            if (!before) before = c.begin;
+            continue;
+        }
         std::string text = element.substr(c.begin, c.end - c.begin);
         setAttribute(text, name, value);
         element.replace(c.begin, c.end - c.begin, text);
@@ -247,7 +259,10 @@ void setChildAttribute(std::string& element, std::string_view child, std::string
     if (!value) return;
     std::string made = "<" + std::string(child) + "/>";
     setAttribute(made, name, value);
-    insertChild(element, made, rank, childRank);
+    if (before)
+        element.insert(*before, made);
+    else
+        insertChild(element, made, rank, childRank);
 }
 
 void removeChildren(std::string& element, std::string_view child)

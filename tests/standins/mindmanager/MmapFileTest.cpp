@@ -10,6 +10,7 @@
 #include "platform/zip/ZipReader.h"
 #include "standins/mindmanager/MapNotes.h"
 #include "standins/mindmanager/MapValues.h"
+#include "standins/mindmanager/MapXml.h"
 #include "standins/mindmanager/MmHeadlessHost.h"
 #include "standins/mindmanager/MmModel.h"
 #include "standins/mindmanager/MmapFile.h"
@@ -331,6 +332,30 @@ TEST(MmapFile, MapsAreReadByNamespaceWhateverPrefixesTheyUse)
         ASSERT_EQ(back.central().children()[1]->attachments.size(), 1u) << xml;
         EXPECT_EQ(back.central().children()[1]->attachments[0].bytes, (std::vector<uint8_t>{'n', 'e', 'w'}));
         EXPECT_EQ(notesTextOf(*back.central().children()[1]), u"Added note") << xml;
+    }
+}
+
+// A caption whose font element is another namespace's under MindManager's prefix: a font set on the
+// topic goes where a reader finds it, and that element stays as it was.
+TEST(MmapFile, AFontSetBesideAnotherNamespacesFontElementReadsBack)
+{
+    const std::string foreign = "<ap:Font xmlns:ap=\"urn:other\" Bold=\"true\"/>";
+    for (const std::string& font :
+         {foreign, std::string("<ap:Font xmlns:ap=\"http://schemas.mindjet.com/MindManager/Application/2003\"/>")}) {
+        SCOPED_TRACE(font);
+        const std::string xml = mapXml(centralXml("<ap:Text PlainText=\"Centre\">" + font + "</ap:Text>"));
+        const AttachmentResolver none = [](MapAttachment&, std::string_view, std::string&) { return false; };
+        const auto entryOf = [](const MapAttachment& a) { return a.entry; };
+        MapDocument map;
+        std::string reason;
+        ASSERT_TRUE(readDocumentXml(xml, map, none, reason)) << reason;
+        EXPECT_FALSE(map.central().font.bold);
+        map.central().font.bold = true;
+        const std::string saved = documentXml(map, entryOf);
+        MapDocument back;
+        ASSERT_TRUE(readDocumentXml(saved, back, none, reason)) << reason;
+        EXPECT_TRUE(back.central().font.bold) << saved;
+        EXPECT_NE(saved.find(font), std::string::npos) << saved;
     }
 }
 
