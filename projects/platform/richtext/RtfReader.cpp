@@ -1090,7 +1090,9 @@ bool Reader::parse(QString* error)
             m_ignorableNext = false;
             ++m_pos;
             // "{*\word": some converters drop the backslash of "\*"; other readers take it as meant.
-            if (m_pos + 1 < n && m_in[m_pos] == '*' && m_in[m_pos + 1] == '\\') {
+            // Only before a word: "{*\{" is the text "*{".
+            if (m_pos + 2 < n && m_in[m_pos] == '*' && m_in[m_pos + 1] == '\\' &&
+                std::isalpha(static_cast<unsigned char>(m_in[m_pos + 2]))) {
                 m_ignorableNext = true;
                 ++m_pos;
             }

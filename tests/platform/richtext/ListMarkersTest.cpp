@@ -6,6 +6,7 @@
 #include "platform/richtext/PreviewView.h"
 #include "platform/richtext/RichTextControl.h"
 #include "platform/richtext/RtfReader.h"
+#include "platform/richtext/RtfWriter.h"
 #include "support/ListMarkersOf.h"
 #include "support/QtApp.h"
 
@@ -241,11 +242,16 @@ TEST(ListMarkers, OldStyleNumbersFollowTheFile)
         {item.arg("1", "A") + cont.arg("more of A") + item.arg("2", "B") + cont.arg("more of B"), {"1.", "2."}},
         {item.arg("1", "A") + plain.arg("B") + item.arg("1", "C") + item.arg("2", "D") + item.arg("3", "E"),
          {"1.", "1.", "2.", "3."}},
+        // A bullet the file gives no text shows the plain bullet, written and read again too.
+        {"\\pard{\\*\\pn\\pnlvlblt} A\\par ", {"\u2022"}},
     };
     for (const Case& c : cases) {
         QTextDocument doc;
         ASSERT_TRUE(readRtf(("{\\rtf1 " + c.rtf + "}").toLatin1(), doc));
         EXPECT_EQ(bn::test::listMarkersOf(doc), c.markers) << c.rtf.toStdString();
+        QTextDocument again;
+        ASSERT_TRUE(readRtf(writeRtf(doc), again));
+        EXPECT_EQ(bn::test::listMarkersOf(again), c.markers) << "written and read again: " << c.rtf.toStdString();
     }
 }
 

@@ -314,6 +314,8 @@ std::vector<Case> cases()
                  [](const QTextDocument& d) { EXPECT_EQ(textOf(d), QString::fromUtf8("before [Γ] after")); }});
     c.push_back({"star without its backslash", "{\\rtf1 text{*\\generator Junk 1.0;} more\\par}",
                  [](const QTextDocument& d) { EXPECT_EQ(textOf(d), "text more"); }});
+    c.push_back({"a star and an escaped brace beginning a group are text", "{\\rtf1 a{*\\{}b\\par c\\par}",
+                 [](const QTextDocument& d) { EXPECT_EQ(textOf(d), "a*{b\nc"); }});
     c.push_back({"nested cell text inside the nested row's properties",
                  "{\\rtf1\\ansi\\trowd\\cellx3000\\intbl A\\par\\itap2{\\*\\nesttableprops\\trowd\\cellx1000 B\\nestcell"
                  "\\nestrow}\\itap1\\cell\\row}",
