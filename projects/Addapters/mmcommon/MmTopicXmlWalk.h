@@ -44,7 +44,9 @@ template <class Traits> class MmTopicXmlWalk
     void TakeTexts() { m_takeTexts = true; }
 
     // Reads the XML text of `top` with every topic below it; false when MindManager does not give
-    // it or it is not the text of that topic. With `keepText` the text stays for Text().
+    // it or it is not the text of that topic. With `keepText` the text stays for Text() where a topic
+    // could be put back through it (MmTopicRecord::TextCarriesAll): a map's long link or note is
+    // not held twice for nothing.
     bool Read(Topic* top, bool keepText = false)
     {
         bn::com::CComBSTR xml;
@@ -53,7 +55,9 @@ template <class Traits> class MmTopicXmlWalk
         std::string utf8 = bn::com::utf16ToUtf8(xml.view());
         if (!keepText) xml.Empty();
         if (!m_xml.Parse(std::move(utf8)) || mmobj::TopicGuid(top) != m_xml.Topics().front().guid) return false;
-        if (keepText) m_text = std::move(xml);
+        if (keepText && std::any_of(m_xml.Topics().begin(), m_xml.Topics().end(),
+                                    [](const MmTopicRecord& r) { return r.TextCarriesAll(); }))
+            m_text = std::move(xml);
         m_top = top;
         m_map = mmobj::DocumentOf(top);
         return true;
