@@ -25,8 +25,9 @@ typename CMmSyncAdapter<Traits>::Holding CMmSyncAdapter<Traits>::HoldsTask(MmTop
                                                                             AttributePairs& group)
 {
     const MmTopicRecord& r = walk.Xml().Topics()[size_t(node)];
-    // The task's long texts are read as digests: a link or note of megabytes is not copied for them.
-    struct Wanted : Record {
+    // The long texts of the task and of the topic are read as digests: a link or note of megabytes
+    // is not copied for them.
+    struct Digested : Record {
         TextDigest notes, hyperlink, hyperlinkArgs, categories;
     } want;
     want.groupName = bn::com::CComBSTR(m_bsGroupName.view());
@@ -58,16 +59,12 @@ typename CMmSyncAdapter<Traits>::Holding CMmSyncAdapter<Traits>::HoldsTask(MmTop
                      (r.textColor && r.textColor->alpha != 255)))
         return Holding::Less;
     // What the text does not give as it is (notes, link, dates, categories as labels, the font where
-    // the text leaves it to MindManager's defaults) is read as an import reads it, its long texts
-    // compared by their digests and let go at once.
-    Record have;
+    // the text leaves it to MindManager's defaults) is read as an import reads it.
+    Digested have;
     walk.Load(have, node, -1);
-    const auto differ = [](const TextDigest& wanted, std::u16string& held) {
-        ValueDigest digest;
-        digest.Text(held);
-        const bool differs = wanted.length != held.size() || wanted.hash != digest.Value();
-        std::u16string().swap(held);
-        return differs;
+    // A text not read (none there) and an empty one are the same.
+    const auto differ = [](const TextDigest& a, const TextDigest& b) {
+        return a.length != b.length || (!a.empty() && a.hash != b.hash);
     };
     const auto same = [](VARIANT_BOOL a, VARIANT_BOOL b) { return (a != VARIANT_FALSE) == (b != VARIANT_FALSE); };
     if (differ(want.notes, have.notes) || !same(have.hasHyperlink, want.hasHyperlink) ||

@@ -18,6 +18,7 @@
 #include "Addapters/mmcommon/MmTopicXml.h"
 #include "Addapters/mmcommon/ReadSyncFont.h"
 #include "Addapters/mmcommon/TopicInk.h"
+#include "Addapters/mmcommon/ValueDigest.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComPtr.h"
 
@@ -71,7 +72,8 @@ template <class Traits> class MmTopicXmlWalk
     Node Top() const { return 0; }
     const std::vector<int>& Children(Node topic) const { return At(topic).children; }
     LONG CountBelowTop() const { return static_cast<LONG>(m_xml.Topics().size() - 1); }
-    void Load(Record& record, Node topic, LONG index);
+    // `R`: a Record, or one that keeps some of the long texts as digests (see SetText).
+    template <class R = Record> void Load(R& record, Node topic, LONG index);
     bool Collapsed(Node topic) const { return At(topic).collapsed; }
     std::u16string Guid(Node topic) const { return At(topic).guid; }
     std::optional<std::u16string> Attribute(Node topic, std::u16string_view name) const
@@ -232,7 +234,7 @@ typename MmTopicXmlWalk<Traits>::Looks MmTopicXmlWalk<Traits>::Given(const MmTop
     return looks;
 }
 
-template <class Traits> void MmTopicXmlWalk<Traits>::Load(Record& record, Node topic, LONG index)
+template <class Traits> template <class R> void MmTopicXmlWalk<Traits>::Load(R& record, Node topic, LONG index)
 {
     using bn::com::CComBSTR;
     using bn::com::CComPtr;
@@ -240,7 +242,7 @@ template <class Traits> void MmTopicXmlWalk<Traits>::Load(Record& record, Node t
     {
         TempAttachmentCopies* const copies = record.copies;
         std::vector<std::u16string>* const leftOut = record.leftOut;
-        record = Record{};
+        record = R{};
         record.copies = copies, record.leftOut = leftOut;
     }
     record.groupName = CComBSTR(bn::com::bstrView(m_group));
@@ -281,9 +283,9 @@ template <class Traits> void MmTopicXmlWalk<Traits>::Load(Record& record, Node t
         if (object && SUCCEEDED(object->get_HasHyperlink(&has)) && has == VARIANT_TRUE &&
             SUCCEEDED(object->get_Hyperlink(&link)) && link) {
             CComBSTR address, arguments;
-            if (SUCCEEDED(link->get_Address(&address))) record.hyperlink = text(address);
-            if (SUCCEEDED(link->get_Arguments(&arguments))) record.hyperlinkArgs = text(arguments);
-            record.hasHyperlink = record.hyperlink.empty() ? VARIANT_FALSE : VARIANT_TRUE;
+            if (SUCCEEDED(link->get_Address(&address))) SetText(record.hyperlink, address);
+            if (SUCCEEDED(link->get_Arguments(&arguments))) SetText(record.hyperlinkArgs, arguments);
+            record.hasHyperlink = address.view().empty() ? VARIANT_FALSE : VARIANT_TRUE;
         }
     }
     if (r.hasNotes) {
@@ -291,12 +293,12 @@ template <class Traits> void MmTopicXmlWalk<Traits>::Load(Record& record, Node t
         CComBSTR rtf;
         if (const CComPtr<Topic> object = TopicOf(topic);
             object && SUCCEEDED(object->get_Notes(&notes)) && notes && SUCCEEDED(notes->get_Rtf(&rtf)))
-            record.notes = text(rtf);
+            SetText(record.notes, rtf);
     }
 
     record.priority = r.priority;
     record.resources = take(&MmTopicRecord::resources);
-    record.categories = take(&MmTopicRecord::categories);
+    SetText(record.categories, take(&MmTopicRecord::categories));
     if (r.hasStart || r.hasDue || r.categoriesAsLabels) {
         CComPtr<IMmTask> info;
         if (const CComPtr<Topic> object = TopicOf(topic); object && SUCCEEDED(object->get_Task(&info)) && info) {
@@ -304,7 +306,7 @@ template <class Traits> void MmTopicXmlWalk<Traits>::Load(Record& record, Node t
             if (r.hasDue) info->get_DueDate(&record.end);
             CComBSTR categories;
             if (r.categoriesAsLabels && SUCCEEDED(info->get_Categories(&categories)))
-                record.categories = text(categories);
+                SetText(record.categories, categories);
         }
     }
     const BrennicDuration duration = FromMindManagerDuration(r.durationHours, r.durationUnit);
