@@ -157,4 +157,15 @@ long killAndReapChildren()
     return peakKb;
 }
 
+long reapEndedChildren()
+{
+    long peakKb = 0;
+    for (pid_t pid : childProcesses()) {
+        long reapedKb = 0;
+        waitForExit(pid, kProcessLimit, &reapedKb);
+        peakKb = std::max(peakKb, reapedKb);
+    }
+    return peakKb;
+}
+
 } // namespace bn::test

@@ -63,5 +63,8 @@ std::vector<pid_t> childProcesses();
 // Kills and reaps whatever child is left; returns the largest peak resident size among them, in kB
 // (0 without one).
 long killAndReapChildren();
+// Waits for the children to end by themselves and reaps them; returns the largest peak resident size
+// among them, in kB (0 without one).
+long reapEndedChildren();
 
 } // namespace bn::test

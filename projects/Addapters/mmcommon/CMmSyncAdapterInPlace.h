@@ -10,6 +10,7 @@
 #include "Addapters/mmcommon/ReadSyncFont.h"
 #include "Addapters/mmcommon/TaskReads.h"
 #include "Addapters/mmcommon/TopicGroupXml.h"
+#include "Addapters/mmcommon/ValueDigest.h"
 #include "Addapters/mmcommon/WriteLog.h"
 
 #include <algorithm>
@@ -24,8 +25,15 @@ typename CMmSyncAdapter<Traits>::Holding CMmSyncAdapter<Traits>::HoldsTask(MmTop
                                                                             AttributePairs& group)
 {
     const MmTopicRecord& r = walk.Xml().Topics()[size_t(node)];
-    Record want;
-    want.LoadFromBrennic(m_bsGroupName, task);
+    // The long texts of the task and of the topic are read as digests: a link or note of megabytes
+    // is not copied for them.
+    struct Digested : Record {
+        TextDigest notes, hyperlink, hyperlinkArgs, categories;
+    } want;
+    want.groupName = bn::com::CComBSTR(m_bsGroupName.view());
+    want.durationUnit = 1;
+    LoadTaskFields(want, task);
+    if constexpr (Traits::strikeOut) task->get_StrikeOut(&want.strikeOut);
     // Ink goes into the topic's XML text in ways this reading does not follow: it is written always.
     if (want.isTablet == VARIANT_TRUE || r.captionInk.isTablet || r.noteSketch) return Holding::Less;
     if constexpr (Traits::attachments) {
@@ -52,13 +60,17 @@ typename CMmSyncAdapter<Traits>::Holding CMmSyncAdapter<Traits>::HoldsTask(MmTop
         return Holding::Less;
     // What the text does not give as it is (notes, link, dates, categories as labels, the font where
     // the text leaves it to MindManager's defaults) is read as an import reads it.
-    Record have;
+    Digested have;
     walk.Load(have, node, -1);
+    // A text not read (none there) and an empty one are the same.
+    const auto differ = [](const TextDigest& a, const TextDigest& b) {
+        return a.length != b.length || (!a.empty() && a.hash != b.hash);
+    };
     const auto same = [](VARIANT_BOOL a, VARIANT_BOOL b) { return (a != VARIANT_FALSE) == (b != VARIANT_FALSE); };
-    if (have.notes != want.notes || !same(have.hasHyperlink, want.hasHyperlink) ||
+    if (differ(want.notes, have.notes) || !same(have.hasHyperlink, want.hasHyperlink) ||
         (want.hasHyperlink == VARIANT_TRUE &&
-         (have.hyperlink != want.hyperlink || have.hyperlinkArgs != want.hyperlinkArgs)) ||
-        have.start != want.start || have.end != want.end || have.categories != want.categories)
+         (differ(want.hyperlink, have.hyperlink) || differ(want.hyperlinkArgs, have.hyperlinkArgs))) ||
+        have.start != want.start || have.end != want.end || differ(want.categories, have.categories))
         return Holding::Less;
     if (ownLooks && (have.fontName != want.fontName || have.fontHeight != want.fontHeight ||
                      !same(have.bold, want.bold) || !same(have.italic, want.italic) ||
@@ -252,9 +264,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::RefreshInPlace(const std
         std::optional<std::optional<std::vector<TopicXmlText::TopicSpan>>> spans; // found when first asked for
         const auto putGroup = [&](int n, TopicPtr& topic, bool held) {
             const MmTopicRecord& r = records[size_t(n)];
-            if (r.hasNotes || r.hasHyperlink || r.hasAttachments || r.hasStart || r.hasDue || r.categoriesAsLabels ||
-                r.fontRuns || !r.inkAsRead || r.captionInk.isTablet || r.noteSketch)
-                return false;
+            if (!r.TextCarriesAll() || walk.Text().empty()) return false;
             if (!spans) {
                 spans.emplace(TopicXmlText::topicSpans(walk.Text()));
                 if (*spans && (*spans)->size() != records.size()) spans->reset();

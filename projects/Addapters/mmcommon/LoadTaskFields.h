@@ -13,6 +13,10 @@ inline void SetText(std::u16string& to, const bn::com::CComBSTR& value)
 {
     to.assign(value.view());
 }
+inline void SetText(std::u16string& to, std::u16string value)
+{
+    to = std::move(value);
+}
 
 template <class Record> void LoadTaskFields(Record& r, ITask* task)
 {

@@ -59,6 +59,14 @@ struct MmTopicRecord {
 
     // A custom attribute of `group`; nothing when the topic has no such value.
     std::optional<std::u16string> Attribute(std::u16string_view group, std::u16string_view name) const;
+    // Whether the topic's own XML text carries all it holds as it is, so that a put of that text
+    // changes nothing else (a note's rich text, a link, files, dates, labels, formatting runs and ink
+    // it does not).
+    bool TextCarriesAll() const
+    {
+        return !hasNotes && !hasHyperlink && !hasAttachments && !hasStart && !hasDue && !categoriesAsLabels &&
+               !fontRuns && inkAsRead && !captionInk.isTablet && !noteSketch;
+    }
 };
 
 class MmTopicXml {

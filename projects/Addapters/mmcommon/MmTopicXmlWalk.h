@@ -18,6 +18,7 @@
 #include "Addapters/mmcommon/MmTopicXml.h"
 #include "Addapters/mmcommon/ReadSyncFont.h"
 #include "Addapters/mmcommon/TopicInk.h"
+#include "Addapters/mmcommon/ValueDigest.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComPtr.h"
 
@@ -44,7 +45,9 @@ template <class Traits> class MmTopicXmlWalk
     void TakeTexts() { m_takeTexts = true; }
 
     // Reads the XML text of `top` with every topic below it; false when MindManager does not give
-    // it or it is not the text of that topic. With `keepText` the text stays for Text().
+    // it or it is not the text of that topic. With `keepText` the text stays for Text() where a topic
+    // could be put back through it (MmTopicRecord::TextCarriesAll): a map's long link or note is
+    // not held twice for nothing.
     bool Read(Topic* top, bool keepText = false)
     {
         bn::com::CComBSTR xml;
@@ -53,7 +56,9 @@ template <class Traits> class MmTopicXmlWalk
         std::string utf8 = bn::com::utf16ToUtf8(xml.view());
         if (!keepText) xml.Empty();
         if (!m_xml.Parse(std::move(utf8)) || mmobj::TopicGuid(top) != m_xml.Topics().front().guid) return false;
-        if (keepText) m_text = std::move(xml);
+        if (keepText && std::any_of(m_xml.Topics().begin(), m_xml.Topics().end(),
+                                    [](const MmTopicRecord& r) { return r.TextCarriesAll(); }))
+            m_text = std::move(xml);
         m_top = top;
         m_map = mmobj::DocumentOf(top);
         return true;
@@ -67,7 +72,8 @@ template <class Traits> class MmTopicXmlWalk
     Node Top() const { return 0; }
     const std::vector<int>& Children(Node topic) const { return At(topic).children; }
     LONG CountBelowTop() const { return static_cast<LONG>(m_xml.Topics().size() - 1); }
-    void Load(Record& record, Node topic, LONG index);
+    // `R`: a Record, or one that keeps some of the long texts as digests (see SetText).
+    template <class R = Record> void Load(R& record, Node topic, LONG index);
     bool Collapsed(Node topic) const { return At(topic).collapsed; }
     std::u16string Guid(Node topic) const { return At(topic).guid; }
     std::optional<std::u16string> Attribute(Node topic, std::u16string_view name) const
@@ -228,7 +234,7 @@ typename MmTopicXmlWalk<Traits>::Looks MmTopicXmlWalk<Traits>::Given(const MmTop
     return looks;
 }
 
-template <class Traits> void MmTopicXmlWalk<Traits>::Load(Record& record, Node topic, LONG index)
+template <class Traits> template <class R> void MmTopicXmlWalk<Traits>::Load(R& record, Node topic, LONG index)
 {
     using bn::com::CComBSTR;
     using bn::com::CComPtr;
@@ -236,7 +242,7 @@ template <class Traits> void MmTopicXmlWalk<Traits>::Load(Record& record, Node t
     {
         TempAttachmentCopies* const copies = record.copies;
         std::vector<std::u16string>* const leftOut = record.leftOut;
-        record = Record{};
+        record = R{};
         record.copies = copies, record.leftOut = leftOut;
     }
     record.groupName = CComBSTR(bn::com::bstrView(m_group));
@@ -277,9 +283,9 @@ template <class Traits> void MmTopicXmlWalk<Traits>::Load(Record& record, Node t
         if (object && SUCCEEDED(object->get_HasHyperlink(&has)) && has == VARIANT_TRUE &&
             SUCCEEDED(object->get_Hyperlink(&link)) && link) {
             CComBSTR address, arguments;
-            if (SUCCEEDED(link->get_Address(&address))) record.hyperlink = text(address);
-            if (SUCCEEDED(link->get_Arguments(&arguments))) record.hyperlinkArgs = text(arguments);
-            record.hasHyperlink = record.hyperlink.empty() ? VARIANT_FALSE : VARIANT_TRUE;
+            if (SUCCEEDED(link->get_Address(&address))) SetText(record.hyperlink, address);
+            if (SUCCEEDED(link->get_Arguments(&arguments))) SetText(record.hyperlinkArgs, arguments);
+            record.hasHyperlink = address.view().empty() ? VARIANT_FALSE : VARIANT_TRUE;
         }
     }
     if (r.hasNotes) {
@@ -287,12 +293,12 @@ template <class Traits> void MmTopicXmlWalk<Traits>::Load(Record& record, Node t
         CComBSTR rtf;
         if (const CComPtr<Topic> object = TopicOf(topic);
             object && SUCCEEDED(object->get_Notes(&notes)) && notes && SUCCEEDED(notes->get_Rtf(&rtf)))
-            record.notes = text(rtf);
+            SetText(record.notes, rtf);
     }
 
     record.priority = r.priority;
     record.resources = take(&MmTopicRecord::resources);
-    record.categories = take(&MmTopicRecord::categories);
+    SetText(record.categories, take(&MmTopicRecord::categories));
     if (r.hasStart || r.hasDue || r.categoriesAsLabels) {
         CComPtr<IMmTask> info;
         if (const CComPtr<Topic> object = TopicOf(topic); object && SUCCEEDED(object->get_Task(&info)) && info) {
@@ -300,7 +306,7 @@ template <class Traits> void MmTopicXmlWalk<Traits>::Load(Record& record, Node t
             if (r.hasDue) info->get_DueDate(&record.end);
             CComBSTR categories;
             if (r.categoriesAsLabels && SUCCEEDED(info->get_Categories(&categories)))
-                record.categories = text(categories);
+                SetText(record.categories, categories);
         }
     }
     const BrennicDuration duration = FromMindManagerDuration(r.durationHours, r.durationUnit);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 // A text known by its length and hash only.
@@ -40,11 +41,19 @@ private:
     uint64_t m_hash = 14695981039346656037ull;
 };
 
-inline void SetText(TextDigest& to, const bn::com::CComBSTR& value)
+inline void SetText(TextDigest& to, std::u16string_view value)
 {
     ValueDigest d;
-    d.Text(value.view());
-    to = {value.view().size(), d.Value()};
+    d.Text(value);
+    to = {value.size(), d.Value()};
+}
+inline void SetText(TextDigest& to, const std::u16string& value)
+{
+    SetText(to, std::u16string_view(value));
+}
+inline void SetText(TextDigest& to, const bn::com::CComBSTR& value)
+{
+    SetText(to, value.view());
 }
 
 // The task fields of the adapters' property records (LoadTaskFields), each text as its digest.

@@ -7,6 +7,7 @@
 #include "Addapters/mmcommon/CopiesFolderBlocked.h"
 #include "Addapters/mmcommon/MapKept.h"
 #include "Addapters/mmcommon/MmFilesSuite.h"
+#include "platform/win/ProcessFigures.h"
 #include "support/Processes.h"
 
 #include <cstdlib>
@@ -132,9 +133,37 @@ TYPED_TEST_P(MmOpenedMap, RealMapsKeepWhatTheyHeldWhenSaved)
     }
 }
 
+// A map whose central topic holds a link of 60 MiB, its caption renamed and saved: the link, which
+// did not change, stays as it was, and neither this process (the program's, with the adapter in it)
+// nor the stand-in that brings the map in line takes more than 400 MB doing so.
+TYPED_TEST_P(MmOpenedMap, ARenameBesideA60MiBLinkSavesWithinTheBudget)
+{
+    const std::string path = this->PathOf("link.mmap"), saved = this->PathOf("saved.mmap");
+    const std::string xml = mm::testing::mapXml(mm::testing::centralXml(
+        "<ap:Hyperlink Dirty=\"0000000000000001\" Name=\"\" Url=\"https://example.org/\x01\" Hidden=\"false\" "
+        "Absolute=\"false\" HyperlinkType=\"urn:mindjet:Unknown\"/>" +
+        mm::testing::captionXml("Project")));
+    mm::testing::ZipItem document("Document.xml", xml.substr(0, xml.find('\x01')));
+    document.repeat.assign(1u << 20, 'x');
+    document.times = 60;
+    document.tail = xml.substr(xml.find('\x01') + 1);
+    ASSERT_TRUE(mm::testing::writeZip(path, {document}));
+    ASSERT_EQ(S_OK, this->adapter->FileOpen(0, CComBSTR(path), nullptr)) << this->TakeErrorText();
+    ASSERT_TRUE(ServersEnded());
+    std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
+    this->Root(0)->put_Name(CComBSTR(u"Renamed"));
+    ASSERT_EQ(S_OK, this->adapter->FileSaveAs(CComBSTR(saved))) << this->TakeErrorText();
+    const long peakKb = bn::win::peakMemoryKb();
+    const long standInKb = reapEndedChildren();
+    this->RecordProperty("peaks_kb", std::to_string(peakKb) + " " + std::to_string(standInKb));
+    EXPECT_LT(peakKb / 1024, 400 * kPeakSlack);
+    EXPECT_LT(standInKb / 1024, 400 * kPeakSlack) << "the MindManager stand-in";
+    ExpectKept(DocumentXml(path), DocumentXml(saved), "Renamed");
+}
+
 REGISTER_TYPED_TEST_SUITE_P(MmOpenedMap, ASavedMapKeepsWhatMindManagerHeldAndTakesTheEdits,
                             AMapThatCouldNotBeCopiedIsSavedFromTheTreeAndSaysWhatItLost,
                             BndocConvertOfAMapThatCouldNotBeCopiedSaysWhatItLost, BndocConvertOfAMapKeepsIt,
-                            RealMapsKeepWhatTheyHeldWhenSaved);
+                            RealMapsKeepWhatTheyHeldWhenSaved, ARenameBesideA60MiBLinkSavesWithinTheBudget);
 
 } // namespace bn::test
