@@ -109,6 +109,9 @@ template <class Traits> struct BNTaskPropertiesT {
     std::vector<std::u16string>* leftOut = nullptr;
 
     void LoadFromBrennic(BSTR group, ITask* task);
+    // The same into a fresh record of a kind derived from this one (one that takes long texts as
+    // digests, say).
+    template <class Fresh> static void LoadFresh(Fresh& record, BSTR group, ITask* task);
     // `knownIndex`: the topic's position among its siblings from 0 when the caller knows it; -2
     // makes the record look it up through the parent.
     void LoadFromMindManager(BSTR group, Topic* topic, LONG knownIndex = -2);
@@ -125,11 +128,18 @@ template <class Traits> void BNTaskPropertiesT<Traits>::LoadFromBrennic(BSTR gro
     hasHyperlink = VARIANT_FALSE;
     hyperlink.clear(), hyperlinkName.clear(), hyperlinkArgs.clear();
     tabletData.clear(), noteInk.clear();
-    groupName = bn::com::CComBSTR(bn::com::bstrView(group));
-    durationUnit = 1;
+    LoadFresh(*this, group, task);
+}
+
+template <class Traits>
+template <class Fresh>
+void BNTaskPropertiesT<Traits>::LoadFresh(Fresh& record, BSTR group, ITask* task)
+{
+    record.groupName = bn::com::CComBSTR(bn::com::bstrView(group));
+    record.durationUnit = 1;
     if (!task) return;
-    LoadTaskFields(*this, task);
-    if constexpr (Traits::strikeOut) task->get_StrikeOut(&strikeOut);
+    LoadTaskFields(record, task);
+    if constexpr (Traits::strikeOut) task->get_StrikeOut(&record.strikeOut);
 }
 
 template <class Traits>

@@ -30,10 +30,7 @@ typename CMmSyncAdapter<Traits>::Holding CMmSyncAdapter<Traits>::HoldsTask(MmTop
     struct Digested : Record {
         TextDigest notes, hyperlink, hyperlinkArgs, categories;
     } want;
-    want.groupName = bn::com::CComBSTR(m_bsGroupName.view());
-    want.durationUnit = 1;
-    LoadTaskFields(want, task);
-    if constexpr (Traits::strikeOut) task->get_StrikeOut(&want.strikeOut);
+    Record::LoadFresh(want, m_bsGroupName, task);
     // Ink goes into the topic's XML text in ways this reading does not follow: it is written always.
     if (want.isTablet == VARIANT_TRUE || r.captionInk.isTablet || r.noteSketch) return Holding::Less;
     if constexpr (Traits::attachments) {
