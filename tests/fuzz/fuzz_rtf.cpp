@@ -1,7 +1,9 @@
 // fuzz-libs: bnrichtext
 // The RTF reader on arbitrary bytes; whatever it accepts is written and read again, and must come
-// back with the same list numbers.
+// back with the same list numbers. Read up to a number of characters, it takes what it takes whole,
+// and gives the same text where it did not need to cut.
 #include "platform/richtext/RtfReader.h"
+#include "platform/richtext/RtfText.h"
 #include "platform/richtext/RtfWriter.h"
 #include "support/ListMarkersOf.h"
 
@@ -26,5 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QTextDocument again;
     if (!bn::richtext::readRtf(bn::richtext::writeRtf(document), again)) abort();     // our own output must read
     if (bn::test::listMarkersOf(again) != bn::test::listMarkersOf(document)) abort(); // and number as it did
+    if (!bn::richtext::isRtf(QByteArrayView(input))) return 0;
+    QTextDocument start;
+    bool cut = false;
+    const qsizetype most = qsizetype(size % 64);
+    if (!bn::richtext::readRtfStart(input, start, most, cut)) abort();
+    if (!cut && start.toPlainText() != document.toPlainText()) abort();
     return 0;
 }

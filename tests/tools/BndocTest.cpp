@@ -379,37 +379,8 @@ TEST_F(Bndoc, AHugeCaptionIsHeldAsTheTasksAndTheDocumentsNameAlone)
 // and writes the maps. Before, a step took up to 626 MB, a caption made a bare document within 1.4 GB, and the
 // stand-in took 451 MB for a link or categories, 770 MB for a note and 692 MB for an attachment's
 // name.
-struct LongText {
-    const char* what;
-    std::string (*map)(const std::string& text); // the map's Document.xml around the text
-};
-
 namespace fixtures = bn::standins::mm::testing;
-
-std::string withCentral(const std::string& inner)
-{
-    return fixtures::mapXml(fixtures::centralXml(inner + fixtures::captionXml("Project")));
-}
-
-const LongText kLongTexts[] = {
-    {"caption", [](const std::string& t) { return fixtures::mapXml(fixtures::centralXml(fixtures::captionXml(t))); }},
-    {"note", [](const std::string& t) { return withCentral(fixtures::noteXml(t)); }},
-    {"hyperlink",
-     [](const std::string& t) {
-         return withCentral("<ap:Hyperlink Dirty=\"0000000000000001\" Name=\"\" Url=\"https://example.org/" + t +
-                            "\" Hidden=\"false\" Absolute=\"false\" HyperlinkType=\"urn:mindjet:Unknown\"/>");
-     }},
-    {"resources",
-     [](const std::string& t) { return withCentral("<ap:Task Dirty=\"0000000000000001\" Resources=\"" + t + "\"/>"); }},
-    {"categories",
-     [](const std::string& t) { return withCentral("<ap:Task Dirty=\"0000000000000001\" Categories=\"" + t + "\"/>"); }},
-    {"attachment name",
-     [](const std::string& t) {
-         return withCentral("<ap:AttachmentGroup><ap:AttachmentData Index=\"0\" FileName=\"" + t +
-                            ".txt\"><cor:Uri xsi:nil=\"false\">mmarch://bin/A.bin</cor:Uri></ap:AttachmentData>"
-                            "</ap:AttachmentGroup>");
-     }},
-};
+using fixtures::LongText;
 
 void PrintTo(const LongText& text, std::ostream* out)
 {
@@ -425,12 +396,7 @@ TEST_P(BndocLongText, EachStepStaysWithinTheBudget)
     useMindManager();
     constexpr size_t kSize = 60u << 20;
     const std::string map = dir + "/long.mmap";
-    // The text stands where the marker does, written 1 MiB at a time.
-    const std::string xml = GetParam().map("\x01");
-    fixtures::ZipItem document("Document.xml", xml.substr(0, xml.find('\x01')));
-    document.repeat.assign(1u << 20, 'x');
-    document.times = kSize >> 20;
-    document.tail = xml.substr(xml.find('\x01') + 1);
+    const fixtures::ZipItem document = fixtures::documentWithLongText(GetParam().map("\x01"), kSize >> 20);
     ASSERT_TRUE(fixtures::writeZip(map, {document, {"bin/A.bin", "data"}}));
     const std::vector<std::vector<std::string>> steps{
         {"dump", map}, {"convert", map, dir + "/long.bn"}, {"convert", map, dir + "/again.mmap"}};
@@ -448,7 +414,7 @@ TEST_P(BndocLongText, EachStepStaysWithinTheBudget)
     EXPECT_GT(std::filesystem::file_size(dir + "/long.bn"), 2 * kSize);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, BndocLongText, ::testing::ValuesIn(kLongTexts),
+INSTANTIATE_TEST_SUITE_P(Values, BndocLongText, ::testing::ValuesIn(fixtures::kLongTexts),
                          [](const ::testing::TestParamInfo<LongText>& info) {
                              std::string name;
                              for (const char* c = info.param.what; *c; ++c)

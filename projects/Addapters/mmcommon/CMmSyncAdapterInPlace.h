@@ -28,7 +28,7 @@ typename CMmSyncAdapter<Traits>::Holding CMmSyncAdapter<Traits>::HoldsTask(MmTop
     // The long texts of the task and of the topic are read as digests: a link or note of megabytes
     // is not copied for them.
     struct Digested : Record {
-        TextDigest notes, hyperlink, hyperlinkArgs, categories;
+        TextDigest notes, hyperlink, hyperlinkArgs, categories, resources;
     } want;
     Record::LoadFresh(want, m_bsGroupName, task);
     // Ink goes into the topic's XML text in ways this reading does not follow: it is written always.
@@ -37,10 +37,14 @@ typename CMmSyncAdapter<Traits>::Holding CMmSyncAdapter<Traits>::HoldsTask(MmTop
         // The task's files go to the topic by their names, those it holds already aside.
         if (mmtask::HasFiles(task)) return Holding::Less;
     }
+    // A text not read (none there) and an empty one are the same.
+    const auto differ = [](const TextDigest& a, const TextDigest& b) {
+        return a.length != b.length || (!a.empty() && a.hash != b.hash);
+    };
     // The task data as the text gives it; no percent complete on either side is -1.
     const MindManagerDuration duration = ToMindManagerDuration(want.duration, want.durationUnit);
     const bool complete = r.complete == want.percentComplete;
-    if (r.priority != want.priority || r.resources != want.resources || r.durationHours != duration.hours ||
+    if (r.priority != want.priority || differ(r.resourcesDigest, want.resources) || r.durationHours != duration.hours ||
         r.durationUnit != duration.unitCode || !complete)
         return Holding::Less;
     // The group's values a whole write sets; others the topic holds stay, as MindManager's.
@@ -59,15 +63,12 @@ typename CMmSyncAdapter<Traits>::Holding CMmSyncAdapter<Traits>::HoldsTask(MmTop
     // the text leaves it to MindManager's defaults) is read as an import reads it.
     Digested have;
     walk.Load(have, node, -1);
-    // A text not read (none there) and an empty one are the same.
-    const auto differ = [](const TextDigest& a, const TextDigest& b) {
-        return a.length != b.length || (!a.empty() && a.hash != b.hash);
-    };
     const auto same = [](VARIANT_BOOL a, VARIANT_BOOL b) { return (a != VARIANT_FALSE) == (b != VARIANT_FALSE); };
     if (differ(want.notes, have.notes) || !same(have.hasHyperlink, want.hasHyperlink) ||
         (want.hasHyperlink == VARIANT_TRUE &&
          (differ(want.hyperlink, have.hyperlink) || differ(want.hyperlinkArgs, have.hyperlinkArgs))) ||
-        have.start != want.start || have.end != want.end || differ(want.categories, have.categories))
+        have.start != want.start || have.end != want.end ||
+        differ(want.categories, r.categoriesAsLabels ? have.categories : r.categoriesDigest))
         return Holding::Less;
     if (ownLooks && (have.fontName != want.fontName || have.fontHeight != want.fontHeight ||
                      !same(have.bold, want.bold) || !same(have.italic, want.italic) ||
@@ -120,6 +121,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::RefreshInPlace(const std
         const size_t w = work.size();
         Top& t = work.emplace_back(Top{&in, std::nullopt, {}});
         t.walk.emplace(m_bsGroupName);
+        t.walk->DigestTexts();
         if (!in.top || !t.walk->Read(in.top, true)) t.walk.reset();
         if (!t.walk) continue;
         slot[w] = w;

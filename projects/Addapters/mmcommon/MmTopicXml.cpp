@@ -41,7 +41,7 @@ void ReadFont(const pugi::xml_node& font, MmTopicRecord& r)
     if (const auto c = mmtext::ParseColor(font.attribute("Color").value())) r.textColor = c;
 }
 
-void ReadTask(const pugi::xml_node& task, bool labelsSeen, MmTopicRecord& r)
+void ReadTask(const pugi::xml_node& task, bool labelsSeen, bool wholeTexts, MmTopicRecord& r)
 {
     r.priority = mmtext::ParsePriority(task.attribute("TaskPriority").value());
     if (const pugi::xml_attribute a = task.attribute("TaskPercentage"))
@@ -52,8 +52,13 @@ void ReadTask(const pugi::xml_node& task, bool labelsSeen, MmTopicRecord& r)
         LONG(std::clamp(mmtext::ParseNumber(task.attribute("DurationHours").value()).value_or(0.0), 0.0, 2147483647.0));
     if (const pugi::xml_attribute a = task.attribute("DurationUnit"))
         r.durationUnit = mmtext::ParseDurationUnit(a.value());
-    r.resources = Utf16(task.attribute("Resources").value());
-    if (const pugi::xml_attribute a = task.attribute("Categories"); a && !labelsSeen) r.categories = Utf16(a.value());
+    const char* resources = task.attribute("Resources").value();
+    r.resourcesDigest = Utf8TextDigest(resources);
+    if (wholeTexts) r.resources = Utf16(resources);
+    if (const pugi::xml_attribute a = task.attribute("Categories"); a && !labelsSeen) {
+        r.categoriesDigest = Utf8TextDigest(a.value());
+        if (wholeTexts) r.categories = Utf16(a.value());
+    }
 }
 
 // A cor:Custom element's values: the attributes in the prefix it binds to its own Uri.
@@ -78,7 +83,7 @@ MmTopicRecord::Values GroupValues(const pugi::xml_node& custom, std::string_view
 }
 
 // The topic's own parts (not its subtopics); the first of each kind counts, as MindManager reads it.
-void ReadParts(const pugi::xml_node& element, const Names& n, MmTopicRecord& r)
+void ReadParts(const pugi::xml_node& element, const Names& n, bool wholeTexts, MmTopicRecord& r)
 {
     bool text = false, color = false, view = false, notes = false, link = false, task = false, files = false,
          labels = false;
@@ -110,7 +115,7 @@ void ReadParts(const pugi::xml_node& element, const Names& n, MmTopicRecord& r)
             link = r.hasHyperlink = true;
         } else if (n.App(child, "Task") && !task) {
             task = true;
-            ReadTask(child, labels, r);
+            ReadTask(child, labels, wholeTexts, r);
         } else if (n.App(child, "AttachmentGroup") && !files) {
             files = r.hasAttachments = true;
         } else if (n.App(child, "TextLabels") && !labels) {
@@ -140,12 +145,12 @@ std::optional<std::u16string> MmTopicRecord::Attribute(std::u16string_view group
     return std::nullopt;
 }
 
-bool MmTopicXml::Parse(std::u16string_view xml)
+bool MmTopicXml::Parse(std::u16string_view xml, bool wholeTexts)
 {
-    return Parse(bn::com::utf16ToUtf8(xml));
+    return Parse(bn::com::utf16ToUtf8(xml), wholeTexts);
 }
 
-bool MmTopicXml::Parse(std::string text)
+bool MmTopicXml::Parse(std::string text, bool wholeTexts)
 {
     m_topics.clear();
     m_byGuid.clear();
@@ -187,7 +192,7 @@ bool MmTopicXml::Parse(std::string text)
             m_byGuid.clear();
             return false;
         }
-        ReadParts(element, names, r);
+        ReadParts(element, names, wholeTexts, r);
         const pugi::xml_node subtopics = [&] {
             for (const pugi::xml_node& child : element.children())
                 if (names.App(child, "SubTopics")) return child;

@@ -6,6 +6,7 @@
 // labels) is marked as present, to be asked for topic by topic.
 #pragma once
 #include "Addapters/mmcommon/TopicInk.h"
+#include "Addapters/mmcommon/ValueDigest.h"
 #include "common/MmValueText.h"
 #include "platform/com/Types.h"
 
@@ -45,6 +46,7 @@ struct MmTopicRecord {
     bool hasStart = false, hasDue = false;
     std::u16string resources;
     std::u16string categories;
+    TextDigest resourcesDigest, categoriesDigest; // of those, also when they are not kept (see Parse)
     bool categoriesAsLabels = false; // kept as text labels: their text is asked for
 
     // Custom attributes by group, names and values in the order they stand.
@@ -72,9 +74,11 @@ struct MmTopicRecord {
 class MmTopicXml {
 public:
     // False when `xml` is not one topic element, or a topic in it has no OId or the OId of another.
-    bool Parse(std::u16string_view xml);
+    // Without `wholeTexts` the records keep the digests of resources and categories alone, so that a
+    // long one is not held as text by a reading that only compares them.
+    bool Parse(std::u16string_view xml, bool wholeTexts = true);
     // The same for the text in UTF-8, which the parse takes over.
-    bool Parse(std::string xml);
+    bool Parse(std::string xml, bool wholeTexts = true);
 
     // The top topic first, then every topic below it, parents before children.
     const std::vector<MmTopicRecord>& Topics() const { return m_topics; }

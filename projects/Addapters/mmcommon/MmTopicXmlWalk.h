@@ -43,11 +43,15 @@ template <class Traits> class MmTopicXmlWalk
     // An import loads each topic once: its caption, resources and categories then move into the
     // record, so that a long one is not held by the walk as well while the task takes its copy.
     void TakeTexts() { m_takeTexts = true; }
+    // A walk that only compares the topics' resources and categories keeps their digests alone.
+    void DigestTexts() { m_wholeTexts = false; }
 
     // Reads the XML text of `top` with every topic below it; false when MindManager does not give
     // it or it is not the text of that topic. With `keepText` the text stays for Text() where a topic
     // could be put back through it (MmTopicRecord::TextCarriesAll): a map's long link or note is
-    // not held twice for nothing.
+    // not held twice for nothing. A text longer than kMaxKeptText characters is not kept either: its
+    // topics then take their values through the automation, which costs calls but not the text again.
+    static constexpr size_t kMaxKeptText = size_t(16) << 20;
     bool Read(Topic* top, bool keepText = false)
     {
         bn::com::CComBSTR xml;
@@ -55,8 +59,8 @@ template <class Traits> class MmTopicXmlWalk
         // The text is let go as soon as the parser has its own copy, unless it is kept.
         std::string utf8 = bn::com::utf16ToUtf8(xml.view());
         if (!keepText) xml.Empty();
-        if (!m_xml.Parse(std::move(utf8)) || mmobj::TopicGuid(top) != m_xml.Topics().front().guid) return false;
-        if (keepText && std::any_of(m_xml.Topics().begin(), m_xml.Topics().end(),
+        if (!m_xml.Parse(std::move(utf8), m_wholeTexts) || mmobj::TopicGuid(top) != m_xml.Topics().front().guid) return false;
+        if (keepText && xml.view().size() <= kMaxKeptText && std::any_of(m_xml.Topics().begin(), m_xml.Topics().end(),
                                     [](const MmTopicRecord& r) { return r.TextCarriesAll(); }))
             m_text = std::move(xml);
         m_top = top;
@@ -124,6 +128,7 @@ template <class Traits> class MmTopicXmlWalk
 
     BSTR m_group;
     bool m_takeTexts = false;
+    bool m_wholeTexts = true;
     MmTopicXml m_xml;
     bn::com::CComBSTR m_text; // a map's text is long: it is not copied
     bn::com::CComPtr<Topic> m_top;
@@ -297,7 +302,7 @@ template <class Traits> template <class R> void MmTopicXmlWalk<Traits>::Load(R& 
     }
 
     record.priority = r.priority;
-    record.resources = take(&MmTopicRecord::resources);
+    SetText(record.resources, take(&MmTopicRecord::resources));
     SetText(record.categories, take(&MmTopicRecord::categories));
     if (r.hasStart || r.hasDue || r.categoriesAsLabels) {
         CComPtr<IMmTask> info;

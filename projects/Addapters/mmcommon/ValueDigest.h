@@ -4,6 +4,7 @@
 #include "platform/com/Types.h"
 #include "Addapters/mmcommon/AttributePairs.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -23,6 +24,11 @@ public:
     void Text(std::u16string_view t)
     {
         Bytes(uint64_t(t.size()));
+        Units(t);
+    }
+    // The characters alone, for a text taken piece by piece after its length.
+    void Units(std::u16string_view t)
+    {
         for (const char16_t c : t)
             Byte(uint8_t(c & 0xFF)), Byte(uint8_t(c >> 8));
     }
@@ -54,6 +60,28 @@ inline void SetText(TextDigest& to, const std::u16string& value)
 inline void SetText(TextDigest& to, const bn::com::CComBSTR& value)
 {
     SetText(to, value.view());
+}
+
+// The digest of the UTF-16 text `utf8` reads as, converted a piece at a time rather than whole.
+inline TextDigest Utf8TextDigest(std::string_view utf8)
+{
+    constexpr size_t kPiece = size_t(1) << 16;
+    const auto eachPiece = [utf8](auto&& take) {
+        for (size_t at = 0; at < utf8.size();) {
+            size_t end = std::min(utf8.size(), at + kPiece);
+            // A piece ends before the first byte of a character, not inside one.
+            while (end < utf8.size() && end > at + 1 && (uint8_t(utf8[end]) & 0xC0) == 0x80)
+                --end;
+            take(bn::com::utf8ToUtf16(utf8.substr(at, end - at)));
+            at = end;
+        }
+    };
+    size_t length = 0;
+    eachPiece([&](const std::u16string& piece) { length += piece.size(); });
+    ValueDigest d;
+    d.Bytes(uint64_t(length));
+    eachPiece([&](const std::u16string& piece) { d.Units(piece); });
+    return {length, d.Value()};
 }
 
 // The task fields of the adapters' property records (LoadTaskFields), each text as its digest.

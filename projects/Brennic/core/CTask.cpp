@@ -35,13 +35,13 @@ CTask::Rare* CTask::MakeRare()
     return m_pRare.get();
 }
 
-const bn::com::CComBSTR& CTask::RareText(bn::com::CComBSTR Rare::*field) const
+const bn::com::CComBSTR& CTask::RareText(SharedText Rare::*field) const
 {
     static const bn::com::CComBSTR none;
-    return m_pRare ? (*m_pRare).*field : none;
+    return m_pRare ? ((*m_pRare).*field).Get() : none;
 }
 
-HRESULT CTask::StoreRareText(bn::com::CComBSTR Rare::*field, BSTR value, NullText nullText, bool* storedNull)
+HRESULT CTask::StoreRareText(SharedText Rare::*field, BSTR value, NullText nullText, bool* storedNull)
 {
     if (!m_pRare && SysStringLen(value) == 0) {
         if (storedNull) *storedNull = !value && nullText == NullText::Keep;

@@ -16,6 +16,7 @@
 #include "Brennic/core/ModelText.h"
 #include "Brennic/core/ITaskEvents.h"
 #include "Brennic/core/LeanValue.h"
+#include "Brennic/core/SharedText.h"
 #include "Brennic/core/TaskFont.h"
 #include "common/ITaskParts.h"
 #include "platform/com/ComBstr.h"
@@ -214,9 +215,9 @@ public:
     void InternalSetStartDate(DATE date) { m_dtStart = date; }
     void InternalSetEndDate(DATE date) { m_dtEnd = date; }
     void InternalSetDuration(double days) { m_dDuration = days; }
-    const bn::com::CComBSTR& InternalGetResources() const { return m_bsResources; }
-    const bn::com::CComBSTR& InternalGetCategories() const { return m_bsCategories; }
-    const bn::com::CComBSTR& InternalGetName() const { return m_bsName; }
+    const bn::com::CComBSTR& InternalGetResources() const { return m_bsResources.Get(); }
+    const bn::com::CComBSTR& InternalGetCategories() const { return m_bsCategories.Get(); }
+    const bn::com::CComBSTR& InternalGetName() const { return m_bsName.Get(); }
     HRESULT InternalSetResources(BSTR text);
     HRESULT InternalSetCategories(BSTR text);
     HRESULT InternalSetName(BSTR text);
@@ -236,17 +237,17 @@ private:
     // What few topics have: a hyperlink, a lock password, an ink caption. Made on first store of a
     // text that is not empty, or of an ink bitmap.
     struct Rare {
-        bn::com::CComBSTR hyperlink;
-        bn::com::CComBSTR hyperlinkName;
-        bn::com::CComBSTR hyperlinkArgs;
-        bn::com::CComBSTR password;
-        bn::com::CComBSTR tabletData;
+        SharedText hyperlink;
+        SharedText hyperlinkName;
+        SharedText hyperlinkArgs;
+        SharedText password;
+        SharedText tabletData;
         std::unique_ptr<IInkBitmap> inkBitmap;
         std::unique_ptr<IInkBitmap> stretchedBitmap;
     };
     Rare* MakeRare();
-    const bn::com::CComBSTR& RareText(bn::com::CComBSTR Rare::*field) const;
-    HRESULT StoreRareText(bn::com::CComBSTR Rare::*field, BSTR value, NullText nullText, bool* storedNull = nullptr);
+    const bn::com::CComBSTR& RareText(SharedText Rare::*field) const;
+    HRESULT StoreRareText(SharedText Rare::*field, BSTR value, NullText nullText, bool* storedNull = nullptr);
 
     // Largest fields first, so the record has no holes; the flags share bytes.
     mutable bn::com::CComPtr<CAttachments> m_pAttachments;
@@ -257,9 +258,9 @@ private:
     CTask* m_pParent = nullptr;
     CTaskTree* m_pTree = nullptr;
     std::unique_ptr<Rare> m_pRare;
-    bn::com::CComBSTR m_bsResources;
-    bn::com::CComBSTR m_bsCategories;
-    bn::com::CComBSTR m_bsName;
+    SharedText m_bsResources;
+    SharedText m_bsCategories;
+    SharedText m_bsName;
     TaskFont m_font;  // when m_bHasFont
     Layout m_layout;
     DATE m_dtStart = 0;

@@ -61,7 +61,7 @@ HRESULT CTaskNote::get_TabletDataNotes(BSTR* pbsTabletData)
 {
     if (!pbsTabletData) return S_OK;
     static const bn::com::CComBSTR none;
-    return CopyLeanText(m_pInk ? m_pInk->tabletData : none, pbsTabletData);
+    return CopyLeanText(m_pInk ? m_pInk->tabletData.Get() : none, pbsTabletData);
 }
 
 HRESULT CTaskNote::put_TabletDataNotes(BSTR newVal)
@@ -90,7 +90,7 @@ HRESULT CTaskNote::get_PlainNotes(BSTR* pbsNotes)
 
 HRESULT CTaskNote::put_Notes(BSTR newVal)
 {
-    if (m_notes.Same(newVal)) return S_OK;
+    if (m_notes.Same(bn::com::bstrView(newVal))) return S_OK;
     if (FAILED(m_notes.Store(newVal))) return E_OUTOFMEMORY;
     if (m_pOwner) m_pOwner->AddModifyMask(BNUpdateRTF);
     return S_OK;
@@ -197,7 +197,7 @@ HRESULT CTaskNote::put_FillColor(LONG newVal)
 bool CTaskNote::IsEmpty() const
 {
     if (!m_pInk) return true;
-    return m_pInk->tabletData.Length() <= MaxEmptyInkLength && (!m_pInk->drawing || m_pInk->drawing->GetObjectCount() <= 0);
+    return m_pInk->tabletData.Get().Length() <= MaxEmptyInkLength && (!m_pInk->drawing || m_pInk->drawing->GetObjectCount() <= 0);
 }
 
 void CTaskNote::CopyDrawingTo(CTaskNote* other) const

@@ -7,6 +7,7 @@
 #include "Brennic/core/IInkBitmap.h"
 #include "Brennic/core/INoteDrawing.h"
 #include "Brennic/core/ITaskEvents.h"
+#include "Brennic/core/SharedText.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/DispatchImpl.h"
 #include "platform/com/Object.h"
@@ -55,6 +56,10 @@ public:
     // The drawing was made and reports a change since its changed mark was cleared.
     bool HasModifiedDrawing() const { return m_pInk && m_pInk->drawing && m_pInk->drawing->IsModified(); }
     CTask* InternalGetOwner() const { return m_pOwner; }
+    // The notes for the window, read straight from where they are kept.
+    QString InternalGetNotes() const { return m_notes.ToQString(); }
+    // Whether the notes are `text` for a setter, compared where they are kept.
+    bool InternalNotesSame(std::u16string_view text) const { return m_notes.Same(text); }
     void InternalSetOwner(CTask* owner) { m_pOwner = owner; }
 
 private:
@@ -66,7 +71,7 @@ private:
     // What few notes have: handwriting, its rendered bitmaps, a vector drawing. Made on the first
     // store of any of them.
     struct Ink {
-        bn::com::CComBSTR tabletData;  // empty as null
+        SharedText tabletData;  // empty as null
         std::unique_ptr<INoteDrawing> drawing;
         std::unique_ptr<IInkBitmap> bitmap;
         std::unique_ptr<IInkBitmap> stretchedBitmap;

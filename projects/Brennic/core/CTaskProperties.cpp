@@ -24,12 +24,12 @@ bool IsValidTaskDate(DATE date)
 
 HRESULT CTask::get_Name(BSTR* pbsName)
 {
-    return CopyText(m_bsName, pbsName);
+    return CopyText(m_bsName.Get(), pbsName);
 }
 
 HRESULT CTask::put_Name(BSTR newVal)
 {
-    if (SameText(m_bsName, newVal)) return S_OK;
+    if (SameText(m_bsName.Get(), newVal)) return S_OK;
     if (FAILED(StoreText(m_bsName, newVal, NullText::AsEmpty))) return E_OUTOFMEMORY;
     AddModifyMask(BNUpdateCaption);
     Notify(TaskChangeName);
@@ -142,12 +142,12 @@ HRESULT CTask::put_PercentComplete(LONG newVal)
 
 HRESULT CTask::get_Resources(BSTR* pbsResources)
 {
-    return CopyLeanText(m_bsResources, pbsResources, m_bNullResources);
+    return CopyLeanText(m_bsResources.Get(), pbsResources, m_bNullResources);
 }
 
 HRESULT CTask::put_Resources(BSTR newVal)
 {
-    if (SameText(m_bsResources, newVal)) return S_OK;
+    if (SameText(m_bsResources.Get(), newVal)) return S_OK;
     if (FAILED(StoreLeanText(m_bsResources, newVal, NullText::Keep, &m_bNullResources))) return E_OUTOFMEMORY;
     AddModifyMask(BNUpdateTask);
     Notify(TaskChangeResources);
@@ -156,12 +156,12 @@ HRESULT CTask::put_Resources(BSTR newVal)
 
 HRESULT CTask::get_Categories(BSTR* pbsCategories)
 {
-    return CopyLeanText(m_bsCategories, pbsCategories, m_bNullCategories);
+    return CopyLeanText(m_bsCategories.Get(), pbsCategories, m_bNullCategories);
 }
 
 HRESULT CTask::put_Categories(BSTR newVal)
 {
-    if (SameText(m_bsCategories, newVal)) return S_OK;
+    if (SameText(m_bsCategories.Get(), newVal)) return S_OK;
     if (FAILED(StoreLeanText(m_bsCategories, newVal, NullText::Keep, &m_bNullCategories))) return E_OUTOFMEMORY;
     AddModifyMask(BNUpdateTask);
     Notify(TaskChangeCategories);

@@ -305,24 +305,27 @@ HRESULT CTaskTree::CopyTaskFields(CTask* from, CTask* to)
     CTaskNote* toNote = notes ? to->InternalGetNote() : nullptr;
     if (notes && (!fromNote || !toNote)) return E_OUTOFMEMORY;
     HRESULT hr = S_OK;
-    const auto text = [&hr](bn::com::CComBSTR& target, const bn::com::CComBSTR& source) {
-        if (FAILED(StoreText(target, source, NullText::Keep))) hr = E_OUTOFMEMORY;
-    };
+    // The texts are shared, not copied: a long one costs nothing more for each step that holds it.
     if (from->m_pRare || to->m_pRare) {
         CTask::Rare* target = to->MakeRare();
         if (!target) return E_OUTOFMEMORY;
-        const auto copy = [&](bn::com::CComBSTR CTask::Rare::*field) { text(target->*field, from->RareText(field)); };
+        const auto copy = [&](SharedText CTask::Rare::*field) {
+            target->*field = from->m_pRare ? from->m_pRare.get()->*field : SharedText();
+        };
         copy(&CTask::Rare::hyperlink);
         copy(&CTask::Rare::hyperlinkArgs);
         copy(&CTask::Rare::hyperlinkName);
         copy(&CTask::Rare::tabletData);
         copy(&CTask::Rare::password);
     }
-    text(to->m_bsName, from->m_bsName);
+    to->m_bsName = from->m_bsName;
     if (notes) {
         if (FAILED(toNote->m_notes.Store(fromNote->m_notes))) hr = E_OUTOFMEMORY;
-        static const bn::com::CComBSTR none;
-        if (FAILED(toNote->StoreTabletData(fromNote->m_pInk ? fromNote->m_pInk->tabletData : none))) hr = E_OUTOFMEMORY;
+        if (fromNote->m_pInk || toNote->m_pInk) {
+            CTaskNote::Ink* ink = toNote->MakeInk();
+            if (!ink) return E_OUTOFMEMORY;
+            ink->tabletData = fromNote->m_pInk ? fromNote->m_pInk->tabletData : SharedText();
+        }
         toNote->m_crFill = fromNote->m_crFill;
         toNote->m_nPenWidth = fromNote->m_nPenWidth;
         toNote->m_crPen = fromNote->m_crPen;
@@ -332,7 +335,7 @@ HRESULT CTaskTree::CopyTaskFields(CTask* from, CTask* to)
     to->m_bNullTabletData = from->m_bNullTabletData;
     to->m_bLocked = from->m_bLocked;
     to->m_bNotesLocked = from->m_bNotesLocked;
-    text(to->m_bsCategories, from->m_bsCategories);
+    to->m_bsCategories = from->m_bsCategories;
     to->m_dtEnd = from->m_dtEnd;
     to->m_dDuration = from->m_dDuration;
     to->m_nRowHeight = from->m_nRowHeight;
@@ -343,7 +346,7 @@ HRESULT CTaskTree::CopyTaskFields(CTask* from, CTask* to)
     to->m_nPercentComplete = from->m_nPercentComplete;
     to->m_crFore = from->m_crFore;
     to->m_nPriority = from->m_nPriority;
-    text(to->m_bsResources, from->m_bsResources);
+    to->m_bsResources = from->m_bsResources;
     to->m_dtStart = from->m_dtStart;
     to->m_vbIsTabletTask = from->m_vbIsTabletTask;
     if (FAILED(hr)) return hr;

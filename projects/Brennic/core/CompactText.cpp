@@ -9,13 +9,8 @@
 #include <cstring>
 #include <string>
 
-namespace {
-
 // The empty text, shared and never freed.
-uint32_t emptyText = 0;
-uint32_t* const emptyBlock = &emptyText;
-
-} // namespace
+CompactText::Block CompactText::s_empty{{1}, 0};
 
 CompactText::~CompactText()
 {
@@ -24,18 +19,21 @@ CompactText::~CompactText()
 
 void CompactText::Replace(Block* block)
 {
-    if (m_block && m_block != emptyBlock) std::free(m_block);
+    if (m_block && m_block != &s_empty && m_block->owners.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        m_block->~Block();
+        std::free(m_block);
+    }
     m_block = block;
 }
 
 CompactText::Block* CompactText::Make(std::u16string_view text)
 {
-    if (text.empty()) return emptyBlock;
+    if (text.empty()) return &s_empty;
     if (text.size() > (UINT32_MAX >> 1)) return nullptr;
     const bool wide = std::any_of(text.begin(), text.end(), [](char16_t c) { return c > 0xFF; });
-    auto* block = static_cast<Block*>(std::malloc(sizeof(Block) + text.size() * (wide ? 2 : 1)));
-    if (!block) return nullptr;
-    *block = Block(text.size() << 1 | (wide ? 1 : 0));
+    void* memory = std::malloc(sizeof(Block) + text.size() * (wide ? 2 : 1));
+    if (!memory) return nullptr;
+    auto* block = new (memory) Block{{1}, uint32_t(text.size() << 1 | (wide ? 1 : 0))};
     if (wide) {
         std::memcpy(block + 1, text.data(), text.size() * 2);
     } else {
@@ -46,13 +44,10 @@ CompactText::Block* CompactText::Make(std::u16string_view text)
     return block;
 }
 
-CompactText::Block* CompactText::Copy(const Block* block)
+CompactText::Block* CompactText::Share(Block* block)
 {
-    if (Length(block) == 0) return emptyBlock;
-    const size_t size = sizeof(Block) + Length(block) * (Wide(block) ? 2 : 1);
-    auto* copy = static_cast<Block*>(std::malloc(size));
-    if (copy) std::memcpy(copy, block, size);
-    return copy;
+    if (block != &s_empty) block->owners.fetch_add(1, std::memory_order_relaxed);
+    return block;
 }
 
 HRESULT CompactText::Store(BSTR value)
@@ -69,12 +64,7 @@ HRESULT CompactText::Store(BSTR value)
 HRESULT CompactText::Store(const CompactText& other)
 {
     if (&other == this) return S_OK;
-    Block* block = nullptr;
-    if (other.m_block) {
-        block = Copy(other.m_block);
-        if (!block) return E_OUTOFMEMORY;
-    }
-    Replace(block);
+    Replace(other.m_block ? Share(other.m_block) : nullptr);
     return S_OK;
 }
 
@@ -94,6 +84,14 @@ HRESULT CompactText::CopyTo(BSTR* out) const
     return *out ? S_OK : E_OUTOFMEMORY;
 }
 
+QString CompactText::ToQString() const
+{
+    if (!m_block) return QString();
+    const qsizetype length = qsizetype(Length(m_block));
+    if (Wide(m_block)) return QString(reinterpret_cast<const QChar*>(m_block + 1), length);
+    return QString::fromLatin1(reinterpret_cast<const char*>(Bytes(m_block)), length);
+}
+
 std::u16string CompactText::Start(size_t count) const
 {
     if (!m_block) return {};
@@ -103,9 +101,8 @@ std::u16string CompactText::Start(size_t count) const
     return std::u16string(bytes, bytes + length);
 }
 
-bool CompactText::Same(BSTR value) const
+bool CompactText::Same(std::u16string_view other) const
 {
-    const std::u16string_view other = bn::com::bstrView(value);
     const size_t length = m_block ? Length(m_block) : 0;
     const bool wide = length && Wide(m_block);
     const auto at = [&](size_t i) -> char16_t {

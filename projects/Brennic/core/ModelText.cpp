@@ -33,6 +33,13 @@ HRESULT StoreText(bn::com::CComBSTR& field, BSTR value, NullText nullText)
     return S_OK;
 }
 
+HRESULT StoreText(SharedText& field, BSTR value, NullText nullText)
+{
+    bn::com::CComBSTR copy;
+    const HRESULT hr = StoreText(copy, value, nullText);
+    return FAILED(hr) ? hr : field.Adopt(std::move(copy));
+}
+
 HRESULT CopyText(const bn::com::CComBSTR& field, BSTR* out)
 {
     return field.CopyTo(out);
@@ -46,6 +53,16 @@ HRESULT StoreLeanText(bn::com::CComBSTR& field, BSTR value, NullText nullText, b
     else
         hr = StoreText(field, value, nullText);
     if (SUCCEEDED(hr) && storedNull) *storedNull = !value && nullText == NullText::Keep;
+    return hr;
+}
+
+HRESULT StoreLeanText(SharedText& field, BSTR value, NullText nullText, bool* storedNull)
+{
+    bn::com::CComBSTR copy;
+    bool null = false;
+    HRESULT hr = StoreLeanText(copy, value, nullText, &null);
+    if (SUCCEEDED(hr)) hr = field.Adopt(std::move(copy));
+    if (SUCCEEDED(hr) && storedNull) *storedNull = null;
     return hr;
 }
 

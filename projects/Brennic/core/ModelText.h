@@ -1,6 +1,7 @@
 // Text rules shared by the topic model: the user's-locale comparison that decides whether a text
 // changed and how attribute names sort, and copies that keep a null text apart from an empty one.
 #pragma once
+#include "Brennic/core/SharedText.h"
 #include "platform/com/ComBstr.h"
 
 #include <string_view>
@@ -14,6 +15,7 @@ enum class NullText { Keep, AsEmpty };
 // Replaces `field` by a copy of `value` (its full length); a null value is kept null or stored as
 // the empty text. E_OUTOFMEMORY when the copy fails, leaving `field` as it was.
 HRESULT StoreText(bn::com::CComBSTR& field, BSTR value, NullText nullText);
+HRESULT StoreText(SharedText& field, BSTR value, NullText nullText);
 // A copy of the text for an out-parameter; E_POINTER for a null pointer, E_OUTOFMEMORY when the
 // copy fails. A null text stays null.
 HRESULT CopyText(const bn::com::CComBSTR& field, BSTR* out);
@@ -24,4 +26,5 @@ HRESULT CopyText(const bn::com::CComBSTR& field, BSTR* out);
 // was stored with NullText::Keep. CopyLeanText: the text for an out-parameter, null only when
 // `storedNull`, else at least the empty text.
 HRESULT StoreLeanText(bn::com::CComBSTR& field, BSTR value, NullText nullText, bool* storedNull = nullptr);
+HRESULT StoreLeanText(SharedText& field, BSTR value, NullText nullText, bool* storedNull = nullptr);
 HRESULT CopyLeanText(const bn::com::CComBSTR& field, BSTR* out, bool storedNull = false);

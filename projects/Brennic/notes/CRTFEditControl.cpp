@@ -113,6 +113,8 @@ void CRTFEditControl::SetRtfText(const QString& text)
 {
     m_loadedText = text;
     m_control->setRichText(text.isEmpty() ? QStringLiteral("{\\rtf\\ansi}") : text);
+    // A text too long to show whole is the control's to give back, more compactly than this copy.
+    if (m_control->isCut()) m_loadedText = QString();
     m_control->runCommand(EditorCommand::AfterLoad);
     UpdateFormatBar();
 }
@@ -121,9 +123,15 @@ QString CRTFEditControl::GetRtfText() const
 {
     // Notes nobody edited go back as they came, byte for byte (also those this editor could not
     // read); edited notes without text, pictures or tables are empty.
+    if (m_control->isCut()) return m_control->rtfText();
     if (!m_control->isEdited()) return m_loadedText;
     if (!m_control->hasContent()) return QString();
     return m_control->rtfText();
+}
+
+bool CRTFEditControl::IsEdited() const
+{
+    return m_control->isEdited() && !m_control->isCut();
 }
 
 QString CRTFEditControl::GetPlainText() const

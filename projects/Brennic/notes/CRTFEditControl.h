@@ -56,6 +56,7 @@ public:
     // the user has not edited it, and an empty text for notes with no text, picture or table.
     void SetRtfText(const QString& text);
     QString GetRtfText() const;
+    bool IsEdited() const;
     QString GetPlainText() const;
     void SetBackColor(COLORREF colour);
     COLORREF GetBackColor() const { return m_backColour; }

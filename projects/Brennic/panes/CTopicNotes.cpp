@@ -145,6 +145,11 @@ QString CTopicNotes::GetRtfText()
     return m_pEditor->GetRtfText();
 }
 
+bool CTopicNotes::IsTextEdited()
+{
+    return m_pEditor->IsEdited();
+}
+
 QString CTopicNotes::GetPlainText()
 {
     return m_pEditor->GetPlainText();

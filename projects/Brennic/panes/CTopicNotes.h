@@ -49,6 +49,7 @@ class CTopicNotes : public QWidget,
     // ITopicNotesPane
     void SetRtfText(const QString& text) override;
     QString GetRtfText() override;
+    bool IsTextEdited() override;
     QString GetPlainText() override;
     void SetBackColor(COLORREF colour) override;
     COLORREF GetBackColor() override;

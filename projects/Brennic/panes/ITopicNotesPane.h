@@ -18,6 +18,8 @@ class ITopicNotesPane
   public:
     virtual void SetRtfText(const QString& text) = 0;
     virtual QString GetRtfText() = 0;
+    // Whether the text was edited since SetRtfText.
+    virtual bool IsTextEdited() = 0;
     virtual QString GetPlainText() = 0;
     virtual void SetBackColor(COLORREF colour) = 0;
     virtual COLORREF GetBackColor() = 0;

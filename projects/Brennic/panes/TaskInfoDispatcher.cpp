@@ -154,12 +154,11 @@ void TaskInfoDispatcher::ShowInNotes(CTask* task, int keepTab)
         m_pNotes->CoverContent();
     }
     CTaskNote* note = task->InternalGetNote();
-    CComBSTR notes, ink;
+    CComBSTR ink;
     LONG colour = 0xFFFFFF;
-    note->get_Notes(&notes);
     note->get_NotesRtfColor(&colour);
     note->get_TabletDataNotes(&ink);
-    m_pNotes->SetRtfText(QString::fromUtf16(notes.view().data(), qsizetype(notes.view().size())));
+    m_pNotes->SetRtfText(note->InternalGetNotes());
     m_pNotes->SetBackColor(COLORREF(colour));
     m_pNotes->SetInkData(TextOf(ink));
     if (!keepTab) {
@@ -200,15 +199,16 @@ void TaskInfoDispatcher::SaveTask()
     const PaneCommit commit;
     CComPtr<CTask> task = m_pShown;
     CTaskNote* note = task->InternalGetNote();
-    const QString rtf = m_pNotes->GetRtfText();
-    const CComBSTR text(std::u16string_view(reinterpret_cast<const char16_t*>(rtf.utf16()), size_t(rtf.size())));
-    CComBSTR stored;
-    note->get_Notes(&stored);
-    // Changed notes get an undo step of their own, so that undoing an earlier change of the
-    // topic does not bring its older notes back over the new ones.
-    if (!SameText(stored, text)) {
-        task->SaveChanges(ChangeTopic);
-        note->put_Notes(text);
+    // Notes nobody edited are the topic's as they are: long ones are not copied to learn that.
+    if (m_pNotes->IsTextEdited()) {
+        const QString rtf = m_pNotes->GetRtfText();
+        const std::u16string_view text(reinterpret_cast<const char16_t*>(rtf.utf16()), size_t(rtf.size()));
+        // Changed notes get an undo step of their own, so that undoing an earlier change of the
+        // topic does not bring its older notes back over the new ones.
+        if (!note->InternalNotesSame(text)) {
+            task->SaveChanges(ChangeTopic);
+            note->put_Notes(CComBSTR(text));
+        }
     }
     note->put_NotesRtfColor(LONG(m_pNotes->GetBackColor()));
     if (m_pHost) m_pHost->FireTaskUpdate(task->InternalGetID());

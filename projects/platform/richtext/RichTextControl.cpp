@@ -79,14 +79,26 @@ bool RichTextControl::setRichText(const QString& text)
 {
     m_loading = true;
     bool ok = true;
+    m_cut = false;
+    m_cutRtf.clear();
     if (isRtf(text)) {
         const QByteArray bytes = rtfBytes(text);
-        ok = readRtf(bytes, *document());
-        m_loadedRtf = ok ? text : QString();
+        ok = readRtfStart(bytes, *document(), MaxShownCharacters, m_cut);
+        m_loadedRtf = ok && !m_cut ? text : QString();
+        if (m_cut) m_cutRtf = bytes;
+    } else if (text.size() > MaxShownCharacters) {
+        m_cut = true;
+        document()->setPlainText(text.left(MaxShownCharacters) + QChar(0x2026));
+        m_loadedRtf = text;
     } else {
         document()->setPlainText(text);
         m_loadedRtf.clear();
     }
+    setReadOnly(m_readOnlyAsked || m_cut);
+    setToolTip(m_cut ? QStringLiteral("The text is too long to edit here: its first %1 characters are shown, and it "
+                                      "is kept whole.")
+                           .arg(MaxShownCharacters)
+                     : QString());
     m_loading = false;
     m_edited = false;
     document()->clearUndoRedoStacks();
@@ -96,6 +108,7 @@ bool RichTextControl::setRichText(const QString& text)
 
 QString RichTextControl::rtfText() const
 {
+    if (m_cut) return m_cutRtf.isEmpty() ? m_loadedRtf : rtfString(m_cutRtf);
     if (!m_edited && !m_loadedRtf.isEmpty()) return m_loadedRtf;
     return rtfString(writeRtf(*document()));
 }
@@ -369,8 +382,14 @@ void RichTextControl::runCommand(EditorCommand command)
         if (!path.isEmpty() && !saveFile(path, &error)) dialogs().showMessage(this, error);
         break;
     }
-    case EditorCommand::Editable: setReadOnly(false); break;
-    case EditorCommand::ReadOnly: setReadOnly(true); break;
+    case EditorCommand::Editable:
+        m_readOnlyAsked = false;
+        setReadOnly(m_cut);
+        break;
+    case EditorCommand::ReadOnly:
+        m_readOnlyAsked = true;
+        setReadOnly(true);
+        break;
     case EditorCommand::CellFill:
     case EditorCommand::CellBorders:
         break;  // these take a colour: setCellFill and setCellBorders

@@ -40,10 +40,17 @@ public:
     void setDialogs(RichTextDialogs* dialogs) { m_dialogs = dialogs; }
     RichTextDialogs& dialogs() const;
 
+    // The characters of text the control lays out at most: a paragraph of megabytes takes gigabytes
+    // and minutes to lay out.
+    static constexpr qsizetype MaxShownCharacters = 100000;
+
     // Text. RTF when it begins with "{\rtf", plain text otherwise. Loading reports no change. False
-    // when the RTF was refused (the control is then empty).
+    // when the RTF was refused (the control is then empty). A longer text than the control lays out
+    // shows its beginning, read-only (isCut).
     bool setRichText(const QString& text);
-    // The RTF: the text last loaded, unchanged, while nothing has been edited since.
+    bool isCut() const { return m_cut; }
+    // The RTF: the text last loaded, unchanged, while nothing has been edited since (always, when it
+    // was cut: then plain text when that was loaded).
     QString rtfText() const;
     QString plainTextContent() const { return toPlainText(); }
     // True when the text holds a character, a picture or a table.
@@ -144,6 +151,9 @@ private:
     QString m_loadedRtf;
     bool m_loading = false;
     bool m_edited = false;
+    bool m_cut = false;
+    QByteArray m_cutRtf;  // the RTF of a cut text, as bytes: half a long one's UTF-16
+    bool m_readOnlyAsked = false;  // by the commands; a cut text is read-only whatever they asked
     bool m_markers = false;
     QColor m_pageBackground = Qt::white;
     QPageLayout m_pageLayout;

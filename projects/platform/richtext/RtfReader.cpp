@@ -175,11 +175,19 @@ QString cleanMarkerText(const QString& text)
     return out;
 }
 
+// Control characters are no text a note shows (the writer has no way to write them); tab and the
+// line ends, which end a paragraph, stay.
+bool isDroppedControl(QChar c)
+{
+    return c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
+}
+
 class Reader {
 public:
-    explicit Reader(const QByteArray& rtf) : m_in(rtf) {}
+    explicit Reader(const QByteArray& rtf, qsizetype maxCharacters = -1) : m_in(rtf), m_left(maxCharacters) {}
     bool parse(QString* error);
     void build(QTextDocument& document);
+    bool cut() const { return m_cut; }
 
 private:
     bool fail(QString* error, const char* why)
@@ -204,6 +212,8 @@ private:
     void finishFieldInstruction(Field& field);
     void finishBookmark(bool end);
     void cutRow();
+    void endAtCut();
+    void cutLongRun();
     void flushMarkerBytes();
     void finishMarkerText(const Group& group);
     ListLevel* levelBeingRead();
@@ -216,6 +226,9 @@ private:
     void emitTable(QTextCursor& cursor, const Table& table);
 
     const QByteArray& m_in;
+    qsizetype m_left;  // the characters of text still to read; below 0: no end
+    bool m_cut = false;
+    qsizetype m_nextRunCheck = 0;  // the pending bytes at which cutLongRun looks again
     qsizetype m_pos = 0;
     std::vector<Group> m_groups;
     int m_skipChars = 0;  // characters still to skip after a \uN
@@ -329,8 +342,25 @@ QTextBlockFormat Reader::blockFormat(const ParaState& s) const
     return f;
 }
 
+// A run of bytes longer than the text still to read goes on before its end once it makes more
+// characters than that: the cut comes inside it. A character split where the bytes were taken stands
+// after the cut, so the text read is what the whole run would give. (Bytes that make no character, as
+// control characters do not, are waited for: each look doubles the bytes before the next.)
+void Reader::cutLongRun()
+{
+    const QString text = decodeCodePage(codePage(), m_pendingBytes);
+    const auto shown = std::count_if(text.cbegin(), text.cend(), [](QChar c) { return !isDroppedControl(c); });
+    if (shown > m_left + 8) {
+        m_pendingBytes.clear();
+        appendText(text);
+        return;
+    }
+    m_nextRunCheck = 2 * m_pendingBytes.size();
+}
+
 void Reader::flushBytes()
 {
+    m_nextRunCheck = 0;
     if (m_pendingBytes.isEmpty()) return;
     const QByteArray bytes = std::exchange(m_pendingBytes, {});
     appendText(decodeCodePage(codePage(), bytes));
@@ -354,12 +384,21 @@ void Reader::finishFontEntry()
 
 void Reader::appendText(const QString& input)
 {
-    // Control characters are no text a note shows (the writer has no way to write them); tab and
-    // the line ends, which end a paragraph, stay.
-    const auto control = [](QChar c) { return c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r'; };
+    const auto control = [](QChar c) { return isDroppedControl(c); };
     QString text = input;
     if (std::any_of(text.cbegin(), text.cend(), control)) text.removeIf(control);
     if (text.isEmpty()) return;
+    if (m_left >= 0) {
+        // A pair's first half is no end: the cut comes before it.
+        if (text.size() > m_left || (text.size() == m_left && text.back().isHighSurrogate())) {
+            qsizetype keep = m_left;
+            if (keep > 0 && text[keep - 1].isHighSurrogate()) --keep;
+            text.truncate(keep);
+            text += QChar(0x2026);
+            m_cut = true;
+        }
+        m_left -= std::min(m_left, text.size());
+    }
     m_afterNestedCell = false;
     const CharState& state = top().chr;
     if (!m_paragraph.runs.empty() && !m_paragraph.runs.back().image && m_lastRunState == state &&
@@ -455,6 +494,7 @@ void Reader::textByte(char c)
             m_pendingState = top().chr;
         }
         m_pendingBytes.append(c);
+        if (m_left >= 0 && m_pendingBytes.size() >= std::max(m_nextRunCheck, 4 * m_left + 16)) cutLongRun();
         break;
     case Dest::FontTable:
         if (c == ';') finishFontEntry();
@@ -1078,7 +1118,7 @@ bool Reader::parse(QString* error)
     if (!isRtf(QByteArrayView(m_in))) return fail(error, "not RTF");
     const qsizetype n = m_in.size();
     bool ok = true;
-    while (m_pos < n && ok) {
+    while (m_pos < n && ok && !m_cut) {
         const char ch = m_in[m_pos];
         if (ch == '{') {
             if (int(m_groups.size()) >= MaxGroupDepth) return fail(error, "groups nested too deep");
@@ -1165,8 +1205,25 @@ bool Reader::parse(QString* error)
         controlWord(word, hasParam, int(param), error, ok);
     }
     if (!ok) return false;
+    if (m_cut) {
+        endAtCut();
+        return true;
+    }
     if (!m_groups.empty()) return fail(error, "the data ends inside a group");
     return true;
+}
+
+// The paragraph, cell and row the text was cut in end there (the cut may have come as they ended).
+void Reader::endAtCut()
+{
+    flushBytes();
+    if (!m_paragraph.runs.empty()) {
+        if (top().para.inTable)
+            endCell();
+        else
+            endParagraph();
+    }
+    if (!m_row.cells.empty()) endRow();
 }
 
 void Reader::emitParagraph(QTextCursor& cursor, const Paragraph& para, bool fresh)
@@ -1289,15 +1346,31 @@ void Reader::build(QTextDocument& document)
 
 } // namespace
 
-bool readRtf(const QByteArray& rtf, QTextDocument& document, QString* error)
+namespace {
+
+bool read(const QByteArray& rtf, QTextDocument& document, qsizetype maxCharacters, bool* cut, QString* error)
 {
-    Reader reader(rtf);
+    Reader reader(rtf, maxCharacters);
     if (!reader.parse(error)) {
         document.clear();
         return false;
     }
     reader.build(document);
+    if (cut) *cut = reader.cut();
     return true;
+}
+
+} // namespace
+
+bool readRtf(const QByteArray& rtf, QTextDocument& document, QString* error)
+{
+    return read(rtf, document, -1, nullptr, error);
+}
+
+bool readRtfStart(const QByteArray& rtf, QTextDocument& document, qsizetype maxCharacters, bool& cut, QString* error)
+{
+    cut = false;
+    return read(rtf, document, std::max<qsizetype>(maxCharacters, 0), &cut, error);
 }
 
 bool readRichText(const QByteArray& data, QTextDocument& document, QString* error)

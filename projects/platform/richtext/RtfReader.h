@@ -29,6 +29,12 @@ constexpr int ParagraphBordersProperty = QTextFormat::UserProperty + 0x5220;
 // or ends inside a group (a truncated file).
 bool readRtf(const QByteArray& rtf, QTextDocument& document, QString* error = nullptr);
 
+// As readRtf, reading text only up to `maxCharacters` characters: a longer text ends there with an
+// ellipsis, and nothing after it is read, so that a note of megabytes is shown by its beginning
+// without being held whole. `cut` tells whether it was.
+bool readRtfStart(const QByteArray& rtf, QTextDocument& document, qsizetype maxCharacters, bool& cut,
+                  QString* error = nullptr);
+
 // RTF when `data` begins with "{\rtf", plain text (UTF-8) otherwise. False when RTF was refused.
 bool readRichText(const QByteArray& data, QTextDocument& document, QString* error = nullptr);
 

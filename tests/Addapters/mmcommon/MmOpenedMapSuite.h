@@ -139,15 +139,7 @@ TYPED_TEST_P(MmOpenedMap, RealMapsKeepWhatTheyHeldWhenSaved)
 TYPED_TEST_P(MmOpenedMap, ARenameBesideA60MiBLinkSavesWithinTheBudget)
 {
     const std::string path = this->PathOf("link.mmap"), saved = this->PathOf("saved.mmap");
-    const std::string xml = mm::testing::mapXml(mm::testing::centralXml(
-        "<ap:Hyperlink Dirty=\"0000000000000001\" Name=\"\" Url=\"https://example.org/\x01\" Hidden=\"false\" "
-        "Absolute=\"false\" HyperlinkType=\"urn:mindjet:Unknown\"/>" +
-        mm::testing::captionXml("Project")));
-    mm::testing::ZipItem document("Document.xml", xml.substr(0, xml.find('\x01')));
-    document.repeat.assign(1u << 20, 'x');
-    document.times = 60;
-    document.tail = xml.substr(xml.find('\x01') + 1);
-    ASSERT_TRUE(mm::testing::writeZip(path, {document}));
+    ASSERT_TRUE(mm::testing::writeZip(path, {mm::testing::longTextDocument("hyperlink", 60)}));
     ASSERT_EQ(S_OK, this->adapter->FileOpen(0, CComBSTR(path), nullptr)) << this->TakeErrorText();
     ASSERT_TRUE(ServersEnded());
     std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here

@@ -27,6 +27,7 @@
 #include "common/RegistrySwitch.h"
 #include "platform/com/ComVariant.h"
 #include "platform/com/Guid.h"
+#include "platform/win/ProcessFigures.h"
 #include "platform/registry/Key.h"
 #include "platform/richtext/RichTextControl.h"
 #include "platform/ui/CommandRegistry.h"
@@ -1491,6 +1492,37 @@ TYPED_TEST(MmWindowFiles, AnOpenedMapRenamedAndSavedByKeysKeepsWhatItHeld)
     this->SaveAs("renamed.mmap");
     ExpectKept(saved, DocumentXml(this->PathOf("renamed.mmap")), "Built again");
     EXPECT_FALSE(this->Modified());
+}
+
+// A map whose central topic holds a link, categories, resources or a note of 60 MiB, opened by the
+// dialog, its caption renamed by F2 and saved: the program holds no more than 400 MB for the rename or
+// the save, and the text is saved as it was. Before, the rename's undo step copied the text (a link:
+// 412 MB), the save held categories or resources three and four times (528 and 648 MB), and the notes
+// pane laid the note out whole as the map opened (2.7 GB, and more than ten minutes).
+TYPED_TEST(MmWindowFiles, ARenameAndSaveBesideA60MiBTextStayWithinTheBudget)
+{
+    using namespace bn::standins::mm::testing;
+    for (const char* what : {"hyperlink", "categories", "resources", "note"}) {
+        SCOPED_TRACE(what);
+        const std::string path = this->PathOf("long.mmap"), original = this->PathOf("original.mmap");
+        ASSERT_TRUE(writeZip(path, {longTextDocument(what, 60)}));
+        std::filesystem::copy_file(path, original, std::filesystem::copy_options::overwrite_existing);
+        this->answers.paths.push_back(path);
+        this->files->OnFileOpen();
+        ASSERT_NE(this->RowNamed("Project"), nullptr);
+        killAndReapChildren(); // the stand-in that read the map
+        std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
+        this->RenameByKeys(this->RowNamed("Project"), "Renamed");
+        const long renameKb = bn::win::peakMemoryKb();
+        ASSERT_TRUE(this->files->OnFileSave());
+        const long saveKb = bn::win::peakMemoryKb();
+        this->RecordProperty(std::string(what) + "_peaks_kb", std::to_string(renameKb) + " " + std::to_string(saveKb));
+        EXPECT_EQ(std::vector<std::string>{}, this->messages.shown);
+        EXPECT_LT(renameKb / 1024, 400 * kPeakSlack) << "the rename";
+        EXPECT_LT(saveKb / 1024, 400 * kPeakSlack) << "the save";
+        ExpectKept(DocumentXml(original), DocumentXml(path), "Renamed");
+        this->files->OnFileNew();
+    }
 }
 
 // The same map opened while no private copy of it can be taken (the copies' folder unusable): the

@@ -29,15 +29,21 @@ TEST(CompactTextTest, GivesBackWhatItWasGiven)
         ASSERT_EQ(S_OK, compact.CopyTo(&back));
         ASSERT_NE(nullptr, back.m_str);
         EXPECT_EQ(text, back.view());
-        EXPECT_TRUE(compact.Same(given));
+        EXPECT_TRUE(compact.Same(given.view()));
 
         CompactText copy;
         ASSERT_EQ(S_OK, copy.Store(compact));
         CComBSTR copied;
         copy.CopyTo(&copied);
         EXPECT_EQ(text, copied.view());
-        EXPECT_EQ(text.empty(), copy.Same(nullptr)) << "null and empty are the same text for a setter";
-        EXPECT_FALSE(copy.Same(CComBSTR(text + u"!")));
+        EXPECT_EQ(text.empty(), copy.Same({})) << "null and empty are the same text for a setter";
+        EXPECT_FALSE(copy.Same(text + u"!"));
+        // The copy shares the characters and keeps them when the text it came from changes or goes.
+        ASSERT_EQ(S_OK, compact.Store(CComBSTR(u"other")));
+        compact.Store(static_cast<BSTR>(nullptr));
+        CComBSTR kept;
+        copy.CopyTo(&kept);
+        EXPECT_EQ(text, kept.view());
     }
 }
 

@@ -111,10 +111,11 @@ class FakeNotesPane final : public ITopicNotesPane
   public:
     void SetRtfText(const QString& text) override
     {
-        rtf = text;
+        rtf = loaded = text;
         calls.push_back("SetRtfText " + text.toStdString());
     }
     QString GetRtfText() override { return rtf; }
+    bool IsTextEdited() override { return rtf != loaded; }
     QString GetPlainText() override { return plain; }
     void SetBackColor(COLORREF colour) override
     {
@@ -151,7 +152,7 @@ class FakeNotesPane final : public ITopicNotesPane
     std::unique_ptr<IInkBitmap> RenderNotesInk(CTask*) override { return nullptr; }
 
     std::vector<std::string> calls;
-    QString rtf;
+    QString rtf, loaded;
     QString plain;
     QString findable;
     COLORREF back = 0xFFFFFF;

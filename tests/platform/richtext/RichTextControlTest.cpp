@@ -81,6 +81,38 @@ TEST_F(ControlTest, LoadingIsNoEditAndKeepsTheRtfUntilTheTextChanges)
     EXPECT_FALSE(control.hasContent());
 }
 
+// A text longer than the control lays out shows its beginning, read-only whatever the commands ask,
+// and goes back whole, in RTF as in plain text; a short text afterwards is editable again.
+TEST_F(ControlTest, ATextTooLongToShowIsShownCutReadOnlyAndGivenBackWhole)
+{
+    const QString words = QStringLiteral("word ").repeated(RichTextControl::MaxShownCharacters / 2);
+    const QString rtf = QStringLiteral("{\\rtf1\\ansi {\\b ") + words + QStringLiteral("}\\par}");
+    for (const QString& text : {rtf, words}) {
+        SCOPED_TRACE(text.left(10).toStdString());
+        ASSERT_TRUE(control.setRichText(text));
+        EXPECT_TRUE(control.isCut());
+        EXPECT_TRUE(control.isReadOnly());
+        EXPECT_FALSE(control.toolTip().isEmpty());
+        const QString shown = control.toPlainText();
+        EXPECT_EQ(RichTextControl::MaxShownCharacters + 1, shown.size());
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+        control.runCommand(EditorCommand::Editable);
+        EXPECT_TRUE(control.isReadOnly()) << "a cut text cannot be edited";
+        type("X");
+        EXPECT_FALSE(control.isEdited());
+        EXPECT_EQ(text, control.rtfText());
+    }
+    ASSERT_TRUE(control.setRichText(kRtf));
+    EXPECT_FALSE(control.isCut());
+    EXPECT_FALSE(control.isReadOnly());
+    EXPECT_TRUE(control.toolTip().isEmpty());
+    control.runCommand(EditorCommand::ReadOnly);
+    ASSERT_TRUE(control.setRichText(rtf));
+    control.runCommand(EditorCommand::Editable);
+    ASSERT_TRUE(control.setRichText(kRtf));
+    EXPECT_FALSE(control.isReadOnly()) << "editable as last asked";
+}
+
 TEST_F(ControlTest, LinesCaretSelectionAndReplacement)
 {
     control.setRichText(kRtf);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -318,6 +319,55 @@ struct ZipItem {
     size_t times = 0;
     std::string tail;
 };
+
+// Document.xml of `xml`, with `mib` MiB of 'x' where the marker '\x01' stands, written 1 MiB at a time.
+inline ZipItem documentWithLongText(const std::string& xml, size_t mib)
+{
+    const size_t at = xml.find('\x01');
+    ZipItem document("Document.xml", xml.substr(0, at));
+    document.repeat.assign(1u << 20, 'x');
+    document.times = mib;
+    document.tail = xml.substr(at + 1);
+    return document;
+}
+
+// A map whose central topic holds one long text: `map` gives its Document.xml around the text.
+struct LongText {
+    const char* what;
+    std::string (*map)(const std::string& text);
+};
+
+inline std::string withCentral(const std::string& inner)
+{
+    return mapXml(centralXml(inner + captionXml("Project")));
+}
+
+inline const LongText kLongTexts[] = {
+    {"caption", [](const std::string& t) { return mapXml(centralXml(captionXml(t))); }},
+    {"note", [](const std::string& t) { return withCentral(noteXml(t)); }},
+    {"hyperlink",
+     [](const std::string& t) {
+         return withCentral("<ap:Hyperlink Dirty=\"0000000000000001\" Name=\"\" Url=\"https://example.org/" + t +
+                            "\" Hidden=\"false\" Absolute=\"false\" HyperlinkType=\"urn:mindjet:Unknown\"/>");
+     }},
+    {"resources", [](const std::string& t) { return withCentral("<ap:Task Dirty=\"0000000000000001\" Resources=\"" + t + "\"/>"); }},
+    {"categories",
+     [](const std::string& t) { return withCentral("<ap:Task Dirty=\"0000000000000001\" Categories=\"" + t + "\"/>"); }},
+    {"attachment name",
+     [](const std::string& t) {
+         return withCentral("<ap:AttachmentGroup><ap:AttachmentData Index=\"0\" FileName=\"" + t +
+                            ".txt\"><cor:Uri xsi:nil=\"false\">mmarch://bin/A.bin</cor:Uri></ap:AttachmentData>"
+                            "</ap:AttachmentGroup>");
+     }},
+};
+
+// Document.xml of the map of `kLongTexts` named `what`, whose text is `mib` MiB of 'x'.
+inline ZipItem longTextDocument(std::string_view what, size_t mib)
+{
+    for (const LongText& text : kLongTexts)
+        if (what == text.what) return documentWithLongText(text.map("\x01"), mib);
+    return documentWithLongText("\x01", 0);
+}
 
 inline bool writeZip(const std::string& path, const std::vector<ZipItem>& items, const std::string& comment = {})
 {
