@@ -4,6 +4,7 @@
 #include "Brennic/core/ProgramGlobals.h"
 #include "Brennic/panes/ITaskInfoEdits.h"
 #include "Brennic/panes/PaneImages.h"
+#include "common/ShownText.h"
 #include "common/TextToDouble.h"
 #include "platform/com/Date.h"
 
@@ -12,6 +13,7 @@
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -298,10 +300,10 @@ void CTaskInfo::StepSpin(int delta)
 bool CTaskInfo::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut && m_edits && !m_filling) {
-        if (watched == m_resources) {
+        if (watched == m_resources && !m_resourcesCut) {
             m_lastResources = ToU16(m_resources->toPlainText());
             m_edits->ChangeResources(m_lastResources);
-        } else if (watched == m_categories) {
+        } else if (watched == m_categories && !m_categoriesCut) {
             m_lastCategories = ToU16(m_categories->toPlainText());
             m_edits->ChangeCategories(m_lastCategories);
         }
@@ -316,11 +318,11 @@ void CTaskInfo::ReportTypedValues()
         if (picker->hasFocus()) picker->interpretText();
     OnStartChanged();
     OnDueChanged();
-    if (const std::u16string text = ToU16(m_resources->toPlainText()); text != m_lastResources) {
+    if (const std::u16string text = ToU16(m_resources->toPlainText()); !m_resourcesCut && text != m_lastResources) {
         m_lastResources = text;
         m_edits->ChangeResources(text);
     }
-    if (const std::u16string text = ToU16(m_categories->toPlainText()); text != m_lastCategories) {
+    if (const std::u16string text = ToU16(m_categories->toPlainText()); !m_categoriesCut && text != m_lastCategories) {
         m_lastCategories = text;
         m_edits->ChangeCategories(text);
     }
@@ -370,18 +372,28 @@ void CTaskInfo::SetPercentComplete(LONG percent)
     m_percent->setCurrentIndex(PercentItem(percent));
 }
 
-void CTaskInfo::SetResources(const std::u16string& text)
+void CTaskInfo::ShowText(QPlainTextEdit* edit, std::u16string_view text, std::u16string& last, bool& cut)
 {
+    // Laying out megabytes takes gigabytes: a longer text shows its first part, and the topic keeps it.
     const QScopedValueRollback filling(m_filling, true);
-    m_lastResources = text;
-    m_resources->setPlainText(FromU16(text));
+    cut = CutWhenShown(text);
+    last = cut ? std::u16string() : std::u16string(text);
+    const std::u16string_view shown = ShownPart(text);
+    edit->setPlainText(QString::fromUtf16(shown.data(), qsizetype(shown.size())) +
+                       (cut ? QString(QChar(0x2026)) : QString()));
+    edit->setReadOnly(cut);
+    edit->setToolTip(cut ? QStringLiteral("Too long to edit here: %1 characters.").arg(QLocale().toString(qlonglong(text.size())))
+                         : QString());
 }
 
-void CTaskInfo::SetCategories(const std::u16string& text)
+void CTaskInfo::SetResources(std::u16string_view text)
 {
-    const QScopedValueRollback filling(m_filling, true);
-    m_lastCategories = text;
-    m_categories->setPlainText(FromU16(text));
+    ShowText(m_resources, text, m_lastResources, m_resourcesCut);
+}
+
+void CTaskInfo::SetCategories(std::u16string_view text)
+{
+    ShowText(m_categories, text, m_lastCategories, m_categoriesCut);
 }
 
 QList<QWidget*> CTaskInfo::ValueControls() const

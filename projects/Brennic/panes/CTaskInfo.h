@@ -58,8 +58,8 @@ class CTaskInfo : public QWidget, public ITaskInfoPane
     void SetDuration(double value) override;
     void SetPriority(LONG priority) override;
     void SetPercentComplete(LONG percent) override;
-    void SetResources(const std::u16string& text) override;
-    void SetCategories(const std::u16string& text) override;
+    void SetResources(std::u16string_view text) override;
+    void SetCategories(std::u16string_view text) override;
     void EnableControls() override;
     void DisableControls() override;
     void SetPaneEnabled(bool enabled) override;
@@ -113,6 +113,10 @@ class CTaskInfo : public QWidget, public ITaskInfoPane
     QDateTime m_shownDue;
     std::u16string m_lastResources;
     std::u16string m_lastCategories;
+    // A text longer than its field shows is shown cut, read-only, and reported never.
+    bool m_resourcesCut = false;
+    bool m_categoriesCut = false;
+    void ShowText(QPlainTextEdit* edit, std::u16string_view text, std::u16string& last, bool& cut);
     int m_spinPosition = 0;
     bool m_filling = false; // the dispatcher fills the pane: nothing is reported
 };

@@ -4,6 +4,7 @@
 #include "platform/com/Types.h"
 
 #include <string>
+#include <string_view>
 
 class ITaskInfoPane
 {
@@ -17,8 +18,8 @@ class ITaskInfoPane
     virtual void SetDuration(double value) = 0;
     virtual void SetPriority(LONG priority) = 0;
     virtual void SetPercentComplete(LONG percent) = 0;
-    virtual void SetResources(const std::u16string& text) = 0;
-    virtual void SetCategories(const std::u16string& text) = 0;
+    virtual void SetResources(std::u16string_view text) = 0;
+    virtual void SetCategories(std::u16string_view text) = 0;
     // The ten value controls.
     virtual void EnableControls() = 0;
     virtual void DisableControls() = 0;

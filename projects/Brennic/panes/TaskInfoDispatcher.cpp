@@ -117,13 +117,10 @@ void TaskInfoDispatcher::ShowInTaskInfo(CTask* task)
     BNPriority priority = prNone;
     LONG percent = -1;
     double duration = 0;
-    CComBSTR resources, categories;
     task->get_DurationUnit(&unit);
     task->get_Duration(&duration);
     task->get_Priority(&priority);
     task->get_PercentComplete(&percent);
-    task->get_Resources(&resources);
-    task->get_Categories(&categories);
     if (unit == duHour) duration *= 8.0;
     m_pTaskInfo->SetStartDate(task->InternalGetStartDate());
     m_pTaskInfo->SetEndDate(task->InternalGetEndDate());
@@ -131,8 +128,9 @@ void TaskInfoDispatcher::ShowInTaskInfo(CTask* task)
     m_pTaskInfo->SetDuration(duration);
     m_pTaskInfo->SetPriority(priority);
     m_pTaskInfo->SetPercentComplete(percent);
-    m_pTaskInfo->SetResources(TextOf(resources));
-    m_pTaskInfo->SetCategories(TextOf(categories));
+    // Read where the topic keeps them: a long one is not copied to show its beginning.
+    m_pTaskInfo->SetResources(task->InternalGetResources().view());
+    m_pTaskInfo->SetCategories(task->InternalGetCategories().view());
 }
 
 void TaskInfoDispatcher::ShowInNotes(CTask* task, int keepTab)

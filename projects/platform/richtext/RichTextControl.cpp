@@ -97,7 +97,7 @@ bool RichTextControl::setRichText(const QString& text)
     setReadOnly(m_readOnlyAsked || m_cut);
     setToolTip(m_cut ? QStringLiteral("The text is too long to edit here: its first %1 characters are shown, and it "
                                       "is kept whole.")
-                           .arg(MaxShownCharacters)
+                           .arg(QLocale().toString(MaxShownCharacters))
                      : QString());
     m_loading = false;
     m_edited = false;

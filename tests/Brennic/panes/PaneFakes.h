@@ -80,8 +80,8 @@ class FakeTaskInfoPane final : public ITaskInfoPane
     void SetDuration(double value) override { Log("SetDuration", value); }
     void SetPriority(LONG priority) override { Log("SetPriority", priority); }
     void SetPercentComplete(LONG percent) override { Log("SetPercentComplete", percent); }
-    void SetResources(const std::u16string& text) override { calls.push_back("SetResources " + Narrow(text)); }
-    void SetCategories(const std::u16string& text) override { calls.push_back("SetCategories " + Narrow(text)); }
+    void SetResources(std::u16string_view text) override { calls.push_back("SetResources " + Narrow(std::u16string(text))); }
+    void SetCategories(std::u16string_view text) override { calls.push_back("SetCategories " + Narrow(std::u16string(text))); }
     void EnableControls() override { calls.push_back("EnableControls"); }
     void DisableControls() override { calls.push_back("DisableControls"); }
     void SetPaneEnabled(bool enabled) override { Log("SetPaneEnabled", enabled); }

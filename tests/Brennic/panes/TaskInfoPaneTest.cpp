@@ -175,6 +175,30 @@ TEST_F(TaskInfoPaneTest, TextsBeginTheEditWhenTypedAndAreStoredWhenLeft)
                                                      "categoriesTyped", "categories X"}));
 }
 
+// Resources or categories longer than the field shows show their first part, read-only, and are never
+// reported back (which would cut them); a short text afterwards is editable again.
+TEST_F(TaskInfoPaneTest, ATextTooLongForItsFieldIsShownCutAndNeverReported)
+{
+    Show();
+    const std::u16string longText(5000, u'x');
+    pane.SetResources(longText);
+    pane.SetCategories(longText);
+    for (QPlainTextEdit* edit : {pane.ResourcesEdit(), pane.CategoriesEdit()}) {
+        EXPECT_TRUE(edit->isReadOnly());
+        EXPECT_EQ(edit->toPlainText(), QString(1000, QChar(u'x')) + QChar(0x2026));
+        EXPECT_FALSE(edit->toolTip().isEmpty());
+    }
+    pane.ResourcesEdit()->setFocus();
+    QTest::keyClicks(pane.ResourcesEdit(), "X");
+    pane.CategoriesEdit()->setFocus();
+    pane.ReportTypedValues();
+    EXPECT_EQ(std::vector<std::string>{}, edits.calls);
+
+    pane.SetCategories(u"Home");
+    EXPECT_FALSE(pane.CategoriesEdit()->isReadOnly());
+    EXPECT_TRUE(pane.CategoriesEdit()->toolTip().isEmpty());
+}
+
 TEST_F(TaskInfoPaneTest, DisablingCoversTheTenControls)
 {
     pane.DisableControls();

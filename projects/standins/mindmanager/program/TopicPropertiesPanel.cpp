@@ -3,7 +3,6 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComPtr.h"
-#include "platform/richtext/InsideTextDocument.h"
 #include "platform/richtext/MarkedTextEdit.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfText.h"
@@ -40,7 +39,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <QTextFragment>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -607,37 +605,17 @@ void TopicPropertiesPanel::addRelationship()
     refresh();
 }
 
-bool TopicPropertiesPanel::showCut(const QByteArray& rtf)
+void TopicPropertiesPanel::showNotesRtf(const QByteArray& rtf)
 {
     // The editor lays its notes out as they are read, and a paragraph of megabytes takes gigabytes:
-    // long notes are read aside, and when they are longer than this the editor shows their first part
-    // and cannot edit them (the topic keeps them whole).
-    constexpr int kMaxShownNotes = 100000;
-    if (rtf.size() <= kMaxShownNotes) return false;
-    richtext::InsideTextDocument aside;
-    richtext::readRtf(rtf, aside);
-    const int length = aside.characterCount();
-    if (length <= kMaxShownNotes) return false;
+    // of longer notes it shows the first part and cannot edit them (the topic keeps them whole).
+    constexpr qsizetype kMaxShownNotes = 100000;
+    bool cut = false;
+    richtext::readRtfStart(rtf, *notes_->document(), kMaxShownNotes, cut);
+    if (!cut) return;
     notes_->setReadOnly(true);
-    notes_->setToolTip(tr("The notes are too long to edit here: %n characters.", "", length));
-    QTextCursor rest(&aside);
-    rest.beginEditBlock(); // a cursor moved outside one lays its paragraph out
-    rest.setPosition(kMaxShownNotes);
-    rest.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-    rest.removeSelectedText();
-    rest.insertText(QString(QChar(0x2026)));
-    rest.endEditBlock();
-    // The part shown goes into the editor with the pictures it shows.
-    QTextDocument& shown = *notes_->document();
-    shown.clear();
-    for (QTextBlock block = aside.begin(); block.isValid(); block = block.next())
-        for (auto it = block.begin(); !it.atEnd(); ++it)
-            if (const QTextFragment f = it.fragment(); f.isValid() && f.charFormat().isImageFormat()) {
-                const QUrl name(f.charFormat().toImageFormat().name());
-                shown.addResource(QTextDocument::ImageResource, name, aside.resource(QTextDocument::ImageResource, name));
-            }
-    QTextCursor(&shown).insertFragment(QTextDocumentFragment(&aside));
-    return true;
+    notes_->setToolTip(tr("The notes are too long to edit here: their first %n characters are shown.", "",
+                          int(kMaxShownNotes)));
 }
 
 void TopicPropertiesPanel::showTopic(std::shared_ptr<MapState> map, const std::u16string& guid)
@@ -708,7 +686,7 @@ void TopicPropertiesPanel::refresh()
             // Straight into the editor's document, which then holds the pictures too; the text goes
             // before it is read, so that long notes are not held once more while they are.
             if (rtf.isEmpty()) rtf = richtext::rtfBytes(std::exchange(notes, QString()));
-            if (!showCut(rtf)) richtext::readRtf(rtf, *notes_->document());
+            showNotesRtf(rtf);
         } else {
             notes_->setPlainText(notes);
         }

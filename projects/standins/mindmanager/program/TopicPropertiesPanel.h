@@ -67,8 +67,8 @@ private:
     void addRelationship();
     void attachmentCommand(int which);
     MapTopic* topic() const;
-    // Shows the first part of notes too long to show whole, read-only; false when they are not.
-    bool showCut(const QByteArray& rtf);
+    // Shows the notes' RTF, only its first part, read-only, when it is too long to show whole.
+    void showNotesRtf(const QByteArray& rtf);
 
     MmModel& model_;
     std::shared_ptr<MapState> map_;
