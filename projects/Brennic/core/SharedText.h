@@ -12,7 +12,6 @@ public:
     const bn::com::CComBSTR& Get() const;
     // Takes `text` over (a null one too). E_OUTOFMEMORY, the field unchanged, when it cannot.
     HRESULT Adopt(bn::com::CComBSTR&& text);
-    void Empty() { m_text.reset(); }
 
 private:
     std::shared_ptr<const bn::com::CComBSTR> m_text;  // none: null

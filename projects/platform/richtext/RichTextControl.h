@@ -40,12 +40,8 @@ public:
     void setDialogs(RichTextDialogs* dialogs) { m_dialogs = dialogs; }
     RichTextDialogs& dialogs() const;
 
-    // The characters of text the control lays out at most: a paragraph of megabytes takes gigabytes
-    // and minutes to lay out.
-    static constexpr qsizetype MaxShownCharacters = 100000;
-
     // Text. RTF when it begins with "{\rtf", plain text otherwise. Loading reports no change. False
-    // when the RTF was refused (the control is then empty). A longer text than the control lays out
+    // when the RTF was refused (the control is then empty). A text longer than MaxShownCharacters
     // shows its beginning, read-only (isCut).
     bool setRichText(const QString& text);
     bool isCut() const { return m_cut; }

@@ -29,6 +29,10 @@ constexpr int ParagraphBordersProperty = QTextFormat::UserProperty + 0x5220;
 // or ends inside a group (a truncated file).
 bool readRtf(const QByteArray& rtf, QTextDocument& document, QString* error = nullptr);
 
+// The characters of text an editor lays out at most: a paragraph of megabytes takes gigabytes and
+// minutes to lay out. A longer text shows its beginning (readRtfStart), read-only.
+constexpr qsizetype MaxShownCharacters = 100000;
+
 // As readRtf, reading text only up to `maxCharacters` characters: a longer text ends there with an
 // ellipsis, and nothing after it is read, so that a note of megabytes is shown by its beginning
 // without being held whole. `cut` tells whether it was.

@@ -85,7 +85,7 @@ TEST_F(ControlTest, LoadingIsNoEditAndKeepsTheRtfUntilTheTextChanges)
 // and goes back whole, in RTF as in plain text; a short text afterwards is editable again.
 TEST_F(ControlTest, ATextTooLongToShowIsShownCutReadOnlyAndGivenBackWhole)
 {
-    const QString words = QStringLiteral("word ").repeated(RichTextControl::MaxShownCharacters / 2);
+    const QString words = QStringLiteral("word ").repeated(MaxShownCharacters / 2);
     const QString rtf = QStringLiteral("{\\rtf1\\ansi {\\b ") + words + QStringLiteral("}\\par}");
     for (const QString& text : {rtf, words}) {
         SCOPED_TRACE(text.left(10).toStdString());
@@ -94,7 +94,7 @@ TEST_F(ControlTest, ATextTooLongToShowIsShownCutReadOnlyAndGivenBackWhole)
         EXPECT_TRUE(control.isReadOnly());
         EXPECT_FALSE(control.toolTip().isEmpty());
         const QString shown = control.toPlainText();
-        EXPECT_EQ(RichTextControl::MaxShownCharacters + 1, shown.size());
+        EXPECT_EQ(MaxShownCharacters + 1, shown.size());
         EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
         control.runCommand(EditorCommand::Editable);
         EXPECT_TRUE(control.isReadOnly()) << "a cut text cannot be edited";

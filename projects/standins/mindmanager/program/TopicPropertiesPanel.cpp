@@ -609,13 +609,12 @@ void TopicPropertiesPanel::showNotesRtf(const QByteArray& rtf)
 {
     // The editor lays its notes out as they are read, and a paragraph of megabytes takes gigabytes:
     // of longer notes it shows the first part and cannot edit them (the topic keeps them whole).
-    constexpr qsizetype kMaxShownNotes = 100000;
     bool cut = false;
-    richtext::readRtfStart(rtf, *notes_->document(), kMaxShownNotes, cut);
+    richtext::readRtfStart(rtf, *notes_->document(), richtext::MaxShownCharacters, cut);
     if (!cut) return;
     notes_->setReadOnly(true);
     notes_->setToolTip(tr("The notes are too long to edit here: their first %n characters are shown.", "",
-                          int(kMaxShownNotes)));
+                          int(richtext::MaxShownCharacters)));
 }
 
 void TopicPropertiesPanel::showTopic(std::shared_ptr<MapState> map, const std::u16string& guid)
