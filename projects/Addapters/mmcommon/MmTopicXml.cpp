@@ -53,11 +53,15 @@ void ReadTask(const pugi::xml_node& task, bool labelsSeen, bool wholeTexts, MmTo
     if (const pugi::xml_attribute a = task.attribute("DurationUnit"))
         r.durationUnit = mmtext::ParseDurationUnit(a.value());
     const char* resources = task.attribute("Resources").value();
-    r.resourcesDigest = Utf8TextDigest(resources);
-    if (wholeTexts) r.resources = Utf16(resources);
+    if (wholeTexts)
+        r.resources = Utf16(resources);
+    else
+        r.resourcesDigest = Utf8TextDigest(resources);
     if (const pugi::xml_attribute a = task.attribute("Categories"); a && !labelsSeen) {
-        r.categoriesDigest = Utf8TextDigest(a.value());
-        if (wholeTexts) r.categories = Utf16(a.value());
+        if (wholeTexts)
+            r.categories = Utf16(a.value());
+        else
+            r.categoriesDigest = Utf8TextDigest(a.value());
     }
 }
 

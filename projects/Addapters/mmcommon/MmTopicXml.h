@@ -46,7 +46,7 @@ struct MmTopicRecord {
     bool hasStart = false, hasDue = false;
     std::u16string resources;
     std::u16string categories;
-    TextDigest resourcesDigest, categoriesDigest; // of those, also when they are not kept (see Parse)
+    TextDigest resourcesDigest, categoriesDigest; // of those, in their place when they are not kept (see Parse)
     bool categoriesAsLabels = false; // kept as text labels: their text is asked for
 
     // Custom attributes by group, names and values in the order they stand.
