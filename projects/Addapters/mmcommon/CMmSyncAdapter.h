@@ -279,6 +279,10 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     // Keeps what MindManager holds for `task`'s branch, whose topic `topic` (no central topic) is about
     // to go.
     void KeepBranch(ITask* task, Topic* topic);
+    // The links that end at a floating topic of the branch of `top` (its text `xml`, its topics read
+    // into `records`) from topics outside it, added to `links`.
+    void AddLinksToFloatingTopics(Topic* top, std::u16string_view xml, const std::vector<MmTopicRecord>& records,
+                                  std::vector<mmobj::Relationship>& links);
     // Whether the branch of `top` (its topics read into `records`) holds only what the adapter wrote.
     bool OnlyMadeHere(ITask* top, const std::vector<MmTopicRecord>& records);
     // A kept topic that the new task `task` (below the task `parentId`, 0 at the top level) brings

@@ -9,6 +9,7 @@
 #include "Addapters/mmcommon/CMmSyncAdapter.h"
 #include "Addapters/mmcommon/MmAttachmentTransfer.h"
 #include "Addapters/mmcommon/MmTopicXml.h"
+#include "Addapters/mmcommon/RelationshipXml.h"
 #include "Addapters/mmcommon/RetargetTopicLink.h"
 #include "Addapters/mmcommon/TaskReads.h"
 #include "Addapters/mmcommon/TopicGroupXml.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -43,6 +45,7 @@ template <class Traits> void CMmSyncAdapter<Traits>::KeepBranch(ITask* task, Top
     // Its links, while the ties still name their ends: a link made in MindManager is MindManager's
     // own, even between topics made here.
     std::vector<mmobj::Relationship> links = RelationshipsOfSubtree(task);
+    AddLinksToFloatingTopics(topic, xml.view(), records, links);
     if (links.empty() && OnlyMadeHere(task, records)) return;
 
     KeptBranch branch;
@@ -96,6 +99,38 @@ template <class Traits> void CMmSyncAdapter<Traits>::KeepBranch(ITask* task, Top
     if (!m_spApp) return;
     branch.links = std::move(links);
     m_kept.Add(std::move(branch));
+}
+
+template <class Traits>
+void CMmSyncAdapter<Traits>::AddLinksToFloatingTopics(Topic* top, std::u16string_view xml,
+                                                      const std::vector<MmTopicRecord>& records,
+                                                      std::vector<mmobj::Relationship>& links)
+{
+    if (xml.find(u"FloatingTopics") == std::u16string_view::npos) return;
+    // What the branch's text names beside its topics: its floating topics among them.
+    std::unordered_set<std::u16string> topics;
+    for (const MmTopicRecord& r : records)
+        topics.insert(bn::com::utf8ToUtf16(OidFromGuid(r.guid)));
+    std::vector<std::u16string> floating;
+    for (std::u16string& oid : ElementOids(xml))
+        if (!topics.contains(oid)) floating.push_back(std::move(oid));
+    if (floating.empty()) return;
+    // A link to one of them may run from any topic of the map: each is asked for its links.
+    const MapPtr map = mmobj::DocumentOf(top);
+    if (!map) return;
+    mmobj::RelationshipKeys seen;
+    for (const mmobj::Relationship& link : links)
+        seen.emplace(link.from, link.to, link.label, link.xml);
+    for (const bn::com::CComPtr<ITask>& root : RootTasks()) {
+        if (!map.IsEqualObject(Refs().DocumentOf(mmtask::IdOf(root)))) continue;
+        for (mmobj::Relationship& link : RelationshipsOfSubtree(root)) {
+            const bool toFloating = std::any_of(floating.begin(), floating.end(), [&](const std::u16string& oid) {
+                return RelationshipEndsAt(link.xml, oid);
+            });
+            if (toFloating && seen.emplace(link.from, link.to, link.label, link.xml).second)
+                links.push_back(std::move(link));
+        }
+    }
 }
 
 template <class Traits> bool CMmSyncAdapter<Traits>::OnlyMadeHere(ITask* top, const std::vector<MmTopicRecord>& records)

@@ -17,3 +17,22 @@ std::u16string RetargetRelationshipEnds(std::u16string_view xml,
     }
     return out;
 }
+
+std::vector<std::u16string> ElementOids(std::u16string_view xml)
+{
+    constexpr std::u16string_view kOid = u" OId=\"";
+    std::vector<std::u16string> oids;
+    for (size_t at = xml.find(kOid); at != std::u16string_view::npos; at = xml.find(kOid, at)) {
+        at += kOid.size();
+        const size_t end = xml.find(u'"', at);
+        if (end == std::u16string_view::npos) break;
+        oids.emplace_back(xml.substr(at, end - at));
+        at = end;
+    }
+    return oids;
+}
+
+bool RelationshipEndsAt(std::u16string_view xml, std::u16string_view oid)
+{
+    return !oid.empty() && xml.find(u"OIdRef=\"" + std::u16string(oid) + u"\"") != std::u16string_view::npos;
+}

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstring>
 #include <unordered_set>
+#include <vector>
 
 namespace bn::standins::mm
 {
@@ -692,16 +693,27 @@ size_t elementBegin(std::string_view text)
     return at;
 }
 
-// The map holds a topic of that GUID that the stand-in keeps as read (a floating topic).
+// The map holds a topic of that GUID that the stand-in keeps as read (a floating topic, under the
+// central topic or under any other).
 bool holdsTopicAsRead(const MapDocument& map, const std::u16string& guid)
 {
-    const std::shared_ptr<const TopicForm>& form = map.central().form;
     const std::string oid = OidFromGuid(guid);
-    if (!form || oid.empty()) return false;
+    if (oid.empty()) return false;
     const std::string attribute = "OId=\"" + oid + "\"";
-    return std::any_of(form->pieces.begin(), form->pieces.end(), [&](const FormPiece& p) {
-        return p.part == Part::Raw && p.text.find(attribute) != std::string::npos;
-    });
+    // Its own stack: a tree may nest deeper than the call stack reaches.
+    std::vector<const MapTopic*> pending{&map.central()};
+    while (!pending.empty()) {
+        const MapTopic* topic = pending.back();
+        pending.pop_back();
+        if (const std::shared_ptr<const TopicForm>& form = topic->form;
+            form && std::any_of(form->pieces.begin(), form->pieces.end(), [&](const FormPiece& p) {
+                return p.part == Part::Raw && p.text.find(attribute) != std::string::npos;
+            }))
+            return true;
+        for (const auto& child : topic->children())
+            pending.push_back(child.get());
+    }
+    return false;
 }
 
 } // namespace

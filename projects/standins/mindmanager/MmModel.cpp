@@ -1,5 +1,6 @@
 #include "standins/mindmanager/MmModel.h"
 
+#include "common/MmOid.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComPtr.h"
@@ -17,11 +18,25 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 #include <unordered_set>
 
 namespace bn::standins::mm {
 
 namespace {
+
+// Adds the GUID of each element `text` names by its OId to `guids`.
+void insertOidGuids(std::string_view text, std::unordered_set<std::u16string>& guids)
+{
+    constexpr std::string_view kOid = " OId=\"";
+    for (size_t at = text.find(kOid); at != std::string_view::npos; at = text.find(kOid, at)) {
+        at += kOid.size();
+        const size_t end = text.find('"', at);
+        if (end == std::string_view::npos) return;
+        if (std::u16string guid = GuidFromOid(text.substr(at, end - at)); !guid.empty()) guids.insert(std::move(guid));
+        at = end;
+    }
+}
 
 std::string absolutePath(const std::string& path)
 {
@@ -375,12 +390,19 @@ std::unique_ptr<MapTopic> MmModel::unlink(MapState& map, MapTopic& topic, bool k
     std::unique_ptr<MapTopic> taken = topic.parent()->takeChild(&topic);
     map.doc.unindexSubtree(*taken);
     if (!keepRelationships && !map.doc.relationships.empty()) {
+        // The topics that go, the floating ones among what their elements keep as read too: the
+        // relationships that end at any of them go with them.
+        const bool asRead = std::any_of(map.doc.relationships.begin(), map.doc.relationships.end(),
+                                        [](const MapRelationship& r) { return !r.raw.empty(); });
         std::unordered_set<std::u16string> gone;
         std::vector<const MapTopic*> pending{taken.get()};
         while (!pending.empty()) {
             const MapTopic* t = pending.back();
             pending.pop_back();
             gone.insert(t->guid);
+            if (asRead && t->form)
+                for (const FormPiece& piece : t->form->pieces)
+                    if (piece.part == Part::Raw) insertOidGuids(piece.text, gone);
             for (const auto& c : t->children()) pending.push_back(c.get());
         }
         auto& rs = map.doc.relationships;

@@ -133,6 +133,34 @@ inline std::vector<ZipItem> Archive(const std::string& picture)
             {"bin/SHOT.bin", picture, "mmarch://bin/SHOT.bin"}};
 }
 
+// The central topic "Plan" holds the branch "Keep" (its subtopic "Doc") and the topic "Holder", under
+// which the floating topic "Float" hangs (not under the central topic). A relationship labelled "see"
+// runs from Doc to Float, drawn in a colour of its own; the stand-in keeps it as read.
+inline std::vector<ZipItem> FloatingUnderSubtopic()
+{
+    const std::string d = " Dirty=\"0000000000000001\"";
+    const std::string doc = Topic(3, captionXml("Doc"));
+    const std::string keep = Topic(2, "<ap:SubTopics>" + doc + "</ap:SubTopics>" + captionXml("Keep"));
+    const std::string holder = Topic(
+        4, "<ap:FloatingTopics>" + Topic(5, captionXml("Float") + "<ap:Offset CX=\"30.\" CY=\"-12.\"" + d + "/>") +
+               "</ap:FloatingTopics>" + captionXml("Holder"));
+    const auto end = [&d](int index, int topic) {
+        return "<ap:ConnectionGroup Index=\"" + std::to_string(index) + "\"><ap:Connection" + d +
+               "><ap:ObjectReference OIdRef=\"" + oid(topic) + "\"/></ap:Connection></ap:ConnectionGroup>";
+    };
+    const std::string relationship = "<ap:Relationships><ap:Relationship" + d + " OId=\"" + oid(6) + "\">" + end(0, 3) +
+                                     end(1, 5) + "<ap:FloatingTopics><ap:Topic OId=\"" + oid(7) + "\">" +
+                                     captionXml("see") +
+                                     "</ap:Topic></ap:FloatingTopics><ap:Color LineColor=\"ff22aa44\"" + d +
+                                     "/></ap:Relationship></ap:Relationships>";
+    const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n<ap:Map" + d + " OId=\"" +
+                            oid(8) + "\" Gen=\"0000000000000000\" " + bn::standins::mm::testing::kDeclarations +
+                            "><ap:OneTopic>" +
+                            Topic(1, "<ap:SubTopics>" + keep + holder + "</ap:SubTopics>" + captionXml("Plan")) +
+                            "</ap:OneTopic>" + relationship + "</ap:Map>\n";
+    return {{"Document.xml", xml}};
+}
+
 namespace detail
 {
 

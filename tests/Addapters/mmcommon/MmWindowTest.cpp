@@ -312,6 +312,18 @@ template <class Version> class MmWindow : public MapWindowTest
         EXPECT_EQ(drawn, sorted(kept::Relationships(dir + "/undone.mmap")));
     }
 
+    // Ctrl+X on the row of `topic` and Ctrl+V on that of `target`: MindManager's topic is gone from
+    // its place and is `target`'s only subtopic.
+    void CutAndPaste(Document* map, const char* topic, const char* target)
+    {
+        Click(RowNamed(topic));
+        KeyToWindow(Qt::Key_X, Qt::ControlModifier);
+        ASSERT_EQ(TopicNamed(Central(map), topic), nullptr);
+        Click(RowNamed(target));
+        KeyToWindow(Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(std::vector<std::string>{topic}, SubTexts(TopicNamed(Central(map), target)));
+    }
+
     HiddenHost mmHost;
     std::shared_ptr<mm::MmModel> model;
     CComPtr<typename Version::Application> mmApp;
@@ -804,12 +816,7 @@ TYPED_TEST(MmWindow, ATopicCutAndPastedKeepsWhatMindManagerHeld)
     std::sort(drawn.begin(), drawn.end());
     ASSERT_NE(std::string::npos, doc.find("FileName=report.txt")) << doc;
 
-    this->Click(this->RowNamed("Doc"));
-    this->KeyToWindow(Qt::Key_X, Qt::ControlModifier);
-    ASSERT_EQ(this->TopicNamed(Central(map), "Doc"), nullptr);
-    this->Click(this->RowNamed("Other"));
-    this->KeyToWindow(Qt::Key_V, Qt::ControlModifier);
-    ASSERT_EQ(std::vector<std::string>{"Doc"}, SubTexts(this->TopicNamed(Central(map), "Other")));
+    ASSERT_NO_FATAL_FAILURE(this->CutAndPaste(map, "Doc", "Other"));
     EXPECT_EQ(doc, this->Saved(map, dir + "/pasted.mmap", "Doc"));
     EXPECT_EQ(rest, kept::Elements(dir + "/pasted.mmap", {}, "Doc"));
     EXPECT_EQ(std::vector<std::string>{"Doc->Other:needs"}, RelationshipsOf(*this->model->maps().front()));
@@ -825,6 +832,49 @@ TYPED_TEST(MmWindow, ATopicCutAndPastedKeepsWhatMindManagerHeld)
     ASSERT_EQ((std::vector<std::string>{"Pics", "Doc"}), SubTexts(keep));
     EXPECT_EQ(0, TestFixture::AttachmentCount(Sub(keep, 2))) << "a copy holds what the program holds";
     EXPECT_EQ(1, TestFixture::AttachmentCount(this->TopicNamed(this->TopicNamed(Central(map), "Other"), "Doc")));
+}
+
+// A floating topic that hangs under a subtopic, not under the central topic, with a relationship from
+// a topic of another branch to it: that branch, or the floating topic's, deleted by the key or in
+// MindManager and brought back by Ctrl+Z, and cut and pasted under another topic: the relationship is
+// there again as it was drawn.
+TYPED_TEST(MmWindow, ARelationshipToAFloatingTopicUnderASubtopicComesBackWithItsBranch)
+{
+    using namespace bn::standins::mm::testing;
+    const std::string dir = makeTempDir("keptfloating");
+    ASSERT_TRUE(writeZip(dir + "/plan.mmap", kept::FloatingUnderSubtopic()));
+    const auto map = this->OpenInStep(dir + "/plan.mmap");
+    const std::string before = this->Saved(map, dir + "/before.mmap");
+    const std::vector<std::string> drawn = kept::Relationships(dir + "/before.mmap", true);
+    ASSERT_EQ(1u, drawn.size());
+    ASSERT_NE(std::string::npos, drawn[0].find("OIdRef=@Float")) << drawn[0];
+    ASSERT_NE(std::string::npos, drawn[0].find("OIdRef=@Doc")) << drawn[0];
+
+    struct Case {
+        const char* topic;
+        bool inMindManager;
+    };
+    for (const Case& c : {Case{"Keep", false}, Case{"Keep", true}, Case{"Holder", false}, Case{"Holder", true}}) {
+        SCOPED_TRACE(std::string(c.topic) + (c.inMindManager ? " deleted in MindManager" : " deleted by the key"));
+        if (c.inMindManager) {
+            ASSERT_EQ(S_OK, this->TopicNamed(Central(map), c.topic)->Delete());
+            QCoreApplication::processEvents();
+        } else {
+            this->Press(this->RowNamed(c.topic), Qt::Key_Delete);
+        }
+        ASSERT_EQ(this->TopicNamed(Central(map), c.topic), nullptr);
+        EXPECT_TRUE(this->model->maps().front()->doc.relationships.empty()) << "the relationship went with it";
+        this->KeyToWindow(Qt::Key_Z, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        ASSERT_NE(this->RowNamed(c.topic), nullptr) << "the program brought it back";
+        const std::string undone = dir + "/undone.mmap";
+        EXPECT_EQ(before, this->Saved(map, undone));
+        EXPECT_EQ(drawn, kept::Relationships(undone, true));
+    }
+
+    ASSERT_NO_FATAL_FAILURE(this->CutAndPaste(map, "Keep", "Holder"));
+    this->Saved(map, dir + "/pasted.mmap");
+    EXPECT_EQ(drawn, kept::Relationships(dir + "/pasted.mmap", true));
 }
 
 // A metafile in a topic's notes, which Qt cannot draw and the program shows as a placeholder, comes
@@ -851,11 +901,7 @@ TYPED_TEST(MmWindow, AMetafileInNotesComesBackWithItsOwnBytes)
         ASSERT_NE(this->RowNamed("Pics"), nullptr) << "the program brought it back";
         EXPECT_EQ(before, this->Saved(map, dir + "/undone.mmap"));
     }
-    this->Click(this->RowNamed("Pics"));
-    this->KeyToWindow(Qt::Key_X, Qt::ControlModifier);
-    this->Click(this->RowNamed("Other"));
-    this->KeyToWindow(Qt::Key_V, Qt::ControlModifier);
-    ASSERT_EQ(std::vector<std::string>{"Pics"}, SubTexts(this->TopicNamed(Central(map), "Other")));
+    ASSERT_NO_FATAL_FAILURE(this->CutAndPaste(map, "Pics", "Other"));
     EXPECT_EQ(pics, this->Saved(map, dir + "/pasted.mmap", "Pics"));
 }
 
