@@ -13,7 +13,7 @@
 //
 // A version's component derives its final class from this one (with ObjectRoot and its interface
 // map), and one of its files includes the definitions (CMmSyncAdapterLink.h, ...ToMm.h, ...FromMm.h,
-// ...Files.h, ...Kept.h) and instantiates the template once.
+// ...Files.h, ...Kept.h, ...KeptMap.h) and instantiates the template once.
 #pragma once
 #include "Addapters/mmcommon/BNTaskPropertiesT.h"
 #include "Addapters/mmcommon/CMmEventSink.h"
@@ -276,9 +276,10 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     void RecreateRelationships(std::vector<mmobj::Relationship>& links, bool untied = false);
 
     // ---- branches deleted while in step, kept to come back whole (CMmSyncAdapterKept.h)
-    // Keeps what MindManager holds for `task`'s branch, whose topic `topic` (no central topic) is about
-    // to go.
-    void KeepBranch(ITask* task, Topic* topic);
+    // Keeps what MindManager holds for `task`'s branch, whose topic `topic` is about to go; `whole`:
+    // the branch is a whole map, closing, and this is its copy (it is kept even when the adapter made
+    // all its topics).
+    void KeepBranch(ITask* task, Topic* topic, std::optional<KeptMapFile> whole = std::nullopt);
     // The links that end at a floating topic of the branch of `top` (its text `xml`, its topics read
     // into `records`) from topics outside it, added to `links`.
     void AddLinksToFloatingTopics(Topic* top, std::u16string_view xml, const std::vector<MmTopicRecord>& records,
@@ -312,6 +313,18 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     void RetargetTopicLinks(Document* map, const std::vector<std::pair<std::u16string, std::u16string>>& moved);
     void StartKeptProgress(const KeptArrival& arrival);
     void EndKeptProgress();
+
+    // ---- maps closed with their central topic's task, kept to come back whole (CMmSyncAdapterKeptMap.h)
+    // Keeps `map`, about to close with `task`, the task of its central topic `central`: a copy of
+    // the map as MindManager holds it, beside what is kept of its topics as of a deleted branch.
+    void KeepClosingMap(ITask* task, Topic* central, Document* map);
+    // The map kept for the branch of `arrival`, whose top `task` comes back at the top level, opened
+    // again and the branch's tasks tied to its topics; false when it cannot be (the caller then
+    // writes the branch into a new map).
+    bool ReopenKeptMap(const KeptArrival& arrival, ITask* task);
+    // The topic of a map opened again that `arrival` awaits for `task`: tied, and written where the
+    // task holds other values; false when `arrival` is of no such map.
+    bool KeptMapTopicBack(const KeptArrival& arrival, ITask* task);
 
     // ---- from MindManager (CMmSyncAdapterFromMm.h)
     HRESULT ImportMap(Document* map);

@@ -151,7 +151,8 @@ template <class Traits> void CMmSyncAdapter<Traits>::DocumentEvent(LONG flag, SH
         break;
     case mmEventFlagDocumentClosed: {
         m_metTopics.clear();
-        m_kept.DropMap(map);
+        // A map the adapter closes itself may come back whole: what is kept of its branches stays.
+        if (m_bReactToClose) m_kept.DropMap(map);
         const bn::com::CComPtr<ITaskTree> tree = TaskTree();
         if (m_bReactToClose && m_vbSyncOnlyOneMap != VARIANT_TRUE && tree) {
             const auto id = Refs().TaskOf(mmobj::TopicGuid(mmobj::CentralTopicOf(map.p).p), map.p);

@@ -32,7 +32,8 @@ template <class Traits> size_t CMmSyncAdapter<Traits>::TaskValues(ITask* task)
     return KeptTaskValues(r);
 }
 
-template <class Traits> void CMmSyncAdapter<Traits>::KeepBranch(ITask* task, Topic* topic)
+template <class Traits>
+void CMmSyncAdapter<Traits>::KeepBranch(ITask* task, Topic* topic, std::optional<KeptMapFile> whole)
 {
     if (!task || !topic) return;
     // The branch's text in one call: each topic's own part of it is what comes back.
@@ -46,10 +47,11 @@ template <class Traits> void CMmSyncAdapter<Traits>::KeepBranch(ITask* task, Top
     // own, even between topics made here.
     std::vector<mmobj::Relationship> links = RelationshipsOfSubtree(task);
     AddLinksToFloatingTopics(topic, xml.view(), records, links);
-    if (links.empty() && OnlyMadeHere(task, records)) return;
+    if (!whole && links.empty() && OnlyMadeHere(task, records)) return;
 
     KeptBranch branch;
     if (const MapPtr map = mmobj::DocumentOf(topic)) branch.map = static_cast<IUnknown*>(map.p);
+    branch.whole = std::move(whole);
     bn::com::CComPtr<ITask> parent;
     if (task->get_ParentTask(&parent) == S_OK && parent) branch.parent = mmtask::IdOf(parent);
     task->get_Index(&branch.index);
@@ -96,7 +98,10 @@ template <class Traits> void CMmSyncAdapter<Traits>::KeepBranch(ITask* task, Top
         }
     }
     // MindManager went away meanwhile: what was kept of it went with it.
-    if (!m_spApp) return;
+    if (!m_spApp) {
+        if (branch.whole && !branch.whole->copy.empty()) m_kept.Copies().Remove(branch.whole->copy);
+        return;
+    }
     branch.links = std::move(links);
     m_kept.Add(std::move(branch));
 }
@@ -318,6 +323,8 @@ void CMmSyncAdapter<Traits>::KeptTopicBack(const KeptArrival& arrival, ITask* ta
         const std::u16string* now = Refs().GuidOf(t.arrival);
         if (!t.guid.empty() && now && *now != t.guid) moved.emplace_back(t.guid, *now);
     }
+    // A map opened again holds its links and its topics' GUIDs as they were.
+    if (branch->reopened) links.clear(), moved.clear();
     const LONG top = branch->topics[0].arrival;
     m_kept.Drop(arrival.branch);
     if (arrival.branch == m_keptProgress) EndKeptProgress();

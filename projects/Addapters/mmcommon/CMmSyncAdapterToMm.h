@@ -100,32 +100,33 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::TaskNew(LONG NewTaskID)
     if (FAILED(hr)) return hr;
     bn::com::CComPtr<ITask> parent;
     TopicPtr topic, parentTopic;
-    if (task->get_ParentTask(&parent) != S_OK || !parent) {
-        if (OneMap()) {
-            // The document is one map: its root topics are the central topic's subtopics.
-            parentTopic = mmobj::CentralTopicOf(m_spDocument.p);
-            if (!parentTopic) return TopicMissing();
-        } else {
-            BusyScope noMapEvents(*this, true, false);
-            topic = mmobj::CentralTopicOf(AddMap(VARIANT_TRUE, hr).p);
-            if (FAILED(hr)) return hr;
-        }
-    } else {
+    const bool root = task->get_ParentTask(&parent) != S_OK || !parent;
+    if (!root) {
         parentTopic = Refs().FindTopic(mmtask::IdOf(parent));
         if (!parentTopic) return TopicMissing();
+    } else if (OneMap() && m_spDocument) {
+        // The document is one map: its root topics are the central topic's subtopics.
+        parentTopic = mmobj::CentralTopicOf(m_spDocument.p);
+        if (!parentTopic) return TopicMissing();
     }
-    // A branch the program deleted while in step, coming back: the topic as MindManager held it.
-    const std::optional<KeptArrival> kept = parentTopic ? FindKeptArrival(task, mmtask::IdOf(parent)) : std::nullopt;
+    // A branch the program deleted while in step, coming back: the topic as MindManager held it. A
+    // whole map that closed with its central topic's task comes back as it was, opened again.
+    const std::optional<KeptArrival> kept = FindKeptArrival(task, root ? 0 : mmtask::IdOf(parent));
     if (kept)
         StartKeptProgress(*kept);
     else
         EndKeptProgress();
+    if (kept && (parentTopic ? KeptMapTopicBack(*kept, task) : ReopenKeptMap(*kept, task))) return S_OK;
     std::optional<KeptTopic> keptTopic;
     if (const KeptBranch* branch = kept && kept->whole ? m_kept.Find(kept->branch) : nullptr)
         keptTopic = branch->topics[kept->topic]; // a copy: calls into MindManager may let go of the branch
     if (parentTopic) {
         if (FAILED(hr = CheckGone(parentTopic->AddSubTopic(name, &topic)))) return hr;
         if (topic) PlaceTopic(topic, parentTopic, task);
+    } else if (!OneMap()) {
+        BusyScope noMapEvents(*this, true, false);
+        topic = mmobj::CentralTopicOf(AddMap(VARIANT_TRUE, hr).p);
+        if (FAILED(hr)) return hr;
     }
     if (!topic) return TopicMissing();
     if (keptTopic && PutKeptTopic(*keptTopic, topic, task)) {
@@ -168,12 +169,16 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::TaskDelete(LONG TaskID)
     if (!topic) return TopicMissing();
     const bool central = mmobj::IsCentral(topic.p);
     const bn::com::CComPtr<ITask> task = mmtask::TaskOf(m_spTaskTree ? m_spTaskTree.p : TaskTree().p, TaskID);
-    // What MindManager holds for the branch, for an undo of the delete or a paste after a cut.
-    if (!central) KeepBranch(task, topic);
+    const MapPtr map = central ? mmobj::DocumentOf(topic.p) : MapPtr();
+    // What MindManager holds for the branch, for an undo of the delete or a paste after a cut; a map
+    // that closes is kept whole, changes it holds that are in no file too.
+    if (central && map)
+        KeepClosingMap(task, topic, map);
+    else if (!central)
+        KeepBranch(task, topic);
     ForgetTaskReferences(task);
     if (central) {
         // The map's closing is no deleted root topic for the program: it deletes the task itself.
-        const MapPtr map = mmobj::DocumentOf(topic.p);
         m_bReactToClose = false;
         const HRESULT hr = map ? CheckGone(map->Close()) : E_FAIL;
         m_bReactToClose = true;

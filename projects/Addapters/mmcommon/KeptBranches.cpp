@@ -41,6 +41,8 @@ void KeptBranches::DropAt(size_t i)
     for (const KeptTopic& topic : branch.topics)
         for (const AttachmentCopy& copy : topic.attachments)
             if (!copy.file.empty()) m_copies.Remove(copy.file);
+    // The copy MindManager opened a map from again is that map's file now: it stays as long as the adapter.
+    if (branch.whole && !branch.whole->copy.empty() && !branch.reopened) m_copies.Remove(branch.whole->copy);
 }
 
 void KeptBranches::DropMap(IUnknown* map)
@@ -48,6 +50,13 @@ void KeptBranches::DropMap(IUnknown* map)
     for (size_t i = m_branches.size(); i-- > 0;) {
         if (i < m_branches.size() && m_branches[i].map.IsEqualObject(map)) DropAt(i);
     }
+}
+
+void KeptBranches::MoveMap(IUnknown* from, IUnknown* to)
+{
+    if (!from) return;
+    for (KeptBranch& branch : m_branches)
+        if (branch.map.IsEqualObject(from)) branch.map = to;
 }
 
 void KeptBranches::Clear()

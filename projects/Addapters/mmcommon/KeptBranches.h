@@ -4,7 +4,8 @@
 // were written, view data, marks, ink), private copies of its attachments and the branch's links.
 // A topic is known again by the task it was tied to and by what that task held (KeptTaskValues), a
 // branch also by its place. The deletes of one command make one group; the last groups are kept, as
-// many as the program's undo list holds steps. Copies go when their branch goes.
+// many as the program's undo list holds steps. Copies go when their branch goes. A branch may be a
+// whole map that closed with the task of its central topic: a copy of the map comes with it.
 #pragma once
 #include "Addapters/mmcommon/MmAttachmentTransfer.h"
 #include "Addapters/mmcommon/MmObjects.h"
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -44,6 +46,14 @@ struct KeptTopic {
     bool back = false;
 };
 
+// A map that closed with the task of its central topic: a copy of it as MindManager held it then, to
+// open it again whole when the task comes back.
+struct KeptMapFile {
+    std::filesystem::path copy; // named as the map was
+    std::filesystem::path file; // its own file; empty when it had none
+    bool changed = false;       // it held changes that its own file does not
+};
+
 struct KeptBranch {
     bn::com::CComPtr<IUnknown> map;
     LONG parent = 0;                        // the parent task; 0: the top level
@@ -54,6 +64,9 @@ struct KeptBranch {
     unsigned long serial = 0; // names the branch while it is kept
     bool coming = false;      // a task brought its top back
     size_t back = 0;          // topics brought back
+    // The branch is a whole map (its top its central topic), and the map was opened again.
+    std::optional<KeptMapFile> whole;
+    bool reopened = false;
     // Once it is coming: the place of the topic each awaited task brings back.
     std::unordered_map<LONG, size_t> awaited;
 };
@@ -82,6 +95,8 @@ class KeptBranches
     void Drop(unsigned long serial);
     // Lets go of the branches of `map` (a map that closed).
     void DropMap(IUnknown* map);
+    // The branches of `from` are of `to` (the same map, opened again).
+    void MoveMap(IUnknown* from, IUnknown* to);
     void Clear();
     // Where copies of attachments are made; each belongs to the branch that names it.
     TempAttachmentCopies& Copies() { return m_copies; }

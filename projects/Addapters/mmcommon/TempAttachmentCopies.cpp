@@ -37,21 +37,55 @@ std::filesystem::path TempAttachmentCopies::Create(std::string_view extension)
     return copy;
 }
 
+std::filesystem::path TempAttachmentCopies::CreateNamed(std::string_view name)
+{
+    std::string file(name.substr(0, 200));
+    std::replace(file.begin(), file.end(), '/', '_');
+    std::replace(file.begin(), file.end(), '\0', '_');
+    if (file.empty() || file == "." || file == "..") file = "copy";
+    GUID guid{};
+    const std::filesystem::path base = ProcessCopiesFolder();
+    if (base.empty() || FAILED(CoCreateGuid(&guid)))
+        return {};
+    const std::filesystem::path folder = base / bn::com::utf16ToUtf8(bn::com::guidToString(guid));
+    if (::mkdir(folder.c_str(), 0700) != 0)
+        return {};
+    const std::filesystem::path copy = folder / file;
+    const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        ::rmdir(folder.c_str());
+        return {};
+    }
+    ::close(fd);
+    m_copies.push_back(copy);
+    m_folders.push_back(folder);
+    return copy;
+}
+
+void TempAttachmentCopies::RemoveCopy(const std::filesystem::path& copy)
+{
+    std::error_code ec;
+    std::filesystem::remove(copy, ec);
+    const auto folder = std::find(m_folders.begin(), m_folders.end(), copy.parent_path());
+    if (folder == m_folders.end())
+        return;
+    std::filesystem::remove_all(*folder, ec);
+    m_folders.erase(folder);
+}
+
 void TempAttachmentCopies::Remove(const std::filesystem::path& copy)
 {
     const auto it = std::find(m_copies.begin(), m_copies.end(), copy);
     if (it == m_copies.end())
         return;
-    std::error_code ec;
-    std::filesystem::remove(*it, ec);
+    RemoveCopy(*it);
     m_copies.erase(it);
 }
 
 void TempAttachmentCopies::RemoveAll()
 {
-    std::error_code ec;
     for (const std::filesystem::path& copy : m_copies)
-        std::filesystem::remove(copy, ec);
+        RemoveCopy(copy);
     m_copies.clear();
 }
 

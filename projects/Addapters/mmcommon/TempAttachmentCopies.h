@@ -1,6 +1,7 @@
 // The temporary files an adapter copies attachments into: in this process's folder of the program's
 // attachment temp folder (ProcessCopiesFolder), each named by a new GUID in registry form (and the
-// extension asked for), readable and writable by this user only. The adapter deletes only the copies it made:
+// extension asked for) or by the name asked for in a new folder so named, readable and writable by
+// this user only. The adapter deletes only the copies it made:
 // each once the program has read it, and whatever is left when the adapter lets go; what a process
 // killed left goes at the next start.
 #pragma once
@@ -20,6 +21,10 @@ public:
     // A new empty file (created here, never one that was there before), its name ending in
     // `extension` when one is given; empty when none could be made.
     std::filesystem::path Create(std::string_view extension = {});
+    // A new empty file named `name` (made a plain file name: no folders, never empty) in a new
+    // folder of its own, so that what is opened from it goes by that name; empty when none could be
+    // made. Removed with its folder.
+    std::filesystem::path CreateNamed(std::string_view name);
     // Deletes a copy made here; other paths are left alone.
     void Remove(const std::filesystem::path& copy);
     void RemoveAll();
@@ -30,5 +35,8 @@ public:
     const std::vector<std::filesystem::path>& Copies() const { return m_copies; }
 
 private:
+    void RemoveCopy(const std::filesystem::path& copy);
+
     std::vector<std::filesystem::path> m_copies;
+    std::vector<std::filesystem::path> m_folders; // those CreateNamed made
 };

@@ -63,6 +63,27 @@ TEST(KeptBranches, KeepsTheLastGroupsAndTheirCopiesOnly)
     EXPECT_FALSE(fs::exists(left));
 }
 
+// A map kept whole: its copy goes with its branch, unless MindManager opened the map from it again,
+// which makes the copy that map's file.
+TEST(KeptBranches, AKeptMapsCopyGoesWithItUnlessTheMapWasOpenedFromIt)
+{
+    KeptBranches kept;
+    fs::path copies[2];
+    for (fs::path& copy : copies) {
+        KeptBranch branch;
+        branch.topics.emplace_back().task = 1;
+        copy = kept.Copies().CreateNamed("plan.mmap");
+        branch.whole = KeptMapFile{copy, {}, true};
+        kept.CloseGroup();
+        kept.Add(std::move(branch));
+    }
+    kept.Branches().back().reopened = true;
+    kept.Drop(kept.Branches().front().serial);
+    kept.Drop(kept.Branches().front().serial);
+    EXPECT_FALSE(fs::exists(copies[0]));
+    EXPECT_TRUE(fs::exists(copies[1])) << "the map's file now";
+}
+
 // Topics that came back under new ids: the kept branches below them and the links to them follow,
 // each once, though a new id is one another of them had.
 TEST(KeptBranches, ANewIdReplacesTheOldWhereverItIsNamed)

@@ -324,6 +324,45 @@ template <class Version> class MmWindow : public MapWindowTest
         ASSERT_EQ(std::vector<std::string>{topic}, SubTexts(TopicNamed(Central(map), target)));
     }
 
+    // The root topic `root` deleted by the key while in step (`cut`: cut by Ctrl+X): its map closes
+    // in MindManager; Ctrl+Z (Ctrl+V) opens it again. MindManager's map then holds every element it
+    // held before, attachments' bytes and all, and its relationships as they were drawn. The map
+    // MindManager then holds.
+    std::shared_ptr<mm::MapState> UndoRootDelete(const std::string& dir, const char* root, bool cut = false)
+    {
+        // Written from MindManager's model: a save would change the map's file and its changes.
+        const auto written = [&](const std::string& file) {
+            std::string error;
+            if (model->maps().size() != 1) return std::string("(no map)");
+            EXPECT_TRUE(mm::writeMmap(file, model->maps().front()->doc, error)) << error;
+            return kept::Elements(file);
+        };
+        const auto sorted = [](std::vector<std::string> v) {
+            std::sort(v.begin(), v.end());
+            return v;
+        };
+        const std::string before = written(dir + "/before.mmap");
+        const std::vector<std::string> drawn = sorted(kept::Relationships(dir + "/before.mmap"));
+        if (cut)
+            Press(RowNamed(root), Qt::Key_X, Qt::ControlModifier);
+        else
+            Press(RowNamed(root), Qt::Key_Delete);
+        EXPECT_EQ(RowNamed(root), nullptr);
+        EXPECT_TRUE(model->maps().empty()) << "the map closed";
+        KeyToWindow(cut ? Qt::Key_V : Qt::Key_Z, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        EXPECT_NE(RowNamed(root), nullptr) << "the program brought it back";
+        EXPECT_EQ(before, written(dir + "/undone.mmap"));
+        EXPECT_EQ(drawn, sorted(kept::Relationships(dir + "/undone.mmap")));
+        return model->maps().size() == 1 ? model->maps().front() : nullptr;
+    }
+    // The program is in step with `map`: a caption `typed` on the root topic `root` reaches it.
+    void ExpectInStep(const mm::MapState& map, const char* root, const char* typed = "Typed")
+    {
+        RenameByKeys(RowNamed(root), typed);
+        EXPECT_EQ(typed, bn::com::utf16ToUtf8(map.doc.central().text)) << "in step with the map";
+    }
+
     HiddenHost mmHost;
     std::shared_ptr<mm::MmModel> model;
     CComPtr<typename Version::Application> mmApp;
@@ -875,6 +914,70 @@ TYPED_TEST(MmWindow, ARelationshipToAFloatingTopicUnderASubtopicComesBackWithIts
     ASSERT_NO_FATAL_FAILURE(this->CutAndPaste(map, "Keep", "Holder"));
     this->Saved(map, dir + "/pasted.mmap");
     EXPECT_EQ(drawn, kept::Relationships(dir + "/pasted.mmap", true));
+}
+
+// Delete on the root topic while in step closes its map in MindManager; Ctrl+Z opens it again whole
+// (its topics, floating topic, relationships, attachments, notes, collapsed marks and offsets): a map
+// saved in step from its own file, which holds it: the map is its file again, with no changes.
+TYPED_TEST(MmWindow, UndoOfTheRootsDeleteOpensItsSavedMapAgainFromItsFile)
+{
+    const std::string dir = makeTempDir("keptsavedmap");
+    const auto opened = this->OpenKeptMap(dir);
+    this->ConnectProgram(false);
+    ASSERT_EQ(S_OK, opened->Save());
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(this->model->maps().front()->modified);
+    const auto map = this->UndoRootDelete(dir, "Plan");
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(std::filesystem::absolute(dir + "/plan.mmap").lexically_normal().string(), map->path);
+    EXPECT_FALSE(map->readOnly);
+    EXPECT_FALSE(map->modified);
+    this->ExpectInStep(*map, "Plan");
+}
+
+// The same for a map holding changes that are in no file (a caption changed in MindManager): Ctrl+Z
+// brings the changes back, and the map still holds changes that are in no file: MindManager asks
+// before it drops it and asks where to save it. The root cut by Ctrl+X and pasted by Ctrl+V brings
+// the map back whole too.
+TYPED_TEST(MmWindow, UndoOfTheRootsDeleteBringsBackAMapsUnsavedChanges)
+{
+    const std::string dir = makeTempDir("keptchangedmap");
+    const auto map = this->OpenKeptMap(dir);
+    this->ConnectProgram(false);
+    ASSERT_EQ(S_OK, this->TopicNamed(Central(map), "Other")->put_Text(CComBSTR(u"Changed")));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(this->model->maps().front()->modified);
+    const auto reopened = this->UndoRootDelete(dir, "Plan");
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(u"plan.mmap", mm::MmModel::name(*reopened));
+    EXPECT_TRUE(reopened->modified) << "MindManager asks before it drops the map";
+    EXPECT_TRUE(reopened->readOnly) << "and asks where to save it";
+    this->ExpectInStep(*reopened, "Plan");
+
+    const auto pasted = this->UndoRootDelete(dir, "Typed", true);
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_TRUE(pasted->modified);
+    this->ExpectInStep(*pasted, "Typed", "Typed again");
+}
+
+// A map never saved, with a relationship, an attachment and a collapsed topic: Ctrl+Z brings it back
+// whole, still a map with changes in no file.
+TYPED_TEST(MmWindow, UndoOfTheRootsDeleteBringsBackAMapNeverSaved)
+{
+    const std::string dir = makeTempDir("keptnewmap");
+    const auto map = this->AddMap(u"Plan");
+    const auto a = AddSub(Central(map), u"A");
+    const auto b = AddSub(Central(map), u"B");
+    AddSub(a, u"A1");
+    Relate(a.p, b.p, u"then");
+    TestFixture::Attach(b, dir + "/b.txt", "bee");
+    ASSERT_EQ(S_OK, a->put_Collapsed(VARIANT_TRUE));
+    this->ConnectProgram(false);
+    const auto reopened = this->UndoRootDelete(dir, "Plan");
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_TRUE(reopened->modified);
+    EXPECT_TRUE(reopened->readOnly);
+    this->ExpectInStep(*reopened, "Plan");
 }
 
 // A metafile in a topic's notes, which Qt cannot draw and the program shows as a placeholder, comes

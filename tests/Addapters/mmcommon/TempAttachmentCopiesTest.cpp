@@ -43,6 +43,37 @@ TEST(TempAttachmentCopies, PrivateCopiesThatGoAgain)
     fs::remove(other);
 }
 
+// A copy made under a name is that plain name in a new folder of its own (a name that would climb
+// out of it, or say nothing, is made plain), and goes with its folder.
+TEST(TempAttachmentCopies, NamedCopiesInFoldersOfTheirOwn)
+{
+    fs::path plan, climb, again, empty;
+    {
+        TempAttachmentCopies copies;
+        plan = copies.CreateNamed("plan.mmap");
+        again = copies.CreateNamed("plan.mmap");
+        climb = copies.CreateNamed("../../x.mmap");
+        empty = copies.CreateNamed("");
+        ASSERT_FALSE(plan.empty() || again.empty() || climb.empty() || empty.empty());
+        EXPECT_EQ("plan.mmap", plan.filename());
+        EXPECT_NE(plan.parent_path(), again.parent_path());
+        EXPECT_EQ(plan.parent_path().parent_path(), GetAttachmentTempFolder() / ("copies-" + std::to_string(getpid())));
+        EXPECT_EQ(".._.._x.mmap", climb.filename());
+        EXPECT_EQ(climb.parent_path().parent_path(), plan.parent_path().parent_path());
+        EXPECT_EQ("copy", empty.filename());
+        struct stat st {};
+        ASSERT_EQ(stat(plan.parent_path().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+        std::ofstream(plan.parent_path() / "beside") << "made by whoever wrote the copy";
+        copies.Remove(plan);
+        EXPECT_FALSE(fs::exists(plan.parent_path()));
+        EXPECT_TRUE(fs::exists(again));
+    }
+    EXPECT_FALSE(fs::exists(again.parent_path()));
+    EXPECT_FALSE(fs::exists(climb.parent_path()));
+}
+
 // A process killed leaves its copies; the next process removes them, and never those of a process
 // still running.
 TEST(TempAttachmentCopies, CopiesOfEndedProcessesGoAtTheNextStart)
