@@ -1117,32 +1117,65 @@ TYPED_TEST(MmWindow, ARealMapsBranchDeletedAndBroughtBackIsInTheMapAsItWas)
     this->UndoBranchDelete(map, 1, dir);
 }
 
-// A real map that MindManager wrote with relationships (BN_REAL_MMAP_DIR): the branch that holds an
-// end of its first relationship deleted by the key and brought back by Ctrl+Z: the saved map holds
-// every element it held before, its relationships drawn as they were.
+// A real map that MindManager wrote with relationships (BN_REAL_MMAP_DIR): the branch that holds a
+// topic at an end of a relationship (one whose other end is a floating topic where a map has one)
+// deleted by the key and brought back by Ctrl+Z: the saved map holds every element it held before,
+// its relationships drawn as they were.
 TYPED_TEST(MmWindow, ARealMapsRelationshipsComeBackAsDrawnWithTheirBranch)
 {
+    using Document = typename TestFixture::Document;
     const auto paths = RealMapPaths();
     if (!paths || paths->empty()) GTEST_SKIP() << "BN_REAL_MMAP_DIR names no folder of real maps";
-    const auto found = std::find_if(paths->begin(), paths->end(), [](const std::string& p) {
-        return bn::standins::mm::testing::archiveEntry(p, "Document.xml").value_or("").find("<ap:Relationship ") !=
-               std::string::npos;
-    });
-    if (found == paths->end()) GTEST_SKIP() << "no real map holds a relationship";
-    SCOPED_TRACE(*found);
+    struct Pick {
+        std::string path;
+        LONG position = 0; // of the branch below the central topic
+        bool floating = false;
+    };
+    std::optional<Pick> pick;
+    for (const std::string& path : *paths) {
+        if (bn::standins::mm::testing::archiveEntry(path, "Document.xml").value_or("").find("<ap:Relationship ") ==
+            std::string::npos)
+            continue;
+        CComPtr<IDispatch> opened;
+        if (this->documents->Open(CComBSTR(bn::com::utf8ToUtf16(path)), CComBSTR(u""), VARIANT_FALSE, &opened) != S_OK)
+            continue;
+        const mm::MapState& state = *this->model->maps().back();
+        for (const mm::MapRelationship& r : state.doc.relationships) {
+            for (const auto& [end, other] : {std::pair{r.topic1, r.topic2}, std::pair{r.topic2, r.topic1}}) {
+                const mm::MapTopic* top = state.topic(end);
+                if (!top || top == &state.doc.central()) continue;
+                while (top && top->parent() != &state.doc.central())
+                    top = top->parent();
+                const bool floating = !state.topic(other);
+                if (top && (!pick || (floating && !pick->floating)))
+                    pick = Pick{path, LONG(top->index()) + 1, floating};
+            }
+        }
+        ASSERT_EQ(S_OK, mmobj::As<Document>(opened)->Close());
+        if (pick && pick->floating) break;
+    }
+    if (!pick) GTEST_SKIP() << "no real map holds a relationship between topics";
+    SCOPED_TRACE(pick->path);
     const std::string dir = makeTempDir("keptrealrel");
     CComPtr<IDispatch> opened;
-    ASSERT_EQ(S_OK, this->documents->Open(CComBSTR(bn::com::utf8ToUtf16(*found)), CComBSTR(u""), VARIANT_FALSE, &opened));
-    const auto map = mmobj::As<typename TestFixture::Document>(opened);
+    ASSERT_EQ(S_OK,
+              this->documents->Open(CComBSTR(bn::com::utf8ToUtf16(pick->path)), CComBSTR(u""), VARIANT_FALSE, &opened));
     this->ConnectProgram(false);
-    const mm::MapState& state = *this->model->maps().front();
-    ASSERT_FALSE(state.doc.relationships.empty());
-    const mm::MapTopic* end = state.topic(state.doc.relationships.front().topic1);
-    if (!end || end == &state.doc.central()) end = state.topic(state.doc.relationships.front().topic2);
-    ASSERT_TRUE(end && end != &state.doc.central());
-    while (end->parent() != &state.doc.central())
-        end = end->parent();
-    this->UndoBranchDelete(map, LONG(end->index()) + 1, dir);
+    this->UndoBranchDelete(mmobj::As<Document>(opened), pick->position, dir);
+}
+
+// A real map that MindManager wrote (BN_REAL_MMAP_DIR; one with relationships when there is one): its
+// root topic deleted in step and brought back by Ctrl+Z: MindManager holds the map as it was.
+TYPED_TEST(MmWindow, ARealMapDeletedAtItsRootComesBackWhole)
+{
+    const std::optional<std::string> real = this->RealMapHolding("<ap:Relationship ");
+    if (!real) GTEST_SKIP() << "BN_REAL_MMAP_DIR names no folder of real maps";
+    SCOPED_TRACE(*real);
+    const auto map = this->OpenInStep(*real);
+    ASSERT_NE(map, nullptr);
+    const std::string root = TextOf(Central(map));
+    ASSERT_NE(this->RowNamed(root.c_str()), nullptr);
+    EXPECT_NE(this->UndoRootDelete(makeTempDir("keptrealmap"), root.c_str()), nullptr);
 }
 
 // What MindManager holds for topics the program made comes back too: a link made in MindManager to
