@@ -1,7 +1,8 @@
 #include "common/OpenRefusal.h"
 
+#include "common/FailureReason.h"
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,9 +33,8 @@ std::u16string FileAccessProblem(std::u16string_view path)
 std::u16string OpenFailureReason(std::u16string_view readerReason, long hr)
 {
     if (!readerReason.empty()) return std::u16string(readerReason);
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(hr) & 0xFFFFFFFFul);
-    return u"It could not be read as a document (error " + bn::com::utf8ToUtf16(code) + u").";
+    if (std::u16string words = FailureCodeWords(hr); !words.empty()) return words;
+    return u"It could not be read as a document (" + FailureCodeText(hr) + u").";
 }
 
 std::u16string OpenRefusalMessage(std::u16string_view path, std::u16string_view reason)

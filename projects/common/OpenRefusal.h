@@ -12,7 +12,7 @@
 // or may not be read. Empty when it can be read.
 std::u16string FileAccessProblem(std::u16string_view path);
 
-// The reason a reader gives, or, when it gives none, the most a failure code says.
+// The reason a reader gives, or, when it gives none, what its failure code says (FailureReason.h).
 std::u16string OpenFailureReason(std::u16string_view readerReason, long hr);
 
 // "Cannot open FILE." and the reason in a paragraph of its own.

@@ -1,5 +1,6 @@
 // fuzz-libs: bnmindmanagermodel bnmm6ink Qt6::Gui
-// Document.xml of a map on arbitrary text, weighed as the map reader weighs it: what it reads it
+// Document.xml of a map on arbitrary text (UTF-16 too, after its byte-order mark), taken in two pieces
+// and weighed as the map reader takes and weighs it: what it reads it
 // writes back, what it writes reads again and writes the same, a changed font or caption reads back changed,
 // the central topic's XML given a handwritten caption by the adapter's ink update is put back and
 // handed out again with that ink, whatever prefixes the map binds, and the central topic's notes put
@@ -9,6 +10,7 @@
 #include "Addapters/mmcommon/TopicInk.h"
 #include "platform/com/Bstr.h"
 #include "platform/xml/XmlShape.h"
+#include "standins/mindmanager/DocumentXmlText.h"
 #include "standins/mindmanager/MapNotes.h"
 #include "standins/mindmanager/MapXml.h"
 #include "standins/mindmanager/MmapFile.h"
@@ -29,9 +31,16 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const char* bytes = reinterpret_cast<const char*>(data);
+    DocumentXmlText document(size);
     bn::xml::XmlShape shape({MmapLimits::Nodes, MmapLimits::Depth});
-    if (!shape.feed(text.data(), text.size())) return 0;
+    // Split where the last byte says, so that a piece may end inside a character or a surrogate pair.
+    const size_t split = size ? data[size - 1] % (size + 1) : 0;
+    for (const auto& [from, length] : {std::pair{size_t(0), split}, std::pair{split, size - split}}) {
+        std::string_view added;
+        if (!document.append(bytes + from, length, added) || !shape.feed(added.data(), added.size())) return 0;
+    }
+    const std::string_view text = document.text();
     // Attachments resolve to nothing: the map is then one not read whole, which still writes.
     const AttachmentResolver none = [](MapAttachment&, std::string_view, std::string&) { return false; };
     const auto entryOf = [](const MapAttachment& a) { return a.entry; };

@@ -13,6 +13,7 @@
 
 #include "Brennic/core/IApplicationDialogs.h"
 #include "Brennic/core/PluginLoader.h"
+#include "common/FailureReason.h"
 #include "common/OpenRefusal.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ComBstr.h"
@@ -44,13 +45,6 @@ int fail(const std::string& message)
 {
     std::fprintf(stderr, "bndoc: %s\n", message.c_str());
     return 1;
-}
-
-std::string hex(HRESULT hr)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
-    return text;
 }
 
 // The description of the calling thread's error information, taken away from it; empty when none.
@@ -122,8 +116,8 @@ class Session
         adapter->Connect(m_host);
         const HRESULT hr = adapter->FileSaveAs(CComBSTR(file));
         if (FAILED(hr)) {
-            const std::string reason = takeErrorText();
-            return fail(std::string("cannot save ") + path + ": " + (reason.empty() ? hex(hr) : reason));
+            const std::u16string reason = SaveFailureReason(bn::com::utf8ToUtf16(takeErrorText()), hr);
+            return fail(std::string("cannot save ") + path + ": " + bn::com::utf16ToUtf8(reason));
         }
         if (hr == S_FALSE) ShowAdapterMessage(); // saved, with something to tell
         return 0;

@@ -30,7 +30,7 @@ template <class Traits> class MmReferences
     // Ties `taskId` to `guid` in `document`. A task tied before loses its old GUID both ways.
     void Set(LONG taskId, const std::u16string& guid, Document* document)
     {
-        if (m_ties->Set(taskId, guid, document)) Log(u"CBNReferences : replaycing old reference");
+        if (m_ties->Set(taskId, guid, document)) Log(u"CBNReferences : replacing old reference");
     }
     void SetFromTopic(LONG taskId, Topic* topic)
     {

@@ -25,7 +25,7 @@ bn::win::NamedMutex& logMutex()
     return mutex;
 }
 
-// "\n<dd-mm-yy HH:MM:SS> - th(0x<id>) |": the time is formatted once a second, the thread's id once a
+// "<dd-mm-yy HH:MM:SS> - th(0x<id>) |": the time is formatted once a second, the thread's id once a
 // thread, as an import writes many records a second.
 std::string recordHead()
 {
@@ -40,7 +40,7 @@ std::string recordHead()
         stampedAt = now;
     }
     char head[160];
-    std::snprintf(head, sizeof head, "\n%s - th(0x%x) |", stamp, thread);
+    std::snprintf(head, sizeof head, "%s - th(0x%x) |", stamp, thread);
     return head;
 }
 
@@ -144,7 +144,9 @@ void flushBatch()
 
 int WriteLog(std::u16string_view message)
 {
-    std::string record = recordHead() + bn::com::utf16ToUtf8(message);
+    // Each record ends its line: what another writer puts on the same stream after it (an error of
+    // the program that loaded the adapter) starts a line of its own.
+    std::string record = recordHead() + bn::com::utf16ToUtf8(message) + '\n';
     if (t_batch.depth == 0) return writeRecords(record);
     t_batch.records += record;
     if (t_batch.records.size() >= kBatchLimit) flushBatch();

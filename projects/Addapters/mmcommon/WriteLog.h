@@ -7,7 +7,7 @@
 // one is kept as "<log>.1" (replacing an older one).
 constexpr long long WriteLogLimit = 4LL << 20;
 
-// Appends one record, "\n<dd-mm-yy HH:MM:SS> - th(0x<thread id>) |<message>", to the log and to the
+// Appends one record, "<dd-mm-yy HH:MM:SS> - th(0x<thread id>) |<message>\n", to the log and to the
 // standard error stream (never to the standard output, which is the loading program's). The message
 // is written as it stands: topic texts, GUIDs and other outside text are never read as a format.
 // Returns 0, or 1 when the log cannot be opened (the caller goes on).

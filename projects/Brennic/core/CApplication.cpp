@@ -93,8 +93,8 @@ void CApplication::OnMainWindowDestroyed()
 std::u16string CApplication::GetDocTitle() const
 {
     std::u16string name = m_strDocName;
-    if (name == u"Default" && m_bSyncMode && !m_bStandAlone && m_pConnectedAdapter && !m_strHostMapName.empty())
-        name = m_strHostMapName;
+    // A map that came from the host and has no file here yet is known by the host's name for it.
+    if (name == u"Default" && !m_strHostMapName.empty()) name = m_strHostMapName;
     const size_t slash = name.find_last_of(u'/');
     if (slash != std::u16string::npos && slash + 1 < name.size()) name.erase(0, slash + 1);
     return name;

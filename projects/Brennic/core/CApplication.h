@@ -91,11 +91,16 @@ class CApplication final : public bn::com::ObjectRoot<CApplication>,
     // The document and the connection, for the window's commands.
     const std::u16string& GetDocName() const { return m_strDocName; }
     // The name the window shows for the document: the file's name without its folder (a document
-    // opened by its path keeps the whole path as its name); in step with a host application, while
-    // the document has no name of its own, the name of the host's map as the adapter gave it when
-    // the host connected.
+    // opened by its path keeps the whole path as its name); while a map that came from a host
+    // application (in step, sent over once, or kept after the host went away) has no name of its
+    // own, the name of the host's map as the adapter gave it when the host connected.
     std::u16string GetDocTitle() const;
-    void SetDocName(std::u16string name) { m_strDocName = std::move(name); }
+    // A name given here replaces the host's name for the map (another map, or a file of its own).
+    void SetDocName(std::u16string name)
+    {
+        m_strDocName = std::move(name);
+        m_strHostMapName.clear();
+    }
     const std::u16string& GetDocPath() const { return m_strDocPath; }
     void SetDocPath(std::u16string path) { m_strDocPath = std::move(path); }
     IBNAdapter* GetConnectedAdapter() const { return m_pConnectedAdapter; }
@@ -180,8 +185,8 @@ class CApplication final : public bn::com::ObjectRoot<CApplication>,
     ITreeControl* m_pTreeCtrl = nullptr; // not owned
     bool m_bModified = false;
     std::u16string m_strDocName = u"Default";
-    // The host's map as its adapter names it, taken once the program is in step with it (asking the
-    // host is a call into another program: never while the window paints).
+    // The host's map as its adapter names it, taken once the host connected (asking the host is a
+    // call into another program: never while the window paints).
     std::u16string m_strHostMapName;
     std::u16string m_strDocPath;
     bool m_bSyncMode = false;

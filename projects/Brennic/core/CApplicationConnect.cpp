@@ -90,16 +90,17 @@ HRESULT CApplication::Connect(IUnknown* pHostApp, BSTR bsHostAppId, LONG hwndHos
     m_nDocTypeIndex = 0;
     if (!accepted) return E_FAIL;
 
+    // The map's name for the title, asked once: the title is made while the window paints. It stays
+    // the title of a map sent over once, and of one kept after the host went away.
+    bn::com::CComBSTR file;
+    m_strHostMapName.clear();
+    if (SUCCEEDED(accepted->get_FileName(&file)) && file.Length() != 0) m_strHostMapName = file.view();
     // 9. A one-time import is done once the adapter has brought the map over.
     if (sendTo) {
         acceptedHost->DisconnectFromHostApp();
         m_pConnectedAdapter = nullptr;
         SetStandAloneLayout(true);
     } else {
-        // The map's name for the title, asked once: the title is made while the window paints.
-        bn::com::CComBSTR file;
-        m_strHostMapName.clear();
-        if (SUCCEEDED(accepted->get_FileName(&file)) && file.Length() != 0) m_strHostMapName = file.view();
         SetStandAloneLayout(false);
         WatchHost(pHostApp);
     }

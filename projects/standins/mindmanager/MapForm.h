@@ -60,6 +60,7 @@ struct FormPiece {
     std::vector<std::pair<std::u16string, std::u16string>> groupValues; // Custom: as read
     std::vector<uint64_t> ids;                                          // Attachments: the attachments as read
     std::string tail, endTag; // a container: the text after its last child, its end tag
+    bool heldTopics = false;  // SubTopics: it held topics as read
 };
 
 // An element kept as pieces: a topic, a relationship, the map.

@@ -5,12 +5,15 @@
 #include "platform/zip/UnpackBudget.h"
 #include "platform/zip/ZipReader.h"
 #include "standins/common/ZipEntry.h"
+#include "standins/common/ZipOutput.h"
+#include "standins/mindmanager/DocumentXmlText.h"
 #include "standins/mindmanager/MapValues.h"
 #include "standins/mindmanager/MapXml.h"
 
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -182,15 +185,13 @@ bool readMmap(const std::string& path, MapDocument& map, std::string& error)
 
     // Document.xml is weighed as it unpacks: a map of millions of elements is refused before its
     // tree is built, and before the rest of it is unpacked.
-    std::string xml;
     // Room for the size the archive gives (weighed above), so that a long text is not copied as it
     // grows; room not written to takes no memory, should the size be forged.
-    xml.reserve(size_t(info.uncompressedSize));
+    DocumentXmlText xml(size_t(info.uncompressedSize));
     xml::XmlShape shape({MmapLimits::Nodes, MmapLimits::Depth});
     const zip::Error e = zip.extract(info.name, MmapLimits::DocumentXml, [&](const char* data, size_t size) {
-        if (!shape.feed(data, size)) return false;
-        xml.append(data, size);
-        return true;
+        std::string_view added;
+        return xml.append(data, size, added) && shape.feed(added.data(), added.size());
     });
     if (shape.excess() != xml::XmlShape::Excess::None) return refuse(shapeReason(shape.excess()));
     if (e != zip::Error::None) {
@@ -229,7 +230,7 @@ bool readMmap(const std::string& path, MapDocument& map, std::string& error)
         return attachments.resolvePicture(a, uri, why);
     };
     std::string reason;
-    if (!readDocumentXml(xml, map, resolve, reason, resolvePicture)) return refuse(reason);
+    if (!readDocumentXml(xml.text(), map, resolve, reason, resolvePicture)) return refuse(reason);
     for (MapArchive::Entry& entry : archive->entries)
         entry.attachments = !entry.document && attachments.named(entry.stored.info.name);
     if (incomplete.empty()) incomplete = attachments.lack();
@@ -260,14 +261,18 @@ bool writeMmap(const std::string& path, const MapDocument& map, std::string& err
     };
     const std::string xml = documentXml(map, entryOf);
 
-    win::SaveFile save;
-    if (const int e = save.open(path); e != 0) {
-        error = "The map cannot be saved as " + file + ": " + std::strerror(e) + ".";
+    // Why the file cannot be written, as a user can act on it.
+    const auto refuse = [&](int e, const char* otherwise) {
+        const std::string why = e == ENOSPC || e == EDQUOT ? "the disk is full"
+                                : e != 0                   ? std::strerror(e)
+                                                           : otherwise;
+        error = "The map cannot be saved as " + file + ": " + why + ".";
         return false;
-    }
-    // minizip writes through a path: the save's own file, reopened.
-    const std::string through = "/proc/self/fd/" + std::to_string(save.fd());
-    zipFile zip = zipOpen64(through.c_str(), APPEND_STATUS_CREATE);
+    };
+    win::SaveFile save;
+    if (const int e = save.open(path); e != 0) return refuse(e, "");
+    ZipOutput output(save.fd());
+    zipFile zip = output.zip();
     bool ok = zip != nullptr;
     bool documentWritten = false;
     const auto writeDocument = [&](const std::string& name, const std::string& comment) {
@@ -305,15 +310,9 @@ bool writeMmap(const std::string& path, const MapDocument& map, std::string& err
                          std::string(kArchiveScheme) + written.name);
     }
     const char* comment = map.archive && !map.archive->comment.empty() ? map.archive->comment.c_str() : nullptr;
-    if (zip && zipClose(zip, comment) != ZIP_OK) ok = false;
-    if (!ok) {
-        error = "The map cannot be saved as " + file + ": the archive cannot be written.";
-        return false;
-    }
-    if (const int e = save.commit(); e != 0) {
-        error = "The map cannot be saved as " + file + ": " + std::strerror(e) + ".";
-        return false;
-    }
+    if (!output.close(comment)) ok = false;
+    if (!ok) return refuse(output.error(), "the archive cannot be written");
+    if (const int e = save.commit(); e != 0) return refuse(e, "");
     return true;
 }
 

@@ -426,19 +426,23 @@ bool TopicReader::read(const pugi::xml_node& element, MapTopic& topic, bool read
             piece.text = std::string(sub->startTag);
             piece.endTag = std::string(sub->endTag);
             size_t inner = sub->contentBegin;
-            for (pugi::xml_node t = child.first_child(); readSubtopics && t; t = t.next_sibling()) {
+            for (pugi::xml_node t = child.first_child(); t; t = t.next_sibling()) {
                 if (!s.isAp(t, "Topic")) continue;
                 const ElementPlace* sp = s.place(t);
                 if (!sp || sp->begin < inner) {
                     error = "a topic cannot be placed in its text";
                     return false;
                 }
-                auto subtopic = std::make_unique<MapTopic>();
-                if (!read(t, *subtopic, true, depth + 1, s.text.substr(inner, sp->begin - inner))) return false;
+                piece.heldTopics = true;
+                if (readSubtopics) {
+                    auto subtopic = std::make_unique<MapTopic>();
+                    if (!read(t, *subtopic, true, depth + 1, s.text.substr(inner, sp->begin - inner))) return false;
+                    topic.insertChild(topic.children().size(), std::move(subtopic));
+                }
                 inner = sp->end;
-                topic.insertChild(topic.children().size(), std::move(subtopic));
             }
-            if (readSubtopics) piece.tail = std::string(s.text.substr(inner, sub->contentEnd - inner));
+            // After the last topic: the topic's own subtopics go before it when a client's text is put.
+            piece.tail = std::string(s.text.substr(inner, sub->contentEnd - inner));
         } else if (s.isAp(child, "TopicViewGroup") && !seen[size_t(Part::ViewGroup)] &&
                    (!child.attribute("ViewIndex") || std::strcmp(child.attribute("ViewIndex").value(), "0") == 0)) {
             take(Part::ViewGroup);
@@ -836,9 +840,19 @@ void TopicWriter::write(std::string& out, const MapTopic& topic, bool standalone
     // The subtopics are written straight into `out` below: a topic's text is never copied into its
     // parent's, which would copy a deep map's lower levels once for every level above them.
     const bool subtopics = !topic.children().empty();
-    for (Item& item : items)
-        if (item.part != Part::Raw && item.part != Part::SubTopics)
+    for (Item& item : items) {
+        if (item.part == Part::SubTopics && !subtopics) {
+            // An element read without topics stays as read while the topic has none, as what a get
+            // gave must come back from a put (a second one after it is kept as read too); one whose
+            // topics are all gone goes.
+            const FormPiece* piece = pieceOf[size_t(Part::SubTopics)];
+            if (!piece->heldTopics)
+                item.text = piece->leading + piece->text + (piece->endTag.empty() ? "" : piece->tail + piece->endTag);
+            item.part = Part::Raw;
+        } else if (item.part != Part::Raw && item.part != Part::SubTopics) {
             item.text = partText(item.part).value_or(std::string());
+        }
+    }
     for (Part part : kModelled) {
         if (pieceOf[size_t(part)]) continue;
         if (part == Part::Labels && !labels) continue;
@@ -862,7 +876,6 @@ void TopicWriter::write(std::string& out, const MapTopic& topic, bool standalone
             std::string().swap(item.text); // a long caption is not held twice over while the rest is written
             continue;
         }
-        if (!subtopics) continue;
         const FormPiece* piece = pieceOf[size_t(Part::SubTopics)];
         const std::string element = qualifiedName(ap, elementOf(Part::SubTopics));
         if (piece) {

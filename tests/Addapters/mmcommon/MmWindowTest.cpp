@@ -1284,7 +1284,8 @@ template <class Version> class MmWindowGone : public MmWindow<Version>
     }
     // MindManager killed, the caption `from` renamed `to` by F2; once the window has said MindManager
     // went away, Ctrl+S with the dialog answering `name` as a MindManager map: the saved file's
-    // Document.xml, and in `shown` what the window said besides.
+    // Document.xml, and in `shown` what the window said besides. The window's title and the band
+    // above the tree before the save are kept in `titleWhenGone` and `bandWhenGone`.
     std::string KillAndSaveMapByKeys(const char* from, const char* to, const std::string& name,
                                      std::vector<std::string>& shown)
     {
@@ -1293,6 +1294,8 @@ template <class Version> class MmWindowGone : public MmWindow<Version>
         this->RenameByKeys(this->RowNamed(from), to);
         QTest::qWait(100);
         EXPECT_EQ(std::vector<std::string>{kMapStays}, this->messages.shown);
+        titleWhenGone = this->theApp.GetMainFrame()->windowTitle();
+        bandWhenGone = this->theApp.GetMainFrame()->GetView()->TitleText();
         this->messages.shown.clear();
         saveAnswer.answer = QString::fromStdString(dir + "/" + name);
         this->theApp.GetMainFrame()->activateWindow();
@@ -1313,6 +1316,7 @@ template <class Version> class MmWindowGone : public MmWindow<Version>
 
     pid_t server = 0;
     std::string dir;
+    QString titleWhenGone, bandWhenGone;
     SaveDialogAnswer saveAnswer;
     bn::ui::FileDialogs* previousFiles = nullptr;
     IApplicationHost* previousHost = nullptr;
@@ -1435,7 +1439,8 @@ TYPED_TEST(MmWindowGone, KeysMeantForTheTreeDoNotCloseTheGoneBoxUnread)
 // A map MindManager holds as its file holds it, in step; MindManager killed, the file at its path
 // replaced by another map and a caption renamed by F2, then Ctrl+S as a MindManager map: the saved map
 // is the map MindManager held (the copy the program took as it came over), every element kept, with
-// the new caption, and nothing is said but that MindManager went away.
+// the new caption, and nothing is said but that MindManager went away. Until then the window goes on
+// naming the map as it did in step.
 TYPED_TEST(MmWindowGone, ASaveAfterMindManagerWentAwayKeepsTheMapAsItCameOver)
 {
     this->OpenKeptMap(this->dir);
@@ -1446,6 +1451,9 @@ TYPED_TEST(MmWindowGone, ASaveAfterMindManagerWentAwayKeepsTheMapAsItCameOver)
     std::vector<std::string> shown;
     const std::string saved = this->KillAndSaveMapByKeys("Other", "Built", "kept.mmap", shown);
     EXPECT_EQ(std::vector<std::string>{}, shown);
+    // The map is still known by its name, not as a new map's "Default".
+    EXPECT_TRUE(this->titleWhenGone.endsWith(QStringLiteral(" - plan.mmap"))) << this->titleWhenGone.toStdString();
+    EXPECT_EQ(this->bandWhenGone, QStringLiteral("plan.mmap"));
     ExpectKept(before, saved, "Built");
     EXPECT_EQ(std::string::npos, saved.find("UserName=\"Ann\"")) << "not the map put at MindManager's path";
 }

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kHead = R"(\n\d\d-\d\d-\d\d \d\d:\d\d:\d\d - th\(0x[0-9a-f]+\) \|)";
+const std::string kHead = R"(\d\d-\d\d-\d\d \d\d:\d\d:\d\d - th\(0x[0-9a-f]+\) \|)";
 
 class WriteLogTest : public ::testing::Test {
 protected:
@@ -60,23 +60,23 @@ Streams capturing(const std::function<void()>& call)
     return streams;
 }
 
-// The messages of a log's records, in order (the messages here have no line breaks).
+// The messages of a log's records, in order: each record a line of its own, ended (the messages here
+// have no line breaks).
 std::vector<std::string> messagesOf(const std::string& text)
 {
     std::vector<std::string> messages;
-    const std::regex head(kHead.substr(2)); // without the line feed
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start + 1);
+    const std::regex head(kHead);
+    EXPECT_TRUE(text.empty() || text.back() == '\n') << "the last record ends its line";
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
-        const size_t bar = text.find(") |", start);
-        if (text[start] == '\n' && bar < end) {
-            EXPECT_TRUE(std::regex_match(text.substr(start + 1, bar + 3 - start - 1), head));
-            messages.push_back(text.substr(bar + 3, end - bar - 3));
-        } else {
-            ADD_FAILURE() << "not a record: " << text.substr(start, 80);
-        }
-        start = end;
+        const std::string line = text.substr(start, end - start);
+        const size_t bar = line.find(") |");
+        if (bar != std::string::npos && std::regex_match(line.substr(0, bar + 3), head))
+            messages.push_back(line.substr(bar + 3));
+        else
+            ADD_FAILURE() << "not a record: " << line.substr(0, 80);
+        start = end + 1;
     }
     return messages;
 }
@@ -86,14 +86,14 @@ std::vector<std::string> messagesOf(const std::string& text)
 TEST_F(WriteLogTest, AppendsOneRecordPerCall)
 {
     const Streams streams = capturing([] {
-        EXPECT_EQ(WriteLog(u"CBNReferences : replaycing old reference"), 0);
+        EXPECT_EQ(WriteLog(u"CBNReferences : replacing old reference"), 0);
         // Outside text stands as it is: no format is read from it.
         EXPECT_EQ(WriteLog(u"Topic %s %n %x \u00e9"), 0);
     });
 
     const std::string log = bn::test::readFile(bn::win::logFilePath());
     EXPECT_TRUE(std::regex_match(
-        log, std::regex(kHead + "CBNReferences : replaycing old reference" + kHead + "Topic %s %n %x \xc3\xa9")))
+        log, std::regex(kHead + "CBNReferences : replacing old reference\n" + kHead + "Topic %s %n %x \xc3\xa9\n")))
         << log;
     // The same records on the standard error stream; the standard output is the loading program's own
     // (a tool printing a document, an automation client).

@@ -52,15 +52,24 @@ TEST_F(ConnectTest, SynchronisationKeepsTheFirstAdapterThatAnswersExactlyTrue)
     EXPECT_TRUE(bn::com::rpc::userControl());
 }
 
-TEST_F(ConnectTest, InStepTheDocumentIsNamedAfterTheHostsMap)
+// In step and sent over once alike, the map is known by the host's name for it (the title and the
+// band above the tree show it) until it has a name of its own here.
+TEST_F(ConnectTest, AMapFromTheHostIsNamedAfterItUntilItHasANameOfItsOwn)
 {
-    LoadAdapters({{u"BNTest.A", "name=A;mm=1;file=/home/u/maps/Quarter plan.mmap"}});
-    EXPECT_EQ(app->GetDocTitle(), u"Default");
-    EXPECT_EQ(S_OK, Connect(0));
-    EXPECT_EQ(app->GetDocTitle(), u"Quarter plan.mmap");
-    // A name of the document's own stands; a path shows as its file's name.
-    app->SetDocName(u"/home/u/maps/plan.bnp");
-    EXPECT_EQ(app->GetDocTitle(), u"plan.bnp");
+    for (const LONG window : {0, 1234}) {
+        SCOPED_TRACE(window == 0 ? "in step" : "sent over");
+        TearDown(); // a fresh object and registry for each case
+        SetUp();
+        LoadAdapters({{u"BNTest.A", "name=A;mm=1;file=/home/u/maps/Quarter plan.mmap"}});
+        EXPECT_EQ(app->GetDocTitle(), u"Default");
+        EXPECT_EQ(S_OK, Connect(window));
+        EXPECT_EQ(app->GetDocTitle(), u"Quarter plan.mmap");
+        // A name of the document's own stands; a path shows as its file's name.
+        app->SetDocName(u"/home/u/maps/plan.bnp");
+        EXPECT_EQ(app->GetDocTitle(), u"plan.bnp");
+        app->SetDocName(u"Default"); // a new map
+        EXPECT_EQ(app->GetDocTitle(), u"Default");
+    }
 }
 
 TEST_F(ConnectTest, SendToConnectsAndDisconnectsTheAdapterWithinTheCall)
@@ -69,7 +78,8 @@ TEST_F(ConnectTest, SendToConnectsAndDisconnectsTheAdapterWithinTheCall)
     EXPECT_EQ(S_OK, Connect(1234));
     EXPECT_EQ(fakeLog(), (Log{"host.CreateMainWindow(automation)", "progress.Create", "tree.SetMMAttachmentMode(0)",
                               "A.QI(IHostAppSupport)", "A.SupportsHostApp(MindManager.Application.6)",
-                              "A.ConnectToHostApp(MindManager.Application.6, -1)", "A.DisconnectFromHostApp",
+                              "A.ConnectToHostApp(MindManager.Application.6, -1)", "A.get_FileName",
+                              "A.DisconnectFromHostApp",
                               "frame.SetStandAloneLayout(1)"}));
     EXPECT_EQ(app->GetConnectedAdapter(), nullptr);
     EXPECT_EQ(app->GetHostWindow(), 1234);

@@ -183,22 +183,32 @@ TEST(TopicXml, PutTakesATopicByItsNamespaceWhateverItsPrefix)
     }
 }
 
-// What a get gives, put back, gives the same again: the declarations a get adds stand after the
-// attributes, so that blanks closing the start tag stay where they were.
+// What a get gives, put back, gives the same again, on a topic without subtopics and on one with:
+// the declarations a get adds stand after the attributes, so that blanks closing the start tag stay
+// where they were; an ap:SubTopics without topics stays while the topic has none, and so does a
+// second one after it.
 TEST(TopicXml, AGetPutBackGivesTheSameText)
 {
     bn::test::qtApp();
     App<6> a;
     CComPtr<IMm6Topic> central = a.central(a.addDocument());
-    for (const char* xml : {"<ap:Topic\n OId=\"{b\"    />", "<ap:Topic   >  <ap:Text PlainText=\"x\"/></ap:Topic>",
-                            "<ap:Topic/>"}) {
-        SCOPED_TRACE(xml);
-        ASSERT_EQ(central->put_Xml(CComBSTR(bn::com::utf8ToUtf16(xml))), S_OK);
-        CComBSTR first, second;
-        ASSERT_EQ(central->get_Xml(&first), S_OK);
-        ASSERT_EQ(central->put_Xml(first), S_OK);
-        ASSERT_EQ(central->get_Xml(&second), S_OK);
-        EXPECT_EQ(utf8(second), utf8(first));
+    CComPtr<IMm6Topic> parent, child;
+    ASSERT_EQ(central->AddSubTopic(CComBSTR(u"parent"), &parent), S_OK);
+    ASSERT_EQ(parent->AddSubTopic(CComBSTR(u"child"), &child), S_OK);
+    for (IMm6Topic* topic : {central.p, parent.p}) {
+        for (const char* xml :
+             {"<ap:Topic\n OId=\"{b\"    />", "<ap:Topic   >  <ap:Text PlainText=\"x\"/></ap:Topic>", "<ap:Topic/>",
+              "<ap:Topic><ap:SubTopics/><ap:SubTopics/></ap:Topic>",
+              "<ap:Topic><ap:SubTopics> <!--a--> </ap:SubTopics><ap:SubTopics><ap:Topic/></ap:SubTopics></ap:Topic>",
+              "<ap:Topic><ap:SubTopics><ap:Topic/> </ap:SubTopics><ap:SubTopics/></ap:Topic>"}) {
+            SCOPED_TRACE(xml);
+            ASSERT_EQ(topic->put_Xml(CComBSTR(bn::com::utf8ToUtf16(xml))), S_OK);
+            CComBSTR first, second;
+            ASSERT_EQ(topic->get_Xml(&first), S_OK);
+            ASSERT_EQ(topic->put_Xml(first), S_OK);
+            ASSERT_EQ(topic->get_Xml(&second), S_OK);
+            EXPECT_EQ(utf8(second), utf8(first));
+        }
     }
 }
 

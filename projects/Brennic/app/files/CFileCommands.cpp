@@ -13,6 +13,7 @@
 #include "Brennic/core/HeapTrim.h"
 #include "Brennic/core/StartupTrace.h"
 #include "Brennic/treeview/CTreeExtendedCtrl.h"
+#include "common/FailureReason.h"
 #include "common/OpenRefusal.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/ErrorInfo.h"
@@ -212,7 +213,7 @@ HRESULT CFileCommands::WriteWithAdapter(std::u16string_view path, AdapterMatch& 
     SetErrorInfo(0, nullptr);
     const HRESULT hr = adapter->FileSaveAs(CComBSTR(path));
     if (FAILED(hr)) {
-        Message(u"sCannotSave", int(MessageIcon::Error), TakeErrorDescription());
+        Message(u"sCannotSave", int(MessageIcon::Error), SaveFailureReason(TakeErrorDescription(), hr));
     } else if (hr == S_FALSE) {
         // Saved, with something the user must know (what the file could not keep).
         if (const std::u16string said = TakeErrorDescription(); !said.empty())
@@ -447,8 +448,8 @@ bool CFileCommands::OnFileSave()
     if (m_host.GetHostConnectionMode() == 1) return OnSaveCopyAs();
     if (CComPtr<IBNAdapter> adapter = m_app.GetConnectedAdapter()) {
         VARIANT_BOOL isNew = VARIANT_FALSE;
-        if (FAILED(adapter->get_FileIsNew(&isNew))) {
-            Message(u"sCannotSave", int(MessageIcon::Error), TakeErrorDescription());
+        if (const HRESULT asked = adapter->get_FileIsNew(&isNew); FAILED(asked)) {
+            Message(u"sCannotSave", int(MessageIcon::Error), SaveFailureReason(TakeErrorDescription(), asked));
             return false;
         }
         if (isNew) return OnFileSaveAs();
@@ -457,7 +458,7 @@ bool CFileCommands::OnFileSave()
         // An adapter that only imports (QDX) cannot write its own format: save in a native one.
         if (hr == E_NOTIMPL) return OnFileSaveAs();
         if (hr != S_OK) {
-            Message(u"sCannotSave", int(MessageIcon::Error), TakeErrorDescription());
+            Message(u"sCannotSave", int(MessageIcon::Error), SaveFailureReason(TakeErrorDescription(), hr));
             return false;
         }
         m_app.SetModifiedFlag(false);
