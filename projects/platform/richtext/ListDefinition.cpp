@@ -1,7 +1,11 @@
 #include "platform/richtext/ListDefinition.h"
 
 #include <QStringList>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextList>
 #include <QTextListFormat>
+#include <QTextTable>
 
 #include <algorithm>
 #include <atomic>
@@ -36,6 +40,46 @@ int newListIdentity()
 {
     static std::atomic<int> last{0};
     return ++last;
+}
+
+void fillUnusedLevels(ListDefinition& definition, const std::array<bool, ListLevels>& used)
+{
+    if (std::none_of(used.begin(), used.end(), [](bool u) { return u; })) return;
+    for (int level = 0; level < ListLevels; ++level) {
+        if (used[size_t(level)]) continue;
+        int from = level;
+        while (from >= 0 && !used[size_t(from)])
+            --from;
+        if (from < 0) {
+            from = level;
+            while (!used[size_t(from)])
+                ++from;
+        }
+        const ListLevel& near = definition.levels[size_t(from)];
+        ListLevel& own = definition.levels[size_t(level)];
+        own = ListLevel();
+        own.form = near.form;
+        if (near.form == Bullet) continue;
+        // The text after the near level's number follows this level's; the numbers of the levels
+        // above go first where the near level shows them.
+        const qsizetype at = near.text.indexOf(QChar(char16_t(from)));
+        const QString tail = at < 0 ? QStringLiteral(".") : near.text.mid(at + 1);
+        const bool outline = at > 0 && from < level &&
+                             std::any_of(near.text.begin(), near.text.begin() + at, [](QChar c) { return c.unicode() < ListLevels; });
+        own.text = (outline ? near.text.left(at + 1) + tail : QString()) + QChar(char16_t(level)) + tail;
+    }
+}
+
+QTextList* listAbove(const QTextBlock& first)
+{
+    const QTextBlock before = first.previous();
+    QTextList* above = before.isValid() ? before.textList() : nullptr;
+    const QTextList* list = first.textList();
+    if (!above || !list || listLevel(above->format()) >= listLevel(list->format())) return nullptr;
+    QTextTable* table = QTextCursor(first).currentTable();
+    if (table != QTextCursor(before).currentTable()) return nullptr;
+    if (table && table->cellAt(first.position()) != table->cellAt(before.position())) return nullptr;
+    return above;
 }
 
 void setListDefinition(QTextListFormat& format, const ListDefinition& definition, int identity)

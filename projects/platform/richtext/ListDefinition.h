@@ -9,6 +9,8 @@
 #include <array>
 #include <optional>
 
+class QTextBlock;
+class QTextList;
 class QTextListFormat;
 
 namespace bn::richtext
@@ -35,6 +37,8 @@ struct ListLevel {
     // The text of an item's marker: characters U+0000 to U+0008 stand for the current numbers of
     // levels 0 to 8, everything else stands as it is.
     QString text = QString(QChar(0x2022));
+
+    bool operator==(const ListLevel&) const = default;
 };
 
 struct ListDefinition {
@@ -49,6 +53,15 @@ constexpr int ListIdentityProperty = QTextFormat::UserProperty + 0x5231;
 
 // A number never given out before in this process.
 int newListIdentity();
+
+// The levels of `definition` no list uses (`used` false) numbered as the nearest used level above
+// them (below, for those above every used one), so that an item moved to one goes on numbered as its
+// list is: "1." gives "1." one level down, and "1.1." gives "1.1.1.".
+void fillUnusedLevels(ListDefinition& definition, const std::array<bool, ListLevels>& used);
+
+// The list that the list beginning at `first` (its first item) is a level below: the list of the item
+// just before it, when that is of a lower level and in the same table cell; null otherwise.
+QTextList* listAbove(const QTextBlock& first);
 
 void setListDefinition(QTextListFormat& format, const ListDefinition& definition, int identity);
 // The definition kept on `format`, when it has one whose form at the list's level is the one the

@@ -12,15 +12,18 @@
 namespace bn::richtext
 {
 
-namespace
+int LevelCounters::count(const ListDefinition& definition, int level)
 {
+    for (int deeper = level + 1; deeper < ListLevels; ++deeper) {
+        if (!definition.levels[size_t(deeper)].noRestart) m_counters[size_t(deeper)].counted = false;
+    }
+    Counter& counter = m_counters[size_t(level)];
+    counter.value = counter.counted ? counter.value + 1 : definition.levels[size_t(level)].start;
+    counter.counted = true;
+    return counter.value;
+}
 
-struct Counter {
-    bool counted = false; // an item of the level came since the level last restarted
-    int value = 0;
-};
-
-QString markerText(const ListDefinition& definition, const std::array<Counter, ListLevels>& counters, int level)
+QString LevelCounters::marker(const ListDefinition& definition, int level) const
 {
     QString out;
     for (const QChar c : definition.levels[size_t(level)].text) {
@@ -30,17 +33,15 @@ QString markerText(const ListDefinition& definition, const std::array<Counter, L
         }
         // A number of a level that has no item yet is the one it would start with.
         const ListLevel& placed = definition.levels[c.unicode()];
-        const Counter& counter = counters[c.unicode()];
+        const Counter& counter = m_counters[c.unicode()];
         out += formatNumber(counter.counted ? counter.value : placed.start, placed.form);
     }
     return out;
 }
 
-} // namespace
-
 ListMarkers::ListMarkers(const QTextDocument& document)
 {
-    QHash<int, std::array<Counter, ListLevels>> lists;                  // by identity
+    QHash<int, LevelCounters> lists;                                    // by identity
     QHash<const QTextList*, std::optional<ListDefinition>> definitions; // each list's, read once
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QTextList* list = block.textList();
@@ -52,16 +53,10 @@ ListMarkers::ListMarkers(const QTextDocument& document)
         const std::optional<ListDefinition>& definition = *known;
         if (!definition) continue;
         const int level = listLevel(format);
-        std::array<Counter, ListLevels>& counters = lists[listIdentity(format)];
-        for (int deeper = level + 1; deeper < ListLevels; ++deeper) {
-            if (!definition->levels[size_t(deeper)].noRestart) counters[size_t(deeper)].counted = false;
-        }
-        Counter& counter = counters[size_t(level)];
-        counter.value = counter.counted ? counter.value + 1 : definition->levels[size_t(level)].start;
-        counter.counted = true;
-        m_numbers.insert(block.blockNumber(), counter.value);
+        LevelCounters& counters = lists[listIdentity(format)];
+        m_numbers.insert(block.blockNumber(), counters.count(*definition, level));
         if (numberFormOf(format.style()) != Bullet)
-            m_counted.insert(block.blockNumber(), markerText(*definition, counters, level));
+            m_counted.insert(block.blockNumber(), counters.marker(*definition, level));
     }
 }
 

@@ -1,8 +1,12 @@
 // The text that marks a list item: its number ("3.", "2.1.", "b)") or its bullet, for readers and
 // writers that show a list without a list of their own, and for the editor that draws it.
 #pragma once
+#include "platform/richtext/ListDefinition.h"
+
 #include <QHash>
 #include <QString>
+
+#include <array>
 
 class QTextBlock;
 class QTextBlockFormat;
@@ -10,6 +14,24 @@ class QTextDocument;
 
 namespace bn::richtext
 {
+
+// The numbers of one list's levels as its items come, counted as the list's definition says: a
+// level restarts after an item of a higher level (unless it goes on) and starts at its own number.
+class LevelCounters
+{
+  public:
+    // An item at `level` comes: its number at its level.
+    int count(const ListDefinition& definition, int level);
+    // The marker of an item at `level` with the numbers counted so far ("2.1.").
+    QString marker(const ListDefinition& definition, int level) const;
+
+  private:
+    struct Counter {
+        bool counted = false; // an item of the level came since the level last restarted
+        int value = 0;
+    };
+    std::array<Counter, ListLevels> m_counters{};
+};
 
 // The markers of a document's list items, counted in one pass over the document. A list that
 // carries its RTF definition counts as the file means: each level restarts after an item of a

@@ -16,6 +16,7 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -102,6 +103,7 @@ private:
     int font(const QTextCharFormat& format);
     int colour(const QColor& colour);
     int listNumber(QTextList* list);
+    bool outlives(const QTextList& list, const QTextList* above) const;
     void frame(QTextFrame* frame, bool inTable);
     void table(QTextTable* table);
     void paragraph(const QTextBlock& block, bool inTable, const char* end);
@@ -117,9 +119,15 @@ private:
     QStringList m_fonts;
     QList<QRgb> m_colours;
     std::optional<ListMarkers> m_markers;
-    std::vector<ListDefinition> m_lists;           // by \ls, from 1
-    QHash<const QTextList*, int> m_listNumbers;    // each QTextList's \ls
-    QHash<int, int> m_identityNumbers;             // each RTF list's \ls, by its identity
+    // A list's definition and the levels its lists use (the others are numbered as they are).
+    struct WrittenList {
+        ListDefinition definition;
+        std::array<bool, ListLevels> used{};
+    };
+    std::vector<WrittenList> m_lists;                      // by \ls, from 1
+    QHash<const QTextList*, int> m_listNumbers;            // each QTextList's \ls
+    QHash<int, int> m_identityNumbers;                     // each RTF list's \ls, by its identity
+    QHash<const QTextList*, const QTextList*> m_listAbove; // a list the editor made: the one it is a level of
 };
 
 int Writer::font(const QTextCharFormat& format)
@@ -147,18 +155,60 @@ int Writer::colour(const QColor& c)
     return int(index) + 1;  // entry 0 is the automatic colour
 }
 
+// Whether an item of `above`, or of a list it is a level of, comes among the items of `list`: the
+// list numbers on past it, which as a level of theirs it would not.
+bool Writer::outlives(const QTextList& list, const QTextList* above) const
+{
+    const int first = list.item(0).position(), last = list.item(list.count() - 1).position();
+    for (; above; above = m_listAbove.value(above)) {
+        int low = 0, high = above->count();
+        while (low < high) { // the first item past `first`
+            const int middle = (low + high) / 2;
+            if (above->item(middle).position() <= first) low = middle + 1;
+            else high = middle;
+        }
+        if (low < above->count() && above->item(low).position() < last) return true;
+    }
+    return false;
+}
+
 int Writer::listNumber(QTextList* list)
 {
-    // The levels of an RTF list are one list again; a list the editor made is a list of its own.
+    // The levels of an RTF list are one list again; a list the editor made is a list of its own,
+    // or a level of the one it is inside an item of (so that it reads back as a level the editor
+    // moves items to and from).
     if (const auto found = m_listNumbers.constFind(list); found != m_listNumbers.cend()) return *found;
     const QTextListFormat format = list->format();
     const std::optional<ListDefinition> definition = listDefinition(format);
     int number = 0;
-    if (definition) number = m_identityNumbers.value(listIdentity(format));
-    if (number == 0) {
-        m_lists.push_back(definition ? *definition : plainDefinition(format));
-        number = int(m_lists.size());
-        if (definition) m_identityNumbers.insert(listIdentity(format), number);
+    if (definition) {
+        number = m_identityNumbers.value(listIdentity(format));
+        if (number == 0) {
+            m_lists.push_back({*definition, {}});
+            m_lists.back().used.fill(true);
+            number = int(m_lists.size());
+            m_identityNumbers.insert(listIdentity(format), number);
+        }
+    } else {
+        const int level = listLevel(format);
+        const ListLevel own = plainDefinition(format).levels[size_t(level)];
+        QTextList* above = listAbove(list->item(0));
+        if (above && !listDefinition(above->format()) && !outlives(*list, above)) {
+            WrittenList& outer = m_lists[size_t(listNumber(above) - 1)];
+            ListLevel& placed = outer.definition.levels[size_t(level)];
+            if (!outer.used[size_t(level)] || placed == own) {
+                placed = own;
+                outer.used[size_t(level)] = true;
+                number = m_listNumbers.value(above);
+                m_listAbove.insert(list, above);
+            }
+        }
+        if (number == 0) {
+            WrittenList& written = m_lists.emplace_back();
+            written.definition.levels[size_t(level)] = own;
+            written.used[size_t(level)] = true;
+            number = int(m_lists.size());
+        }
     }
     m_listNumbers.insert(list, number);
     return number;
@@ -350,8 +400,11 @@ void Writer::table(QTextTable* table)
     for (int c = 0; c < columns; ++c) {
         double w = 0;
         if (c < widths.size() && widths[c].type() == QTextLength::FixedLength) w = widths[c].rawValue();
-        if (c < widths.size() && widths[c].type() == QTextLength::PercentageLength) w = widths[c].rawValue() * 6.2;
-        x += w > 0 ? twips(w) : 9360 / std::max(1, columns);
+        // A column the table sizes (by a share of the page or by its content) is whole pixels wide,
+        // as readers that count in pixels (MindManager's XHTML) give it back.
+        if (c < widths.size() && widths[c].type() == QTextLength::PercentageLength && widths[c].rawValue() > 0)
+            w = std::max(1.0, std::round(widths[c].rawValue() * 6.2));
+        x += twips(w > 0 ? w : std::round(624.0 / std::max(1, columns)));
         right.append(x);
     }
     // The column edges that some cell ends at. An edge that lies inside merged cells in every row
@@ -462,8 +515,10 @@ QByteArray Writer::header() const
         out.append("{\\*\\listtable");
         for (size_t i = 0; i < m_lists.size(); ++i) {
             out.append("{\\list\\listtemplateid").append(QByteArray::number(2000 + i)).append("\\listhybrid");
+            ListDefinition definition = m_lists[i].definition;
+            fillUnusedLevels(definition, m_lists[i].used);
             for (int level = 0; level < ListLevels; ++level) {
-                const ListLevel& l = m_lists[i].levels[size_t(level)];
+                const ListLevel& l = definition.levels[size_t(level)];
                 out.append("{\\listlevel\\levelnfc").append(QByteArray::number(l.form));
                 out.append("\\levelnfcn").append(QByteArray::number(l.form));
                 out.append("\\leveljc0\\levelfollow0\\levelstartat").append(QByteArray::number(l.start));

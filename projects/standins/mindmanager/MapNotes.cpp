@@ -19,6 +19,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -94,11 +95,11 @@ void collectText(const pugi::xml_node& node, std::string& out)
 bool isJpeg(const QByteArray& bytes) { return bytes.startsWith("\xFF\xD8"); }
 
 // The group a picture Qt cannot draw (a damaged one, say) travels in: its own bytes, in hex, as
-// the picture kind its name says, so that the notes' RTF keeps them as they are.
-QByteArray rawPictGroup(const QByteArray& bytes)
+// the picture kind its name says, shown at `shown` pixels, so that the notes' RTF keeps them as they are.
+QByteArray rawPictGroup(const QByteArray& bytes, QSize shown)
 {
-    const QByteArray twips = QByteArray::number(kPlaceholderSize.width() * 15) + "\\pichgoal" +
-                             QByteArray::number(kPlaceholderSize.height() * 15);
+    const QByteArray twips = QByteArray::number(shown.width() * 15) + "\\pichgoal" +
+                             QByteArray::number(shown.height() * 15);
     return QByteArray("{\\pict") + (isJpeg(bytes) ? "\\jpegblip" : "\\pngblip") + "\\picwgoal" + twips + " " +
            bytes.toHex() + "}";
 }
@@ -135,8 +136,9 @@ QByteArray rawPictBytes(const QByteArray& group)
 }
 
 // The picture's image format in `document`: its file's, or a placeholder for bytes the map lacks or
-// Qt cannot draw; bytes it cannot draw still travel in the notes' RTF.
-QTextImageFormat pictureFormatOf(QTextDocument& document, const NotePicture& picture)
+// Qt cannot draw, of the size the notes show it at (`shown`, when they give one); bytes it cannot
+// draw still travel in the notes' RTF, at that size.
+QTextImageFormat pictureFormatOf(QTextDocument& document, const NotePicture& picture, QSize shown = kPlaceholderSize)
 {
     QTextImageFormat format;
     const AttachmentBytes& bytes = picture.file.bytes;
@@ -145,15 +147,16 @@ QTextImageFormat pictureFormatOf(QTextDocument& document, const NotePicture& pic
                                 : QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
     if (!file.isEmpty()) format = richtext::pictureFormat(document, file);
     if (format.name().isEmpty()) {
+        const QSize size = shown.isEmpty() ? kPlaceholderSize : shown;
         format = QTextImageFormat();
-        format.setName(richtext::addPictureResource(document, richtext::placeholderImage(kPlaceholderSize)));
-        format.setWidth(kPlaceholderSize.width());
-        format.setHeight(kPlaceholderSize.height());
+        format.setName(richtext::addPictureResource(document, richtext::placeholderImage(size)));
+        format.setWidth(size.width());
+        format.setHeight(size.height());
         // A metafile goes into the RTF with its own bytes, as a rich-text editor carries it; other
         // bytes Qt cannot draw (a damaged PNG or JPEG) go as a picture group of their own.
         if (!file.isEmpty()) {
-            const auto metafile = metafilePictGroup(file, kPlaceholderSize);
-            format.setProperty(richtext::RawPictGroupProperty, metafile ? *metafile : rawPictGroup(file));
+            const auto metafile = metafilePictGroup(file, size);
+            format.setProperty(richtext::RawPictGroupProperty, metafile ? *metafile : rawPictGroup(file, size));
         }
     }
     return format;
@@ -253,8 +256,7 @@ std::vector<NotePicture> picturesOf(std::u16string_view rtf, std::vector<NotePic
 QByteArray xhtmlRtfBytes(std::string_view xhtml, const std::vector<NotePicture>& pictures)
 {
     richtext::InsideTextDocument document;
-    readNotesXhtml(xhtml, document);
-    if (document.isEmpty()) return {};
+    if (!readNotesXhtml(xhtml, document)) return {};
     // The first <img> of each picture the notes name shows it, at the size the XHTML gives: each
     // picture is carried once, however often a hostile note names it.
     struct Place {
@@ -272,7 +274,13 @@ QByteArray xhtmlRtfBytes(std::string_view xhtml, const std::vector<NotePicture>&
     for (const Place& place : places) {
         const auto picture = unshown.find(place.format.name().toStdString());
         if (picture == unshown.end()) continue;
-        QTextImageFormat format = pictureFormatOf(document, *picture->second);
+        // A picture Qt cannot draw goes at the size the XHTML gives too, where it gives one.
+        const auto pixels = [](double given, int otherwise) {
+            return given > 0 ? int(std::lround(std::clamp(given, 1.0, 4000.0))) : otherwise;
+        };
+        const QSize shown(pixels(place.format.width(), kPlaceholderSize.width()),
+                          pixels(place.format.height(), kPlaceholderSize.height()));
+        QTextImageFormat format = pictureFormatOf(document, *picture->second, shown);
         unshown.erase(picture);
         if (place.format.width() > 0) format.setWidth(place.format.width());
         if (place.format.height() > 0) format.setHeight(place.format.height());
@@ -293,13 +301,15 @@ std::u16string xhtmlRtf(std::string_view xhtml, const std::vector<NotePicture>& 
 }
 
 // A picture as the notes' XHTML shows it: its name, and its size when it is not the picture's own.
+// A picture Qt cannot draw (a metafile) always gives its size: what is drawn here is a placeholder.
 void appendPicture(std::string& out, const NotePicture& picture, const QTextImageFormat& format, const QImage& image)
 {
     out += "<img src=\"";
     appendEscapedUtf8(out, picture.uri);
     out += "\"";
     const long width = std::lround(format.width()), height = std::lround(format.height());
-    if (format.width() > 0 && format.height() > 0 && (width != image.width() || height != image.height()))
+    const bool drawn = !format.hasProperty(richtext::RawPictGroupProperty);
+    if (format.width() > 0 && format.height() > 0 && (!drawn || width != image.width() || height != image.height()))
         out += " width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\"";
     out += "/>";
 }

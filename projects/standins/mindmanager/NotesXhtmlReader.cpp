@@ -1,10 +1,10 @@
 #include "standins/mindmanager/NotesXhtmlReader.h"
 
 #include "platform/richtext/BookmarkSet.h"
-#include "platform/richtext/ListDefinition.h"
-#include "platform/richtext/ListMarker.h"
 #include "standins/mindmanager/MapValues.h"
+#include "standins/mindmanager/NoteListLevels.h"
 #include "standins/mindmanager/NoteTableLimit.h"
+#include "standins/mindmanager/NotesXhtmlForQt.h"
 #include "standins/mindmanager/NotesXhtmlWriter.h"
 
 #include <QTextBlock>
@@ -140,6 +140,19 @@ void closeUpAfterTables(QTextDocument& document)
     }
 }
 
+// The editor keeps an empty block before a table the notes open with, which the notes do not hold
+// (they are written without it): it takes no format of an element around the table (a <div> whose
+// margin Qt gives that block).
+void plainBlockBeforeTable(QTextDocument& document)
+{
+    const QTextBlock first = document.begin();
+    const QTextBlock next = first.next();
+    if (first.length() > 1 || first.textList() || QTextCursor(first).currentTable() || !next.isValid() ||
+        !QTextCursor(next).currentTable())
+        return;
+    QTextCursor(first).setBlockFormat(QTextBlockFormat());
+}
+
 // Qt colours a link's text with the palette's link colour and underlines it; the notes' own
 // formats alone say how a link shows. A link without a colour of its own gets this one, taken off
 // again after reading.
@@ -159,42 +172,6 @@ void linksAsGiven(QTextDocument& document)
             QTextCharFormat f = cursor.charFormat();
             f.clearProperty(QTextFormat::ForegroundBrush);
             cursor.setCharFormat(f);
-        }
-    }
-}
-
-// The list start a list item carries, as the prepared XHTML hands it to Qt (which reads no start):
-// the block's user state, the start plus this.
-constexpr int kStartState = 1;
-
-// A numbered list that starts at a number of its own, or whose items show text around their numbers,
-// numbers as the notes say (the editor shows, and the RTF writer writes, a list's definition).
-void listStarts(QTextDocument& document)
-{
-    std::vector<QTextList*> done;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const int state = block.userState();
-        if (state < kStartState) continue;
-        block.setUserState(-1);
-        QTextList* list = block.textList();
-        if (!list || std::find(done.begin(), done.end(), list) != done.end()) continue;
-        done.push_back(list);
-        QTextListFormat format = list->format();
-        const int form = richtext::numberFormOf(format.style());
-        if (form == richtext::Bullet) continue;
-        const int level = richtext::listLevel(format);
-        richtext::ListDefinition definition;
-        richtext::ListLevel& own = definition.levels[size_t(level)];
-        own.form = form;
-        own.start = state - kStartState;
-        own.text = format.numberPrefix() + QChar(char16_t(level)) +
-                   (format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix() : QStringLiteral("."));
-        richtext::setListDefinition(format, definition, richtext::newListIdentity());
-        list->setFormat(format);
-        for (int i = 0; i < list->count(); ++i) {
-            QTextBlockFormat shown = list->item(i).blockFormat();
-            richtext::setOwnMarker(shown);
-            QTextCursor(list->item(i)).setBlockFormat(shown);
         }
     }
 }
@@ -374,6 +351,8 @@ Prepared prepared(std::string_view xhtml, size_t pastQtFrom)
     const auto whole = [&] {
         Prepared notes;
         notes.html = QString::fromUtf8(xhtml.data(), qsizetype(xhtml.size()));
+        if (xhtml.find('\r') != std::string_view::npos)
+            notes.html.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
         return notes;
     };
     auto parsed = std::make_unique<pugi::xml_document>();
@@ -392,17 +371,21 @@ Prepared prepared(std::string_view xhtml, size_t pastQtFrom)
             return notes;
         }
     }
-    bool changed = false;
+    // Line ends are line feeds in XML: Qt would read a carriage return between elements as a blank.
+    bool changed = xhtml.find('\r') != std::string_view::npos;
     std::vector<pugi::xml_node> pending{root};
     while (!pending.empty()) {
         pugi::xml_node node = pending.back();
         pending.pop_back();
-        if (node.type() == pugi::node_pcdata && std::strlen(node.value()) >= pastQtFrom &&
-            takenAsItIs(node.value()) && isNotesText(node.parent())) {
-            pastQt.push_back(node);
+        if ((node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) && isNotesText(node.parent())) {
+            std::vector<pugi::xml_node> texts;
+            changed = textForQt(node, texts) || changed;
+            for (const pugi::xml_node& text : texts)
+                if (std::strlen(text.value()) >= pastQtFrom && takenAsItIs(text.value())) pastQt.push_back(text);
             continue;
         }
         if (node.type() != pugi::node_element) continue;
+        changed = elementForQt(node) || changed;
         const std::string_view name = localName(node.name());
         if (name == "strike") {
             const std::string full = node.name();
@@ -432,7 +415,7 @@ Prepared prepared(std::string_view xhtml, size_t pastQtFrom)
             if (error == std::errc() && start != 1 && start >= 0 && start <= 32767) {
                 for (pugi::xml_node item = node.first_child(); item; item = item.next_sibling())
                     if (localName(item.name()) == "li")
-                        appendCss(item, "-qt-user-state:" + std::to_string(start + kStartState) + ";");
+                        appendCss(item, "-qt-user-state:" + std::to_string(start + kListStartState) + ";");
                 changed = true;
             }
         }
@@ -488,7 +471,7 @@ std::optional<std::string> markedBlanks(std::string_view kind, std::string_view 
     return blanks;
 }
 
-void readNotesXhtml(std::string_view xhtml, richtext::InsideTextDocument& document, size_t pastQtFrom)
+bool readNotesXhtml(std::string_view xhtml, richtext::InsideTextDocument& document, size_t pastQtFrom)
 {
     // A paragraph of the notes is a line of them, with no space around it unless the XHTML gives one
     // (Qt puts 12 pixels above and below every paragraph and list).
@@ -497,12 +480,13 @@ void readNotesXhtml(std::string_view xhtml, richtext::InsideTextDocument& docume
     Prepared notes = prepared(xhtml, pastQtFrom);
     if (notes.plain) {
         document.setPlainText(notes.html);
-        return;
+        return !notes.html.isEmpty();
     }
     document.setDefaultStyleSheet(QStringLiteral("p, ul, ol, li, table, td { margin-top:0px; margin-bottom:0px; } "
                                                  "a { text-decoration:none; color:%1; }")
                                       .arg(kUnsetLinkColour.name()));
     document.setHtml(notes.html);
+    const bool holdsALine = !document.isEmpty(); // before an empty line's break goes
     // The passes below in one edit block: a cursor moved outside one lays its paragraph out to find
     // its place, which made a paragraph of many links or names take time in the square of them.
     QTextCursor edits(&document);
@@ -510,12 +494,14 @@ void readNotesXhtml(std::string_view xhtml, richtext::InsideTextDocument& docume
     if (notes.tagged) untagLinks(document);
     blocksAsShown(document);
     closeUpAfterTables(document);
+    plainBlockBeforeTable(document);
     wholeLinks(document);
     linksAsGiven(document);
-    listStarts(document);
+    joinListLevels(document);
     const bool placed = notes.pastQt.empty() || putTextsPastQt(document, notes.pastQt);
     edits.endEditBlock();
-    if (!placed) readNotesXhtml(xhtml, document, SIZE_MAX); // Qt left out a stand-in: it reads it all
+    if (!placed) return readNotesXhtml(xhtml, document, SIZE_MAX); // Qt left out a stand-in: it reads it all
+    return holdsALine;
 }
 
 } // namespace bn::standins::mm

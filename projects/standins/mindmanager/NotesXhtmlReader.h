@@ -19,8 +19,9 @@ namespace bn::standins::mm
 inline constexpr size_t kNoteTextPastQt = 64u << 10;
 
 // A note's pictures come from the map's own entries only: `document` reads no file an <img> names.
-// `pastQtFrom`: the length from which a text goes past Qt's reader (tests set it low).
-void readNotesXhtml(std::string_view xhtml, richtext::InsideTextDocument& document,
+// `pastQtFrom`: the length from which a text goes past Qt's reader (tests set it low). False when the
+// notes hold nothing, not even an empty line.
+bool readNotesXhtml(std::string_view xhtml, richtext::InsideTextDocument& document,
                     size_t pastQtFrom = kNoteTextPastQt);
 
 // The blanks that a <span> of class `kind` holding `text` (UTF-8) stands for, when the program wrote

@@ -2,6 +2,7 @@
 
 #include "platform/richtext/ListDefinition.h"
 #include "standins/mindmanager/MapValues.h"
+#include "standins/mindmanager/NoteCss.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -77,14 +78,6 @@ std::string justified(const QTextBlock& block)
     return align & (Qt::AlignHCenter | Qt::AlignRight) || !(align & Qt::AlignJustify) ? "" : " align=\"justify\"";
 }
 
-// A font family as CSS names it: quoted, for a name of more than one word.
-std::string fontFamily(const QString& family)
-{
-    QString name = family;
-    name.remove(QLatin1Char('\\')).remove(QLatin1Char('\''));
-    return "'" + name.toStdString() + "'";
-}
-
 // Blanks that an XHTML reader would run together or drop (a tab, more than one blank, a blank at
 // the start or end of a line) go as no-break spaces, which MindManager shows as they are, marked
 // so that reading them here gives back the blanks they stand for.
@@ -141,7 +134,7 @@ void appendStyledText(std::string& out, const QString& text, qsizetype from, qsi
         style += std::string("text-decoration:") + (f.fontUnderline() ? "underline" : "") +
                  (f.fontUnderline() && f.fontStrikeOut() ? " " : "") + (f.fontStrikeOut() ? "line-through" : "") + ";";
     const QStringList families = f.fontFamilies().toStringList();
-    if (!families.isEmpty()) style += "font-family:" + fontFamily(families.first()) + ";";
+    if (!families.isEmpty()) style += "font-family:" + cssString(families.first()) + ";";
     if (f.fontPointSize() > 0) style += "font-size:" + mmtext::NumberText(f.fontPointSize()) + "pt;";
     if (f.foreground().style() != Qt::NoBrush) style += "color:" + f.foreground().color().name().toStdString() + ";";
     if (f.background().style() != Qt::NoBrush)
@@ -289,6 +282,7 @@ void NotesXhtmlWriter::listItem(const QTextBlock& block)
     appendStyle(m_out, blockStyle(block));
     m_out += ">";
     inlines(block);
+    if (block.text().endsWith(QChar(0x2028))) m_out += "<br/>"; // as a paragraph's
     m_lists.back().item = true;
 }
 
@@ -312,14 +306,9 @@ void NotesXhtmlWriter::numbering(const QTextBlock& block, int number)
         before = marker.left(marker.size() - shown.size());
         after = tail;
     }
-    const auto css = [](const QString& text) {
-        QString quoted = text;
-        quoted.remove(QLatin1Char('\\')).remove(QLatin1Char('\''));
-        return "'" + quoted.toStdString() + "';";
-    };
     std::string style;
-    if (!before.isEmpty()) style += "-qt-list-number-prefix:" + css(before);
-    if (after != QLatin1String(".")) style += "-qt-list-number-suffix:" + css(after);
+    if (!before.isEmpty()) style += "-qt-list-number-prefix:" + cssString(before) + ";";
+    if (after != QLatin1String(".")) style += "-qt-list-number-suffix:" + cssString(after) + ";";
     appendStyle(m_out, style);
 }
 

@@ -12,12 +12,16 @@
 #include "platform/com/Guid.h"
 #include "platform/registry/Key.h"
 #include "platform/richtext/DocumentDescription.h"
+#include "platform/richtext/EditorCommand.h"
+#include "platform/richtext/RichTextControl.h"
 #include "standins/mindmanager/MapFixtures.h"
 #include "standins/mindmanager/MapNotes.h"
+#include "standins/mindmanager/MetafilePicture.h"
 #include "standins/mindmanager/MmapFile.h"
 #include "standins/mindmanager/NoteFormatFixtures.h"
 #include "standins/mindmanager/NotePictureFixtures.h"
 #include "standins/mindmanager/TopicXml.h"
+#include "support/ListMarkersOf.h"
 #include "support/QtApp.h"
 
 #include <QCoreApplication>
@@ -27,6 +31,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTextList>
 #include <QWindow>
 
 #include <chrono>
@@ -91,6 +96,42 @@ template <class Version> class MmFiles : public AdapterTest
         for (const auto& child : topic.children())
             texts.push_back(child->text);
         return texts;
+    }
+    // bndoc converts the document `from` to `to` (names in the test's folder).
+    void ConvertNamed(const std::string& from, const std::string& to)
+    {
+        const ProcessRun run = runProgram("bndoc", {"convert", this->PathOf(from), this->PathOf(to)});
+        ASSERT_EQ(0, run.status) << from << " -> " << to << ": " << run.err;
+    }
+    // bndoc builds `name` from topics under "Plan", each with its note's RTF: (name, rtf).
+    void BuildWithNotes(const std::string& name, const std::vector<std::pair<QString, std::u16string>>& notes)
+    {
+        QJsonArray topics;
+        for (const auto& [topic, rtf] : notes)
+            topics.append(QJsonObject{{"name", topic}, {"note", QJsonObject{{"rtf", QString::fromStdU16String(rtf)}}}});
+        const QJsonObject map{{"tasks", QJsonArray{QJsonObject{{"name", "Plan"}, {"subtasks", topics}}}}};
+        writeText(this->PathOf("made.json"), QJsonDocument(map).toJson().toStdString());
+        const ProcessRun built = runProgram("bndoc", {"build", this->PathOf("made.json"), this->PathOf(name)});
+        ASSERT_EQ(0, built.status) << built.err;
+    }
+    // The note of the topic `name` in the document at `path`, as the native adapter opens it.
+    std::u16string NoteOf(const std::string& path, const QString& name)
+    {
+        std::function<QString(const QJsonArray&)> find = [&](const QJsonArray& tasks) {
+            for (const QJsonValue& task : tasks) {
+                if (task["name"].toString() == name) return task["note"]["rtf"].toString();
+                if (const QString rtf = find(task["subtasks"].toArray()); !rtf.isEmpty()) return rtf;
+            }
+            return QString();
+        };
+        const QString rtf = find(QJsonDocument::fromJson(QByteArray::fromStdString(this->DumpOfFile(path)))["tasks"].toArray());
+        return rtf.toStdU16String();
+    }
+    static std::string Described(const std::u16string& rtf)
+    {
+        QTextDocument document;
+        mm::testing::readNote(rtf, document);
+        return describe(document).join('\n').toStdString();
     }
 };
 TYPED_TEST_SUITE_P(MmFiles);
@@ -552,45 +593,19 @@ TYPED_TEST_P(MmFiles, AMindManagerKilledAmidTheImportFailsIt)
 TYPED_TEST_P(MmFiles, NotesKeepLinksListsAndTablesThroughConversionsBothWays)
 {
     using namespace mm::testing;
-    const auto convert = [&](const std::string& from, const std::string& to) {
-        const ProcessRun run = runProgram("bndoc", {"convert", this->PathOf(from), this->PathOf(to)});
-        ASSERT_EQ(0, run.status) << from << " -> " << to << ": " << run.err;
-    };
-    // The note of the topic `name` in the document at `path`, as the native adapter opens it.
-    const auto noteOf = [&](const std::string& path, const QString& name) {
-        std::function<QString(const QJsonArray&)> find = [&](const QJsonArray& tasks) {
-            for (const QJsonValue& task : tasks) {
-                if (task["name"].toString() == name) return task["note"]["rtf"].toString();
-                if (const QString rtf = find(task["subtasks"].toArray()); !rtf.isEmpty()) return rtf;
-            }
-            return QString();
-        };
-        const QString rtf = find(QJsonDocument::fromJson(QByteArray::fromStdString(this->DumpOfFile(path)))["tasks"].toArray());
-        return std::u16string(reinterpret_cast<const char16_t*>(rtf.utf16()), size_t(rtf.size()));
-    };
-    const auto described = [](const std::u16string& rtf) {
-        QTextDocument document;
-        readNote(rtf, document);
-        return describe(document).join('\n').toStdString();
-    };
-
     const std::u16string made = programNoteRtf();
-    const QJsonObject notes{{"name", "Notes"}, {"note", QJsonObject{{"rtf", QString::fromStdU16String(made)}}}};
-    const QJsonObject map{{"tasks", QJsonArray{QJsonObject{{"name", "Plan"}, {"subtasks", QJsonArray{notes}}}}}};
-    writeText(this->PathOf("made.json"), QJsonDocument(map).toJson().toStdString());
-    const ProcessRun built = runProgram("bndoc", {"build", this->PathOf("made.json"), this->PathOf("made.bnp")});
-    ASSERT_EQ(0, built.status) << built.err;
-    convert("made.bnp", "made.mmap");
-    convert("made.mmap", "back.bnp");
+    this->BuildWithNotes("made.bnp", {{"Notes", made}});
+    this->ConvertNamed("made.bnp", "made.mmap");
+    this->ConvertNamed("made.mmap", "back.bnp");
     const std::string html = topicNotesHtmlOf(archiveEntry(this->PathOf("made.mmap"), "Document.xml").value_or(""), "Notes");
     for (const auto& [part, count] : std::vector<std::pair<std::string, size_t>>{
              {"<ul>", 2}, {"<li>", 6}, {"<ol>", 1}, {"<table ", 1}, {"<tr>", 2}, {"<td", 5}, {"<a href=", 1}})
         EXPECT_EQ(count, countOf(html, part)) << part << "\n" << html;
-    EXPECT_EQ(described(made), described(noteOf(this->PathOf("back.bnp"), "Notes")));
+    EXPECT_EQ(this->Described(made), this->Described(this->NoteOf(this->PathOf("back.bnp"), "Notes")));
 
     ASSERT_TRUE(writeZip(this->PathOf("theirs.mmap"), noteFormatsArchive()));
-    convert("theirs.mmap", "theirs.bnp");
-    convert("theirs.bnp", "again.mmap");
+    this->ConvertNamed("theirs.mmap", "theirs.bnp");
+    this->ConvertNamed("theirs.bnp", "again.mmap");
     const std::string again = archiveEntry(this->PathOf("again.mmap"), "Document.xml").value_or("");
     const std::string link = topicNotesHtmlOf(again, "Link"), lists = topicNotesHtmlOf(again, "Lists");
     EXPECT_NE(std::string::npos, link.find("<a href=\"" + kNoteLink + "\" name=\"anchor\">")) << link;
@@ -602,7 +617,115 @@ TYPED_TEST_P(MmFiles, NotesKeepLinksListsAndTablesThroughConversionsBothWays)
     const auto& topics = read.central().children();
     const auto found = std::find_if(topics.begin(), topics.end(), [](const auto& t) { return t->text == u"Lists"; });
     ASSERT_NE(found, topics.end());
-    EXPECT_EQ(described(noteOf(this->PathOf("theirs.bnp"), "Lists")), described(mm::notesRtfOf(**found)));
+    EXPECT_EQ(this->Described(this->NoteOf(this->PathOf("theirs.bnp"), "Lists")), this->Described(mm::notesRtfOf(**found)));
+}
+
+// Notes of each form that once came back otherwise keep what they show through the files: the
+// program's (RTF) in a map and back in the program's document, MindManager's (XHTML) in the program's
+// document and back in a map. Lists nested in items come back as levels of one list, which Decrease
+// indent moves an item between, numbered.
+TYPED_TEST_P(MmFiles, NotesOfEachFormKeepWhatTheyShowThroughConversions)
+{
+    using namespace mm::testing;
+    qtApp(); // for the editor that moves a list item
+    QTextDocument nested;
+    QTextCursor cursor(&nested);
+    cursor.insertText(QStringLiteral("one"));
+    QTextList* outer = cursor.createList(QTextListFormat::ListDecimal);
+    cursor.insertBlock();
+    QTextListFormat below;
+    below.setStyle(QTextListFormat::ListDecimal);
+    below.setIndent(2);
+    cursor.createList(below);
+    cursor.insertText(QStringLiteral("two"));
+    cursor.insertBlock();
+    outer->add(cursor.block());
+    cursor.insertText(QStringLiteral("three"));
+    const QByteArray metafile = *mm::metafilePictGroup(QByteArray::fromStdString(wmfFile(true)), QSize(40, 40));
+    struct Made {
+        QString topic;
+        std::u16string rtf;
+        std::string xhtml; // what the map's notes hold
+    };
+    const Made made[] = {
+        {"Lists", rtfOf(nested), "<ol><li>one<ol><li>two</li></ol></li><li>three</li></ol>"},
+        {"Empty item",
+         u"{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}"
+         u"\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1 first\\par\\pard\\ls1\\par\\pard\\ls1 "
+         u"second\\par}",
+         "<li>first</li><li></li><li>second</li>"},
+        {"Spaces", u"{\\rtf1\\ansi\\uc1 \\u12288?\\u12288?lead\\u8201?thin a\\u12288? b\\par}",
+         "<p>\u3000\u3000lead\u2009thin a\u3000 b</p>"},
+        {"Font", u"{\\rtf1{\\fonttbl{\\f0 O'Neil Sans;}}\\f0 x\\par}", "font-family:'O\\'Neil Sans';"},
+        {"Metafile", u"{\\rtf1\\ansi " + QString::fromLatin1(metafile).toStdU16String() + u"\\par}", "width=\"40\" height=\"40\"/>"},
+    };
+    std::vector<std::pair<QString, std::u16string>> notes;
+    for (const Made& m : made)
+        notes.emplace_back(m.topic, m.rtf);
+    this->BuildWithNotes("made.bnp", notes);
+    this->ConvertNamed("made.bnp", "made.mmap");
+    this->ConvertNamed("made.mmap", "back.bnp");
+    const std::string map = archiveEntry(this->PathOf("made.mmap"), "Document.xml").value_or("");
+    for (const Made& m : made) {
+        const std::string html = topicNotesHtmlOf(map, m.topic.toStdString());
+        EXPECT_NE(std::string::npos, html.find(m.xhtml)) << m.topic.toStdString() << "\n" << html;
+        EXPECT_EQ(this->Described(m.rtf), this->Described(this->NoteOf(this->PathOf("back.bnp"), m.topic)))
+            << m.topic.toStdString();
+    }
+    // Decrease indent in the program on the item a level down.
+    const auto decreased = [](const std::u16string& rtf, const char* item) {
+        richtext::RichTextControl editor;
+        editor.setRichText(QString::fromStdU16String(rtf));
+        editor.setTextCursor(editor.document()->find(QString::fromLatin1(item), 0, QTextDocument::FindWholeWords));
+        editor.runCommand(richtext::EditorCommand::DecreaseIndent);
+        return listMarkersOf(*editor.document());
+    };
+    EXPECT_EQ(QStringList({"1.", "2.", "3."}), decreased(this->NoteOf(this->PathOf("back.bnp"), "Lists"), "two"));
+
+    struct Theirs {
+        std::string topic, html;
+        std::string plainer; // what reads the same
+        std::string again;   // what the map's notes hold after the program's document
+    };
+    const Theirs theirs[] = {
+        {"Outline",
+         "<ol><li>one<ol style=\"-qt-list-number-prefix:'1.';\"><li>one-a</li><li>one-b</li></ol></li><li>two</li></ol>", "",
+         "<ol><li>one<ol style=\"-qt-list-number-prefix:'1.';\"><li>one-a</li><li>one-b</li></ol></li><li>two</li></ol>"},
+        {"Empty item", "<ol><li>first</li><li></li><li>second</li></ol>", "<ol><li>first</li><li><br/></li><li>second</li></ol>",
+         "<ol><li>first</li><li></li><li>second</li></ol>"},
+        {"Blank", "<p><br/></p>", "", "<p><br/></p>"},
+        {"Spaces", "<p>\u3000\u3000lead\u2009thin</p>", "", "<p>\u3000\u3000lead\u2009thin</p>"},
+        {"Justified", "<p style=\"text-align:justify\">j</p>", "<p align=\"justify\">j</p>", "<p align=\"justify\">j</p>"},
+        {"CDATA", "<p><![CDATA[<b>not bold</b> & <i>raw</i>]]> tail</p>",
+         "<p>&lt;b&gt;not bold&lt;/b&gt; &amp; &lt;i&gt;raw&lt;/i&gt; tail</p>",
+         "<p>&lt;b&gt;not bold&lt;/b&gt; &amp; &lt;i&gt;raw&lt;/i&gt; tail</p>"},
+        {"Font", "<p><span style=\"font-family:'O\\'Neil Sans'\">x</span></p>", "", "font-family:'O\\'Neil Sans';"},
+        {"Indent", "<p style=\"margin-left:10mm\">x</p>", "<p style=\"margin-left:37.8px\">x</p>", "<p style=\"margin-left:"},
+        {"Lines", "<p>a</p>\r\n<p>b</p>\r\n", "<p>a</p><p>b</p>", "<p>a</p><p>b</p>"},
+    };
+    std::vector<NotesTopic> topics;
+    for (const Theirs& t : theirs)
+        topics.push_back({t.topic, t.html, t.topic});
+    ASSERT_TRUE(writeZip(this->PathOf("theirs.mmap"), notesArchive(topics)));
+    this->ConvertNamed("theirs.mmap", "theirs.bnp");
+    this->ConvertNamed("theirs.bnp", "again.mmap");
+    const std::string again = archiveEntry(this->PathOf("again.mmap"), "Document.xml").value_or("");
+    for (const Theirs& t : theirs) {
+        const std::u16string rtf = this->NoteOf(this->PathOf("theirs.bnp"), QString::fromStdString(t.topic));
+        EXPECT_FALSE(rtf.empty()) << t.topic;
+        if (!t.plainer.empty()) {
+            mm::MapTopic plainer;
+            plainer.notesXhtml = "<html xmlns=\"http://www.w3.org/1999/xhtml\">" + t.plainer + "</html>";
+            plainer.notesAsRead = true;
+            EXPECT_EQ(this->Described(mm::notesRtfOf(plainer)), this->Described(rtf)) << t.topic;
+        }
+        const std::string html = topicNotesHtmlOf(again, t.topic);
+        EXPECT_NE(std::string::npos, html.find(t.again)) << t.topic << "\n" << html;
+    }
+    QTextDocument spaces;
+    readNote(this->NoteOf(this->PathOf("theirs.bnp"), "Spaces"), spaces);
+    EXPECT_EQ(QString::fromUtf8("\u3000\u3000lead\u2009thin"), spaces.toPlainText());
+    EXPECT_EQ(QStringList({"1.", "2.", "2.1.", "3."}), decreased(this->NoteOf(this->PathOf("theirs.bnp"), "Outline"), "one-a"));
 }
 
 REGISTER_TYPED_TEST_SUITE_P(MmFiles, SaveAsWritesAMapThatOpensBackAsOneRootTopic, BndocDumpsAMapAsTheAdapterOpensIt,
@@ -612,6 +735,7 @@ REGISTER_TYPED_TEST_SUITE_P(MmFiles, SaveAsWritesAMapThatOpensBackAsOneRootTopic
                             AHandwrittenCaptionOpensUnderAnyPrefixesAndIsSaved,
                             AMindManagerThatWentAwayIsDroppedAndStartedAgain,
                             SendToSaveAsReportsAFailedSaveAndKeepsTheSourceMap, AMindManagerKilledAmidTheImportFailsIt,
-                            NotesKeepLinksListsAndTablesThroughConversionsBothWays);
+                            NotesKeepLinksListsAndTablesThroughConversionsBothWays,
+                            NotesOfEachFormKeepWhatTheyShowThroughConversions);
 
 } // namespace bn::test

@@ -36,6 +36,7 @@
 #include "standins/mindmanager/MmapFile.h"
 #include "standins/mindmanager/NoteFormatFixtures.h"
 #include "standins/mindmanager/NotePictureFixtures.h"
+#include "support/ListMarkersOf.h"
 #include "support/SaveDialogAnswer.h"
 
 #include <QJsonArray>
@@ -51,6 +52,7 @@
 #include <QPointer>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolBar>
 
 #include <csignal>
 #include <fstream>
@@ -791,6 +793,49 @@ TYPED_TEST(MmWindow, LinksListsAndTablesInNotesOutliveEditsTypedInTheNotesPane)
     for (const auto& [part, count] : std::vector<std::pair<std::string, size_t>>{
              {"<ul>", 2}, {"<li>", 6}, {"<ol>", 1}, {"<table ", 1}, {"<tr>", 2}, {"<td", 5}, {"<td colspan=\"2\"", 1}})
         EXPECT_EQ(count, countOf(lists, part)) << part << "\n" << lists;
+}
+
+// The notes pane's indent buttons move an item of a numbered list nested in MindManager's notes
+// ("1. / 1.1. / 1.2. / 2.", as the program wrote it there) between the list's levels as in a list of
+// the program's: Decrease indent on "one-a" shows "1. / 2. / 2.1. / 3.", Increase indent puts it back;
+// MindManager's notes then hold one list, numbered as it shows.
+TYPED_TEST(MmWindow, TheIndentButtonsMoveAnItemOfANestedListInMindManagersNotesBetweenItsLevels)
+{
+    using namespace bn::standins::mm::testing;
+    const std::string dir = makeTempDir("noteoutline");
+    const std::string outline = "<ol><li>one<ol style=\"-qt-list-number-prefix:'1.';\"><li>one-a</li><li>one-b</li></ol></li>"
+                                "<li>two</li></ol>";
+    bn::richtext::RichTextControl* editor = nullptr;
+    const auto map = this->OpenWithNotesPane(dir + "/outline.mmap", notesArchive({{"Outline", outline, "one"}}), editor);
+    ASSERT_NE(editor, nullptr);
+    auto* notes = this->theApp.GetMainFrame()->template findChild<CRTFEditControl*>(QStringLiteral("CRTFEditControl"));
+    ASSERT_NE(notes, nullptr);
+    const auto press = [&](unsigned id) {
+        for (QAction* action : notes->FormatBar()->actions())
+            if (action->data().toUInt() == id) return QTest::mouseClick(notes->FormatBar()->widgetForAction(action), Qt::LeftButton);
+        ADD_FAILURE() << "no button " << id;
+    };
+    const auto markers = [&] { return bn::test::listMarkersOf(*editor->document()); };
+    ASSERT_NE(this->RowNamed("Outline"), nullptr);
+    this->Click(this->RowNamed("Outline"));
+    ASSERT_EQ(QStringList({"1.", "1.1.", "1.2.", "2."}), markers());
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, {},
+                      editor->cursorRect(editor->document()->find(QStringLiteral("one-a"))).center());
+    ASSERT_EQ(QStringLiteral("one-a"), editor->textCursor().block().text());
+
+    press(CRTFEditControl::ID_INDENT_LESS);
+    EXPECT_EQ(QStringList({"1.", "2.", "2.1.", "3."}), markers());
+    press(CRTFEditControl::ID_INDENT_MORE);
+    EXPECT_EQ(QStringList({"1.", "1.1.", "1.2.", "2."}), markers());
+    press(CRTFEditControl::ID_INDENT_LESS);
+    this->Click(this->RowNamed("Plan"));
+    const std::string saved = dir + "/moved.mmap";
+    ASSERT_EQ(S_OK, map->SaveAs(CComBSTR(bn::com::utf8ToUtf16(saved)), 0));
+    const std::string html = topicNotesHtmlOf(archiveEntry(saved, "Document.xml").value_or(""), "Outline");
+    EXPECT_NE(std::string::npos,
+              html.find("<ol><li>one</li><li>one-a<ol style=\"-qt-list-number-prefix:'2.';\"><li>one-b</li></ol></li>"
+                        "<li>two</li></ol>"))
+        << html;
 }
 
 // A branch and a single topic deleted in the program (the Delete key) and one deleted in MindManager

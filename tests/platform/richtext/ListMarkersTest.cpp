@@ -227,6 +227,44 @@ TEST(ListMarkerEditing, AParagraphTypedBeforeNumberingShowsItsNumberInItsTextsFo
     EXPECT_FALSE(control.document()->begin().textList()) << "one undo step";
 }
 
+// A list typed in the editor with items moved levels down is, read again from its RTF (the notes pane
+// reads a topic's note each time it is shown), one list of those levels: an item moves between them
+// as before, numbered, and a level no item had yet is numbered too.
+TEST(ListMarkerEditing, ATypedListReadAgainMovesItsItemsAsBefore)
+{
+    bn::test::qtApp();
+    struct Case {
+        const char* item;
+        EditorCommand command;
+        QStringList after;
+    };
+    const Case cases[] = {
+        {"two", EditorCommand::DecreaseIndent, {"1.", "2.", "1.", "3."}},
+        {"three", EditorCommand::DecreaseIndent, {"1.", "1.", "2.", "2."}},
+        {"three", EditorCommand::IncreaseIndent, {"1.", "1.", "1.", "2."}},
+    };
+    for (const Case& c : cases) {
+        RichTextControl typed;
+        typed.setPlainText(QStringLiteral("one\ntwo\nthree\nfour"));
+        typed.selectAll();
+        typed.runCommand(EditorCommand::Numbering);
+        typed.setTextCursor(typed.document()->find(QStringLiteral("two")));
+        typed.runCommand(EditorCommand::IncreaseIndent);
+        typed.setTextCursor(typed.document()->find(QStringLiteral("three")));
+        typed.runCommand(EditorCommand::IncreaseIndent);
+        typed.runCommand(EditorCommand::IncreaseIndent);
+
+        RichTextControl again;
+        ASSERT_TRUE(again.setRichText(typed.rtfText()));
+        ASSERT_EQ(bn::test::listMarkersOf(*again.document()), QStringList({"1.", "1.", "1.", "2."})) << c.item;
+        again.setTextCursor(again.document()->find(QString::fromLatin1(c.item)));
+        again.runCommand(c.command);
+        EXPECT_EQ(bn::test::listMarkersOf(*again.document()), c.after) << c.item;
+        for (QTextBlock block = again.document()->begin(); block.isValid(); block = block.next())
+            EXPECT_NE(numberFormOf(block.textList()->format().style()), Bullet) << c.item << " " << block.text().toStdString();
+    }
+}
+
 // Old-style numbered paragraphs (\pn): a continuation paragraph (\pnlvlcont) has no number and keeps
 // the numbering going, and a number to start at given after a plain paragraph starts there again.
 TEST(ListMarkers, OldStyleNumbersFollowTheFile)

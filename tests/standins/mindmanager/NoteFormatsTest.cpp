@@ -4,9 +4,13 @@
 // MindManager's own forms read into the editor and written again keep what they show.
 #include "NoteFormatFixtures.h"
 
+#include "platform/com/Bstr.h"
 #include "platform/richtext/DocumentDescription.h"
+#include "platform/richtext/EditorCommand.h"
+#include "platform/richtext/RichTextControl.h"
 #include "standins/mindmanager/MapNotes.h"
 #include "standins/mindmanager/MmapFile.h"
+#include "support/ListMarkersOf.h"
 #include "support/QtApp.h"
 
 #include <QElapsedTimer>
@@ -312,6 +316,142 @@ TEST_F(NoteFormats, MindManagersOwnNotesComeBackAsTheyShowed)
     readNote(RtfOfXhtml("<ol start=\"3\"><li>c</li><li>d</li></ol>"), numbered);
     const bn::richtext::ListMarkers markers(numbered);
     EXPECT_EQ(QStringLiteral("4."), markers.marker(numbered.lastBlock()));
+}
+
+// What Qt's HTML reader reads otherwise than MindManager shows it reads as its plainer form does:
+// CDATA is text, a justified paragraph is justified whether CSS or its align attribute says so,
+// indents are in any CSS length, line ends may be CR LF, and an empty list item is an item.
+TEST_F(NoteFormats, MindManagersFormsReadAsTheirPlainerFormsDo)
+{
+    struct Case {
+        const char* name;
+        std::string html, plainer;
+    };
+    const Case cases[] = {
+        {"CDATA", "<p><![CDATA[<b>not bold</b> & <i>raw</i>]]> tail</p>",
+         "<p>&lt;b&gt;not bold&lt;/b&gt; &amp; &lt;i&gt;raw&lt;/i&gt; tail</p>"},
+        {"justified by CSS", "<p style=\"text-align:justify\">j</p><ul><li style=\"text-align: Justify !important\">i</li></ul>",
+         "<p align=\"justify\">j</p><ul><li align=\"justify\">i</li></ul>"},
+        {"CSS over the attribute", "<p align=\"center\" style=\"text-align:justify\">j</p><p align=\"justify\" style=\"text-align:right\">r</p>",
+         "<p align=\"justify\">j</p><p align=\"right\">r</p>"},
+        {"the attribute's alignments", "<p align=\"left\">l</p><p align=\"center\">c</p><p align=\"right\">r</p>",
+         "<p style=\"text-align:left\">l</p><p style=\"text-align:center\">c</p><p style=\"text-align:right\">r</p>"},
+        {"lengths", "<p style=\"margin-left:10mm\">mm</p><p style=\"margin-left:1CM;text-indent:-5mm\">cm</p>"
+                    "<p style=\"margin: 0 0.5in 0 12pt\">in pt</p><p style=\"margin-left:1pc\">pc</p>",
+         "<p style=\"margin-left:37.8px\">mm</p><p style=\"margin-left:37.8px;text-indent:-18.9px\">cm</p>"
+         "<p style=\"margin: 0 48px 0 16px\">in pt</p><p style=\"margin-left:16px\">pc</p>"},
+        {"CR LF between elements", "<p>a</p>\r\n<p><b>b</b></p>\r\n<ul>\r\n<li>c</li>\r\n</ul>\r\n",
+         "<p>a</p>\n<p><b>b</b></p>\n<ul>\n<li>c</li>\n</ul>\n"},
+        {"an empty item", "<ol><li>first</li><li></li><li> </li><li>second</li></ol>",
+         "<ol><li>first</li><li><br/></li><li><br/></li><li>second</li></ol>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Described(RtfOfXhtml(c.plainer)), Described(RtfOfXhtml(c.html))) << c.name;
+
+    // And what those plainer forms show.
+    QTextDocument read;
+    readNote(RtfOfXhtml(cases[0].html), read);
+    EXPECT_EQ(QStringLiteral("<b>not bold</b> & <i>raw</i> tail"), read.toPlainText());
+    readNote(RtfOfXhtml(cases[1].html), read);
+    EXPECT_EQ(Qt::AlignJustify, read.begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask);
+    readNote(RtfOfXhtml(cases[4].html), read);
+    EXPECT_NEAR(37.8, read.begin().blockFormat().leftMargin(), 0.5);
+    readNote(RtfOfXhtml(cases[5].html), read);
+    EXPECT_EQ(QStringLiteral("a\nb\nc"), read.toPlainText());
+    readNote(RtfOfXhtml(cases[6].html), read);
+    EXPECT_EQ(QStringList({"1.", "2.", "3.", "4."}), bn::test::listMarkersOf(read));
+}
+
+// Space characters other than the blank (the ideographic space that indents Chinese and Japanese
+// text, the thin space) stand as they are, in MindManager's notes and in the program's on their way
+// there and back; so do the text's fonts, whatever their names hold, and an empty list item.
+TEST_F(NoteFormats, EverySpaceFontNameAndEmptyItemComeBackAsTheyWere)
+{
+    const std::u16string spaces = u"\u3000\u3000lead\u2009thin\u3000mid \u3000 end\u200a\u202f";
+    QTextDocument read;
+    readNote(RtfOfXhtml("<p>" + bn::com::utf16ToUtf8(spaces) + "</p><p>\u3000x</p>"), read);
+    EXPECT_EQ(QString::fromStdU16String(spaces + u"\n\u3000x"), read.toPlainText());
+
+    struct Case {
+        const char* name;
+        std::u16string rtf;
+        std::string xhtml; // what the XHTML holds
+    };
+    const Case cases[] = {
+        {"space characters", u"{\\rtf1\\ansi\\uc1 \\u12288?\\u12288?lead\\u8201?thin a\\u12288? b\\par}",
+         "<p>\u3000\u3000lead\u2009thin a\u3000 b</p>"},
+        {"a font name with an apostrophe and a backslash",
+         u"{\\rtf1{\\fonttbl{\\f0 O'Neil Sans;}{\\f1 Back\\\\slash;}}\\f0 x {\\f1 y}\\par}", "font-family:'O\\'Neil Sans';"},
+        {"an empty list item",
+         u"{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}\\listid1}}"
+         u"{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1 first\\par\\pard\\ls1\\par\\pard\\ls1 second\\par}",
+         "<li>first</li><li></li><li>second</li>"},
+    };
+    for (const Case& c : cases) {
+        const std::string html = XhtmlOf(c.rtf);
+        EXPECT_NE(std::string::npos, html.find(c.xhtml)) << c.name << "\n" << html;
+        EXPECT_EQ(Described(c.rtf), Described(ThroughXhtml(c.rtf))) << c.name << "\n" << html;
+    }
+}
+
+// A note of an empty line is a note: MindManager's and the program's.
+TEST_F(NoteFormats, ANoteOfOnlyAnEmptyLineIsANote)
+{
+    const std::u16string rtf = RtfOfXhtml("<p><br/></p>");
+    ASSERT_FALSE(rtf.empty());
+    QTextDocument read;
+    readNote(rtf, read);
+    EXPECT_EQ(QString(), read.toPlainText());
+    EXPECT_EQ("<html xmlns=\"http://www.w3.org/1999/xhtml\"><p><br/></p></html>", XhtmlOf(rtf));
+    EXPECT_FALSE(RtfOfXhtml("<p><br/></p><p><br/></p>").empty());
+    EXPECT_TRUE(RtfOfXhtml("").empty());
+}
+
+// Lists nested in MindManager's items are levels of one list: Increase and Decrease indent move an
+// item between them as in a list of the program's, numbered, numbering on with the level it joins,
+// and the notes go back as one list. "1.1." under "1." (as the program writes it) shows the number
+// of the item it is under wherever the item moves.
+TEST_F(NoteFormats, IndentMovesAnItemOfNestedListsBetweenTheirLevels)
+{
+    const std::string outline = "<ol><li>one<ol style=\"-qt-list-number-prefix:'1.';\"><li>one-a</li><li>one-b</li></ol></li>"
+                                "<li>two</li></ol>";
+    const std::string plain = "<ol><li>one<ol><li>one-a</li><li>one-b</li></ol></li><li>two</li></ol>";
+    struct Case {
+        const char* name;
+        std::string html;
+        QStringList shown;
+        const char* item;
+        bn::richtext::EditorCommand command;
+        QStringList after;
+        std::string xhtml; // the notes' XHTML after the move
+    };
+    using bn::richtext::EditorCommand;
+    const Case cases[] = {
+        {"decrease in an outline", outline, {"1.", "1.1.", "1.2.", "2."}, "one-a", EditorCommand::DecreaseIndent,
+         {"1.", "2.", "2.1.", "3."},
+         "<ol><li>one</li><li>one-a<ol style=\"-qt-list-number-prefix:'2.';\"><li>one-b</li></ol></li><li>two</li></ol>"},
+        {"increase in an outline", outline, {"1.", "1.1.", "1.2.", "2."}, "one-b", EditorCommand::IncreaseIndent,
+         {"1.", "1.1.", "1.1.1.", "2."},
+         "<ol><li>one<ol style=\"-qt-list-number-prefix:'1.';\"><li>one-a<ol style=\"-qt-list-number-prefix:'1.1.';\">"
+         "<li>one-b</li></ol></li></ol></li><li>two</li></ol>"},
+        {"decrease in MindManager's plain lists", plain, {"1.", "1.", "2.", "2."}, "one-a", EditorCommand::DecreaseIndent,
+         {"1.", "2.", "1.", "3."}, "<ol><li>one</li><li>one-a<ol><li>one-b</li></ol></li><li>two</li></ol>"},
+        {"increase to the level below", plain, {"1.", "1.", "2.", "2."}, "two", EditorCommand::IncreaseIndent,
+         {"1.", "1.", "2.", "3."}, "<ol><li>one<ol><li>one-a</li><li>one-b</li><li>two</li></ol></li></ol>"},
+        {"decrease of a bullet under a number", "<ol><li>one<ul><li>a</li><li>b</li></ul></li><li>two</li></ol>",
+         {"1.", "\u25e6", "\u25e6", "2."}, "a", EditorCommand::DecreaseIndent, {"1.", "2.", "\u25e6", "3."},
+         "<ol><li>one</li><li>a<ul><li>b</li></ul></li><li>two</li></ol>"},
+    };
+    for (const Case& c : cases) {
+        bn::richtext::RichTextControl control;
+        ASSERT_TRUE(control.setRichText(QString::fromStdU16String(RtfOfXhtml(c.html)))) << c.name;
+        EXPECT_EQ(c.shown, bn::test::listMarkersOf(*control.document())) << c.name;
+        control.setTextCursor(control.document()->find(QString::fromUtf8(c.item), 0, QTextDocument::FindWholeWords));
+        control.runCommand(c.command);
+        EXPECT_EQ(c.after, bn::test::listMarkersOf(*control.document())) << c.name;
+        const std::string html = XhtmlOf(control.rtfText().toStdU16String());
+        EXPECT_NE(std::string::npos, html.find(c.xhtml)) << c.name << "\n" << html;
+    }
 }
 
 // Every note of the real maps in BN_REAL_MMAP_DIR, read as clients see it and written to XHTML

@@ -233,6 +233,36 @@ TEST_F(NotePictures, MetafilesTravelInTheRtfWithTheirOwnBytes)
     }
 }
 
+// A metafile in the program's notes keeps the size it is shown at through the map: the XHTML gives
+// it on the <img>, as it does for a PNG or JPEG shown at a size of its own, and the notes' RTF read
+// from the map carries it again.
+TEST_F(NotePictures, AMetafileKeepsItsSizeThroughTheMap)
+{
+    const QByteArray wmf = QByteArray::fromStdString(wmfFile(true)), emf = QByteArray::fromStdString(emfFile());
+    const QByteArray rtf = "{\\rtf1\\ansi small " + *metafilePictGroup(wmf, QSize(40, 40)) + " wide " +
+                           *metafilePictGroup(emf, QSize(120, 30)) + "\\par}";
+    MapDocument map;
+    Read(Write("sizes.mmap", notePicturesArchive({})), map);
+    ASSERT_TRUE(setNotesRtf(Shot(map), std::u16string(rtf.begin(), rtf.end())));
+    const std::string saved = dir + "/sizes-saved.mmap";
+    Save(map, saved);
+    const std::string xml = archiveEntry(saved, "Document.xml").value_or("");
+    EXPECT_EQ(1u, Count(xml, "width=\"40\" height=\"40\"/>")) << xml;
+    EXPECT_EQ(1u, Count(xml, "width=\"120\" height=\"30\"/>")) << xml;
+
+    MapDocument again;
+    Read(saved, again);
+    const std::u16string back = notesRtfOf(Shot(again));
+    const std::string ascii(back.begin(), back.end());
+    EXPECT_EQ(1u, Count(ascii, "\\pict\\wmetafile8\\picw1040\\pich1040\\picwgoal600\\pichgoal600")) << ascii;
+    EXPECT_EQ(1u, Count(ascii, "\\pict\\emfblip\\picw3120\\pich780\\picwgoal1800\\pichgoal450")) << ascii;
+    ASSERT_EQ(2u, Shot(again).notePictures.size());
+    for (size_t i = 0; i < 2; ++i) {
+        const AttachmentBytes& bytes = Shot(again).notePictures[i].file.bytes;
+        EXPECT_EQ((i == 0 ? wmf : emf).toStdString(), std::string(bytes->begin(), bytes->end())) << i;
+    }
+}
+
 // A metafile's group read back gives its bytes only when it holds a whole metafile of its kind.
 TEST(MetafilePicture, AGroupGivesBackOnlyAWholeMetafile)
 {

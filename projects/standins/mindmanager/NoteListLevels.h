@@ -1,0 +1,20 @@
+// The lists of a note's XHTML as levels of one list: a list inside an item of another (<ol> in an
+// <li>) is the level below it, as MindManager shows it, so that the editor moves an item between the
+// levels (Increase and Decrease indent) as in a list of the program's own, numbering on with the
+// items of the level it joins. A list numbers as the XHTML says: from its start, with the text around
+// its numbers; a nested list whose numbers follow its item's ("1.1." under "1.", which the program
+// writes with the item's number as text before the list's) shows the number of the item it is under.
+#pragma once
+
+class QTextDocument;
+
+namespace bn::standins::mm
+{
+
+// The block user state by which the prepared XHTML hands Qt an item's list start: the start plus this.
+inline constexpr int kListStartState = 1;
+
+// Gives the lists of `document` (as Qt read the notes) the definitions of the lists they are levels of.
+void joinListLevels(QTextDocument& document);
+
+} // namespace bn::standins::mm
