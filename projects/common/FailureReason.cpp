@@ -29,6 +29,7 @@ std::u16string FailureCodeWords(long code)
     if (OneOf(hr, kDiskFullCodes)) return u"The disk is full.";
     if (OneOf(hr, kGoneCodes)) return u"The program doing the work for it went away before it was done.";
     if (hr == E_OUTOFMEMORY) return u"There is not enough memory for it.";
+    if (hr == E_ACCESSDENIED) return u"Access to the file or its folder is denied.";
     return {};
 }
 

@@ -17,6 +17,7 @@ TEST(FailureReason, CodesAUserCanActOnAreSaidInWords)
         {long(0x80070070), u"The disk is full."},            // ERROR_DISK_FULL
         {long(0x80030070), u"The disk is full."},            // STG_E_MEDIUMFULL
         {long(0x8007000E), u"There is not enough memory for it."},
+        {long(0x80070005), u"Access to the file or its folder is denied."},
         {long(0x80004005), u"It could not be written (error 0x80004005)."},
     };
     for (const auto& [code, said] : cases) {

@@ -153,9 +153,9 @@ template <class Version> class MmScriptedWindow : public RegistryTest
         x.xdotool(args);
     }
     void Type(const std::string& text) { x.xdotool({"type", "--delay", "10", text}); }
-    // Whether MindManager's map comes to hold what `holds` checks within a second, while the
-    // program gets no further input and no call.
-    template <class Check> bool MapHoldsAtOnce(Check holds) { return waitFor(holds, std::chrono::seconds(1)); }
+    // Whether MindManager's map comes to hold what `holds` checks while the program gets no further
+    // input and no call; a few seconds, as two processes and the display share a busy machine.
+    template <class Check> bool MapHoldsAtOnce(Check holds) { return waitFor(holds, std::chrono::seconds(5)); }
 
     XvfbServer x;
     CComPtr<typename Version::Application> editor;
@@ -261,7 +261,7 @@ template <class Version> class MmScriptedKeptWindow : public MmScriptedWindow<Ve
         EXPECT_EQ(S_OK, this->map->SaveAs(CComBSTR(bn::com::utf8ToUtf16(dir + "/" + name)), 0));
         return kept::Elements(dir + "/" + name, only, leaveOut);
     }
-    // Whether MindManager's topic `parent` comes to hold (or no longer to hold) `topic` within a second.
+    // Whether MindManager's topic `parent` comes to hold (or no longer to hold) `topic` at once.
     bool Below(const char* parent, const char* topic, bool held = true)
     {
         return this->MapHoldsAtOnce([&] {

@@ -110,7 +110,7 @@ TEST_F(FileCommandsTest, FailedSaveAsKeepsNameAndPathAndReconnectsTheAdapter)
     EXPECT_EQ(adapter, app->GetConnectedAdapter());
     EXPECT_TRUE(host.recent.empty());
     ASSERT_EQ(1u, boxes.shown.size());
-    EXPECT_EQ("sCannotSave", boxes.shown[0]);
+    EXPECT_EQ("sCannotSave\n\nAccess to the file or its folder is denied.", boxes.shown[0]);
     // The dialog proposed the adapter's file name without its extension.
     EXPECT_EQ(QStringLiteral("/docs/Current"), dialogs.asked[0].fileName);
 }
