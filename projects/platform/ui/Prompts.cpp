@@ -25,10 +25,15 @@ class QtMessageBoxes final : public MessageBoxes
     {
         return run(parent, text, caption, icon, buttons, true);
     }
+    MessageAnswer ask(QWidget* parent, const QString& text, const QString& caption, MessageIcon icon,
+                      MessageButtons buttons, const QStringList& buttonTexts) override
+    {
+        return run(parent, text, caption, icon, buttons, false, &buttonTexts);
+    }
 
   private:
     static MessageAnswer run(QWidget* parent, const QString& text, const QString& caption, MessageIcon icon,
-                             MessageButtons buttons, bool unasked)
+                             MessageButtons buttons, bool unasked, const QStringList* buttonTexts = nullptr)
     {
         QMessageBox box(parent);
         box.setWindowTitle(caption);
@@ -50,6 +55,15 @@ class QtMessageBoxes final : public MessageBoxes
         box.setStandardButtons(standard);
         const bool canCancel = buttons == MessageButtons::OkCancel || buttons == MessageButtons::YesNoCancel;
         box.setEscapeButton(canCancel ? QMessageBox::Cancel : (buttons == MessageButtons::YesNo ? QMessageBox::No : QMessageBox::Ok));
+        if (buttonTexts) {
+            const QMessageBox::StandardButton order[] = {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::No,
+                                                         QMessageBox::Cancel};
+            qsizetype next = 0;
+            for (const QMessageBox::StandardButton which : order)
+                if (QAbstractButton* button = box.button(which); button && next < buttonTexts->size())
+                    button->setText(buttonTexts->at(next++));
+            box.setDefaultButton(qobject_cast<QPushButton*>(box.escapeButton()));
+        }
         if (unasked) {
             // Disabled buttons take neither Return, nor Esc, nor a click.
             QAbstractButton* first = box.buttons().value(0);
