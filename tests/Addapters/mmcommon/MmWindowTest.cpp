@@ -37,6 +37,7 @@
 #include "standins/mindmanager/NoteFormatFixtures.h"
 #include "standins/mindmanager/NotePictureFixtures.h"
 #include "support/SaveDialogAnswer.h"
+#include "support/ZipSizeForge.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -1556,6 +1557,35 @@ TYPED_TEST(MmWindowFiles, AMapSavedByAnotherProgramSinceItsOpenIsNotOverwrittenU
     EXPECT_NE(std::string::npos, DocumentXml(mine).find("PlainText=\"Built once more\""));
 }
 
+// A map whose attachment's stored data is shorter than its entry declares: the map opens without the
+// attachment, by the dialog and by name, and the window says which one was left out.
+TYPED_TEST(MmWindowFiles, AnAttachmentAnOpenLeftOutIsToldInTheWindow)
+{
+    using namespace bn::standins::mm::testing;
+    if (!TypeParam::attachments) GTEST_SKIP() << "the version's adapter carries no attachments";
+    const std::string path = this->PathOf("short.mmap");
+    ASSERT_TRUE(writeZip(path, kept::Archive(pictureFile("PNG", 6, 4, Qt::green))));
+    ASSERT_TRUE(declareLonger(path, "bin/REPORT.bin", 7));
+    for (const bool byDialog : {true, false}) {
+        SCOPED_TRACE(byDialog ? "by the dialog" : "by name");
+        this->messages.answer = bn::ui::MessageAnswer::No; // the map before is not saved
+        this->files->OnFileNew();
+        this->messages.shown.clear();
+        if (byDialog) {
+            this->answers.paths.push_back(path);
+            this->files->OnFileOpen();
+        } else {
+            this->files->OpenDocument(bn::com::utf8ToUtf16(path));
+        }
+        ASSERT_NE(this->RowNamed("Doc"), nullptr);
+        ASSERT_EQ(1u, this->messages.shown.size());
+        EXPECT_NE(std::string::npos, this->messages.shown[0].find(path)) << this->messages.shown[0];
+        EXPECT_NE(std::string::npos,
+                  this->messages.shown[0].find("Some attachments could not be copied and were left out: report.txt"))
+            << this->messages.shown[0];
+    }
+}
+
 // A map whose central topic holds a link, categories, resources or a note of 60 MiB, opened by the
 // dialog, its caption renamed by F2 and saved: the program holds no more than 400 MB for the rename or
 // the save, and the text is saved as it was. Before, the rename's undo step copied the text (a link:
@@ -1588,7 +1618,8 @@ TYPED_TEST(MmWindowFiles, ARenameAndSaveBesideA60MiBTextStayWithinTheBudget)
 }
 
 // The same map opened while no private copy of it can be taken (the copies' folder unusable): the
-// open goes on, and the first Ctrl+S writes the map from the tree and says what that lost, once.
+// open goes on and says which attachments it could not copy, and the first Ctrl+S writes the map from
+// the tree and says what that lost, once.
 TYPED_TEST(MmWindowFiles, AnOpenedMapThatCouldNotBeCopiedSaysWhatItsSaveLost)
 {
     using namespace bn::standins::mm::testing;
@@ -1598,6 +1629,13 @@ TYPED_TEST(MmWindowFiles, AnOpenedMapThatCouldNotBeCopiedSaysWhatItsSaveLost)
         CopiesFolderBlocked blocked;
         this->answers.paths.push_back(path);
         this->files->OnFileOpen();
+    }
+    if (TypeParam::attachments) {
+        ASSERT_EQ(1u, this->messages.shown.size());
+        EXPECT_NE(std::string::npos,
+                  this->messages.shown[0].find("could not be copied and were left out: report.txt, sheet.csv, blob.bin"))
+            << this->messages.shown[0];
+        this->messages.shown.clear();
     }
     EXPECT_EQ(std::vector<std::string>{}, this->messages.shown);
     ASSERT_NE(this->RowNamed("Other"), nullptr);

@@ -195,7 +195,10 @@ HRESULT CFileCommands::OpenWithAdapter(std::u16string_view path, bool insert)
     TraceStart("  tree rebuilt");
     // The parser's memory of a large document is free now: it goes back to the system.
     TrimHeapSoon();
-    if (FAILED(hr)) RefuseOpen(path, OpenFailureReason(detail, hr));
+    if (FAILED(hr))
+        RefuseOpen(path, OpenFailureReason(detail, hr));
+    else if (hr == S_FALSE && !detail.empty())
+        TellLeftOut(path, detail);
     return hr;
 }
 

@@ -169,6 +169,8 @@ class CFileCommands final : public bn::ui::CommandTarget, public IFileCommands, 
     void ReportExport(bool exported, std::u16string_view detail);
     // Says that `path` is not opened and why (see common/OpenRefusal.h).
     void RefuseOpen(std::u16string_view path, std::u16string_view reason);
+    // Says what an open of `path` that succeeded left out (`what`, as the adapter reported it).
+    void TellLeftOut(std::u16string_view path, std::u16string_view what);
     // Before the map is saved over its own file `path`: nothing when the file is as this program
     // last read or wrote it, or the user chose to overwrite it; otherwise the save's result, after
     // the user cancelled (false) or chose to save under another name.
