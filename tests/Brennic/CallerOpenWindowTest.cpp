@@ -102,7 +102,7 @@ TEST_F(CallerOpenWindow, ADamagedMapIsAFailureWithItsReasonAndNoBox)
 
 // A map that opens without an attachment whose data is shorter than declared: the caller learns that
 // the map is open, and the user at the window is told what was left out once the call has returned;
-// the user's own open says it at once.
+// the user's own open says it at once, once the window's title names the map.
 TEST_F(CallerOpenWindow, WhatAnOpenLeftOutIsToldInTheWindowOnceTheCallReturned)
 {
     std::ofstream(dir + "/plan.txt") << "the plan, in a few words";
@@ -119,9 +119,15 @@ TEST_F(CallerOpenWindow, WhatAnOpenLeftOutIsToldInTheWindowOnceTheCallReturned)
     EXPECT_NE(messages.shown[0].find("short.bnp"), std::string::npos) << messages.shown[0];
     EXPECT_NE(messages.shown[0].find("left without content: \"plan.txt\""), std::string::npos) << messages.shown[0];
 
-    messages.shown.clear();
-    files->OpenDocument(bn::com::utf8ToUtf16(dir + "/short.bnp"));
-    EXPECT_EQ(messages.shown.size(), 1u);
+    // The user's own open says it at once, over a window that names the map it speaks of.
+    messages.answer = bn::ui::MessageAnswer::No; // the map opened before is not saved
+    Open(dir + "/open.bnp");
+    ASSERT_FALSE(Modified());
+    messages.shown.clear(), messages.over.clear();
+    ASSERT_TRUE(files->OpenDocument(bn::com::utf8ToUtf16(dir + "/short.bnp")));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].find("left without content: \"plan.txt\""), std::string::npos) << messages.shown[0];
+    EXPECT_NE(messages.over[0].find("short.bnp"), std::string::npos) << messages.over[0];
 }
 
 } // namespace

@@ -174,6 +174,7 @@ HRESULT CFileCommands::OpenWithAdapter(std::u16string_view path, bool insert)
     TraceStart("  adapter found");
     // The file as it is read: a save over it asks first when another program wrote it since.
     const bn::win::FileStamp read = insert ? bn::win::FileStamp() : DocumentFileRecord::StampOf(path);
+    m_leftOut.clear();
     const HRESULT hr = adapter->FileOpen(match->index, CComBSTR(path), list);
     TraceStart("  adapter read the map");
     const std::u16string detail = TakeErrorDescription();
@@ -197,8 +198,10 @@ HRESULT CFileCommands::OpenWithAdapter(std::u16string_view path, bool insert)
     TrimHeapSoon();
     if (FAILED(hr))
         RefuseOpen(path, OpenFailureReason(detail, hr));
-    else if (hr == S_FALSE && !detail.empty())
+    else if (hr == S_FALSE && !detail.empty() && insert)
         TellLeftOut(path, detail);
+    else if (hr == S_FALSE)
+        m_leftOut = detail; // told once the window names the opened map
     return hr;
 }
 
@@ -380,6 +383,7 @@ void CFileCommands::OnFileOpen()
     m_app.SetModifiedFlag(true);
     m_app.SetConnectedAdapter(nullptr);
     m_host.InvalidateMainWindow();
+    TellWhatTheOpenLeftOut(*path);
 }
 
 bool CFileCommands::OpenDocument(std::u16string_view pathView)
@@ -402,6 +406,7 @@ bool CFileCommands::OpenDocument(std::u16string_view pathView)
     }
     RecordOpenedDocument(path, path, true);
     m_host.InvalidateMainWindow();
+    TellWhatTheOpenLeftOut(path);
     return true;
 }
 

@@ -171,6 +171,8 @@ class CFileCommands final : public bn::ui::CommandTarget, public IFileCommands, 
     void RefuseOpen(std::u16string_view path, std::u16string_view reason);
     // Says what an open of `path` that succeeded left out (`what`, as the adapter reported it).
     void TellLeftOut(std::u16string_view path, std::u16string_view what);
+    // After an open of `path` that the window now shows under its name: what it left out, if anything.
+    void TellWhatTheOpenLeftOut(std::u16string_view path);
     // Before the map is saved over its own file `path`: nothing when the file is as this program
     // last read or wrote it, or the user chose to overwrite it; otherwise the save's result, after
     // the user cancelled (false) or chose to save under another name.
@@ -189,4 +191,6 @@ class CFileCommands final : public bn::ui::CommandTarget, public IFileCommands, 
     // The document's file as last read or written here: a save over it never drops another
     // program's changes unasked.
     DocumentFileRecord m_diskRecord;
+    // What the last open of a document left out, until the window shows that document.
+    std::u16string m_leftOut;
 };

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <utility>
+
 using bn::ui::MessageAnswer;
 using bn::ui::MessageButtons;
 using bn::ui::MessageIcon;
@@ -57,4 +59,11 @@ void CFileCommands::TellLeftOut(std::u16string_view path, std::u16string_view wh
     QTimer::singleShot(0, context, [owner, text, caption] {
         bn::ui::messageBoxes().showUnasked(owner.data(), text, caption, MessageIcon::Warning, MessageButtons::Ok);
     });
+}
+
+void CFileCommands::TellWhatTheOpenLeftOut(std::u16string_view path)
+{
+    if (m_leftOut.empty()) return;
+    const std::u16string what = std::exchange(m_leftOut, {});
+    TellLeftOut(path, what);
 }
