@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -60,8 +61,11 @@ class QtMessageBoxes final : public MessageBoxes
                                                          QMessageBox::Cancel};
             qsizetype next = 0;
             for (const QMessageBox::StandardButton which : order)
-                if (QAbstractButton* button = box.button(which); button && next < buttonTexts->size())
+                if (QAbstractButton* button = box.button(which); button && next < buttonTexts->size()) {
                     button->setText(buttonTexts->at(next++));
+                    // A yes or no mark would say the opposite of some names ("Save as..." under a no).
+                    if (which == QMessageBox::Yes || which == QMessageBox::No) button->setIcon(QIcon());
+                }
             box.setDefaultButton(qobject_cast<QPushButton*>(box.escapeButton()));
         }
         if (unasked) {
