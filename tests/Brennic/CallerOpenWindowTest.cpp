@@ -5,6 +5,7 @@
 #include "Brennic/app/CommandIds.h"
 #include "MapWindowFixture.h"
 #include "platform/com/ComPtr.h"
+#include "support/ZipSizeForge.h"
 
 #include <fstream>
 
@@ -97,6 +98,36 @@ TEST_F(CallerOpenWindow, ADamagedMapIsAFailureWithItsReasonAndNoBox)
     // A good map opens for the caller.
     ASSERT_EQ(S_OK, CallerOpens(dir + "/open.bnp", reason));
     EXPECT_EQ(TopicCount(), 2);
+}
+
+// A map that opens without an attachment whose data is shorter than declared: the caller learns that
+// the map is open, and the user at the window is told what was left out once the call has returned;
+// the user's own open says it at once, once the window's title names the map.
+TEST_F(CallerOpenWindow, WhatAnOpenLeftOutIsToldInTheWindowOnceTheCallReturned)
+{
+    std::ofstream(dir + "/plan.txt") << "the plan, in a few words";
+    std::ofstream(dir + "/short.json") << R"({"tasks": [{"name": "one", "attachments": [{"name": "plan.txt", "file": "plan.txt"}]}]})";
+    const ProcessRun built = runProgram("bndoc", {"build", dir + "/short.json", dir + "/short.bnp"});
+    ASSERT_EQ(0, built.status) << built.err;
+    ASSERT_TRUE(declareLonger(dir + "/short.bnp", "bn_attachments/", 7));
+
+    std::u16string reason;
+    EXPECT_EQ(S_OK, CallerOpens(dir + "/short.bnp", reason));
+    EXPECT_EQ(messages.shown, std::vector<std::string>{}) << "the call waits for no box";
+    QTest::qWait(20);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].find("short.bnp"), std::string::npos) << messages.shown[0];
+    EXPECT_NE(messages.shown[0].find("left without content: \"plan.txt\""), std::string::npos) << messages.shown[0];
+
+    // The user's own open says it at once, over a window that names the map it speaks of.
+    messages.answer = bn::ui::MessageAnswer::No; // the map opened before is not saved
+    Open(dir + "/open.bnp");
+    ASSERT_FALSE(Modified());
+    messages.shown.clear(), messages.over.clear();
+    ASSERT_TRUE(files->OpenDocument(bn::com::utf8ToUtf16(dir + "/short.bnp")));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].find("left without content: \"plan.txt\""), std::string::npos) << messages.shown[0];
+    EXPECT_NE(messages.over[0].find("short.bnp"), std::string::npos) << messages.over[0];
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -25,10 +26,15 @@ class QtMessageBoxes final : public MessageBoxes
     {
         return run(parent, text, caption, icon, buttons, true);
     }
+    MessageAnswer ask(QWidget* parent, const QString& text, const QString& caption, MessageIcon icon,
+                      MessageButtons buttons, const QStringList& buttonTexts) override
+    {
+        return run(parent, text, caption, icon, buttons, false, &buttonTexts);
+    }
 
   private:
     static MessageAnswer run(QWidget* parent, const QString& text, const QString& caption, MessageIcon icon,
-                             MessageButtons buttons, bool unasked)
+                             MessageButtons buttons, bool unasked, const QStringList* buttonTexts = nullptr)
     {
         QMessageBox box(parent);
         box.setWindowTitle(caption);
@@ -50,6 +56,18 @@ class QtMessageBoxes final : public MessageBoxes
         box.setStandardButtons(standard);
         const bool canCancel = buttons == MessageButtons::OkCancel || buttons == MessageButtons::YesNoCancel;
         box.setEscapeButton(canCancel ? QMessageBox::Cancel : (buttons == MessageButtons::YesNo ? QMessageBox::No : QMessageBox::Ok));
+        if (buttonTexts) {
+            const QMessageBox::StandardButton order[] = {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::No,
+                                                         QMessageBox::Cancel};
+            qsizetype next = 0;
+            for (const QMessageBox::StandardButton which : order)
+                if (QAbstractButton* button = box.button(which); button && next < buttonTexts->size()) {
+                    button->setText(buttonTexts->at(next++));
+                    // A yes or no mark would say the opposite of some names ("Save as..." under a no).
+                    if (which == QMessageBox::Yes || which == QMessageBox::No) button->setIcon(QIcon());
+                }
+            box.setDefaultButton(qobject_cast<QPushButton*>(box.escapeButton()));
+        }
         if (unasked) {
             // Disabled buttons take neither Return, nor Esc, nor a click.
             QAbstractButton* first = box.buttons().value(0);

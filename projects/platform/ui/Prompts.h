@@ -29,6 +29,15 @@ class MessageBoxes
     {
         return show(parent, text, caption, icon, buttons);
     }
+    // A question whose buttons say what they do: `buttonTexts` name the buttons of `buttons` in
+    // their order (Ok, Yes, No, Cancel). Return and Esc answer Cancel (No without one), so that no
+    // key pressed unread chooses something that cannot be undone.
+    virtual MessageAnswer ask(QWidget* parent, const QString& text, const QString& caption, MessageIcon icon,
+                              MessageButtons buttons, const QStringList& buttonTexts)
+    {
+        (void)buttonTexts;
+        return show(parent, text, caption, icon, buttons);
+    }
 
   protected:
     ~MessageBoxes() = default;

@@ -38,6 +38,7 @@
 #include "standins/mindmanager/NotePictureFixtures.h"
 #include "support/ListMarkersOf.h"
 #include "support/SaveDialogAnswer.h"
+#include "support/ZipSizeForge.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -1729,6 +1730,97 @@ TYPED_TEST(MmWindowFiles, AnOpenedMapRenamedAndSavedByKeysKeepsWhatItHeld)
     EXPECT_FALSE(this->Modified());
 }
 
+// A map opened by the dialog that another program then saves (a new file renamed over it): Ctrl+S,
+// with or without an edit, asks before it writes. Cancel leaves the other program's map byte for byte,
+// Save As writes this map where the user says and leaves it too; Overwrite writes this map in place,
+// and a Ctrl+S right after the program's own save asks nothing.
+TYPED_TEST(MmWindowFiles, AMapSavedByAnotherProgramSinceItsOpenIsNotOverwrittenUnasked)
+{
+    using namespace bn::standins::mm::testing;
+    using bn::ui::MessageAnswer;
+    const std::string path = this->PathOf("plan.mmap"), mine = this->PathOf("mine.mmap");
+    std::vector<ZipItem> archive = kept::Archive(pictureFile("PNG", 6, 4, Qt::green));
+    ASSERT_TRUE(writeZip(path, archive));
+    // Theirs: the same map with a topic renamed.
+    for (ZipItem& item : archive)
+        if (const size_t at = item.bytes.find("PlainText=\"Other\""); item.name == "Document.xml" && at != std::string::npos)
+            item.bytes.replace(at, 17, "PlainText=\"Theirs\"");
+    const auto theySave = [&](const std::string& file) {
+        EXPECT_TRUE(writeZip(file + ".new", archive));
+        std::filesystem::rename(file + ".new", file);
+        return readFile(file);
+    };
+    const auto save = [&](MessageAnswer answer) {
+        this->messages.shown.clear();
+        this->messages.answer = answer;
+        this->theApp.GetMainFrame()->activateWindow();
+        this->KeyToWindow(Qt::Key_S, Qt::ControlModifier);
+        QTest::qWait(50);
+        return std::count_if(this->messages.shown.begin(), this->messages.shown.end(), [](const std::string& text) {
+            return text.find("was changed by another program") != std::string::npos;
+        });
+    };
+    this->answers.paths.push_back(path);
+    this->files->OnFileOpen();
+    ASSERT_NE(this->RowNamed("Other"), nullptr);
+    const std::string theirs = theySave(path);
+
+    EXPECT_EQ(1, save(MessageAnswer::Cancel)) << "without an edit";
+    EXPECT_EQ(theirs, readFile(path));
+    this->RenameByKeys(this->RowNamed("Other"), "Built");
+    EXPECT_EQ(1, save(MessageAnswer::Cancel));
+    EXPECT_EQ(1u, this->messages.shown.size());
+    EXPECT_EQ(theirs, readFile(path));
+    EXPECT_TRUE(this->Modified());
+
+    this->answers.paths.push_back(mine);
+    EXPECT_EQ(1, save(MessageAnswer::No)); // Save As
+    EXPECT_EQ(theirs, readFile(path));
+    EXPECT_NE(std::string::npos, DocumentXml(mine).find("PlainText=\"Built\""));
+    EXPECT_FALSE(this->Modified());
+
+    theySave(mine);
+    this->RenameByKeys(this->RowNamed("Built"), "Built again");
+    EXPECT_EQ(1, save(MessageAnswer::Yes)); // Overwrite
+    EXPECT_NE(std::string::npos, DocumentXml(mine).find("PlainText=\"Built again\""));
+    EXPECT_EQ(std::string::npos, DocumentXml(mine).find("Theirs"));
+    EXPECT_FALSE(this->Modified());
+
+    this->RenameByKeys(this->RowNamed("Built again"), "Built once more");
+    EXPECT_EQ(0, save(MessageAnswer::Cancel)) << "the program's own save is no change of another";
+    EXPECT_EQ(std::vector<std::string>{}, this->messages.shown);
+    EXPECT_NE(std::string::npos, DocumentXml(mine).find("PlainText=\"Built once more\""));
+}
+
+// A map whose attachment's stored data is shorter than its entry declares: the map opens without the
+// attachment, by the dialog and by name, and the window says which one was left out.
+TYPED_TEST(MmWindowFiles, AnAttachmentAnOpenLeftOutIsToldInTheWindow)
+{
+    using namespace bn::standins::mm::testing;
+    if (!TypeParam::attachments) GTEST_SKIP() << "the version's adapter carries no attachments";
+    const std::string path = this->PathOf("short.mmap");
+    ASSERT_TRUE(writeZip(path, kept::Archive(pictureFile("PNG", 6, 4, Qt::green))));
+    ASSERT_TRUE(declareLonger(path, "bin/REPORT.bin", 7));
+    for (const bool byDialog : {true, false}) {
+        SCOPED_TRACE(byDialog ? "by the dialog" : "by name");
+        this->messages.answer = bn::ui::MessageAnswer::No; // the map before is not saved
+        this->files->OnFileNew();
+        this->messages.shown.clear();
+        if (byDialog) {
+            this->answers.paths.push_back(path);
+            this->files->OnFileOpen();
+        } else {
+            this->files->OpenDocument(bn::com::utf8ToUtf16(path));
+        }
+        ASSERT_NE(this->RowNamed("Doc"), nullptr);
+        ASSERT_EQ(1u, this->messages.shown.size());
+        EXPECT_NE(std::string::npos, this->messages.shown[0].find(path)) << this->messages.shown[0];
+        EXPECT_NE(std::string::npos,
+                  this->messages.shown[0].find("Some attachments could not be copied and were left out: report.txt"))
+            << this->messages.shown[0];
+    }
+}
+
 // A map whose central topic holds a link, categories, resources or a note of 60 MiB, opened by the
 // dialog, its caption renamed by F2 and saved: the program holds no more than 400 MB for the rename or
 // the save, and the text is saved as it was. Before, the rename's undo step copied the text (a link:
@@ -1761,7 +1853,8 @@ TYPED_TEST(MmWindowFiles, ARenameAndSaveBesideA60MiBTextStayWithinTheBudget)
 }
 
 // The same map opened while no private copy of it can be taken (the copies' folder unusable): the
-// open goes on, and the first Ctrl+S writes the map from the tree and says what that lost, once.
+// open goes on and says which attachments it could not copy, and the first Ctrl+S writes the map from
+// the tree and says what that lost, once.
 TYPED_TEST(MmWindowFiles, AnOpenedMapThatCouldNotBeCopiedSaysWhatItsSaveLost)
 {
     using namespace bn::standins::mm::testing;
@@ -1771,6 +1864,13 @@ TYPED_TEST(MmWindowFiles, AnOpenedMapThatCouldNotBeCopiedSaysWhatItsSaveLost)
         CopiesFolderBlocked blocked;
         this->answers.paths.push_back(path);
         this->files->OnFileOpen();
+    }
+    if (TypeParam::attachments) {
+        ASSERT_EQ(1u, this->messages.shown.size());
+        EXPECT_NE(std::string::npos,
+                  this->messages.shown[0].find("could not be copied and were left out: report.txt, sheet.csv, blob.bin"))
+            << this->messages.shown[0];
+        this->messages.shown.clear();
     }
     EXPECT_EQ(std::vector<std::string>{}, this->messages.shown);
     ASSERT_NE(this->RowNamed("Other"), nullptr);

@@ -285,6 +285,14 @@ class FileCommandsTest : public ::testing::Test
         log.clear();
         return adapter;
     }
+    // The real native adapter appended to the load order (the suite registered it: registerXmlAdapter).
+    IBNAdapter* AddNativeAdapter()
+    {
+        bn::com::CComPtr<IBNAdapter> adapter;
+        EXPECT_EQ(S_OK, adapter.CoCreateInstance(kXmlAdapterProgId, nullptr, CLSCTX_INPROC_SERVER));
+        EXPECT_EQ(S_OK, app->AddAdapter(adapter));
+        return adapter; // the automation object holds it
+    }
     FakeDocAdapter* AddNativeFake()
     {
         return AddFake("native", {{u"BNP document (*.bnp)", u"bnp"}, {u"BN document (*.bn)", u"bn"}});

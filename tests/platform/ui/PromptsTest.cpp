@@ -4,7 +4,10 @@
 #include "support/QtApp.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QDialog>
+#include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -51,6 +54,26 @@ TEST(Prompts, BoxesAndFileDialogsOpenAboveTheProgramsWindowsThatStayOnTop)
     // Hidden, it covers nothing.
     reminder.hide();
     EXPECT_FALSE(OpensOnTop(box));
+}
+
+// A question whose buttons say what they do shows their names, and Return pressed unread takes the
+// harmless answer: Cancel.
+TEST(Prompts, AQuestionShowsItsButtonsNamesAndReturnCancels)
+{
+    qtApp();
+    QStringList names;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        for (const QAbstractButton* button : box->buttons())
+            names << button->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_EQ(bn::ui::MessageAnswer::Cancel,
+              bn::ui::messageBoxes().ask(nullptr, "The file changed.", "caption", bn::ui::MessageIcon::Warning,
+                                         bn::ui::MessageButtons::YesNoCancel, {"Overwrite", "Save as...", "Cancel"}));
+    names.sort();
+    EXPECT_EQ(QStringList({"Cancel", "Overwrite", "Save as..."}), names);
 }
 
 } // namespace

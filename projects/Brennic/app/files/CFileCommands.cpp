@@ -173,6 +173,9 @@ HRESULT CFileCommands::OpenWithAdapter(std::u16string_view path, bool insert)
     }
     m_app.DisableRedraw();
     TraceStart("  adapter found");
+    // The file as it is read: a save over it asks first when another program wrote it since.
+    const bn::win::FileStamp read = insert ? bn::win::FileStamp() : DocumentFileRecord::StampOf(path);
+    m_leftOut.clear();
     const HRESULT hr = adapter->FileOpen(match->index, CComBSTR(path), list);
     TraceStart("  adapter read the map");
     const std::u16string detail = TakeErrorDescription();
@@ -182,6 +185,7 @@ HRESULT CFileCommands::OpenWithAdapter(std::u16string_view path, bool insert)
         if (!insert) {
             ConnectAfter(adapter, match->index);
             m_host.AddToRecentFileList(path);
+            m_diskRecord.Remember(path, read);
         }
         m_app.SetModifiedFlag(true);
         if (m_pTree) m_pTree->RefreshTree();
@@ -193,7 +197,12 @@ HRESULT CFileCommands::OpenWithAdapter(std::u16string_view path, bool insert)
     TraceStart("  tree rebuilt");
     // The parser's memory of a large document is free now: it goes back to the system.
     TrimHeapSoon();
-    if (FAILED(hr)) RefuseOpen(path, OpenFailureReason(detail, hr));
+    if (FAILED(hr))
+        RefuseOpen(path, OpenFailureReason(detail, hr));
+    else if (hr == S_FALSE && !detail.empty() && insert)
+        TellLeftOut(path, detail);
+    else if (hr == S_FALSE)
+        m_leftOut = detail; // told once the window names the opened map
     return hr;
 }
 
@@ -230,6 +239,7 @@ HRESULT CFileCommands::SaveWithAdapter(std::u16string_view path)
     const HRESULT hr = WriteWithAdapter(path, match);
     if (FAILED(hr)) return hr;
     m_app.SetModifiedFlag(false);
+    m_diskRecord.Remember(path);
     ConnectAfter(match.adapter, match.index);
     m_host.AddToRecentFileList(path);
     if (m_pTree) m_pTree->RefreshTree();
@@ -241,6 +251,7 @@ HRESULT CFileCommands::SaveCopyWithAdapter(std::u16string_view path)
     WaitCursor wait;
     AdapterMatch match;
     const HRESULT hr = WriteWithAdapter(path, match);
+    if (SUCCEEDED(hr) && m_diskRecord.Names(path)) m_diskRecord.Remember(path);
     if (SUCCEEDED(hr) && m_pTree) m_pTree->RefreshTree();
     return hr;
 }
@@ -373,6 +384,7 @@ void CFileCommands::OnFileOpen()
     m_app.SetModifiedFlag(true);
     m_app.SetConnectedAdapter(nullptr);
     m_host.InvalidateMainWindow();
+    TellWhatTheOpenLeftOut(*path);
 }
 
 bool CFileCommands::OpenDocument(std::u16string_view pathView)
@@ -395,6 +407,7 @@ bool CFileCommands::OpenDocument(std::u16string_view pathView)
     }
     RecordOpenedDocument(path, path, true);
     m_host.InvalidateMainWindow();
+    TellWhatTheOpenLeftOut(path);
     return true;
 }
 
@@ -453,6 +466,8 @@ bool CFileCommands::OnFileSave()
             return false;
         }
         if (isNew) return OnFileSaveAs();
+        const std::u16string file = FileOf(adapter);
+        if (const std::optional<bool> asked = AskIfChangedOnDisk(file)) return *asked;
         WaitCursor wait;
         const HRESULT hr = adapter->FileSave();
         // An adapter that only imports (QDX) cannot write its own format: save in a native one.
@@ -462,9 +477,13 @@ bool CFileCommands::OnFileSave()
             return false;
         }
         m_app.SetModifiedFlag(false);
+        m_diskRecord.Remember(file);
         return true;
     }
-    if (m_app.GetDocName() != kDefaultName) return SUCCEEDED(SaveWithAdapter(m_app.GetDocPath()));
+    if (m_app.GetDocName() != kDefaultName) {
+        if (const std::optional<bool> asked = AskIfChangedOnDisk(m_app.GetDocPath())) return *asked;
+        return SUCCEEDED(SaveWithAdapter(m_app.GetDocPath()));
+    }
     return OnFileSaveAs();
 }
 

@@ -14,6 +14,7 @@
 // command whose part is missing is disabled (the exports say that they are not available).
 #pragma once
 #include "Brennic/app/CBrennic_CView.h"
+#include "Brennic/app/files/DocumentFileRecord.h"
 #include "Brennic/app/files/IOfficeExport.h"
 #include "Brennic/core/IFileCommands.h"
 #include "platform/com/Types.h"
@@ -168,6 +169,16 @@ class CFileCommands final : public bn::ui::CommandTarget, public IFileCommands, 
     void ReportExport(bool exported, std::u16string_view detail);
     // Says that `path` is not opened and why (see common/OpenRefusal.h).
     void RefuseOpen(std::u16string_view path, std::u16string_view reason);
+    // Says what an open of `path` that succeeded left out (`what`, as the adapter reported it).
+    void TellLeftOut(std::u16string_view path, std::u16string_view what);
+    // After an open of `path` that the window now shows under its name: what it left out, if anything.
+    void TellWhatTheOpenLeftOut(std::u16string_view path);
+    // Before the map is saved over its own file `path`: nothing when the file is as this program
+    // last read or wrote it, or the user chose to overwrite it; otherwise the save's result, after
+    // the user cancelled (false) or chose to save under another name.
+    std::optional<bool> AskIfChangedOnDisk(std::u16string_view path);
+    // The file the connected `adapter` saves to (the document's path when it names none).
+    std::u16string FileOf(IBNAdapter* adapter) const;
     QString Tr(std::u16string_view key) const;
     QString DialogCaption(std::u16string_view key) const;
 
@@ -177,4 +188,9 @@ class CFileCommands final : public bn::ui::CommandTarget, public IFileCommands, 
     FileCommandParts m_parts;
     // While a caller other than the user opens a document: where a refusal goes instead of a box.
     std::u16string* m_pRefusal = nullptr;
+    // The document's file as last read or written here: a save over it never drops another
+    // program's changes unasked.
+    DocumentFileRecord m_diskRecord;
+    // What the last open of a document left out, until the window shows that document.
+    std::u16string m_leftOut;
 };

@@ -8,6 +8,9 @@
 #include "platform/com/ComBstr.h"
 #include "platform/ui/Prompts.h"
 
+#include <QMainWindow>
+#include <QStatusBar>
+
 using bn::com::CComBSTR;
 using bn::com::CComPtr;
 
@@ -92,10 +95,20 @@ void CFileCommands::OnAutosaveTimer()
     VARIANT_BOOL isNew = VARIANT_TRUE;
     if (FAILED(adapter->get_FileIsNew(&isNew)) || isNew) return;
     SaveCurrentTask();
+    // A file another program wrote since is not written over unasked: the status bar says why this
+    // save did not happen, and Ctrl+S asks what to keep.
+    const std::u16string file = FileOf(adapter);
+    if (m_diskRecord.ChangedOnDisk(file)) {
+        if (auto* frame = qobject_cast<QMainWindow*>(m_host.MainWindow()))
+            frame->statusBar()->showMessage(
+                Tr(u"sAutosaveSkipped").replace(QStringLiteral("%1"), QString::fromStdU16String(file)));
+        return;
+    }
     WaitCursor wait;
-    if (adapter->FileSave() == S_OK)
+    if (adapter->FileSave() == S_OK) {
         m_app.SetModifiedFlag(false);
-    else
+        m_diskRecord.Remember(file);
+    } else
         TakeErrorDescription(); // a failed autosave is silent; its error text goes with it
 }
 
