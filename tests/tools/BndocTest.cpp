@@ -352,6 +352,40 @@ TEST_F(Bndoc, AttachmentsOfOneEntryShareItAndThoseLeftOutAreAllNamed)
     killAndReapChildren();
 }
 
+// A map of some hundred KB whose twelve attachments each unpack to 64 MiB of zeros, in entries of
+// their own: it is refused, naming the attachment entry beyond what they may unpack to together,
+// and neither bndoc nor the MindManager stand-in unpacks them (the stand-in took 864 MB before).
+TEST_F(Bndoc, AttachmentsOfBlankDataAreRefusedWithTheEntryBeyondTheirBudget)
+{
+    using namespace bn::standins::mm::testing;
+    useMindManager();
+    std::string list;
+    std::vector<ZipItem> items{{"Document.xml", ""}};
+    for (int i = 0; i < 12; ++i) {
+        const std::string entry = "Z" + std::to_string(i) + ".bin";
+        list += "<ap:AttachmentData Index=\"" + std::to_string(i) + "\" FileName=\"z" + std::to_string(i) +
+                ".bin\"><cor:Uri xsi:nil=\"false\">mmarch://bin/" + entry + "</cor:Uri></ap:AttachmentData>";
+        ZipItem& zeros = items.emplace_back("bin/" + entry, std::string(1, char(i + 1))); // each its own
+        zeros.repeat.assign(1u << 20, '\0');
+        zeros.times = 63;
+        zeros.tail.assign((1u << 20) - 1, '\0');
+    }
+    items[0].bytes = mapXml(centralXml("<ap:AttachmentGroup>" + list + "</ap:AttachmentGroup>"));
+    const std::string map = dir + "/blank.mmap";
+    ASSERT_TRUE(writeZip(map, items));
+    ASSERT_LT(std::filesystem::file_size(map), 1u << 20);
+
+    const ProcessRun r = bndoc({"dump", map});
+    const long standInKb = killAndReapChildren();
+    EXPECT_EQ(1, r.status);
+    EXPECT_NE(std::string::npos, r.err.find("its attachment \"bin/Z1.bin\" would take its attachments and pictures to "
+                                            "134.2 MB unpacked from 0.1 MB"))
+        << r.err;
+    EXPECT_LT(r.peakKb / 1024, 400 * kPeakSlack);
+    EXPECT_LT(standInKb / 1024, 400 * kPeakSlack) << "the MindManager stand-in";
+    RecordProperty("dump_peaks_kb", std::to_string(r.peakKb) + " " + std::to_string(standInKb));
+}
+
 // A map of some KB whose central topic's caption is 56 MiB: the caption is both the task's name and
 // the document's, and the program holds no further copy of it for long (within 400 MB, where one
 // more copy read from the map took 480).

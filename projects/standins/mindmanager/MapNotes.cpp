@@ -139,10 +139,10 @@ QByteArray rawPictBytes(const QByteArray& group)
 QTextImageFormat pictureFormatOf(QTextDocument& document, const NotePicture& picture)
 {
     QTextImageFormat format;
-    const AttachmentBytes& bytes = picture.file.bytes;
+    const auto bytes = picture.file.bytes.whole();
     const QByteArray file = picture.file.missing
                                 ? QByteArray()
-                                : QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+                                : QByteArray(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size()));
     if (!file.isEmpty()) format = richtext::pictureFormat(document, file);
     if (format.name().isEmpty()) {
         format = QTextImageFormat();
@@ -199,9 +199,12 @@ std::vector<NotePicture> picturesOf(std::u16string_view rtf, std::vector<NotePic
     using Index = std::unordered_map<std::string_view, std::deque<size_t>>;
     const auto view = [](const QByteArray& b) { return std::string_view(b.constData(), size_t(b.size())); };
     Index byOwn, byCarried;
+    std::vector<std::shared_ptr<const std::vector<uint8_t>>> own; // what byOwn's keys look at
     for (size_t i = 0; i < old.size(); ++i)
-        if (const AttachmentBytes& b = old[i].file.bytes; !old[i].file.missing)
-            byOwn[std::string_view(reinterpret_cast<const char*>(b.data()), b.size())].push_back(i);
+        if (!old[i].file.missing) {
+            const auto& b = own.emplace_back(old[i].file.bytes.whole());
+            byOwn[std::string_view(reinterpret_cast<const char*>(b->data()), b->size())].push_back(i);
+        }
     std::vector<QByteArray> carried;
     std::vector<bool> taken(old.size(), false);
     const auto take = [&](Index& index, std::string_view bytes) -> std::optional<size_t> {

@@ -3,6 +3,7 @@
 #pragma once
 #include "common/MmValueText.h"
 #include "platform/com/Types.h"
+#include "standins/mindmanager/AttachmentBytes.h"
 #include "standins/mindmanager/MapForm.h"
 #include "standins/mindmanager/SharedText.h"
 
@@ -41,35 +42,6 @@ struct MapHyperlink {
     std::u16string address, arguments;
     bool absolute = true;
     bool operator==(const MapHyperlink&) const = default;
-};
-
-// The bytes of an attachment. Attachments read from one entry of a map file share them (the entry
-// is unpacked once however many attachments name it); they never change once made.
-class AttachmentBytes {
-public:
-    AttachmentBytes() : bytes_(none()) {}
-    AttachmentBytes(std::vector<uint8_t> bytes) : bytes_(std::make_shared<const std::vector<uint8_t>>(std::move(bytes))) {}
-    AttachmentBytes(std::initializer_list<uint8_t> bytes) : AttachmentBytes(std::vector<uint8_t>(bytes)) {}
-
-    const std::vector<uint8_t>& operator*() const { return *bytes_; }
-    const std::vector<uint8_t>* operator->() const { return bytes_.get(); }
-    size_t size() const { return bytes_->size(); }
-    const uint8_t* data() const { return bytes_->data(); }
-    // The same bytes, not only equal ones.
-    bool shares(const AttachmentBytes& other) const { return bytes_ == other.bytes_; }
-    friend bool operator==(const AttachmentBytes& a, const AttachmentBytes& b)
-    {
-        return a.bytes_ == b.bytes_ || *a.bytes_ == *b.bytes_;
-    }
-    friend bool operator==(const AttachmentBytes& a, const std::vector<uint8_t>& b) { return *a.bytes_ == b; }
-
-private:
-    static const std::shared_ptr<const std::vector<uint8_t>>& none()
-    {
-        static const auto empty = std::make_shared<const std::vector<uint8_t>>();
-        return empty;
-    }
-    std::shared_ptr<const std::vector<uint8_t>> bytes_;
 };
 
 struct MapAttachment {
