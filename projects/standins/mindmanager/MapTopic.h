@@ -5,6 +5,7 @@
 #include "platform/com/Types.h"
 #include "standins/mindmanager/AttachmentBytes.h"
 #include "standins/mindmanager/MapForm.h"
+#include "standins/mindmanager/NotesText.h"
 #include "standins/mindmanager/SharedText.h"
 
 #include <cstdint>
@@ -81,10 +82,11 @@ struct NotePicture {
     MapAttachment file;
 };
 
-// A topic's RTF notes as a map file holds them (ap:NotesXhtmlData), made from `rtf` with the element
-// prefix `ap` and the pictures named `uris`.
+// A topic's RTF notes as a map file holds them (ap:NotesXhtmlData), made from the RTF of digest
+// `rtf` (notesDigest: long notes are not kept twice for it) with the element prefix `ap` and the
+// pictures named `uris`.
 struct NotesXml {
-    std::u16string rtf;
+    std::string rtf;
     std::string ap;
     std::vector<std::string> uris;
     std::string xml;
@@ -100,7 +102,7 @@ public:
     std::u16string text;
     // The notes: RTF as a client or the window set them, or, for notes read from a map file and
     // not changed since, the XHTML the file holds (MapNotes reads and sets them).
-    std::u16string notesRtf;
+    NotesText notesRtf;
     SharedText notesXhtml; // read from a map file: a part of `form`
     bool notesAsRead = false; // the notes are still those of `form`
     // The notes' pictures: as ap:NotesData named them, or, for notes set as RTF, one for each picture
