@@ -352,6 +352,40 @@ TEST_F(Bndoc, AttachmentsOfOneEntryShareItAndThoseLeftOutAreAllNamed)
     killAndReapChildren();
 }
 
+// A map of some hundred KB whose twelve attachments each unpack to 64 MiB of zeros, in entries of
+// their own: it is refused, naming the attachment entry beyond what they may unpack to together,
+// and neither bndoc nor the MindManager stand-in unpacks them (the stand-in took 864 MB before).
+TEST_F(Bndoc, AttachmentsOfBlankDataAreRefusedWithTheEntryBeyondTheirBudget)
+{
+    using namespace bn::standins::mm::testing;
+    useMindManager();
+    std::string list;
+    std::vector<ZipItem> items{{"Document.xml", ""}};
+    for (int i = 0; i < 12; ++i) {
+        const std::string entry = "Z" + std::to_string(i) + ".bin";
+        list += "<ap:AttachmentData Index=\"" + std::to_string(i) + "\" FileName=\"z" + std::to_string(i) +
+                ".bin\"><cor:Uri xsi:nil=\"false\">mmarch://bin/" + entry + "</cor:Uri></ap:AttachmentData>";
+        ZipItem& zeros = items.emplace_back("bin/" + entry, std::string(1, char(i + 1))); // each its own
+        zeros.repeat.assign(1u << 20, '\0');
+        zeros.times = 63;
+        zeros.tail.assign((1u << 20) - 1, '\0');
+    }
+    items[0].bytes = mapXml(centralXml("<ap:AttachmentGroup>" + list + "</ap:AttachmentGroup>"));
+    const std::string map = dir + "/blank.mmap";
+    ASSERT_TRUE(writeZip(map, items));
+    ASSERT_LT(std::filesystem::file_size(map), 1u << 20);
+
+    const ProcessRun r = bndoc({"dump", map});
+    const long standInKb = killAndReapChildren();
+    EXPECT_EQ(1, r.status);
+    EXPECT_NE(std::string::npos, r.err.find("its attachment \"bin/Z1.bin\" would take its attachments and pictures to "
+                                            "134.2 MB unpacked from 0.1 MB"))
+        << r.err;
+    EXPECT_LT(r.peakKb / 1024, 400 * kPeakSlack);
+    EXPECT_LT(standInKb / 1024, 400 * kPeakSlack) << "the MindManager stand-in";
+    RecordProperty("dump_peaks_kb", std::to_string(r.peakKb) + " " + std::to_string(standInKb));
+}
+
 // A map of some KB whose central topic's caption is 56 MiB: the caption is both the task's name and
 // the document's, and the program holds no further copy of it for long (within 400 MB, where one
 // more copy read from the map took 480).
@@ -375,10 +409,12 @@ TEST_F(Bndoc, AHugeCaptionIsHeldAsTheTasksAndTheDocumentsNameAlone)
 
 // One value of a map's central topic holds a text of 60 MiB, in a map file of some KB. Each step of
 // its way holds the text no more often than it must: dumped, converted to a bare document and into a
-// map of MindManager again, bndoc stays within 400 MB, and so does the MindManager stand-in that reads
-// and writes the maps. Before, a step took up to 626 MB, a caption made a bare document within 1.4 GB, and the
-// stand-in took 451 MB for a link or categories, 770 MB for a note and 692 MB for an attachment's
-// name.
+// map of MindManager again, and the bare document into a map made anew, bndoc stays within 400 MB,
+// and so does the MindManager stand-in that reads and writes the maps. Before, a step took up to
+// 626 MB, a caption made a bare document within 1.4 GB, and the stand-in took 451 MB for a link or
+// categories, 770 MB for a note and 692 MB for an attachment's name; a note of lines of words took it
+// to 561 MB on every step, and a map made anew took it to 604 MB for a note of words and 692 MB for a
+// note of one word.
 namespace fixtures = bn::standins::mm::testing;
 using fixtures::LongText;
 
@@ -396,10 +432,12 @@ TEST_P(BndocLongText, EachStepStaysWithinTheBudget)
     useMindManager();
     constexpr size_t kSize = 60u << 20;
     const std::string map = dir + "/long.mmap";
-    const fixtures::ZipItem document = fixtures::documentWithLongText(GetParam().map("\x01"), kSize >> 20);
+    const fixtures::ZipItem document =
+        fixtures::documentWithLongText(GetParam().map("\x01"), kSize >> 20, GetParam().unit);
     ASSERT_TRUE(fixtures::writeZip(map, {document, {"bin/A.bin", "data"}}));
-    const std::vector<std::vector<std::string>> steps{
+    std::vector<std::vector<std::string>> steps{
         {"dump", map}, {"convert", map, dir + "/long.bn"}, {"convert", map, dir + "/again.mmap"}};
+    if (GetParam().madeAnew) steps.push_back({"convert", dir + "/long.bn", dir + "/anew.mmap"});
     for (const std::vector<std::string>& step : steps) {
         SCOPED_TRACE(step.back());
         const ProcessRun r = runProgram("bndoc", step, std::chrono::minutes(3));
@@ -407,11 +445,12 @@ TEST_P(BndocLongText, EachStepStaysWithinTheBudget)
         ASSERT_EQ(0, r.status) << r.err;
         EXPECT_LT(r.peakKb / 1024, 400 * kPeakSlack);
         EXPECT_LT(standInKb / 1024, 400 * kPeakSlack) << "the MindManager stand-in";
-        RecordProperty(step[0] + std::filesystem::path(step.back()).extension().string() + "_peaks_kb",
+        RecordProperty(step[0] + std::filesystem::path(step[1]).extension().string() +
+                           std::filesystem::path(step.back()).extension().string() + "_peaks_kb",
                        std::to_string(r.peakKb) + " " + std::to_string(standInKb));
     }
-    // The bare document holds the text, in UTF-16.
-    EXPECT_GT(std::filesystem::file_size(dir + "/long.bn"), 2 * kSize);
+    // The bare document holds the text, in UTF-16 (a note's runs of blanks as one, as it shows them).
+    EXPECT_GT(std::filesystem::file_size(dir + "/long.bn"), 2 * kSize * 9 / 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, BndocLongText, ::testing::ValuesIn(fixtures::kLongTexts),

@@ -119,6 +119,18 @@ size_t ArchiveFile::readAt(void* buf, size_t size)
     return done;
 }
 
+size_t ArchiveFile::copy(void* buf, size_t size, uint64_t at)
+{
+    if (at >= size_)
+        return 0;
+    const size_t wanted = std::min<uint64_t>(size, size_ - at);
+    if (data_) {
+        std::memcpy(buf, data_ + at, wanted);
+        return wanted;
+    }
+    return readFile(buf, wanted, static_cast<size_t>(at));
+}
+
 uLong ZCALLBACK ArchiveFile::read(voidpf, voidpf stream, void* buf, uLong size)
 {
     auto* f = static_cast<ArchiveFile*>(stream);

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,8 @@ public:
     // Callbacks whose open function takes an ArchiveFile* in place of a file name.
     static zlib_filefunc64_def functions();
     size_t size() const { return size_; }
+    // Up to `size` bytes from `at` on, past minizip and its position; how many there were.
+    size_t copy(void* buf, size_t size, uint64_t at);
 
 private:
     ArchiveFile(int fd, size_t size) : fd_(fd), size_(size) {}

@@ -3,6 +3,8 @@
 // zip bomb or blank data does), all the entries an open reads together by the archive's size
 // (packed bytes claimed beyond it belong to entries that share their data) and by the memory
 // the open may take. An entry that several records name is weighed once, when it is first read.
+// Entries taken together (a map's attachments) are also weighed as one by the same rule, so that
+// many entries each just within FreeInflation cannot add up to gigabytes from a small file.
 #pragma once
 #include "platform/zip/ZipReader.h"
 
@@ -24,23 +26,29 @@ class UnpackBudget
         return inflated <= FreeInflation || packed >= (inflated + MaxInflationRatio - 1) / MaxInflationRatio;
     }
 
-    enum class Verdict { Take, Bomb, OverMemory };
+    // BombTogether: the entry is believable alone, not with those taken together before it.
+    enum class Verdict { Take, Bomb, BombTogether, OverMemory };
 
     // `memory`: the most the open may hold, counting each unpacked byte `factor` times as the
     // caller gives it (a parsed document takes several times its text).
     UnpackBudget(uint64_t archiveSize, uint64_t memory) : archiveSize_(archiveSize), memory_(memory) {}
 
-    // Whether the entry may be unpacked; its bytes are then counted (`factor` times in memory).
-    Verdict take(const EntryInfo& entry, uint64_t factor = 1);
+    // Whether the entry may be unpacked; its bytes are then counted (`factor` times in memory, 0 for
+    // bytes unpacked as they are used and not held), and with those taken `together` before.
+    Verdict take(const EntryInfo& entry, uint64_t factor = 1, bool together = false);
     // Counts bytes held without unpacking (an entry kept as stored); false when over the memory.
     bool hold(uint64_t bytes);
     uint64_t used() const { return used_; }
+    // What the entries taken together so far unpack to, and their packed bytes.
+    uint64_t togetherInflated() const { return togetherInflated_; }
+    uint64_t togetherPacked() const { return togetherPacked_; }
 
   private:
     uint64_t archiveSize_;
     uint64_t memory_;
     uint64_t packed_ = 0;
     uint64_t used_ = 0;
+    uint64_t togetherInflated_ = 0, togetherPacked_ = 0;
 };
 
 } // namespace bn::zip

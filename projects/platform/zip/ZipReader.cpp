@@ -1,12 +1,15 @@
 #include "platform/zip/ZipReader.h"
 
 #include "platform/zip/ArchiveFile.h"
+#include "platform/zip/Unpacker.h"
 
 #include <unzip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -15,6 +18,7 @@ namespace bn::zip {
 struct ZipReader::Indexed {
     EntryInfo info;
     unz64_file_pos position{}; // where minizip finds its central record again
+    bool zip64 = false;        // its sizes are in its zip64 field, which minizip misreads (zip64Sizes)
 };
 
 namespace {
@@ -32,6 +36,38 @@ std::string folded(std::string_view name)
         if (c >= 'a' && c <= 'z')
             c = char(c - 'a' + 'A');
     return key;
+}
+
+// The sizes a zip64 record gives in its extra field (id 1) for the fields its header sets to
+// 0xFFFFFFFF, in the order the format fixes; whether there were any. The minizip of the system reads
+// them only where its long is 32 bits wide: elsewhere it takes such an entry for 4 GiB - 1 of data
+// (and reads on past its end), so these entries are read here from the archive's bytes.
+bool zip64Sizes(const std::string& extra, EntryInfo& info)
+{
+    constexpr uint64_t kInZip64 = 0xFFFFFFFFu;
+    const auto at = [&](size_t i) { return uint64_t(static_cast<unsigned char>(extra[i])); };
+    for (size_t record = 0; record + 4 <= extra.size();) {
+        const uint64_t id = at(record) | at(record + 1) << 8;
+        const size_t size = size_t(at(record + 2) | at(record + 3) << 8);
+        const size_t end = std::min(extra.size(), record + 4 + size);
+        if (id == 1) {
+            size_t field = record + 4;
+            bool found = false;
+            for (uint64_t* value : {&info.uncompressedSize, &info.compressedSize}) {
+                if (*value != kInZip64) continue;
+                if (field + 8 > end) return found;
+                uint64_t read = 0;
+                for (size_t k = 8; k-- > 0;)
+                    read = read << 8 | at(field + k);
+                *value = read;
+                field += 8;
+                found = true;
+            }
+            return found;
+        }
+        record = end;
+    }
+    return false;
 }
 
 } // namespace
@@ -107,7 +143,8 @@ Error ZipReader::buildIndex()
         int rc = unzGoToFirstFile(handle(file_));
         while (rc == UNZ_OK) {
             Indexed entry;
-            if (current(entry.info) != Error::None || unzGetFilePos64(handle(file_), &entry.position) != UNZ_OK)
+            if (current(entry.info, &entry.zip64) != Error::None ||
+                unzGetFilePos64(handle(file_), &entry.position) != UNZ_OK)
                 return Error::ReadFailed;
             byName_.try_emplace(folded(entry.info.name), entries_.size());
             entries_.push_back(std::move(entry));
@@ -119,18 +156,22 @@ Error ZipReader::buildIndex()
     }
 }
 
-Error ZipReader::current(EntryInfo& info)
+Error ZipReader::current(EntryInfo& info, bool* zip64)
 {
     unz_file_info64 fi{};
     if (unzGetCurrentFileInfo64(handle(file_), &fi, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         return Error::ReadFailed;
     std::string name(fi.size_filename, '\0');
-    if (unzGetCurrentFileInfo64(handle(file_), &fi, name.data(), static_cast<uLong>(name.size()), nullptr, 0,
-                                nullptr, 0) != UNZ_OK)
+    std::string extra(fi.size_file_extra, '\0');
+    if (unzGetCurrentFileInfo64(handle(file_), &fi, name.data(), static_cast<uLong>(name.size()), extra.data(),
+                                static_cast<uLong>(extra.size()), nullptr, 0) != UNZ_OK)
         return Error::ReadFailed;
     info.name = std::move(name);
     info.uncompressedSize = fi.uncompressed_size;
     info.compressedSize = fi.compressed_size;
+    const bool sized = zip64Sizes(extra, info);
+    if (zip64)
+        *zip64 = sized;
     info.crc = static_cast<uint32_t>(fi.crc);
     info.method = static_cast<uint16_t>(fi.compression_method);
     return Error::None;
@@ -212,28 +253,48 @@ Error ZipReader::openEntry(const Indexed& entry)
     return Error::None;
 }
 
-Error ZipReader::closeEntry(Error result, uint64_t got, uint64_t size)
+Error ZipReader::closeEntry(Error result, uint64_t got, const EntryInfo& info, uint32_t crc)
 {
-    // minizip never inflates past the recorded size, so a bomb that understates its size cannot
-    // outgrow it; and it checks the CRC-32 when the whole entry was read.
+    // minizip never inflates past the size it read, so a bomb that understates its size cannot
+    // outgrow it. It checks the CRC-32 when it has read that size; the sum is checked here too, for
+    // the entries whose sizes only their zip64 field gives (see zip64Sizes), which minizip misreads.
     const int closed = unzCloseCurrentFile(handle(file_));
     if (result != Error::None)
         return result;
-    if (got != size)
+    if (got != info.uncompressedSize)
         return Error::SizeMismatch;
-    if (closed == UNZ_CRCERROR)
+    if (closed == UNZ_CRCERROR || crc != info.crc)
         return Error::CrcMismatch;
     return closed == UNZ_OK ? Error::None : Error::ReadFailed;
 }
 
 Error ZipReader::read(const Indexed& entry, Bytes& out)
 {
+    if (entry.zip64) {
+        // Into a block of the size the archive gives (taken as the data arrives, as below).
+        const auto append = [&](const char* data, size_t size) {
+            if (size > out.capacity_ - out.size_) {
+                const size_t capacity = std::max(out.size_ + size, std::min<size_t>(
+                    entry.info.uncompressedSize, out.size_ + std::max(kGrowth, out.size_)));
+                void* grown = std::realloc(out.data_, capacity);
+                if (!grown)
+                    return false;
+                out.data_ = static_cast<char*>(grown);
+                out.capacity_ = capacity;
+            }
+            std::memcpy(out.data_ + out.size_, data, size);
+            out.size_ += size;
+            return true;
+        };
+        return unpackDirectly(entry, append);
+    }
     if (const Error opened = openEntry(entry); opened != Error::None)
         return opened;
     // The recorded size is only a claim: the block grows as the data arrives, at most doubling, so
     // a small archive that claims a huge entry costs no more than the bytes it really holds.
     const auto size = static_cast<size_t>(entry.info.uncompressedSize);
     Error result = Error::None;
+    uLong crc = crc32(0, nullptr, 0);
     while (out.size_ < size) {
         if (out.size_ == out.capacity_) {
             const size_t capacity = std::min(size, out.size_ + std::max(kGrowth, out.size_));
@@ -251,19 +312,23 @@ Error ZipReader::read(const Indexed& entry, Bytes& out)
             result = Error::ReadFailed;
         if (n <= 0)
             break;
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(out.data_ + out.size_), static_cast<uInt>(n));
         out.size_ += static_cast<size_t>(n);
     }
-    return closeEntry(result, out.size_, size);
+    return closeEntry(result, out.size_, entry.info, static_cast<uint32_t>(crc));
 }
 
 Error ZipReader::read(const Indexed& entry, const Sink& sink)
 {
+    if (entry.zip64)
+        return unpackDirectly(entry, sink);
     if (const Error opened = openEntry(entry); opened != Error::None)
         return opened;
     const uint64_t size = entry.info.uncompressedSize;
     std::unique_ptr<char[]> piece(new (std::nothrow) char[kGrowth]);
     Error result = piece ? Error::None : Error::NoMemory;
     uint64_t got = 0;
+    uLong crc = crc32(0, nullptr, 0);
     while (result == Error::None && got < size) {
         const int n = unzReadCurrentFile(handle(file_), piece.get(), static_cast<unsigned>(kGrowth));
         if (n < 0)
@@ -271,10 +336,47 @@ Error ZipReader::read(const Indexed& entry, const Sink& sink)
         if (n <= 0)
             break;
         got += static_cast<uint64_t>(n);
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(piece.get()), static_cast<uInt>(n));
         if (!sink(piece.get(), static_cast<size_t>(n)))
             result = Error::NoMemory;
     }
-    return closeEntry(result, got, size);
+    return closeEntry(result, got, entry.info, static_cast<uint32_t>(crc));
+}
+
+Error ZipReader::readPacked(uint64_t at, uint64_t size, const Sink& sink)
+{
+    if (at > source_->size() || size > source_->size() - at)
+        return Error::ReadFailed;
+    std::unique_ptr<char[]> piece(new (std::nothrow) char[kGrowth]);
+    if (!piece)
+        return Error::NoMemory;
+    for (uint64_t done = 0; done < size;) {
+        const size_t wanted = static_cast<size_t>(std::min<uint64_t>(kGrowth, size - done));
+        if (source_->copy(piece.get(), wanted, at + done) != wanted)
+            return Error::ReadFailed;
+        if (!sink(piece.get(), wanted))
+            return Error::NoMemory;
+        done += wanted;
+    }
+    return Error::None;
+}
+
+Error ZipReader::unpackDirectly(const Indexed& entry, const Sink& sink)
+{
+    // minizip checks the entry's local header and finds where its data begins.
+    unz64_file_pos position = entry.position;
+    int method = 0, level = 0;
+    if (unzGoToFilePos64(handle(file_), &position) != UNZ_OK ||
+        unzOpenCurrentFile2(handle(file_), &method, &level, 1) != UNZ_OK)
+        return Error::ReadFailed;
+    const ZPOS64_T at = unzGetCurrentFileZStreamPos64(handle(file_));
+    unzCloseCurrentFile(handle(file_));
+    Unpacker unpacker(entry.info);
+    const Error read = readPacked(at, entry.info.compressedSize, [&](const char* data, size_t size) {
+        return unpacker.feed(data, size, sink) == Error::None;
+    });
+    const Error unpacked = unpacker.finish();
+    return unpacked != Error::None ? unpacked : read;
 }
 
 Error ZipReader::readStored(size_t index, uint64_t maxPacked, StoredEntry& out)
@@ -316,6 +418,17 @@ Error ZipReader::readStored(size_t index, uint64_t maxPacked, StoredEntry& out)
         }
         const auto size = static_cast<size_t>(entry.info.compressedSize);
         Error result = Error::None;
+        if (entry.zip64) {
+            const ZPOS64_T at = unzGetCurrentFileZStreamPos64(handle(file_));
+            unzCloseCurrentFile(handle(file_));
+            result = readPacked(at, size, [&](const char* data, size_t n) {
+                out.packed.append(data, n);
+                return true;
+            });
+            if (result != Error::None)
+                out = StoredEntry{};
+            return result;
+        }
         // As for extract: memory follows the bytes that really arrive, not the recorded size.
         while (out.packed.size() < size) {
             const size_t piece = std::min(size - out.packed.size(), std::max(kGrowth, out.packed.size()));

@@ -124,13 +124,19 @@ private:
 
     Error openSource(ArchiveFile* source);
     Error buildIndex();
-    Error current(EntryInfo& info);
+    // `zip64`: whether its sizes came from its zip64 field.
+    Error current(EntryInfo& info, bool* zip64 = nullptr);
     const Indexed* lookUp(std::string_view name) const;
     Error read(const Indexed& entry, Bytes& out);
     Error read(const Indexed& entry, const Sink& sink);
     Error openEntry(const Indexed& entry);
-    // Closes the entry being read and judges the read: `result` so far, `got` bytes of `size`.
-    Error closeEntry(Error result, uint64_t got, uint64_t size);
+    // `size` packed bytes from `at` on, read from the archive's bytes to `sink` piece by piece.
+    Error readPacked(uint64_t at, uint64_t size, const Sink& sink);
+    // An entry minizip misreads (Indexed::zip64), unpacked from its packed bytes with the same checks.
+    Error unpackDirectly(const Indexed& entry, const Sink& sink);
+    // Closes the entry being read and judges the read: `result` so far, `got` bytes of `info`'s size
+    // whose CRC-32 is `crc`.
+    Error closeEntry(Error result, uint64_t got, const EntryInfo& info, uint32_t crc);
 
     void* file_ = nullptr; // unzFile
     std::unique_ptr<ArchiveFile> source_; // the bytes minizip reads, alive while the archive is open

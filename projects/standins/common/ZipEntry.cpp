@@ -53,6 +53,11 @@ bool addZipEntry(zipFile zip, const std::string& name, const void* data, size_t 
 
 bool addStoredEntry(zipFile zip, const zip::StoredEntry& entry)
 {
+    return addStoredEntry(zip, entry, entry.info.name, entry.comment);
+}
+
+bool addStoredEntry(zipFile zip, const zip::StoredEntry& entry, const std::string& name, const std::string& comment)
+{
     zip_fileinfo info{};
     info.dosDate = entry.dosDate;
     info.internal_fa = entry.internalAttributes;
@@ -62,8 +67,8 @@ bool addStoredEntry(zipFile zip, const zip::StoredEntry& entry)
     const bool zip64 = entry.info.uncompressedSize >= 0xFFFFFFFFu || entry.info.compressedSize >= 0xFFFFFFFFu;
     // The encryption and UTF-8 name bits travel; minizip sets the rest from what it writes.
     const uLong flagBase = entry.flag & 0x0801u;
-    if (zipOpenNewFileInZip4_64(zip, entry.info.name.c_str(), &info, local.data(), uInt(local.size()), central.data(),
-                                uInt(central.size()), entry.comment.empty() ? nullptr : entry.comment.c_str(),
+    if (zipOpenNewFileInZip4_64(zip, name.c_str(), &info, local.data(), uInt(local.size()), central.data(),
+                                uInt(central.size()), comment.empty() ? nullptr : comment.c_str(),
                                 entry.info.method, Z_DEFAULT_COMPRESSION, 1, -MAX_WBITS, DEF_MEM_LEVEL,
                                 Z_DEFAULT_STRATEGY, nullptr, 0, entry.versionMadeBy, flagBase, zip64) != ZIP_OK)
         return false;

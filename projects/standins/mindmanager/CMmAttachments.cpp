@@ -2,6 +2,7 @@
 
 #include "platform/com/Date.h"
 #include "platform/com/ErrorInfo.h"
+#include "platform/win/FileIo.h"
 #include "platform/win/Folders.h"
 #include "platform/win/SaveFile.h"
 #include "platform/win/ShellOpen.h"
@@ -28,6 +29,20 @@ HRESULT refuse(HRESULT hr, const std::string& description)
 std::string lacking(const MapAttachment& a)
 {
     return "The attachment \"" + com::utf16ToUtf8(a.name) + "\" has no content: its map file lacks it.";
+}
+
+// Saves the bytes as `path`, a piece at a time as packed bytes unpack: 0 or an errno value.
+int saveBytes(const std::string& path, const AttachmentBytes& bytes, mode_t newFileMode = 0666)
+{
+    win::SaveFile save;
+    if (const int e = save.open(path, newFileMode); e != 0) return e;
+    int failed = 0;
+    const bool whole = bytes.read([&](const uint8_t* data, size_t size) {
+        if (!win::writeAll(save.fd(), data, size)) failed = errno ? errno : EIO;
+        return failed == 0;
+    });
+    if (!whole) return failed ? failed : EIO;
+    return save.commit();
 }
 
 const MapAttachment* findAttachment(const MapTopic& t, uint64_t id)
@@ -162,7 +177,7 @@ HRESULT CMmAttachment::SaveAs(BSTR path)
     const std::string file = com::utf16ToUtf8(com::bstrView(path));
     return readAttachment([&](const MapAttachment& a) {
         if (a.missing) return refuse(E_FAIL, lacking(a));
-        const int e = win::SaveFile::write(file, a.bytes.data(), a.bytes.size());
+        const int e = saveBytes(file, a.bytes);
         if (e != 0) return refuse(E_FAIL, "The attachment cannot be saved as \"" + file + "\": " + std::strerror(e) + ".");
         return S_OK;
     });
@@ -177,7 +192,7 @@ HRESULT CMmAttachment::Open()
         std::string folder = (std::filesystem::temp_directory_path() / "bnmindmanager-XXXXXX").string();
         if (!::mkdtemp(folder.data())) return refuse(E_FAIL, "No temporary copy of the attachment can be made.");
         const std::string copy = folder + "/" + win::plainFileName(com::utf16ToUtf8(a.name));
-        if (win::SaveFile::write(copy, a.bytes.data(), a.bytes.size(), 0600) != 0 || ::chmod(copy.c_str(), 0400) != 0)
+        if (saveBytes(copy, a.bytes, 0600) != 0 || ::chmod(copy.c_str(), 0400) != 0)
             return refuse(E_FAIL, "No temporary copy of the attachment can be made.");
         return win::shellOpen(copy) ? S_OK : refuse(E_FAIL, "The desktop cannot open \"" + copy + "\".");
     });

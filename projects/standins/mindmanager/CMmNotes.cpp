@@ -7,7 +7,7 @@ namespace bn::standins::mm {
 HRESULT CMmNotes::get_Rtf(BSTR* rtf)
 {
     return read([&](const MapTopic& t) {
-        if (!t.notesAsRead) return copyText(t.notesRtf, rtf);
+        if (!t.notesAsRead) return t.notesRtf.narrow() ? copyBytes(t.notesRtf.bytes(), rtf) : copyText(t.notesRtf.wide(), rtf);
         const QByteArray bytes = notesRtfBytesOf(t);
         return copyBytes(std::string_view(bytes.constData(), size_t(bytes.size())), rtf);
     });
@@ -16,7 +16,7 @@ HRESULT CMmNotes::get_Rtf(BSTR* rtf)
 HRESULT CMmNotes::put_Rtf(BSTR rtf)
 {
     return change([&](MapTopic& t) {
-        setNotesRtf(t, std::u16string(com::bstrView(rtf)));
+        setNotesRtf(t, com::bstrView(rtf));
         return S_OK;
     });
 }

@@ -5,6 +5,7 @@
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfText.h"
 #include "platform/richtext/RtfWriter.h"
+#include "standins/mindmanager/KeptValue.h"
 #include "standins/mindmanager/MapValues.h"
 #include "standins/mindmanager/MetafilePicture.h"
 #include "standins/mindmanager/NotesXhtmlReader.h"
@@ -40,9 +41,11 @@ constexpr size_t kPreviewLength = 1000;
 constexpr QSize kPlaceholderSize(64, 48);
 constexpr char16_t kObjectReplacement = u'\xFFFC'; // a picture's place in a QTextDocument's text
 
-QString qtext(std::u16string_view text)
+// The text as a QString that reads it where it is, for as long as it stays as it is: a long note is
+// not copied to be read.
+QString qview(std::u16string_view text)
 {
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+    return QString::fromRawData(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
 }
 std::u16string utext(const QString& text)
 {
@@ -141,10 +144,10 @@ QByteArray rawPictBytes(const QByteArray& group)
 QTextImageFormat pictureFormatOf(QTextDocument& document, const NotePicture& picture, QSize shown = kPlaceholderSize)
 {
     QTextImageFormat format;
-    const AttachmentBytes& bytes = picture.file.bytes;
+    const auto bytes = picture.file.bytes.whole();
     const QByteArray file = picture.file.missing
                                 ? QByteArray()
-                                : QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+                                : QByteArray(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size()));
     if (!file.isEmpty()) format = richtext::pictureFormat(document, file);
     if (format.name().isEmpty()) {
         const QSize size = shown.isEmpty() ? kPlaceholderSize : shown;
@@ -185,7 +188,7 @@ std::vector<NotePicture> picturesOf(std::u16string_view rtf, std::vector<NotePic
 {
     if (rtf.find(u"\\pict") == std::u16string_view::npos) return {};
     QTextDocument document;
-    if (!richtext::readRtf(richtext::rtfBytes(qtext(rtf)), document)) return {};
+    if (!richtext::readRtf(richtext::rtfBytes(qview(rtf)), document)) return {};
     // Each character of an image fragment is one picture of that format; a metafile goes with its own
     // bytes, any other picture Qt cannot draw as what the reader drew of it.
     std::vector<QByteArray> shown;
@@ -202,9 +205,12 @@ std::vector<NotePicture> picturesOf(std::u16string_view rtf, std::vector<NotePic
     using Index = std::unordered_map<std::string_view, std::deque<size_t>>;
     const auto view = [](const QByteArray& b) { return std::string_view(b.constData(), size_t(b.size())); };
     Index byOwn, byCarried;
+    std::vector<std::shared_ptr<const std::vector<uint8_t>>> own; // what byOwn's keys look at
     for (size_t i = 0; i < old.size(); ++i)
-        if (const AttachmentBytes& b = old[i].file.bytes; !old[i].file.missing)
-            byOwn[std::string_view(reinterpret_cast<const char*>(b.data()), b.size())].push_back(i);
+        if (!old[i].file.missing) {
+            const auto& b = own.emplace_back(old[i].file.bytes.whole());
+            byOwn[std::string_view(reinterpret_cast<const char*>(b->data()), b->size())].push_back(i);
+        }
     std::vector<QByteArray> carried;
     std::vector<bool> taken(old.size(), false);
     const auto take = [&](Index& index, std::string_view bytes) -> std::optional<size_t> {
@@ -314,36 +320,77 @@ void appendPicture(std::string& out, const NotePicture& picture, const QTextImag
     out += "/>";
 }
 
-// ap:NotesXhtmlData of the notes' RTF, its pictures named as the topic's pictures are.
-std::string notesXhtmlXml(const MapTopic& topic, const std::string& ap)
+// Reads notes a client set into `document`: RTF through the RTF reader, read where the topic holds
+// it when it holds it a byte a character; plain text as it is. False when the RTF cannot be read.
+bool readNotes(const NotesText& notes, QTextDocument& document)
 {
-    QTextDocument document;
-    const QString notes = qtext(topic.notesRtf);
-    if (richtext::isRtf(notes))
-        richtext::readRtf(richtext::rtfBytes(notes), document);
-    else
-        document.setPlainText(notes);
-    // The pictures of the RTF are the topic's, in order.
-    size_t picture = 0;
-    const auto pictures = [&](std::string& out, const QTextImageFormat& format, int count) {
-        QImage image;
-        if (richtext::pictureFileBytes(document, format, nullptr, &image).isEmpty()) return;
-        for (int i = 0; i < count && picture < topic.notePictures.size(); ++i)
-            appendPicture(out, topic.notePictures[picture++], format, image);
-    };
-    const std::string body = NotesXhtmlWriter(document, pictures).write();
+    if (notes.narrow()) {
+        const QByteArray bytes = QByteArray::fromRawData(notes.bytes().data(), qsizetype(notes.bytes().size()));
+        if (richtext::isRtf(QByteArrayView(bytes))) return richtext::readRtf(bytes, document);
+        document.setPlainText(QString::fromLatin1(bytes));
+        return true;
+    }
+    const QString text = qview(notes.wide());
+    if (richtext::isRtf(text)) return richtext::readRtf(richtext::rtfBytes(text), document);
+    document.setPlainText(text);
+    return true;
+}
+
+// The preview MindManager shows of notes: their first characters, lines as "<br>" (read a piece at a
+// time: a paragraph of megabytes is not copied for it).
+QString previewOf(const QTextDocument& document)
+{
     QString preview;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = document.begin(); block.isValid() && preview.size() <= qsizetype(kPreviewLength);
+         block = block.next()) {
         if (block != document.begin()) preview += QStringLiteral("<br>");
-        preview += block.text().remove(QChar(kObjectReplacement));
+        for (int at = block.position(), end = at + block.length() - 1; at < end && preview.size() <= qsizetype(kPreviewLength);
+             ++at)
+            if (const QChar c = document.characterAt(at); c != QChar(kObjectReplacement)) preview += c;
     }
     preview.replace(QChar(0x2028), QStringLiteral("<br>"));
     if (preview.size() > qsizetype(kPreviewLength))
         preview = preview.left(qsizetype(kPreviewLength)) + QStringLiteral("...");
-    std::string out = "<" + qualifiedName(ap, "NotesXhtmlData") + " PreviewPlainText=\"";
-    appendEscaped(out, utext(preview));
-    out += "\"><html xmlns=\"" + std::string(kXhtmlNamespace) + "\">" + body + "</html></" + qualifiedName(ap, "NotesXhtmlData") + ">";
-    return out;
+    return preview;
+}
+
+// ap:NotesXhtmlData of the notes' RTF, its pictures named as the topic's pictures are. The notes'
+// text is held as few times as it can be: read where the topic holds it, and the XHTML made the
+// element once the document it was written from has gone.
+std::string notesXhtmlXml(const MapTopic& topic, const std::string& ap)
+{
+    std::string body;
+    QString preview;
+    {
+        QTextDocument document;
+        readNotes(topic.notesRtf, document);
+        // The pictures of the RTF are the topic's, in order.
+        size_t picture = 0;
+        const auto pictures = [&](std::string& out, const QTextImageFormat& format, int count) {
+            QImage image;
+            if (richtext::pictureFileBytes(document, format, nullptr, &image).isEmpty()) return;
+            for (int i = 0; i < count && picture < topic.notePictures.size(); ++i)
+                appendPicture(out, topic.notePictures[picture++], format, image);
+        };
+        body = NotesXhtmlWriter(document, pictures).write();
+        preview = previewOf(document);
+    }
+    std::string head = "<" + qualifiedName(ap, "NotesXhtmlData") + " PreviewPlainText=\"";
+    appendEscaped(head, utext(preview));
+    head += "\"><html xmlns=\"" + std::string(kXhtmlNamespace) + "\">";
+    body.insert(0, head);
+    body += "</html></" + qualifiedName(ap, "NotesXhtmlData") + ">";
+    return body;
+}
+
+// What tells notes apart for NotesXml: their length and a hash of them (the same text is always held
+// the same way).
+std::string notesDigest(const NotesText& rtf)
+{
+    const std::string_view held = rtf.narrow() ? rtf.bytes()
+                                               : std::string_view(reinterpret_cast<const char*>(rtf.wide().data()),
+                                                                  rtf.wide().size() * sizeof(char16_t));
+    return std::to_string(rtf.size()) + (rtf.narrow() ? ":" : "w:") + KeptValue::hash(held);
 }
 
 } // namespace
@@ -361,7 +408,7 @@ std::u16string xhtmlPlainText(std::string_view xhtml)
 
 std::u16string notesRtfOf(const MapTopic& topic)
 {
-    return topic.notesAsRead ? xhtmlRtf(topic.notesXhtml, topic.notePictures) : topic.notesRtf;
+    return topic.notesAsRead ? xhtmlRtf(topic.notesXhtml, topic.notePictures) : topic.notesRtf.utf16();
 }
 
 QByteArray notesRtfBytesOf(const MapTopic& topic)
@@ -372,24 +419,30 @@ QByteArray notesRtfBytesOf(const MapTopic& topic)
 std::u16string notesTextOf(const MapTopic& topic)
 {
     if (topic.notesAsRead) return xhtmlPlainText(topic.notesXhtml);
-    const QString notes = qtext(topic.notesRtf);
-    if (!richtext::isRtf(notes)) return topic.notesRtf;
+    const NotesText& notes = topic.notesRtf;
+    if (notes.narrow() ? !richtext::isRtf(QByteArrayView(notes.bytes().data(), qsizetype(notes.bytes().size())))
+                       : !richtext::isRtf(qview(notes.wide())))
+        return notes.utf16();
     QTextDocument document;
-    if (!richtext::readRtf(richtext::rtfBytes(notes), document)) return {};
+    if (!readNotes(notes, document)) return {};
     return utext(document.toPlainText().remove(QChar(kObjectReplacement)));
 }
 
-bool setNotesRtf(MapTopic& topic, std::u16string rtf)
+bool setNotesRtf(MapTopic& topic, std::u16string_view rtf)
 {
     if (topic.notesAsRead) {
-        if (rtf == notesRtfOf(topic)) return false;
-    } else if (rtf == topic.notesRtf) {
+        // Compared with the RTF's bytes: long notes are not widened for it.
+        const QByteArray asRead = notesRtfBytesOf(topic);
+        if (size_t(asRead.size()) == rtf.size() &&
+            std::equal(rtf.begin(), rtf.end(), asRead.begin(), [](char16_t a, char b) { return a == static_cast<unsigned char>(b); }))
+            return false;
+    } else if (topic.notesRtf == rtf) {
         return false;
     }
     topic.notePictures = picturesOf(rtf, std::move(topic.notePictures));
     topic.notesAsRead = false;
     topic.notesXhtml.clear();
-    topic.notesRtf = std::move(rtf);
+    topic.notesRtf = NotesText(rtf);
     return true;
 }
 
@@ -400,14 +453,13 @@ std::string notesGroupXml(const MapTopic& topic, const std::string& ap, const st
     std::vector<std::string> uris;
     for (const NotePicture& p : topic.notePictures)
         uris.push_back(p.uri);
-    std::string xhtml;
-    if (const auto& made = topic.notesXml; made && made->rtf == topic.notesRtf && made->ap == ap && made->uris == uris) {
-        xhtml = made->xml;
-    } else {
-        xhtml = notesXhtmlXml(topic, ap);
-        topic.notesXml = std::make_shared<const NotesXml>(NotesXml{topic.notesRtf, ap, std::move(uris), xhtml});
-    }
-    std::string out = "<" + qualifiedName(ap, "NotesGroup") + ">" + xhtml;
+    const std::string digest = notesDigest(topic.notesRtf);
+    if (const auto& made = topic.notesXml; !made || made->rtf != digest || made->ap != ap || made->uris != uris)
+        topic.notesXml = std::make_shared<const NotesXml>(NotesXml{digest, ap, std::move(uris), notesXhtmlXml(topic, ap)});
+    const std::string& xhtml = topic.notesXml->xml;
+    std::string out = "<" + qualifiedName(ap, "NotesGroup") + ">";
+    out.reserve(out.size() + xhtml.size() + 256 * (topic.notePictures.size() + 1));
+    out += xhtml;
     for (size_t i = 0; i < topic.notePictures.size(); ++i) {
         const NotePicture& p = topic.notePictures[i];
         out += "<" + qualifiedName(ap, "NotesData") + " Index=\"" + std::to_string(i) + "\" ImageUri=\"";

@@ -24,7 +24,7 @@ std::u16string notesTextOf(const MapTopic& topic);
 // so that notes a client reads and puts back keep the file's XHTML. The notes' pictures become those
 // of `rtf`: one the notes held before (the same bytes) keeps its name and entry, a new one gets a new
 // entry, and one no longer there goes.
-bool setNotesRtf(MapTopic& topic, std::u16string rtf);
+bool setNotesRtf(MapTopic& topic, std::u16string_view rtf);
 
 // The entry a picture's bytes are written under in a map file (TopicWriter::entryOf).
 using EntryNamer = std::function<std::string(const MapAttachment&)>;

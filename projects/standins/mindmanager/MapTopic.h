@@ -3,7 +3,9 @@
 #pragma once
 #include "common/MmValueText.h"
 #include "platform/com/Types.h"
+#include "standins/mindmanager/AttachmentBytes.h"
 #include "standins/mindmanager/MapForm.h"
+#include "standins/mindmanager/NotesText.h"
 #include "standins/mindmanager/SharedText.h"
 
 #include <cstdint>
@@ -43,35 +45,6 @@ struct MapHyperlink {
     bool operator==(const MapHyperlink&) const = default;
 };
 
-// The bytes of an attachment. Attachments read from one entry of a map file share them (the entry
-// is unpacked once however many attachments name it); they never change once made.
-class AttachmentBytes {
-public:
-    AttachmentBytes() : bytes_(none()) {}
-    AttachmentBytes(std::vector<uint8_t> bytes) : bytes_(std::make_shared<const std::vector<uint8_t>>(std::move(bytes))) {}
-    AttachmentBytes(std::initializer_list<uint8_t> bytes) : AttachmentBytes(std::vector<uint8_t>(bytes)) {}
-
-    const std::vector<uint8_t>& operator*() const { return *bytes_; }
-    const std::vector<uint8_t>* operator->() const { return bytes_.get(); }
-    size_t size() const { return bytes_->size(); }
-    const uint8_t* data() const { return bytes_->data(); }
-    // The same bytes, not only equal ones.
-    bool shares(const AttachmentBytes& other) const { return bytes_ == other.bytes_; }
-    friend bool operator==(const AttachmentBytes& a, const AttachmentBytes& b)
-    {
-        return a.bytes_ == b.bytes_ || *a.bytes_ == *b.bytes_;
-    }
-    friend bool operator==(const AttachmentBytes& a, const std::vector<uint8_t>& b) { return *a.bytes_ == b; }
-
-private:
-    static const std::shared_ptr<const std::vector<uint8_t>>& none()
-    {
-        static const auto empty = std::make_shared<const std::vector<uint8_t>>();
-        return empty;
-    }
-    std::shared_ptr<const std::vector<uint8_t>> bytes_;
-};
-
 struct MapAttachment {
     std::u16string name;
     DATE time = 0;
@@ -109,10 +82,11 @@ struct NotePicture {
     MapAttachment file;
 };
 
-// A topic's RTF notes as a map file holds them (ap:NotesXhtmlData), made from `rtf` with the element
-// prefix `ap` and the pictures named `uris`.
+// A topic's RTF notes as a map file holds them (ap:NotesXhtmlData), made from the RTF of digest
+// `rtf` (notesDigest: long notes are not kept twice for it) with the element prefix `ap` and the
+// pictures named `uris`.
 struct NotesXml {
-    std::u16string rtf;
+    std::string rtf;
     std::string ap;
     std::vector<std::string> uris;
     std::string xml;
@@ -128,7 +102,7 @@ public:
     std::u16string text;
     // The notes: RTF as a client or the window set them, or, for notes read from a map file and
     // not changed since, the XHTML the file holds (MapNotes reads and sets them).
-    std::u16string notesRtf;
+    NotesText notesRtf;
     SharedText notesXhtml; // read from a map file: a part of `form`
     bool notesAsRead = false; // the notes are still those of `form`
     // The notes' pictures: as ap:NotesData named them, or, for notes set as RTF, one for each picture

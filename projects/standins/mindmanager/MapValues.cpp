@@ -46,6 +46,14 @@ void appendEscapedUtf8(std::string& out, std::string_view text)
 
 void appendEscaped(std::string& out, std::u16string_view text)
 {
+    // A part at a time, a character's two halves in one part: a long text is not held again whole
+    // on its way.
+    constexpr size_t kPart = 1u << 16;
+    while (text.size() > kPart) {
+        const size_t part = kPart - (text[kPart - 1] >= 0xD800 && text[kPart - 1] < 0xDC00 ? 1 : 0);
+        appendEscapedUtf8(out, xmlSafeUtf8(text.substr(0, part)));
+        text.remove_prefix(part);
+    }
     appendEscapedUtf8(out, xmlSafeUtf8(text));
 }
 

@@ -3,6 +3,7 @@
 #include "platform/win/SaveFile.h"
 #include "platform/xml/XmlShape.h"
 #include "platform/zip/UnpackBudget.h"
+#include "platform/zip/Unpacker.h"
 #include "platform/zip/ZipReader.h"
 #include "standins/common/ZipEntry.h"
 #include "standins/common/ZipOutput.h"
@@ -42,12 +43,20 @@ std::string sizeText(uint64_t bytes)
     return text;
 }
 
-// The bytes of the entries of attachments and of pictures in notes, each unpacked once however many
-// name it.
+// The bytes of the entries of attachments and of pictures in notes, each taken once however many
+// name it. An attachment's bytes stay packed in the entry kept as stored, checked as it is read and
+// unpacked again only as it is used (saved as a file): a map of attachments takes the memory of its
+// file, not of what they unpack to. A picture, which notes show whole, is unpacked into memory.
 class AttachmentEntries
 {
   public:
-    AttachmentEntries(zip::ZipReader& zip, zip::UnpackBudget& budget) : zip_(zip), budget_(budget) {}
+    // `kept`: the entries of the archive kept as stored, by folded name (the first of each name, as
+    // the reader finds it); those that could not be kept are missing.
+    AttachmentEntries(zip::ZipReader& zip, zip::UnpackBudget& budget,
+                      std::unordered_map<std::string, std::shared_ptr<const zip::StoredEntry>> kept)
+        : zip_(zip), budget_(budget), kept_(std::move(kept))
+    {
+    }
 
     // As AttachmentResolver.
     bool resolve(MapAttachment& a, std::string_view uri, std::string& error) { return find(a, uri, error, "attachment"); }
@@ -72,7 +81,7 @@ class AttachmentEntries
         a.entry = entry;
         const std::string key = folded(entry);
         named_.insert(key);
-        if (const auto it = unpacked_.find(key); it != unpacked_.end()) {
+        if (const auto it = taken_.find(key); it != taken_.end()) {
             a.bytes = it->second;
             return true;
         }
@@ -81,23 +90,41 @@ class AttachmentEntries
             return lacking(a, "the " + what + " \"" + entry + "\" is not in the map's archive");
         if (info.uncompressedSize > MmapLimits::Attachment)
             return lacking(a, "the " + what + " \"" + entry + "\" is larger than 200 MiB");
-        switch (budget_.take(info)) {
+        const auto kept = kept_.find(key);
+        const bool packed = what == "attachment" && kept != kept_.end();
+        switch (budget_.take(info, packed ? 0 : 1, true)) {
         case zip::UnpackBudget::Verdict::Take:
             break;
         case zip::UnpackBudget::Verdict::Bomb:
             error = "its " + what + " \"" + entry + "\" would unpack to " + sizeText(info.uncompressedSize) + " from " +
                     sizeText(info.compressedSize) + ", as only a damaged or forged archive does";
             return false;
+        case zip::UnpackBudget::Verdict::BombTogether:
+            error = "its " + what + " \"" + entry + "\" would take its attachments and pictures to " +
+                    sizeText(budget_.togetherInflated() + info.uncompressedSize) + " unpacked from " +
+                    sizeText(budget_.togetherPacked() + info.compressedSize) + ", as only a damaged or forged archive does";
+            return false;
         case zip::UnpackBudget::Verdict::OverMemory:
             error = "its attachments would unpack to more than " + sizeText(MmapLimits::Memory);
             return false;
         }
-        zip::Bytes data;
-        const zip::Error e = zip_.extract(entry, MmapLimits::Attachment, data);
+        zip::Error e = zip::Error::None;
+        if (packed) {
+            // Read through once to check it; no byte of it is held.
+            e = zip::Unpacker::unpack(kept->second->info, kept->second->packed, [](const char*, size_t) { return true; });
+            if (e == zip::Error::None) a.bytes = AttachmentBytes::packed(kept->second);
+        } else {
+            std::vector<uint8_t> bytes;
+            bytes.reserve(size_t(info.uncompressedSize));
+            e = zip_.extract(entry, MmapLimits::Attachment, [&](const char* data, size_t size) {
+                bytes.insert(bytes.end(), data, data + size);
+                return true;
+            });
+            if (e == zip::Error::None) a.bytes = AttachmentBytes(std::move(bytes));
+        }
         if (e != zip::Error::None)
             return lacking(a, "the " + what + " \"" + entry + "\" cannot be read (" + zip::errorText(e) + ")");
-        a.bytes = AttachmentBytes(std::vector<uint8_t>(data.data(), data.data() + data.size()));
-        unpacked_.emplace(key, a.bytes);
+        taken_.emplace(key, a.bytes);
         return true;
     }
 
@@ -111,10 +138,20 @@ class AttachmentEntries
 
     zip::ZipReader& zip_;
     zip::UnpackBudget& budget_;
-    std::unordered_map<std::string, AttachmentBytes> unpacked_;
+    std::unordered_map<std::string, std::shared_ptr<const zip::StoredEntry>> kept_;
+    std::unordered_map<std::string, AttachmentBytes> taken_;
     std::set<std::string> named_;
     std::string lack_;
 };
+
+// An entry of the attachment's bytes: those packed in another map's archive (or under another name)
+// go as they are packed there, the others deflated here.
+bool addAttachmentEntry(zipFile zip, const std::string& name, const AttachmentBytes& bytes, const std::string& comment)
+{
+    if (const zip::StoredEntry* stored = bytes.stored()) return addStoredEntry(zip, *stored, name, comment);
+    const auto whole = bytes.whole();
+    return addZipEntry(zip, name, whole->data(), whole->size(), comment);
+}
 
 std::string shapeReason(xml::XmlShape::Excess excess)
 {
@@ -177,6 +214,7 @@ bool readMmap(const std::string& path, MapDocument& map, std::string& error)
     case zip::UnpackBudget::Verdict::Take:
         break;
     case zip::UnpackBudget::Verdict::Bomb:
+    case zip::UnpackBudget::Verdict::BombTogether: // (it is taken alone)
         return refuse("its Document.xml would unpack to " + sizeText(info.uncompressedSize) + " from " +
                       sizeText(info.compressedSize) + ", as only a damaged or forged archive does");
     case zip::UnpackBudget::Verdict::OverMemory:
@@ -203,7 +241,10 @@ bool readMmap(const std::string& path, MapDocument& map, std::string& error)
     auto archive = std::make_shared<MapArchive>();
     zip.comment(archive->comment);
     std::string incomplete;
+    // Where each name's first entry, the one the reader finds, is kept (SIZE_MAX: it could not be).
+    std::unordered_map<std::string, size_t> firstOfName;
     for (size_t i = 0; i < entries.size(); ++i) {
+        const auto first = firstOfName.try_emplace(folded(entries[i].name), SIZE_MAX);
         MapArchive::Entry kept;
         kept.document = i == document;
         if (!budget.hold(kept.document ? 0 : entries[i].compressedSize))
@@ -218,11 +259,16 @@ bool readMmap(const std::string& path, MapDocument& map, std::string& error)
         if (kept.document) {
             kept.stored.packed.clear();
             kept.stored.packed.shrink_to_fit();
+        } else if (first.second) {
+            first.first->second = archive->entries.size();
         }
         archive->entries.push_back(std::move(kept));
     }
 
-    AttachmentEntries attachments(zip, budget);
+    std::unordered_map<std::string, std::shared_ptr<const zip::StoredEntry>> kept;
+    for (const auto& [name, at] : firstOfName)
+        if (at != SIZE_MAX) kept.emplace(name, std::shared_ptr<const zip::StoredEntry>(archive, &archive->entries[at].stored));
+    AttachmentEntries attachments(zip, budget, std::move(kept));
     const AttachmentResolver resolve = [&](MapAttachment& a, std::string_view uri, std::string& why) {
         return attachments.resolve(a, uri, why);
     };
@@ -295,19 +341,17 @@ bool writeMmap(const std::string& path, const MapDocument& map, std::string& err
                     ok = addStoredEntry(zip, stored);
                 continue;
             }
-            const std::vector<uint8_t>& bytes = *it->second.bytes;
-            const bool same = bytes.size() == stored.info.uncompressedSize &&
-                              uint32_t(crc32(0, bytes.data(), uInt(bytes.size()))) == stored.info.crc;
-            ok = same ? addStoredEntry(zip, stored)
-                      : addZipEntry(zip, it->second.name, bytes.data(), bytes.size(), stored.comment);
+            const AttachmentBytes& bytes = it->second.bytes;
+            const bool same = bytes.stored() == &stored ||
+                              (bytes.size() == stored.info.uncompressedSize && bytes.crc() == stored.info.crc);
+            ok = same ? addStoredEntry(zip, stored) : addAttachmentEntry(zip, it->second.name, bytes, stored.comment);
             needed.erase(it);
         }
     }
     if (ok && !documentWritten) ok = writeDocument("Document.xml", {});
     for (const auto& [key, written] : needed) {
         if (!ok) break;
-        ok = addZipEntry(zip, written.name, written.bytes.data(), written.bytes.size(),
-                         std::string(kArchiveScheme) + written.name);
+        ok = addAttachmentEntry(zip, written.name, written.bytes, std::string(kArchiveScheme) + written.name);
     }
     const char* comment = map.archive && !map.archive->comment.empty() ? map.archive->comment.c_str() : nullptr;
     if (!output.close(comment)) ok = false;

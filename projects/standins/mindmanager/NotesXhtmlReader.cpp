@@ -17,6 +17,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -185,6 +186,14 @@ void appendCss(pugi::xml_node element, const std::string& css)
     style.set_value((value + css).c_str());
 }
 
+// A text that goes past Qt's reader: the part of a text of the notes between the blanks it begins
+// and ends with (which stay for Qt to read beside the stand-in), with its runs of blanks `folded`
+// into one space each as Qt's reader folds them.
+struct PastQtText {
+    std::string_view text;
+    bool folded = false;
+};
+
 // The XHTML made ready for Qt's reader: what Qt does not read is said in what it does (<strike> as
 // <s>, a list's start as its items' user state), and blanks the program wrote as marked no-break
 // spaces are the blanks again, kept as they are. Notes that are bare text keep their lines.
@@ -193,7 +202,7 @@ struct Prepared {
     bool plain = false; // `html` is plain text
     int tagged = 0;     // links tagged with kTaggedLink (see untagLinks)
     // The texts that go past Qt's reader, in the notes' order, and the parsed notes that hold them.
-    std::vector<std::string_view> pastQt;
+    std::vector<PastQtText> pastQt;
     std::unique_ptr<pugi::xml_document> parsed;
 };
 
@@ -202,10 +211,17 @@ struct Prepared {
 constexpr char16_t kStandIn = u'\xE000';
 constexpr std::string_view kStandInUtf8 = "\xEE\x80\x80\xEE\x80\x80";
 
+// The blanks Qt's reader folds into one space where blanks are not kept (no "pre" or "pre-line").
+bool isFolded(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
 // Whether Qt's reader takes `text` (UTF-8, entities read) as it is, wherever it stands: valid UTF-8
 // with no blank but single spaces between other characters and no control, format or private
-// character.
-bool takenAsItIs(std::string_view text)
+// character. With `folded`, for notes that keep no blanks: taken with every run of blanks as the one
+// space Qt makes of it (`text` begins and ends with no blank).
+bool takenAsItIs(std::string_view text, bool folded = false)
 {
     // It takes two characters' places, its first in UTF-16 one of them.
     if (text.size() < 2 || text.front() == ' ' || text.back() == ' ' || static_cast<unsigned char>(text[0]) >= 0xF0)
@@ -213,6 +229,11 @@ bool takenAsItIs(std::string_view text)
     static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
     for (size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
+        if (folded && isFolded(char(lead))) {
+            while (i < text.size() && isFolded(text[i]))
+                ++i;
+            continue;
+        }
         if (lead < 0x80) {
             if (lead < 0x20 || lead == 0x7F || (lead == ' ' && text[i + 1] == ' ')) return false;
             ++i;
@@ -239,6 +260,34 @@ bool takenAsItIs(std::string_view text)
     return true;
 }
 
+constexpr const char* kFoldedBlanks = " \t\n\v\f\r";
+
+// Whether Qt's reader folds every run of blanks in `notes` (parsed from `xhtml`) into one space:
+// nothing in them keeps blanks (a "white-space" style, which a style written with escapes might be,
+// a <pre>, or the mark of Qt's own rich text, which keeps them all).
+bool foldsBlanks(std::string_view xhtml, const pugi::xml_node notes)
+{
+    const auto has = [](std::string_view text, std::string_view word) {
+        return std::search(text.begin(), text.end(), word.begin(), word.end(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) == b;
+               }) != text.end();
+    };
+    if (has(xhtml, "white-space") || has(xhtml, "qrichtext")) return false;
+    std::vector<pugi::xml_node> pending{notes};
+    while (!pending.empty()) {
+        const pugi::xml_node node = pending.back();
+        pending.pop_back();
+        const std::string_view name = node.name();
+        if (has(name, "pre") && name.size() == 3) return false;
+        if (has(name, "style") && name.size() == 5 && has(node.text().get(), "\\")) return false;
+        for (const pugi::xml_attribute a : node.attributes())
+            if (has(a.name(), "style") && std::strlen(a.name()) == 5 && has(a.value(), "\\")) return false;
+        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+            if (child.type() == pugi::node_element) pending.push_back(child);
+    }
+    return true;
+}
+
 // Whether a text inside `node` is the notes' text (not a style sheet's, a script's or a title's).
 bool isNotesText(pugi::xml_node node)
 {
@@ -251,7 +300,7 @@ bool isNotesText(pugi::xml_node node)
 // Puts the texts that went past Qt's reader in the places of their stand-ins, its first character in
 // the format of the first stand-in and the rest in the second's, from the last on (the places before
 // stay where they are); false when Qt did not keep the stand-ins of each text.
-bool putTextsPastQt(QTextDocument& document, const std::vector<std::string_view>& texts)
+bool putTextsPastQt(QTextDocument& document, const std::vector<PastQtText>& texts)
 {
     struct Place {
         int position;
@@ -271,20 +320,32 @@ bool putTextsPastQt(QTextDocument& document, const std::vector<std::string_view>
         if (places[i + 1].position != places[i].position + 1) return false;
     QTextCursor cursor(&document);
     constexpr size_t kPiece = 1u << 20; // the text goes in pieces: it is never held whole as a QString
+    std::string folded;
     for (size_t i = texts.size(); i-- > 0;) {
         const Place& first = places[2 * i];
         const Place& rest = places[2 * i + 1];
         cursor.setPosition(first.position);
         cursor.setPosition(first.position + 2, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
-        std::string_view text = texts[i];
+        std::string_view text = texts[i].text;
         const size_t lead = static_cast<unsigned char>(text[0]) < 0x80 ? 1 : static_cast<unsigned char>(text[0]) < 0xE0 ? 2 : 3;
         cursor.insertText(QString::fromUtf8(text.data(), qsizetype(lead)), first.format);
+        bool blank = false; // a run of blanks goes on from the piece before
         for (text.remove_prefix(lead); !text.empty();) {
             size_t length = std::min(text.size(), kPiece);
             while (length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
                 --length; // a character is not split
-            cursor.insertText(QString::fromUtf8(text.data(), qsizetype(length)), rest.format);
+            std::string_view piece = text.substr(0, length);
+            if (texts[i].folded) {
+                folded.clear();
+                for (const char c : piece) {
+                    if (!isFolded(c)) folded += c;
+                    else if (!blank) folded += ' ';
+                    blank = isFolded(c);
+                }
+                piece = folded;
+            }
+            cursor.insertText(QString::fromUtf8(piece.data(), qsizetype(piece.size())), rest.format);
             text.remove_prefix(length);
         }
     }
@@ -360,8 +421,9 @@ Prepared prepared(std::string_view xhtml, size_t pastQtFrom)
     if (!doc.load_buffer(xhtml.data(), xhtml.size(), pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8))
         return whole();
     if (xhtml.find(kStandInUtf8) != std::string_view::npos) pastQtFrom = SIZE_MAX;
-    std::vector<pugi::xml_node> pastQt; // the texts that go past Qt's reader
+    std::vector<std::pair<pugi::xml_node, PastQtText>> pastQt; // the texts that go past Qt's reader
     const pugi::xml_node root = doc.document_element();
+    const bool folds = pastQtFrom != SIZE_MAX && foldsBlanks(xhtml, root);
     if (root && !root.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; })) {
         const std::string text = root.text().get();
         if (text.find('\n') != std::string::npos) {
@@ -380,8 +442,16 @@ Prepared prepared(std::string_view xhtml, size_t pastQtFrom)
         if ((node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) && isNotesText(node.parent())) {
             std::vector<pugi::xml_node> texts;
             changed = textForQt(node, texts) || changed;
-            for (const pugi::xml_node& text : texts)
-                if (std::strlen(text.value()) >= pastQtFrom && takenAsItIs(text.value())) pastQt.push_back(text);
+            for (const pugi::xml_node& piece : texts) {
+                if (std::strlen(piece.value()) < pastQtFrom) continue;
+                std::string_view text = piece.value();
+                if (folds) {
+                    const size_t from = text.find_first_not_of(kFoldedBlanks);
+                    text = from == std::string_view::npos ? std::string_view()
+                                                          : text.substr(from, text.find_last_not_of(kFoldedBlanks) + 1 - from);
+                }
+                if (takenAsItIs(text, folds)) pastQt.push_back({piece, {text, folds}});
+            }
             continue;
         }
         if (node.type() != pugi::node_element) continue;
@@ -437,12 +507,17 @@ Prepared prepared(std::string_view xhtml, size_t pastQtFrom)
     // Notes that only send texts past Qt's reader go so only when they are written as they were read:
     // Qt then reads the same text as from the notes themselves.
     if (!changed && !writtenAsRead(doc, xhtml)) return whole();
-    std::vector<std::string_view> texts;
-    for (pugi::xml_node node : pastQt) {
-        // The stand-in takes the text's place in a node of its own: the parsed notes keep the text
-        // where it was read, which setting the node's value could write over.
-        texts.emplace_back(node.value());
-        node.parent().insert_child_before(pugi::node_pcdata, node).set_value(kStandInUtf8.data(), kStandInUtf8.size());
+    std::vector<PastQtText> texts;
+    for (auto& [node, text] : pastQt) {
+        // The stand-in takes the text's place in a node of its own, between the blanks around the
+        // text: the parsed notes keep the text where it was read, which setting the node's value
+        // could write over.
+        const std::string_view whole = node.value();
+        const std::string around = std::string(whole.substr(0, size_t(text.text.data() - whole.data()))) +
+                                   std::string(kStandInUtf8) +
+                                   std::string(whole.substr(size_t(text.text.data() - whole.data()) + text.text.size()));
+        texts.push_back(text);
+        node.parent().insert_child_before(pugi::node_pcdata, node).set_value(around.data(), around.size());
         node.parent().remove_child(node);
     }
     std::ostringstream out;

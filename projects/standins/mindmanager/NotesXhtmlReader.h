@@ -15,7 +15,8 @@ namespace bn::standins::mm
 // A text of the notes this long (in UTF-8) goes into the document past Qt's HTML reader, which would
 // hold it several times over: Qt reads the notes with one character standing in for it, and the text
 // takes that character's place and format afterwards. Only a text that Qt takes as it is goes so
-// (no blanks it would fold, no control characters), so that the document is the one Qt would read.
+// (no control characters; blanks Qt would fold only in notes where it folds every run of them, which
+// are folded as it goes), so that the document is the one Qt would read.
 inline constexpr size_t kNoteTextPastQt = 64u << 10;
 
 // A note's pictures come from the map's own entries only: `document` reads no file an <img> names.

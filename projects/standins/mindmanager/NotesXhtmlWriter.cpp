@@ -78,6 +78,46 @@ std::string justified(const QTextBlock& block)
     return align & (Qt::AlignHCenter | Qt::AlignRight) || !(align & Qt::AlignJustify) ? "" : " align=\"justify\"";
 }
 
+// A paragraph's text, read from its document a part at a time around where it is used: a paragraph
+// of megabytes is never copied whole (a cursor would lay it out to be placed).
+class BlockText
+{
+  public:
+    explicit BlockText(const QTextBlock& block)
+        : document_(*block.document()), start_(block.position()), size_(std::max(0, block.length() - 1))
+    {
+    }
+    qsizetype size() const { return size_; }
+    QChar operator[](qsizetype i)
+    {
+        load(i, 1);
+        return part_[i - from_];
+    }
+    // `length` characters from `from` on; `length` at most kPart.
+    std::u16string_view view(qsizetype from, qsizetype length)
+    {
+        load(from, length);
+        return std::u16string_view(reinterpret_cast<const char16_t*>(part_.utf16()) + (from - from_), size_t(length));
+    }
+    static constexpr qsizetype kPart = 1 << 16;
+
+  private:
+    void load(qsizetype from, qsizetype length)
+    {
+        if (from >= from_ && from + length <= from_ + part_.size()) return;
+        from_ = std::max<qsizetype>(0, from - 1); // the character before is looked at too
+        const qsizetype end = std::min(size_, from_ + 2 * kPart);
+        part_.resize(end - from_);
+        for (qsizetype i = from_; i < end; ++i)
+            part_[i - from_] = document_.characterAt(int(start_ + i));
+    }
+
+    const QTextDocument& document_;
+    qsizetype start_, size_;
+    qsizetype from_ = 0;
+    QString part_;
+};
+
 // Blanks that an XHTML reader would run together or drop (a tab, more than one blank, a blank at
 // the start or end of a line) go as no-break spaces, which MindManager shows as they are, marked
 // so that reading them here gives back the blanks they stand for.
@@ -89,12 +129,12 @@ bool isBlank(QChar c)
 }
 
 // True for the blank at `i` of a paragraph's text that an XHTML reader keeps as it stands.
-bool keptAsIs(const QString& text, qsizetype i)
+bool keptAsIs(BlockText& text, qsizetype i)
 {
     return text[i] == u' ' && i > 0 && i + 1 < text.size() && !isBlank(text[i - 1]) && !isBlank(text[i + 1]);
 }
 
-void appendText(std::string& out, const QString& text, qsizetype from, qsizetype length)
+void appendText(std::string& out, BlockText& text, qsizetype from, qsizetype length)
 {
     for (qsizetype i = from, end = from + length; i < end;) {
         const QChar c = text[i];
@@ -117,15 +157,19 @@ void appendText(std::string& out, const QString& text, qsizetype from, qsizetype
             while (run < end && !isBlank(text[run]))
                 ++run;
             if (run < end && text[run] == u' ' && keptAsIs(text, run)) ++run;
-            appendQString(out, text.mid(i, run - i));
-            i = run;
+            // A part at a time, a character's two halves in one part.
+            while (i < run) {
+                qsizetype part = std::min(run - i, BlockText::kPart);
+                if (i + part < run && text[i + part - 1].isHighSurrogate()) --part;
+                appendEscaped(out, text.view(i, part));
+                i += part;
+            }
         }
     }
 }
 
 // The fragment of `text` (a paragraph's) from `from` on, in its format.
-void appendStyledText(std::string& out, const QString& text, qsizetype from, qsizetype length,
-                      const QTextCharFormat& f)
+void appendStyledText(std::string& out, BlockText& text, qsizetype from, qsizetype length, const QTextCharFormat& f)
 {
     std::string style;
     if (f.fontWeight() >= QFont::Bold) style += "font-weight:bold;";
@@ -139,20 +183,18 @@ void appendStyledText(std::string& out, const QString& text, qsizetype from, qsi
     if (f.foreground().style() != Qt::NoBrush) style += "color:" + f.foreground().color().name().toStdString() + ";";
     if (f.background().style() != Qt::NoBrush)
         style += "background-color:" + f.background().color().name().toStdString() + ";";
-    std::string escaped;
     const char* vertical = f.verticalAlignment() == QTextCharFormat::AlignSuperScript ? "sup"
                            : f.verticalAlignment() == QTextCharFormat::AlignSubScript ? "sub"
                                                                                         : nullptr;
-    if (vertical) escaped += std::string("<") + vertical + ">";
-    appendText(escaped, text, from, length);
-    if (vertical) escaped += std::string("</") + vertical + ">";
-    if (style.empty()) {
-        out += escaped;
-        return;
+    if (!style.empty()) {
+        out += "<span";
+        appendStyle(out, style);
+        out += ">";
     }
-    out += "<span";
-    appendStyle(out, style);
-    out += ">" + escaped + "</span>";
+    if (vertical) out += std::string("<") + vertical + ">";
+    appendText(out, text, from, length);
+    if (vertical) out += std::string("</") + vertical + ">";
+    if (!style.empty()) out += "</span>";
 }
 
 // The element and attributes a list of `style` opens with, at `indent` (1 the outermost): a bullet
@@ -195,6 +237,9 @@ NotesXhtmlWriter::NotesXhtmlWriter(const QTextDocument& document, PictureWriter 
 std::string NotesXhtmlWriter::write()
 {
     m_out.clear();
+    // Room for the text at once, which the system gives as it is written: a long note is not copied
+    // each time the XHTML outgrows its room.
+    m_out.reserve(size_t(m_document.characterCount()) * 3 + 4096);
     m_lists.clear();
     m_markers.emplace(m_document);
     const QTextFrame* root = m_document.rootFrame();
@@ -246,7 +291,8 @@ void NotesXhtmlWriter::paragraph(const QTextBlock& block)
     // An empty paragraph, or a line break that ends one, is a line that shows only with a break of its own.
     if (block.length() <= 1) m_out += "<br/>";
     inlines(block);
-    if (block.text().endsWith(QChar(0x2028))) m_out += "<br/>";
+    if (block.length() > 1 && m_document.characterAt(block.position() + block.length() - 2) == QChar(0x2028))
+        m_out += "<br/>";
     m_out += std::string("</") + tag + ">";
 }
 
@@ -361,7 +407,7 @@ void NotesXhtmlWriter::inlines(const QTextBlock& block)
     QString href;
     QStringList names;
     bool open = false;
-    const QString text = block.text();
+    BlockText text(block);
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment f = it.fragment();
         if (!f.isValid()) continue;

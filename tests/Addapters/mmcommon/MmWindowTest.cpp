@@ -1823,13 +1823,15 @@ TYPED_TEST(MmWindowFiles, AnAttachmentAnOpenLeftOutIsToldInTheWindow)
 
 // A map whose central topic holds a link, categories, resources or a note of 60 MiB, opened by the
 // dialog, its caption renamed by F2 and saved: the program holds no more than 400 MB for the rename or
-// the save, and the text is saved as it was. Before, the rename's undo step copied the text (a link:
-// 412 MB), the save held categories or resources three and four times (528 and 648 MB), and the notes
-// pane laid the note out whole as the map opened (2.7 GB, and more than ten minutes).
+// the save, nor does the MindManager stand-in that reads the map or saves it, and the text is saved
+// as it was. Before, the rename's undo step copied the text (a link: 412 MB), the save held
+// categories or resources three and four times (528 and 648 MB), the notes pane laid the note out
+// whole as the map opened (2.7 GB, and more than ten minutes), and the stand-in took 571 MB to read
+// a note of lines of words.
 TYPED_TEST(MmWindowFiles, ARenameAndSaveBesideA60MiBTextStayWithinTheBudget)
 {
     using namespace bn::standins::mm::testing;
-    for (const char* what : {"hyperlink", "categories", "resources", "note"}) {
+    for (const char* what : {"hyperlink", "categories", "resources", "note", "note of words"}) {
         SCOPED_TRACE(what);
         const std::string path = this->PathOf("long.mmap"), original = this->PathOf("original.mmap");
         ASSERT_TRUE(writeZip(path, {longTextDocument(what, 60)}));
@@ -1837,16 +1839,21 @@ TYPED_TEST(MmWindowFiles, ARenameAndSaveBesideA60MiBTextStayWithinTheBudget)
         this->answers.paths.push_back(path);
         this->files->OnFileOpen();
         ASSERT_NE(this->RowNamed("Project"), nullptr);
-        killAndReapChildren(); // the stand-in that read the map
+        const long openStandInKb = killAndReapChildren(); // the stand-in that read the map
         std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
         this->RenameByKeys(this->RowNamed("Project"), "Renamed");
         const long renameKb = bn::win::peakMemoryKb();
         ASSERT_TRUE(this->files->OnFileSave());
         const long saveKb = bn::win::peakMemoryKb();
-        this->RecordProperty(std::string(what) + "_peaks_kb", std::to_string(renameKb) + " " + std::to_string(saveKb));
+        const long saveStandInKb = killAndReapChildren();
+        this->RecordProperty(std::string(what) + "_peaks_kb", std::to_string(renameKb) + " " + std::to_string(saveKb) +
+                                                                  " " + std::to_string(openStandInKb) + " " +
+                                                                  std::to_string(saveStandInKb));
         EXPECT_EQ(std::vector<std::string>{}, this->messages.shown);
         EXPECT_LT(renameKb / 1024, 400 * kPeakSlack) << "the rename";
         EXPECT_LT(saveKb / 1024, 400 * kPeakSlack) << "the save";
+        EXPECT_LT(openStandInKb / 1024, 400 * kPeakSlack) << "the stand-in reading the map";
+        EXPECT_LT(saveStandInKb / 1024, 400 * kPeakSlack) << "the stand-in saving the map";
         ExpectKept(DocumentXml(original), DocumentXml(path), "Renamed");
         this->files->OnFileNew();
     }

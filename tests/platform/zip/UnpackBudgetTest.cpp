@@ -32,4 +32,20 @@ TEST(UnpackBudget, WeighsEachEntryByItsPackedBytesAndAllByTheMemory)
     EXPECT_FALSE(budget.hold(1));
 }
 
+// Entries taken together are believed as one entry would be: many each within the free size add up
+// to no more than it beyond their packed bytes; entries read alone (Document.xml) do not count.
+TEST(UnpackBudget, EntriesTakenTogetherUnpackAsOneMay)
+{
+    constexpr uint64_t MB = 1 << 20;
+    UnpackBudget budget(100 * MB, 4000 * MB);
+    EXPECT_EQ(budget.take(entry(60 * MB, 100 * 1024), 3), UnpackBudget::Verdict::Take) << "alone";
+    EXPECT_EQ(budget.take(entry(60 * MB, 60 * 1024), 0, true), UnpackBudget::Verdict::Take);
+    EXPECT_EQ(budget.take(entry(60 * MB, 60 * 1024), 0, true), UnpackBudget::Verdict::BombTogether)
+        << "120 MB from 120 KB";
+    EXPECT_EQ(budget.take(entry(60 * MB, 60 * 1024), 1), UnpackBudget::Verdict::Take) << "alone again";
+    EXPECT_EQ(budget.togetherInflated(), 60 * MB) << "refused entries count nothing";
+    EXPECT_EQ(budget.take(entry(60 * MB, MB), 0, true), UnpackBudget::Verdict::Take) << "120 MB from 1.06 MB";
+    EXPECT_EQ(budget.used(), 240 * MB);
+}
+
 } // namespace

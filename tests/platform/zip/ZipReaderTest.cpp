@@ -2,6 +2,7 @@
 
 #include "Addapters/xml/ZipArchive.h"
 #include "support/TempEnv.h"
+#include "support/Zip64Archive.h"
 
 #include <gtest/gtest.h>
 
@@ -264,4 +265,37 @@ TEST(ZipReader, StreamsAnEntryInPiecesWithTheSameChecks)
     putLe32(bytes, central + 24, uint32_t(big.size() + 10));
     ASSERT_EQ(r.openMemory(bytes.data(), bytes.size()), Error::None);
     EXPECT_EQ(r.extract("Document.xml", 1u << 20, collect), Error::SizeMismatch);
+}
+
+// An entry whose sizes only its zip64 field gives has those sizes, and its data is read and kept as
+// stored by them, its CRC-32 checked; before, it claimed 4 GiB - 1 of both and could not be read.
+TEST(ZipReader, TakesTheSizesOfAZip64Field)
+{
+    using bn::test::Zip64Entry;
+    const std::string data(kAttachment.begin(), kAttachment.end());
+    for (const bool deflate : {false, true}) {
+        SCOPED_TRACE(deflate ? "deflated" : "stored");
+        const std::string packed = deflate ? bn::test::deflatedRaw(data) : data;
+        const std::string bytes = bn::test::zip64Archive({{"Document.xml", "<map/>"}, {"bin/BIG.bin", data, deflate}});
+        ZipReader r;
+        ASSERT_EQ(r.open(saved(std::vector<char>(bytes.begin(), bytes.end()), "zip64.mmap")), Error::None);
+        std::vector<EntryInfo> entries;
+        ASSERT_EQ(r.list(entries), Error::None);
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[1].uncompressedSize, data.size());
+        EXPECT_EQ(entries[1].compressedSize, packed.size());
+        std::vector<char> out;
+        EXPECT_EQ(r.extract("bin/BIG.bin", 1u << 20, out), Error::None);
+        EXPECT_EQ(out, kAttachment);
+        EXPECT_EQ(r.extract("Document.xml", 100, out), Error::None);
+        EXPECT_EQ(std::string(out.begin(), out.end()), "<map/>");
+        bn::zip::StoredEntry stored;
+        ASSERT_EQ(r.readStored(1, 1u << 20, stored), Error::None);
+        EXPECT_EQ(stored.packed, packed);
+
+        const std::string damaged = bn::test::zip64Archive({{"bin/BIG.bin", data, deflate, 1}});
+        ASSERT_EQ(r.openMemory(damaged.data(), damaged.size()), Error::None);
+        EXPECT_EQ(r.extract("bin/BIG.bin", 1u << 20, out), Error::CrcMismatch);
+        EXPECT_EQ(r.extract("bin/BIG.bin", 1u << 20, [](const char*, size_t) { return true; }), Error::CrcMismatch);
+    }
 }

@@ -5,15 +5,23 @@
 // elements are refused, with the reason, before any tree is built.
 #include "NotePictureFixtures.h"
 
+#include "platform/com/ComBstr.h"
+#include "platform/com/ComPtr.h"
+#include "standins/mindmanager/CMmAttachments.h"
 #include "standins/mindmanager/MapNotes.h"
+#include "standins/mindmanager/MapState.h"
 #include "standins/mindmanager/MmapFile.h"
 #include "support/QtApp.h"
 #include "support/TempEnv.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <type_traits>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,6 +59,25 @@ bool writeRepeated(zipFile zip, const std::string& name, const std::string& head
     return zipCloseFileInZip(zip) == ZIP_OK && ok;
 }
 
+// A map whose central topic has `count` attachments, "a0.bin" on, each in an entry of its own
+// ("bin/A0.bin" on) that `write` adds to the archive, given the entry's name and the number.
+bool writeAttachmentsMap(const std::string& path, int count,
+                         const std::function<bool(zipFile zip, const std::string& entry, int i)>& write)
+{
+    std::string attachments;
+    for (int i = 0; i < count; ++i)
+        attachments += "<ap:AttachmentData Index=\"" + std::to_string(i) + "\" FileName=\"a" + std::to_string(i) +
+                       ".bin\"><cor:Uri xsi:nil=\"false\">mmarch://bin/A" + std::to_string(i) +
+                       ".bin</cor:Uri></ap:AttachmentData>";
+    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    bool ok = zip && writeRepeated(zip, "Document.xml",
+                                   mapXml(centralXml("<ap:AttachmentGroup>" + attachments + "</ap:AttachmentGroup>")),
+                                   "", 0, "");
+    for (int i = 0; ok && i < count; ++i)
+        ok = write(zip, "bin/A" + std::to_string(i) + ".bin", i);
+    return zip && zipClose(zip, nullptr) == ZIP_OK && ok;
+}
+
 long residentKb()
 {
     std::ifstream status("/proc/self/status");
@@ -66,7 +93,8 @@ struct Outcome {
     long growthMb = 0; // peak resident memory of the open beyond what the process held before
 };
 
-// Opens the map in a child process; `check` tells what the opened map holds.
+// Opens the map in a child process; `check` tells what the opened map holds (given the map, or the
+// state its objects are made over).
 template <class Check> Outcome openInChild(const std::string& path, Check check)
 {
     int pipe[2];
@@ -75,10 +103,15 @@ template <class Check> Outcome openInChild(const std::string& path, Check check)
     const pid_t child = fork();
     if (child == 0) {
         ::close(pipe[0]);
-        MapDocument map;
+        const auto state = std::make_shared<MapState>();
         std::string error;
-        const bool opened = readMmap(path, map, error);
-        const std::string report = std::string(opened ? "1" : "0") + (opened ? check(map) : error);
+        const bool opened = readMmap(path, state->doc, error);
+        std::string report = opened ? std::string("1") : "0" + error;
+        if constexpr (std::is_invocable_v<Check, const std::shared_ptr<MapState>&>) {
+            if (opened) report += check(state);
+        } else {
+            if (opened) report += check(state->doc);
+        }
         [[maybe_unused]] const ssize_t n = ::write(pipe[1], report.data(), report.size());
         _exit(0);
     }
@@ -133,6 +166,69 @@ TEST(HostileMaps, AnAttachmentEntryNamedByManyAttachmentsIsUnpackedOnce)
     ASSERT_EQ(reader.open(saved), bn::zip::Error::None);
     reader.list(entries);
     EXPECT_EQ(entries.size(), 2u) << "saved once too";
+}
+
+// A map of some hundred KB whose twelve attachments each unpack to 64 MiB of zeros, in entries of
+// their own: each is within what one entry may unpack to, together they are not, and the map is
+// refused naming the entry beyond, before any is unpacked whole. Before, it opened at 757 MB, and a
+// file of 4 MB could take 4 GB.
+TEST(HostileMaps, AttachmentsOfBlankDataAddUpOnlyAsOneEntryMay)
+{
+    const std::string path = bn::test::makeTempDir("hostile") + "/blank.mmap";
+    ASSERT_TRUE(writeAttachmentsMap(path, 12, [](zipFile zip, const std::string& entry, int i) {
+        // Each its own bytes: no two are the same.
+        return writeRepeated(zip, entry, std::string(1, char(i + 1)), std::string(1024, '\0'), 64 * 1024 - 1,
+                             std::string(1023, '\0'));
+    }));
+    ASSERT_LT(std::filesystem::file_size(path), 1u << 20);
+
+    const Outcome out = openInChild(path, [](const MapDocument&) { return std::string(); });
+    EXPECT_FALSE(out.opened);
+    EXPECT_NE(out.error.find("its attachment \"bin/A1.bin\" would take its attachments and pictures to 134.2 MB"),
+              std::string::npos)
+        << out.error;
+    EXPECT_LT(out.growthMb, 100 * kSlack) << "before, 757 MB";
+}
+
+// Attachments stay packed in the entries the map keeps as stored, and are unpacked as they are
+// saved to a file: a map of 48 MiB of attachments that do not pack opens within about the size of
+// its file (44 MB), and its attachment saves whole. Before, each was held unpacked beside its packed
+// bytes, with a copy more while it unpacked (85 MB).
+TEST(HostileMaps, AttachmentsTakeTheMemoryOfTheirEntriesAndAreSavedPieceByPiece)
+{
+    const std::string dir = bn::test::makeTempDir("hostile");
+    const std::string path = dir + "/packed.mmap";
+    constexpr size_t kMb = 24;
+    std::string noise(kMb << 20, '\0');
+    uint32_t x = 1;
+    for (char& c : noise) // bytes that do not pack
+        c = char((x = x * 1664525u + 1013904223u) >> 24);
+    ASSERT_TRUE(writeAttachmentsMap(path, 2, [&](zipFile zip, const std::string& entry, int i) {
+        return writeRepeated(zip, entry, char(i) + noise, "", 0, "");
+    }));
+    noise.clear();
+    noise.shrink_to_fit();
+
+    const std::string saved = dir + "/a1.bin";
+    const Outcome out = openInChild(path, [&](const std::shared_ptr<MapState>& map) {
+        bn::com::CComPtr<CMmAttachments> attachments;
+        bn::com::CComPtr<IMmAttachment> second;
+        if (bn::com::createObject(&attachments, map, map->doc.central().guid) != S_OK ||
+            attachments->get_Item(2, &second) != S_OK || second->SaveAs(bn::com::CComBSTR(saved)) != S_OK)
+            return std::string("not saved");
+        return std::string();
+    });
+    ASSERT_TRUE(out.opened) << out.error;
+    EXPECT_EQ(out.error, "");
+    EXPECT_LT(out.growthMb, long(3 * kMb) * kSlack) << "the packed bytes and little more; before, 85 MB";
+    std::ifstream file(saved, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), (kMb << 20) + 1);
+    x = 1;
+    bool same = bytes[0] == char(1);
+    for (size_t i = 1; same && i < bytes.size(); ++i)
+        same = bytes[i] == char((x = x * 1664525u + 1013904223u) >> 24);
+    EXPECT_TRUE(same) << "saved whole";
 }
 
 TEST(HostileMaps, APictureANoteShowsAThousandTimesIsDrawnOnce)

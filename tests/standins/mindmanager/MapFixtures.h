@@ -320,21 +320,29 @@ struct ZipItem {
     std::string tail;
 };
 
-// Document.xml of `xml`, with `mib` MiB of 'x' where the marker '\x01' stands, written 1 MiB at a time.
-inline ZipItem documentWithLongText(const std::string& xml, size_t mib)
+// Document.xml of `xml`, with `mib` MiB of `unit` over and over where the marker '\x01' stands,
+// written 1 MiB at a time.
+inline ZipItem documentWithLongText(const std::string& xml, size_t mib, std::string_view unit = "x")
 {
     const size_t at = xml.find('\x01');
     ZipItem document("Document.xml", xml.substr(0, at));
-    document.repeat.assign(1u << 20, 'x');
+    while (document.repeat.size() < (1u << 20))
+        document.repeat += unit;
+    document.repeat.resize(1u << 20);
     document.times = mib;
     document.tail = xml.substr(at + 1);
     return document;
 }
 
-// A map whose central topic holds one long text: `map` gives its Document.xml around the text.
+// A map whose central topic holds one long text: `map` gives its Document.xml around the text, made
+// of `unit` over and over.
 struct LongText {
     const char* what;
     std::string (*map)(const std::string& text);
+    const char* unit = "x";
+    // Whether a map made anew from a bare document of it is measured too (bndoc reading the bare
+    // document of a caption so long takes more than the budget itself).
+    bool madeAnew = true;
 };
 
 inline std::string withCentral(const std::string& inner)
@@ -343,8 +351,10 @@ inline std::string withCentral(const std::string& inner)
 }
 
 inline const LongText kLongTexts[] = {
-    {"caption", [](const std::string& t) { return mapXml(centralXml(captionXml(t))); }},
+    {"caption", [](const std::string& t) { return mapXml(centralXml(captionXml(t))); }, "x", false},
     {"note", [](const std::string& t) { return withCentral(noteXml(t)); }},
+    // Lines of words, blanks before them: what Qt's reader folds.
+    {"note of words", [](const std::string& t) { return withCentral(noteXml(t)); }, " many words in a line\n"},
     {"hyperlink",
      [](const std::string& t) {
          return withCentral("<ap:Hyperlink Dirty=\"0000000000000001\" Name=\"\" Url=\"https://example.org/" + t +
@@ -365,7 +375,7 @@ inline const LongText kLongTexts[] = {
 inline ZipItem longTextDocument(std::string_view what, size_t mib)
 {
     for (const LongText& text : kLongTexts)
-        if (what == text.what) return documentWithLongText(text.map("\x01"), mib);
+        if (what == text.what) return documentWithLongText(text.map("\x01"), mib, text.unit);
     return documentWithLongText("\x01", 0);
 }
 

@@ -17,6 +17,7 @@
 #include "standins/mindmanager/TopicXml.h"
 #include "support/QtApp.h"
 #include "support/TempEnv.h"
+#include "support/Zip64Archive.h"
 
 #include <filesystem>
 #include <fstream>
@@ -106,7 +107,7 @@ TEST(MmapFile, ReadsWhatARealMapHolds)
     EXPECT_NE(rtf.find(u"\\b"), std::u16string::npos) << "with their bold";
     ASSERT_EQ(p.attachments.size(), 1u);
     EXPECT_EQ(p.attachments[0].name, u"report.txt");
-    EXPECT_EQ(std::string(p.attachments[0].bytes->begin(), p.attachments[0].bytes->end()), "report text");
+    EXPECT_EQ(p.attachments[0].bytes, (std::vector<uint8_t>{'r', 'e', 'p', 'o', 'r', 't', ' ', 't', 'e', 'x', 't'}));
     EXPECT_EQ(p.attachments[0].time, *bn::com::dateFromParts({2024, 1, 2, 3, 4, 6}));
     ASSERT_EQ(p.attributes.size(), 1u);
     EXPECT_EQ(p.attributes[0].name, u"Brennic");
@@ -161,6 +162,40 @@ TEST(MmapFile, SavedUnchangedEveryByteComesBack)
         EXPECT_EQ(after[i].info.crc, before[i].info.crc);
         EXPECT_EQ(after[i].dosDate, before[i].dosDate);
     }
+}
+
+// Entries that give their sizes in zip64 fields only (as writers do for members of 4 GiB and more):
+// the map opens with its attachment, and a member it never reads is kept, saved as it was stored.
+// Before, each such entry claimed 4 GiB - 1 of packed bytes and the map was refused as taking more
+// memory than a map may.
+TEST(MmapFile, EntriesSizedByZip64FieldsOpenAndAreKeptAsStored)
+{
+    const std::string dir = bn::test::makeTempDir("zip64map");
+    const std::string path = dir + "/zip64.mmap", saved = dir + "/saved.mmap";
+    const std::string document = mapXml(centralXml(
+        "<ap:AttachmentGroup><ap:AttachmentData Index=\"0\" FileName=\"a.txt\"><cor:Uri xsi:nil=\"false\">"
+        "mmarch://bin/A.bin</cor:Uri></ap:AttachmentData></ap:AttachmentGroup>" + captionXml("Project")));
+    std::ofstream(path, std::ios::binary) << bn::test::zip64Archive({{"Document.xml", document, true},
+                                                                      {"bin/A.bin", "attached", false},
+                                                                      {"bin/UNUSED.bin", std::string(1u << 20, '\0'), true}});
+    MapDocument map;
+    std::string error;
+    ASSERT_TRUE(readMmap(path, map, error)) << error;
+    EXPECT_EQ(map.incomplete, "");
+    ASSERT_EQ(map.central().attachments.size(), 1u);
+    EXPECT_EQ(map.central().attachments[0].bytes, AttachmentBytes({'a', 't', 't', 'a', 'c', 'h', 'e', 'd'}));
+    ASSERT_TRUE(writeMmap(saved, map, error)) << error;
+    const auto before = storedEntries(path);
+    const auto after = storedEntries(saved);
+    ASSERT_EQ(after.size(), 3u);
+    for (size_t i = 1; i < 3; ++i) {
+        SCOPED_TRACE(before[i].info.name);
+        EXPECT_EQ(after[i].info.name, before[i].info.name);
+        EXPECT_EQ(after[i].info.uncompressedSize, before[i].info.uncompressedSize);
+        EXPECT_EQ(after[i].info.crc, before[i].info.crc);
+        EXPECT_EQ(after[i].packed, before[i].packed) << "stored as it was";
+    }
+    EXPECT_EQ(entryText(saved, "bin/UNUSED.bin"), std::string(1u << 20, '\0'));
 }
 
 TEST(MmapFile, ChangesRewriteOnlyWhatChanged)

@@ -228,7 +228,7 @@ TEST_F(NotePictures, MetafilesTravelInTheRtfWithTheirOwnBytes)
         ASSERT_TRUE(setNotesRtf(Shot(other), given));
         ASSERT_EQ(files.size(), Shot(other).notePictures.size());
         for (size_t i = 0; i < files.size(); ++i)
-            EXPECT_EQ(std::vector<uint8_t>(files[i].begin(), files[i].end()), *Shot(other).notePictures[i].file.bytes)
+            EXPECT_EQ(std::vector<uint8_t>(files[i].begin(), files[i].end()), *Shot(other).notePictures[i].file.bytes.whole())
                 << i;
     }
 }

@@ -81,11 +81,20 @@ TEST(NotesXhtmlReader, TextsPastQtsReaderMakeTheDocumentQtsReaderMakes)
         "<p>tab<span class=\"bn-tab\">&#160;</span>bed</p>",
         "<h1>heading</h1><pre>pre text</pre><blockquote>quoted</blockquote>",
         "<p>xx<img src=\"mmnotes://0.png\"/>yy</p>",
-        // Texts Qt does not take as they are: blanks it folds, line feeds, a leading space, a
-        // no-break space, the stand-in itself, a style sheet.
+        // Blanks Qt folds, which go past it folded as it folds them: runs of them, line feeds and
+        // tabs, blanks before and after the text, beside other elements' blanks.
         "<p>two  spaces</p>",
         "<p>line\nfeed</p>",
         "<p> leading</p><p>trailing </p>",
+        "<p>\n  many\twords \r\n of\n\n lines  \n</p><p>after <b> bold </b>  text </p>",
+        "<p>a <b>b</b> \t c<br/>  d</p>",
+        // Where blanks are kept or may be, texts go through Qt's reader as they are.
+        "<p style=\"white-space:pre\">kept  blanks\nhere</p>",
+        "<p style=\"white-space:pre-line\">lines\nkept  folded</p>",
+        "<pre>pre  text\n  indented</pre><p>and  more</p>",
+        "<head><style>p { white-space: pre-wrap }</style></head><p>sheet  kept</p>",
+        "<head><meta name=\"qrichtext\" content=\"1\"/></head><p>rich  text\nof Qt</p>",
+        // Texts Qt does not take as they are: a no-break space, the stand-in itself, a style sheet.
         "<p>no&#160;break</p>",
         "<p>stand-in \xEE\x80\x80 here</p>",
         "<head><style>p { color: red }</style></head><p>styled</p>",
@@ -138,6 +147,12 @@ TEST(NotesXhtmlReader, ALongTextComesWholeInItsFormat)
     text += "end";
     const std::string html = "<p>before <b>" + text + "</b> after</p><p>" + text + "</p>";
     EXPECT_TRUE(read(html, bn::standins::mm::kNoteTextPastQt) == read(html, SIZE_MAX));
+    // Lines of words, blanks around them, as a long note of many lines is.
+    std::string lines = "\n  ";
+    for (int i = 0; lines.size() < (3u << 20); ++i)
+        lines += "many w\xC3\xA9rds " + std::to_string(i) + (i % 7 ? "  \t" : "\n");
+    const std::string folded = "<p>" + lines + "</p><p>x<i>" + lines + "</i></p>";
+    EXPECT_TRUE(read(folded, bn::standins::mm::kNoteTextPastQt) == read(folded, SIZE_MAX));
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 
 namespace bn::standins::mm {
 
-inline QString qtext(const std::u16string& text) { return QString::fromUtf16(text.data(), qsizetype(text.size())); }
+inline QString qtext(std::u16string_view text) { return QString::fromUtf16(text.data(), qsizetype(text.size())); }
 
 inline std::u16string utext(const QString& text)
 {

@@ -677,8 +677,13 @@ void TopicPropertiesPanel::refresh()
     // Notes being typed stay as they are: reading them back would move the cursor under the user.
     if (!(notes_->hasFocus() && notesShownFor_ == s.guid)) {
         // Notes still as the file's XHTML come as RTF's bytes, never widened to UTF-16 on the way.
-        QString notes = s.notesAsRead ? QString() : qtext(s.notesRtf);
-        QByteArray rtf = s.notesAsRead ? notesRtfBytesOf(s) : QByteArray();
+        // Notes held a byte a character are those bytes already.
+        const bool narrow = !s.notesAsRead && s.notesRtf.narrow();
+        QString notes = s.notesAsRead || narrow ? QString() : qtext(s.notesRtf.wide());
+        QByteArray rtf = s.notesAsRead ? notesRtfBytesOf(s)
+                         : narrow      ? QByteArray(s.notesRtf.bytes().data(), qsizetype(s.notesRtf.bytes().size()))
+                                       : QByteArray();
+        if (narrow && !richtext::isRtf(QByteArrayView(rtf))) notes = QString::fromLatin1(std::exchange(rtf, QByteArray()));
         notes_->setReadOnly(false);
         notes_->setToolTip(QString());
         if (!rtf.isEmpty() || richtext::isRtf(notes)) {

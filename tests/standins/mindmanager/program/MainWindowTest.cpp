@@ -390,7 +390,7 @@ TEST_F(MainWindow, AMapMadeInTheWindowIsSavedAsMmapAndReopensUnchanged)
     ASSERT_EQ(program.model().addRelationship(*map, a, b, u"before"), S_OK);
 
     const MapTopic& saved = topicAt(0);
-    EXPECT_NE(saved.notesRtf.find(u"Ask for the keys"), std::u16string::npos);
+    EXPECT_NE(saved.notesRtf.utf16().find(u"Ask for the keys"), std::u16string::npos);
     EXPECT_EQ(saved.task.categories, u"Errands");
     EXPECT_EQ(saved.task.priority, 3);
     EXPECT_NE(saved.task.due, 0);
