@@ -5,6 +5,7 @@
 #include "Addapters/mmcommon/CMmSyncAdapterFromMm.h"
 #include "Addapters/mmcommon/CMmSyncAdapterInPlace.h"
 #include "Addapters/mmcommon/CMmSyncAdapterKept.h"
+#include "Addapters/mmcommon/CMmSyncAdapterLeftOut.h"
 #include "Addapters/mmcommon/CMmSyncAdapterLink.h"
 #include "Addapters/mmcommon/CMmSyncAdapterToMm.h"
 
