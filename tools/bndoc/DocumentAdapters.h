@@ -28,6 +28,7 @@ class DocumentAdapters
     // The adapter for `path` and the index of the matching document type; null when none matches.
     IBNAdapter* Find(std::u16string_view path, LONG* typeIndex) const;
     size_t Count() const { return m_adapters.size(); }
+    const std::vector<bn::com::CComPtr<IBNAdapter>>& All() const { return m_adapters; }
 
     // The text after the last '.' of the file-name part; empty when there is none.
     static std::u16string Extension(std::u16string_view path);

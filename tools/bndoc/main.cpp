@@ -6,13 +6,15 @@
 //
 // Exit status: 0 on success, 1 when opening or saving fails (the reason on stderr), 2 for a wrong
 // command line. What the program would show in a message box (an adapter that cannot be loaded,
-// attachments of a document left without content) goes to stderr.
+// attachments of a document left without content, what the saved file leaves out of the file the
+// document came from) goes to stderr.
 #include "bndoc/DocumentAdapters.h"
 #include "bndoc/DocumentJson.h"
 #include "bndoc/HeadlessDocumentData.h"
 
 #include "Brennic/core/IApplicationDialogs.h"
 #include "Brennic/core/PluginLoader.h"
+#include "Brennic/core/SourceLeftOut.h"
 #include "common/FailureReason.h"
 #include "common/OpenRefusal.h"
 #include "platform/com/Activation.h"
@@ -113,6 +115,8 @@ class Session
         const std::u16string file = bn::com::utf8ToUtf16(path);
         IBNAdapter* adapter = m_adapters.Find(file, nullptr);
         if (!adapter) return fail(std::string("no document adapter writes ") + path);
+        // What the document came from may hold more than its topics, which this file leaves out.
+        const std::optional<SourceLeftOut> lost = LeftOutBySave(adapter, m_adapters.All());
         adapter->Connect(m_host);
         const HRESULT hr = adapter->FileSaveAs(CComBSTR(file));
         if (FAILED(hr)) {
@@ -120,6 +124,9 @@ class Session
             return fail(std::string("cannot save ") + path + ": " + bn::com::utf16ToUtf8(reason));
         }
         if (hr == S_FALSE) ShowAdapterMessage(); // saved, with something to tell
+        if (lost)
+            std::fprintf(stderr, "bndoc: %s cannot keep all that %s holds; not in it: %s\n", path,
+                         bn::com::utf16ToUtf8(lost->source).c_str(), bn::com::utf16ToUtf8(lost->what).c_str());
         return 0;
     }
 

@@ -6,6 +6,7 @@
 #include "Addapters/mmcommon/CMmSyncAdapterInPlace.h"
 #include "Addapters/mmcommon/CMmSyncAdapterKept.h"
 #include "Addapters/mmcommon/CMmSyncAdapterKeptMap.h"
+#include "Addapters/mmcommon/CMmSyncAdapterLeftOut.h"
 #include "Addapters/mmcommon/CMmSyncAdapterLink.h"
 #include "Addapters/mmcommon/CMmSyncAdapterToMm.h"
 

@@ -16,7 +16,7 @@ class MindManagerAdapter final : public bn::com::ObjectRoot<MindManagerAdapter>,
                                  public CMmSyncAdapter<Mm6Traits>,
                                  public bn::com::IDispatchImpl<IMMAttachmentEvents>
 {
-    BN_INTERFACE_MAP(MindManagerAdapter, IBNAdapter, IHostAppSupport, IMMAttachmentEvents)
+    BN_INTERFACE_MAP(MindManagerAdapter, IBNAdapter, IHostAppSupport, IMMAttachmentEvents, IKeptSourceContent)
 
   public:
     MindManagerAdapter() = default;

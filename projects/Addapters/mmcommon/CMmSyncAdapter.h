@@ -19,12 +19,14 @@
 #include "Addapters/mmcommon/CMmEventSink.h"
 #include "Addapters/mmcommon/FreshTopicXml.h"
 #include "Addapters/mmcommon/KeptBranches.h"
+#include "Addapters/mmcommon/MapLeftOut.h"
 #include "Addapters/mmcommon/MmObjects.h"
 #include "Addapters/mmcommon/MmReferences.h"
 #include "Addapters/mmcommon/MmTopicCallsWalk.h"
 #include "Addapters/mmcommon/MmTopicXmlWalk.h"
 #include "Addapters/mmcommon/TempAttachmentCopies.h"
 #include "common/CAdapterDocTypes.h"
+#include "common/IKeptSourceContent.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/DispatchImpl.h"
@@ -42,7 +44,9 @@
 #include <vector>
 
 template <class Traits>
-class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com::IDispatchImpl<IHostAppSupport>
+class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>,
+                       public bn::com::IDispatchImpl<IHostAppSupport>,
+                       public IKeptSourceContent
 {
   public:
     using Application = typename Traits::Application;
@@ -86,6 +90,10 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     HRESULT SupportsHostApp(BSTR bsHostAppId, VARIANT_BOOL* pvbSupports) override;
     HRESULT ConnectToHostApp(IUnknown* pHostApp, BSTR bsHostAppId, VARIANT_BOOL vbAsSendTo) override;
     HRESULT DisconnectFromHostApp() override;
+
+    // IKeptSourceContent: what the maps the program's document came from hold beyond its topics
+    // (CMmSyncAdapterLeftOut.h).
+    HRESULT LeftOutOfTopics(BSTR* source, BSTR* what) override;
 
     // MindManager's events, as the two sinks hand them on.
     void OnTopicEvent(LONG flag, SHORT phase, IDispatch* object, VARIANT* extra);
@@ -237,6 +245,9 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
         UINT why = 0;               // with no copy: the text that says why, and what a save loses
         std::vector<std::pair<LONG, std::u16string>> ties;
         size_t values = 0; // BranchValues of the root as the map was read or last saved
+        std::u16string name; // the file's name; empty: the root's caption names the map
+        // What the copy holds beyond the topics, counted when first asked (none: not counted yet).
+        std::optional<std::optional<MapLeftOut>> leftOut;
     };
     // Keeps `root`'s map from `file` (none: no copy, for the reason `why`), with the ties of the
     // tasks below `root`, in place of what was kept for it before.
@@ -262,6 +273,10 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>, public bn::com
     // and says nothing. A map kept with no copy, or several, are written into a new map, and the
     // answer is S_FALSE with the error information saying what that map could not keep (once).
     std::optional<HRESULT> SaveOverOpenedMap(BSTR bsFileName);
+    // ---- what the maps hold beyond the tree (CMmSyncAdapterLeftOut.h)
+    // In step, what `map` holds as MindManager has it now: counted from its central topic's text,
+    // and the links of the topics of `roots`; nothing when MindManager does not give the text.
+    std::optional<MapLeftOut> LiveMapLeftOut(Document* map, const std::vector<bn::com::CComPtr<ITask>>& roots);
     // The links of every open map's topics below the central topics, each once, into m_relationships.
     void CollectAllRelationships();
     // The links that end at a topic of the task's subtree.

@@ -125,6 +125,7 @@ template <class Traits> void CMmSyncAdapter<Traits>::KeepMap(ITask* root, const 
     DropKeptMaps(root);
     KeptMap kept;
     kept.root = root;
+    kept.name = bn::com::utf8ToUtf16(file.filename().string());
     if (!file.empty()) {
         // The map as it was read or saved, whatever becomes of its file meanwhile: the GUIDs name its topics.
         kept.copy = m_openedCopy.Create(".mmap");
@@ -320,6 +321,8 @@ template <class Traits> std::optional<HRESULT> CMmSyncAdapter<Traits>::SaveOverO
         if (mmadapter::CopyPrivately(file, base)) {
             kept.ties = Refs().Guids();
             kept.values = BranchValues(kept.root);
+            kept.name = bn::com::utf8ToUtf16(file.filename().string());
+            kept.leftOut.reset();
         }
     }
     ReleaseMindManager();

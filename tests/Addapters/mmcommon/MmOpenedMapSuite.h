@@ -5,8 +5,10 @@
 // program, which instantiates the suite for its version.
 #pragma once
 #include "Addapters/mmcommon/CopiesFolderBlocked.h"
+#include "Addapters/mmcommon/LeftOutMap.h"
 #include "Addapters/mmcommon/MapKept.h"
 #include "Addapters/mmcommon/MmFilesSuite.h"
+#include "common/IKeptSourceContent.h"
 #include "platform/win/ProcessFigures.h"
 #include "support/Processes.h"
 
@@ -153,7 +155,76 @@ TYPED_TEST_P(MmOpenedMap, ARenameBesideA60MiBLinkSavesWithinTheBudget)
     ExpectKept(DocumentXml(path), DocumentXml(saved), "Renamed");
 }
 
-REGISTER_TYPED_TEST_SUITE_P(MmOpenedMap, ASavedMapKeepsWhatMindManagerHeldAndTakesTheEdits,
+// What a map opened here holds beyond the topics, as the adapter tells the program before another
+// adapter writes the topics alone: counted from the map as it was read (its file gone meanwhile),
+// named by the file a save in place made the map's; nothing for a map without any of it, nor once
+// the document no longer holds the map.
+TYPED_TEST_P(MmOpenedMap, WhatAnOpenedMapHoldsBeyondItsTopicsIsToldFromTheMapItCameFrom)
+{
+    const auto leftOut = [&](std::string& source, std::string& what) {
+        CComPtr<IKeptSourceContent> kept;
+        EXPECT_EQ(S_OK, this->adapter->QueryInterface(BN_UUIDOF(IKeptSourceContent), reinterpret_cast<void**>(&kept)));
+        CComBSTR from, said;
+        const HRESULT hr = kept ? kept->LeftOutOfTopics(&from, &said) : E_NOINTERFACE;
+        source = from.toUtf8(), what = said.toUtf8();
+        return hr;
+    };
+    std::string source, what;
+    EXPECT_EQ(S_FALSE, leftOut(source, what)) << "no map opened";
+    const std::string path = this->PathOf("leftout.mmap");
+    ASSERT_TRUE(mm::testing::writeZip(path, leftout::Archive()));
+    ASSERT_EQ(S_OK, this->adapter->FileOpen(0, CComBSTR(path), nullptr)) << this->TakeErrorText();
+    std::filesystem::remove(path);
+    ASSERT_EQ(S_OK, leftOut(source, what));
+    EXPECT_EQ("leftout.mmap", source);
+    EXPECT_EQ(leftout::kSaid, what);
+
+    Child(this->Root(0), 0)->put_Name(CComBSTR(u"Renamed"));
+    ASSERT_EQ(S_OK, this->adapter->FileSaveAs(CComBSTR(this->PathOf("saved.mmap")))) << this->TakeErrorText();
+    ASSERT_EQ(S_OK, leftOut(source, what));
+    EXPECT_EQ("saved.mmap", source);
+    EXPECT_EQ(leftout::kSaid, what);
+
+    this->Clear();
+    this->AddTask(0, u"Another map");
+    EXPECT_EQ(S_FALSE, leftOut(source, what)) << source << ": " << what;
+
+    const std::string plain = this->PathOf("plain.mmap");
+    ASSERT_TRUE(mm::testing::writeZip(plain, leftout::PlainArchive()));
+    this->Clear();
+    ASSERT_EQ(S_OK, this->adapter->FileOpen(0, CComBSTR(plain), nullptr)) << this->TakeErrorText();
+    EXPECT_EQ(S_FALSE, leftOut(source, what)) << what;
+}
+
+// `bndoc convert` of a map into a type that cannot hold all it holds says what the new file leaves
+// out on its error output, and succeeds; into a map, or of a map without any of it, it says nothing.
+TYPED_TEST_P(MmOpenedMap, BndocConvertIntoAnotherTypeSaysWhatTheFileLeavesOut)
+{
+    const std::string map = this->PathOf("leftout.mmap"), plain = this->PathOf("plain.mmap");
+    ASSERT_TRUE(mm::testing::writeZip(map, leftout::Archive()));
+    ASSERT_TRUE(mm::testing::writeZip(plain, leftout::PlainArchive()));
+    struct Case {
+        std::string in, out;
+        bool told;
+    };
+    for (const Case& c : {Case{map, "converted.bnp", true}, Case{map, "converted.xml", true},
+                          Case{map, "converted.mmap", false}, Case{plain, "plain.bnp", false}}) {
+        SCOPED_TRACE(c.out);
+        const std::string out = this->PathOf(c.out);
+        const ProcessRun run = runProgram("bndoc", {"convert", c.in, out});
+        ASSERT_EQ(0, run.status) << run.err;
+        EXPECT_TRUE(std::filesystem::exists(out));
+        const std::string told = "bndoc: " + out + " cannot keep all that leftout.mmap holds; not in it: " +
+                                 std::string(leftout::kSaid) + "\n";
+        if (c.told)
+            EXPECT_NE(std::string::npos, run.err.find(told)) << run.err;
+        else
+            EXPECT_EQ(std::string::npos, run.err.find("cannot keep")) << run.err;
+    }
+}
+
+REGISTER_TYPED_TEST_SUITE_P(MmOpenedMap, WhatAnOpenedMapHoldsBeyondItsTopicsIsToldFromTheMapItCameFrom,
+                            BndocConvertIntoAnotherTypeSaysWhatTheFileLeavesOut, ASavedMapKeepsWhatMindManagerHeldAndTakesTheEdits,
                             AMapThatCouldNotBeCopiedIsSavedFromTheTreeAndSaysWhatItLost,
                             BndocConvertOfAMapThatCouldNotBeCopiedSaysWhatItLost, BndocConvertOfAMapKeepsIt,
                             RealMapsKeepWhatTheyHeldWhenSaved, ARenameBesideA60MiBLinkSavesWithinTheBudget);

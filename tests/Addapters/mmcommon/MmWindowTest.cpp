@@ -11,6 +11,7 @@
 #include "Addapters/mm5/Mm5Traits.h"
 #include "Addapters/mm6/Mm6Traits.h"
 #include "Addapters/mmcommon/CopiesFolderBlocked.h"
+#include "Addapters/mmcommon/LeftOutMap.h"
 #include "Addapters/mmcommon/MapKept.h"
 #include "Addapters/mmcommon/MmEventWatch.h"
 #include "Addapters/mmcommon/MmKeptBranchMap.h"
@@ -187,6 +188,16 @@ template <class Version> class MmWindow : public MapWindowTest
         tree->RefreshTree();
         QApplication::setActiveWindow(theApp.GetMainFrame());
         ASSERT_TRUE(QTest::qWaitForWindowActive(theApp.GetMainFrame()));
+    }
+    // The map file `path` opened in MindManager and the program connected in step: the map, and in
+    // `files` the program's file commands.
+    CComPtr<IDispatch> OpenInStep(const std::string& path, CFileCommands*& files)
+    {
+        CComPtr<IDispatch> opened;
+        EXPECT_EQ(S_OK, documents->Open(CComBSTR(bn::com::utf8ToUtf16(path)), CComBSTR(u""), VARIANT_FALSE, &opened));
+        ConnectProgram(false);
+        files = dynamic_cast<CFileCommands*>(theApp.GetMainFrame()->GetFileCommands());
+        return opened;
     }
     // The map file `path` written from `archive` and opened in MindManager, the program connected in
     // step and its notes pane built: the map, and in `editor` the pane's editor.
@@ -600,10 +611,8 @@ TYPED_TEST(MmWindow, SaveAsMapWhileInStepWritesMindManagersMapWholeBesideTheOthe
     const std::string path = dir + "/plan.mmap";
     ASSERT_TRUE(writeZip(path, kept::Archive(pictureFile("PNG", 6, 4, Qt::green))));
     const std::string before = DocumentXml(path);
-    CComPtr<IDispatch> opened;
-    ASSERT_EQ(S_OK, this->documents->Open(CComBSTR(bn::com::utf8ToUtf16(path)), CComBSTR(u""), VARIANT_FALSE, &opened));
-    this->ConnectProgram(false);
-    auto* files = dynamic_cast<CFileCommands*>(this->theApp.GetMainFrame()->GetFileCommands());
+    CFileCommands* files = nullptr;
+    const CComPtr<IDispatch> opened = this->OpenInStep(path, files);
     ASSERT_NE(files, nullptr);
     SaveDialogAnswer answer;
     bn::ui::FileDialogs* const previous = bn::ui::installFileDialogs(&answer);
@@ -617,6 +626,41 @@ TYPED_TEST(MmWindow, SaveAsMapWhileInStepWritesMindManagersMapWholeBesideTheOthe
     EXPECT_TRUE(title.contains(QStringLiteral("Synchronised"))) << title.toStdString();
     this->RenameByKeys(this->RowNamed("Other"), "Built");
     EXPECT_EQ((std::vector<std::string>{"Keep", "Built"}),
+              SubTexts(Central(mmobj::As<typename TypeParam::Document>(opened))))
+        << "the edit reached MindManager";
+}
+
+// In step, Save As a BNP document of a map MindManager holds asks first, naming what the file leaves
+// out of the map as MindManager holds it now; Cancel writes nothing, OK writes the file, and the
+// program stays in step either way.
+TYPED_TEST(MmWindow, SaveAsABnpWhileInStepAsksNamingWhatTheFileLeavesOut)
+{
+    const std::string dir = makeTempDir("stepleftout");
+    const std::string path = dir + "/leftout.mmap", copy = dir + "/copy.bnp";
+    ASSERT_TRUE(bn::standins::mm::testing::writeZip(path, leftout::Archive()));
+    CFileCommands* files = nullptr;
+    const CComPtr<IDispatch> opened = this->OpenInStep(path, files);
+    ASSERT_NE(files, nullptr);
+    SaveDialogAnswer answer;
+    bn::ui::FileDialogs* const previous = bn::ui::installFileDialogs(&answer);
+    answer.answer = QString::fromStdString(copy);
+    this->messages.answer = bn::ui::MessageAnswer::Cancel;
+    EXPECT_FALSE(files->OnFileSaveAs());
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    ASSERT_EQ(1u, this->messages.shown.size());
+    // Counted from the map as MindManager holds it: its styles and views are not in its topics' text.
+    EXPECT_EQ("Brennic Pro: \"copy.bnp\" cannot keep all that \"leftout.mmap\" holds: 2 relationships, 1 floating "
+              "topic (with 1 topic below it, 1 note, 1 link and 1 attachment), 1 topic picture, 2 icons, 1 boundary, "
+              "1 collapsed mark and the positions of 1 topic placed by hand would be left out.\n\nSave anyway?",
+              this->messages.shown[0]);
+    this->messages.shown.clear();
+    this->messages.answer = bn::ui::MessageAnswer::Ok;
+    EXPECT_TRUE(files->OnFileSaveAs());
+    bn::ui::installFileDialogs(previous);
+    EXPECT_EQ(1u, this->messages.shown.size());
+    EXPECT_TRUE(std::filesystem::exists(copy));
+    this->RenameByKeys(this->RowNamed("Build"), "Built");
+    EXPECT_EQ((std::vector<std::string>{"Plan", "Built"}),
               SubTexts(Central(mmobj::As<typename TypeParam::Document>(opened))))
         << "the edit reached MindManager";
 }
@@ -1857,6 +1901,48 @@ TYPED_TEST(MmWindowFiles, ARenameAndSaveBesideA60MiBTextStayWithinTheBudget)
         ExpectKept(DocumentXml(original), DocumentXml(path), "Renamed");
         this->files->OnFileNew();
     }
+}
+
+// A map MindManager made, opened by the dialog and saved as a BNP document: before anything is
+// written a box names what the new file leaves out of the map; Cancel writes nothing and the map
+// stays as it was, OK writes the file, and its own Save afterwards asks no more. A map without any
+// of it is saved without a word.
+TYPED_TEST(MmWindowFiles, SaveAsABnpOfAnOpenedMapAsksNamingWhatTheFileLeavesOut)
+{
+    const std::string path = this->PathOf("leftout.mmap"), saved = this->PathOf("leftout.bnp");
+    ASSERT_TRUE(bn::standins::mm::testing::writeZip(path, leftout::Archive()));
+    this->answers.paths.push_back(path);
+    this->files->OnFileOpen();
+    ASSERT_NE(this->RowNamed("Plan"), nullptr);
+    this->messages.answer = bn::ui::MessageAnswer::Cancel;
+    this->answers.paths.push_back(saved);
+    EXPECT_FALSE(this->files->OnFileSaveAs());
+    EXPECT_FALSE(std::filesystem::exists(saved));
+    ASSERT_EQ(1u, this->messages.shown.size());
+    EXPECT_EQ(std::string("Brennic Pro: \"leftout.bnp\" cannot keep all that \"leftout.mmap\" holds: ") +
+                  leftout::kSaid + " would be left out.\n\nSave anyway?",
+              this->messages.shown[0]);
+    EXPECT_TRUE(this->Modified());
+    EXPECT_TRUE(this->theApp.GetMainFrame()->windowTitle().contains(QStringLiteral("leftout.mmap")));
+
+    this->messages.shown.clear();
+    this->messages.answer = bn::ui::MessageAnswer::Ok;
+    this->SaveAs("leftout.bnp");
+    EXPECT_EQ(1u, this->messages.shown.size());
+    EXPECT_TRUE(std::filesystem::exists(saved));
+    EXPECT_FALSE(this->Modified());
+    this->messages.shown.clear();
+    this->RenameByKeys(this->RowNamed("Build"), "Built");
+    ASSERT_TRUE(this->files->OnFileSave());
+    EXPECT_EQ(std::vector<std::string>{}, this->messages.shown) << "told once, as the file changed type";
+
+    const std::string plain = this->PathOf("plain.mmap");
+    ASSERT_TRUE(bn::standins::mm::testing::writeZip(plain, leftout::PlainArchive()));
+    this->files->OpenDocument(bn::com::utf8ToUtf16(plain));
+    ASSERT_NE(this->RowNamed("Plan"), nullptr);
+    this->SaveAs("plain.bnp");
+    EXPECT_EQ(std::vector<std::string>{}, this->messages.shown);
+    EXPECT_TRUE(std::filesystem::exists(this->PathOf("plain.bnp")));
 }
 
 // The same map opened while no private copy of it can be taken (the copies' folder unusable): the

@@ -218,6 +218,7 @@ HRESULT CFileCommands::WriteWithAdapter(std::u16string_view path, AdapterMatch& 
     }
     match = *found;
     CComPtr<IBNAdapter> adapter(match.adapter);
+    if (!ConfirmWhatSaveLeavesOut(path, adapter)) return E_ABORT;
     adapter->Connect(static_cast<IDocumentData*>(&m_app));
     SetErrorInfo(0, nullptr);
     const HRESULT hr = adapter->FileSaveAs(CComBSTR(path));

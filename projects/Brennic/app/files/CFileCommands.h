@@ -137,7 +137,11 @@ class CFileCommands final : public bn::ui::CommandTarget, public IFileCommands, 
     // adapter released, the name "Default".
     void CloseDocument();
     // Connects the adapter of the path's extension and writes the map there; messages on failure.
+    // E_ABORT, nothing written, when the user would rather not lose what the new file leaves out.
     HRESULT WriteWithAdapter(std::u16string_view path, AdapterMatch& match);
+    // Asks whether to write `path` through `writer` when that file leaves out what the document's
+    // source holds beyond its topics (CFileCommandsLeftOut.cpp); true when there is nothing to lose.
+    bool ConfirmWhatSaveLeavesOut(std::u16string_view path, IBNAdapter* writer);
     void SaveToTemplate(VARIANT_BOOL vbSelected);
     // Forgets the current topic and rebuilds the rows after the map was emptied.
     void ForgetRows();

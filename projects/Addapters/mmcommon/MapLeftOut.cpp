@@ -1,0 +1,292 @@
+#include "Addapters/mmcommon/MapLeftOut.h"
+
+#include "Addapters/mmcommon/TopicInk.h"
+#include "common/MmValueText.h"
+#include "platform/zip/ZipReader.h"
+
+#include <QXmlStreamReader>
+
+#include <vector>
+
+namespace
+{
+
+// The largest Document.xml read: as large as MindManager's maps are opened at all.
+constexpr uint64_t kMaxDocumentXml = uint64_t(256) << 20;
+// Elements nest as deep as a map's 1,000 levels of topics (two elements each) and room inside them.
+constexpr size_t kMaxDepth = 2 * 1000 + 100;
+
+// The elements of MindManager's namespace as they open and close, each counted where it stands.
+class Counter
+{
+  public:
+    explicit Counter(MapLeftOut& out) : m_out(out) {}
+
+    void Start(bool app, QStringView local, QStringView viewIndex, QStringView collapsed)
+    {
+        const Kind parent = m_stack.empty() ? Kind::None : m_stack.back().kind;
+        Entry entry{Kind::Other, false};
+        if (!app || m_inRelationship > 0) {
+            // A relationship goes whole, its label topics with it; other namespaces hold nothing counted.
+        } else if (local == u"Map" && m_stack.empty()) {
+            entry.kind = Kind::Map;
+        } else if (local == u"Relationships" && parent == Kind::Map) {
+            entry.kind = Kind::Relationships;
+        } else if (local == u"Relationship" && parent == Kind::Relationships) {
+            entry.kind = Kind::Relationship;
+            ++m_out.relationships;
+        } else if (local == u"StyleGroup" && parent == Kind::Map) {
+            entry.kind = Kind::StyleGroup;
+        } else if (parent == Kind::StyleGroup) {
+            m_out.styles = true;
+        } else if (local == u"MapViewGroup" && parent == Kind::Map) {
+            entry.kind = Kind::MapViewGroup;
+        } else if (parent == Kind::MapViewGroup) {
+            m_out.viewSettings = true;
+        } else if (local == u"Topic") {
+            entry.kind = Kind::Topic;
+            if (parent == Kind::FloatingTopics) {
+                entry.floatingTop = true;
+                ++m_out.floatingTopics;
+            } else if (m_floating > 0) {
+                ++m_out.belowFloating;
+            }
+        } else if (parent == Kind::Topic) {
+            entry.kind = TopicPart(local, viewIndex);
+        } else if (local == u"Collapsed" && parent == Kind::MainView) {
+            if (mmtext::ParseBool(collapsed.toString().toStdString()).value_or(false)) ++m_out.collapsed;
+        } else if (local == u"Icon" && m_inIcons > 0) {
+            ++m_out.icons;
+        } else if (local == u"AttachmentData" && parent == Kind::Attachments && m_floating > 0) {
+            ++m_out.floatingAttachments;
+        }
+        if (entry.kind == Kind::Relationship) ++m_inRelationship;
+        if (entry.kind == Kind::Icons) ++m_inIcons;
+        if (entry.floatingTop) ++m_floating;
+        m_stack.push_back(entry);
+    }
+
+    void End()
+    {
+        if (m_stack.empty()) return;
+        const Entry entry = m_stack.back();
+        m_stack.pop_back();
+        if (entry.kind == Kind::Relationship) --m_inRelationship;
+        if (entry.kind == Kind::Icons) --m_inIcons;
+        if (entry.floatingTop) --m_floating;
+    }
+
+    size_t Depth() const { return m_stack.size(); }
+
+  private:
+    enum class Kind {
+        None,
+        Other,
+        Map,
+        Relationships,
+        Relationship,
+        StyleGroup,
+        MapViewGroup,
+        Topic,
+        FloatingTopics,
+        Icons,
+        Attachments,
+        MainView
+    };
+    struct Entry {
+        Kind kind;
+        bool floatingTop;
+    };
+
+    // A part of a topic's own element: counted, and what the parts below it are read as.
+    Kind TopicPart(QStringView local, QStringView viewIndex)
+    {
+        const bool floating = m_floating > 0;
+        if (local == u"FloatingTopics") return Kind::FloatingTopics;
+        if (local == u"IconsGroup") return Kind::Icons;
+        if (local == u"AttachmentGroup") return Kind::Attachments;
+        // The collapsed mark of the map's main view (a floating topic's goes with it).
+        if (local == u"TopicViewGroup" && !floating && (viewIndex.isEmpty() || viewIndex == u"0"))
+            return Kind::MainView;
+        if (local == u"OneImage") {
+            ++m_out.pictures;
+        } else if (local == u"OneBoundary") {
+            ++m_out.boundaries;
+        } else if (local == u"Offset" && !floating) {
+            ++m_out.positions;
+        } else if (local == u"NotesGroup" && floating) {
+            ++m_out.floatingNotes;
+        } else if (local == u"Hyperlink" && floating) {
+            ++m_out.floatingLinks;
+        }
+        return Kind::Other;
+    }
+
+    MapLeftOut& m_out;
+    std::vector<Entry> m_stack;
+    size_t m_inRelationship = 0, m_inIcons = 0, m_floating = 0;
+};
+
+std::u16string Count(size_t n, std::u16string_view one, std::u16string_view many)
+{
+    std::u16string text;
+    for (const char c : std::to_string(n))
+        text.push_back(char16_t(c));
+    text += u" ";
+    text += n == 1 ? one : many;
+    return text;
+}
+
+// "a", "a and b", "a, b and c".
+std::u16string Listed(const std::vector<std::u16string>& items)
+{
+    std::u16string text;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) text += i + 1 == items.size() ? u" and " : u", ";
+        text += items[i];
+    }
+    return text;
+}
+
+} // namespace
+
+bool MapLeftOut::Empty() const
+{
+    return *this == MapLeftOut{};
+}
+
+MapLeftOut& MapLeftOut::operator+=(const MapLeftOut& o)
+{
+    relationships += o.relationships;
+    floatingTopics += o.floatingTopics;
+    belowFloating += o.belowFloating;
+    floatingNotes += o.floatingNotes;
+    floatingLinks += o.floatingLinks;
+    floatingAttachments += o.floatingAttachments;
+    pictures += o.pictures;
+    icons += o.icons;
+    boundaries += o.boundaries;
+    collapsed += o.collapsed;
+    positions += o.positions;
+    styles = styles || o.styles;
+    viewSettings = viewSettings || o.viewSettings;
+    return *this;
+}
+
+std::u16string MapLeftOut::Text() const
+{
+    std::vector<std::u16string> items;
+    if (relationships) items.push_back(Count(relationships, u"relationship", u"relationships"));
+    if (floatingTopics) {
+        std::vector<std::u16string> with;
+        if (belowFloating) with.push_back(Count(belowFloating, u"topic below it", u"topics below them"));
+        if (floatingNotes) with.push_back(Count(floatingNotes, u"note", u"notes"));
+        if (floatingLinks) with.push_back(Count(floatingLinks, u"link", u"links"));
+        if (floatingAttachments) with.push_back(Count(floatingAttachments, u"attachment", u"attachments"));
+        std::u16string floating = Count(floatingTopics, u"floating topic", u"floating topics");
+        if (!with.empty()) floating += u" (with " + Listed(with) + u")";
+        items.push_back(std::move(floating));
+    }
+    if (pictures) items.push_back(Count(pictures, u"topic picture", u"topic pictures"));
+    if (icons) items.push_back(Count(icons, u"icon", u"icons"));
+    if (boundaries) items.push_back(Count(boundaries, u"boundary", u"boundaries"));
+    if (collapsed) items.push_back(Count(collapsed, u"collapsed mark", u"collapsed marks"));
+    if (positions) items.push_back(u"the positions of " + Count(positions, u"topic", u"topics") + u" placed by hand");
+    if (styles) items.push_back(u"the map's styles");
+    if (viewSettings) items.push_back(u"its view settings");
+    return Listed(items);
+}
+
+struct MapLeftOutReader::Reading {
+    QXmlStreamReader xml;
+    // The XML reader is given text cut only after a '>', decoded here: given all there is, it
+    // decodes all of it at once (bytes that are no text after the root element would fail a map
+    // read in one piece and pass one read in several), and a cut elsewhere can hide a fault from
+    // it (a "]]>" in a text, a faulty UTF-8 sequence in a decoder that keeps one between pieces).
+    // Held: the bytes after the last '>' so far.
+    QByteArray held;
+    bool started = false; // text has gone to the XML reader (a byte-order mark goes first)
+    MapLeftOut out;
+    Counter counter{out};
+    bool failed = false;
+    bool closed = false; // the root element ended
+};
+
+MapLeftOutReader::MapLeftOutReader(bool fragment) : m(std::make_unique<Reading>())
+{
+    if (fragment)
+        for (const auto& [prefix, uri] : MindManagerBindings())
+            m->xml.addExtraNamespaceDeclaration(
+                QXmlStreamNamespaceDeclaration(QString::fromStdString(prefix), QString::fromStdString(uri)));
+}
+
+MapLeftOutReader::~MapLeftOutReader() = default;
+
+bool MapLeftOutReader::Feed(const char* data, size_t size)
+{
+    if (m->failed) return false;
+    // The document ends with its root element: nothing after it is read, wherever the pieces split.
+    if (m->closed) return true;
+    // No byte of a longer UTF-8 sequence is a '>'. Only the new bytes are searched.
+    const qsizetype last = QByteArrayView(data, qsizetype(size)).lastIndexOf('>');
+    m->held.append(data, qsizetype(size));
+    if (last < 0) return true;
+    const qsizetype cut = m->held.size() - qsizetype(size) + last + 1;
+    QString text = QString::fromUtf8(QByteArrayView(m->held).first(cut));
+    m->held.remove(0, cut);
+    if (!m->started && text.front() == QChar(0xFEFF)) text.remove(0, 1);
+    m->started = true;
+    m->xml.addData(text);
+    static const QString app = QString::fromUtf8(mmtext::kApplicationNamespace.data(),
+                                                 qsizetype(mmtext::kApplicationNamespace.size()));
+    for (;;) {
+        const QXmlStreamReader::TokenType token = m->xml.readNext();
+        if (m->xml.hasError()) {
+            // Only what has not arrived yet is missing: the next piece goes on from here.
+            if (m->xml.error() == QXmlStreamReader::PrematureEndOfDocumentError) return true;
+            m->failed = true;
+            return false;
+        }
+        if (token == QXmlStreamReader::StartElement) {
+            if (m->counter.Depth() >= kMaxDepth) {
+                m->failed = true;
+                return false;
+            }
+            const QXmlStreamAttributes attributes = m->xml.attributes();
+            m->counter.Start(m->xml.namespaceUri() == app, m->xml.name(), attributes.value(QLatin1StringView("ViewIndex")),
+                             attributes.value(QLatin1StringView("Collapsed")));
+        } else if (token == QXmlStreamReader::EndElement) {
+            m->counter.End();
+            if (m->counter.Depth() == 0) {
+                m->closed = true;
+                return true;
+            }
+        } else if (token == QXmlStreamReader::EndDocument) {
+            return true;
+        }
+    }
+}
+
+std::optional<MapLeftOut> MapLeftOutReader::Result() const
+{
+    if (m->failed || !m->closed) return std::nullopt;
+    return m->out;
+}
+
+std::optional<MapLeftOut> CountMapFile(const std::filesystem::path& path)
+{
+    bn::zip::ZipReader zip;
+    if (zip.open(path.string()) != bn::zip::Error::None) return std::nullopt;
+    MapLeftOutReader reader;
+    const bn::zip::Error read = zip.extract("Document.xml", kMaxDocumentXml,
+                                            [&](const char* data, size_t size) { return reader.Feed(data, size); });
+    if (read != bn::zip::Error::None) return std::nullopt;
+    return reader.Result();
+}
+
+std::optional<MapLeftOut> CountTopicXml(std::string_view xml)
+{
+    MapLeftOutReader reader(true);
+    reader.Feed(xml.data(), xml.size());
+    return reader.Result();
+}

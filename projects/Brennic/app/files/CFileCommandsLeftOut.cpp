@@ -1,0 +1,20 @@
+// The question before a save whose file cannot keep what the document's source holds beyond its
+// topics (a MindManager map saved as a BNP document loses its relationships, floating topics,
+// pictures...): asked before anything is written, so that Cancel leaves every file as it was.
+#include "Brennic/app/files/AdapterSearch.h"
+#include "Brennic/app/files/CFileCommands.h"
+#include "Brennic/app/files/FileCommandsText.h"
+#include "Brennic/core/CApplication.h"
+#include "Brennic/core/SourceLeftOut.h"
+#include "platform/ui/Prompts.h"
+
+bool CFileCommands::ConfirmWhatSaveLeavesOut(std::u16string_view path, IBNAdapter* writer)
+{
+    const std::optional<SourceLeftOut> lost = LeftOutBySave(writer, m_app.GetAdapters());
+    if (!lost) return true;
+    const QString text = Tr(u"sSaveLeavesOut")
+                             .arg(QString::fromStdU16String(std::u16string(FileNamePart(path))),
+                                  QString::fromStdU16String(lost->source), QString::fromStdU16String(lost->what));
+    return bn::ui::messageBoxes().show(m_host.MainWindow(), text, Tr(u"sBrennicPro"), bn::ui::MessageIcon::Warning,
+                                       bn::ui::MessageButtons::OkCancel) == bn::ui::MessageAnswer::Ok;
+}
