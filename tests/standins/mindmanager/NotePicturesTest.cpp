@@ -258,7 +258,7 @@ TEST_F(NotePictures, AMetafileKeepsItsSizeThroughTheMap)
     EXPECT_EQ(1u, Count(ascii, "\\pict\\emfblip\\picw3120\\pich780\\picwgoal1800\\pichgoal450")) << ascii;
     ASSERT_EQ(2u, Shot(again).notePictures.size());
     for (size_t i = 0; i < 2; ++i) {
-        const AttachmentBytes& bytes = Shot(again).notePictures[i].file.bytes;
+        const auto bytes = Shot(again).notePictures[i].file.bytes.whole();
         EXPECT_EQ((i == 0 ? wmf : emf).toStdString(), std::string(bytes->begin(), bytes->end())) << i;
     }
 }
