@@ -127,6 +127,99 @@ class Counter
     size_t m_inRelationship = 0, m_inIcons = 0, m_floating = 0;
 };
 
+// Hands on only the markup a count reads: tags, their attribute values of more than kLongValue bytes
+// emptied; text, comments, CDATA sections and processing instructions go, as they hold nothing
+// counted. A note or caption of many megabytes then never reaches the XML reader, which would hold it
+// several times over.
+class TagsOnly
+{
+  public:
+    bool Put(const char* data, size_t size, QByteArray& out)
+    {
+        for (size_t i = 0; i < size; ++i)
+            if (!Put(data[i], out)) return false;
+        return true;
+    }
+
+  private:
+    static constexpr size_t kLongValue = 1024;
+    enum class State { Text, Open, Tag, Value, Skip };
+
+    bool Put(char c, QByteArray& out)
+    {
+        switch (m_state) {
+        case State::Text:
+            if (c == '<') {
+                m_state = State::Open;
+                m_opening.clear();
+            }
+            return true;
+        case State::Open:
+            m_opening.push_back(c);
+            if (m_opening[0] == '?') return Skip("?>");
+            if (m_opening[0] != '!') {
+                out.append('<');
+                m_state = State::Tag;
+                return Put(c, out);
+            }
+            if (m_opening == "!--") return Skip("-->");
+            if (m_opening == "![CDATA[") return Skip("]]>");
+            if (!std::string_view("!--").starts_with(m_opening) && !std::string_view("![CDATA[").starts_with(m_opening)) {
+                // A DOCTYPE, or no markup at all: the XML reader sees it where it stands, and refuses it.
+                out.append('<');
+                m_state = State::Tag;
+                const std::string opened = std::move(m_opening);
+                for (const char b : opened)
+                    Put(b, out);
+            }
+            return true;
+        case State::Tag:
+            out.append(c);
+            if (c == '"' || c == '\'') {
+                m_state = State::Value;
+                m_quote = c;
+                m_value.clear();
+                m_long = false;
+            } else if (c == '>') {
+                m_state = State::Text;
+            }
+            return true;
+        case State::Value:
+            if (c == m_quote) {
+                if (!m_long) out.append(m_value.data(), qsizetype(m_value.size()));
+                out.append(c);
+                m_state = State::Tag;
+            } else if (m_value.size() < kLongValue) {
+                m_value.push_back(c);
+            } else {
+                m_long = true;
+            }
+            return true;
+        case State::Skip:
+            // The last bytes, as many as the end looked for has.
+            m_tail.push_back(c);
+            if (m_tail.size() > m_end.size()) m_tail.erase(0, 1);
+            if (m_tail == m_end) m_state = State::Text;
+            return true;
+        }
+        return false;
+    }
+    bool Skip(std::string_view end)
+    {
+        m_state = State::Skip;
+        m_end = end;
+        // A processing instruction may end at once ("<??>"): its '?' counts toward the end.
+        m_tail = m_opening == "?" ? "?" : "";
+        return true;
+    }
+
+    State m_state = State::Text;
+    std::string m_opening, m_value, m_tail;
+    std::string_view m_end;
+    char m_quote = 0;
+    bool m_long = false;
+};
+
 std::u16string Count(size_t n, std::u16string_view one, std::u16string_view many)
 {
     std::u16string text;
@@ -205,6 +298,8 @@ struct MapLeftOutReader::Reading {
     // it (a "]]>" in a text, a faulty UTF-8 sequence in a decoder that keeps one between pieces).
     // Held: the bytes after the last '>' so far.
     QByteArray held;
+    TagsOnly tags;
+    QByteArray piece; // the tags of the bytes fed last
     bool started = false; // text has gone to the XML reader (a byte-order mark goes first)
     MapLeftOut out;
     Counter counter{out};
@@ -227,11 +322,16 @@ bool MapLeftOutReader::Feed(const char* data, size_t size)
     if (m->failed) return false;
     // The document ends with its root element: nothing after it is read, wherever the pieces split.
     if (m->closed) return true;
+    m->piece.clear();
+    if (!m->tags.Put(data, size, m->piece)) {
+        m->failed = true;
+        return false;
+    }
     // No byte of a longer UTF-8 sequence is a '>'. Only the new bytes are searched.
-    const qsizetype last = QByteArrayView(data, qsizetype(size)).lastIndexOf('>');
-    m->held.append(data, qsizetype(size));
+    const qsizetype last = m->piece.lastIndexOf('>');
+    m->held.append(m->piece);
     if (last < 0) return true;
-    const qsizetype cut = m->held.size() - qsizetype(size) + last + 1;
+    const qsizetype cut = m->held.size() - m->piece.size() + last + 1;
     QString text = QString::fromUtf8(QByteArrayView(m->held).first(cut));
     m->held.remove(0, cut);
     if (!m->started && text.front() == QChar(0xFEFF)) text.remove(0, 1);

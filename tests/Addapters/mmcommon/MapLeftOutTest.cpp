@@ -125,7 +125,8 @@ TEST(MapLeftOut, TheTextIsReadAlikeWhereverItIsCut)
     const char after[] = "\xef\xbb\xbf<ap:Topic><ap:OneImage/></ap:Topic></ap:Other>\xd0\x6c\0<ap:";
     const Case cases[] = {{std::string(after, sizeof after - 1), true},
                           {"<ap:Topic OId=\"A\xef\xb1\x0f\x96\"><ap:OneImage/></ap:Topic>", false},
-                          {"<ap:Topic><ap:OneImage/>text]]></ap:Topic>", false}};
+                          // Text is passed over unread, a stray "]]>" in it too.
+                          {"<ap:Topic><ap:OneImage/>text]]></ap:Topic>", true}};
     for (const Case& c : cases) {
         for (const size_t piece : {c.text.size(), size_t(1), size_t(2), size_t(7), size_t(16)}) {
             SCOPED_TRACE(std::to_string(piece) + " bytes a piece of " + c.text);
