@@ -129,9 +129,7 @@ std::string shapeReason(xml::XmlShape::Excess excess)
     return {};
 }
 
-} // namespace
-
-bool readMmap(const std::string& path, MapDocument& map, std::string& error)
+bool readArchive(const std::string& path, MapDocument& map, std::string& error)
 {
     const std::string file = "\"" + path + "\"";
     std::error_code ec;
@@ -237,6 +235,20 @@ bool readMmap(const std::string& path, MapDocument& map, std::string& error)
     map.incomplete =
         incomplete.empty() ? std::string() : "The map " + file + " was not read whole: " + incomplete + ".";
     return true;
+}
+
+} // namespace
+
+bool readMmap(const std::string& path, MapDocument& map, std::string& error)
+{
+    const bool read = readArchive(path, map, error);
+    // A map a save over it left cut or mixed (a kill while it was written in place): its old content
+    // is in the recovery folder, and whoever opens it hears where.
+    std::string& told = read ? map.incomplete : error;
+    std::error_code ec;
+    if (!told.empty() && std::filesystem::is_regular_file(path, ec))
+        if (const std::string note = win::interruptedSaveNote(path, "map"); !note.empty()) told += " " + note;
+    return read;
 }
 
 bool writeMmap(const std::string& path, const MapDocument& map, std::string& error)

@@ -8,6 +8,7 @@
 #include "Addapters/mmcommon/MapKept.h"
 #include "Addapters/mmcommon/MmFilesSuite.h"
 #include "platform/win/ProcessFigures.h"
+#include "platform/win/SaveFile.h"
 #include "support/Processes.h"
 
 #include <cstdlib>
@@ -153,9 +154,31 @@ TYPED_TEST_P(MmOpenedMap, ARenameBesideA60MiBLinkSavesWithinTheBudget)
     ExpectKept(DocumentXml(path), DocumentXml(saved), "Renamed");
 }
 
+// A map a save over it left cut (the editor killed while it wrote a hard-linked file in place): its
+// open fails, in the program and in `bndoc`, naming the copy of the map from before that save.
+TYPED_TEST_P(MmOpenedMap, ATornMapSaysWhereTheCopyOfItIs)
+{
+    const std::string path = this->PathOf("torn.mmap"), out = this->PathOf("torn.bnp");
+    ASSERT_TRUE(mm::testing::writeZip(path, mm::testing::richArchive()));
+    const std::vector<char> whole = readBytes(path);
+    const std::string copy = bn::win::recoveryCopyPath(path);
+    std::filesystem::create_directories(std::filesystem::path(copy).parent_path());
+    writeBytes(copy, whole);
+    writeBytes(path, std::vector<char>(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() / 2)));
+    const std::string pointer = "kept intact in \"" + copy + "\".";
+    EXPECT_TRUE(FAILED(this->adapter->FileOpen(0, CComBSTR(path), nullptr)));
+    const std::string told = this->TakeErrorText();
+    EXPECT_NE(std::string::npos, told.find(pointer)) << told;
+    const ProcessRun run = runProgram("bndoc", {"convert", path, out});
+    EXPECT_NE(0, run.status);
+    EXPECT_NE(std::string::npos, run.err.find(pointer)) << run.err;
+    std::filesystem::remove(copy);
+}
+
 REGISTER_TYPED_TEST_SUITE_P(MmOpenedMap, ASavedMapKeepsWhatMindManagerHeldAndTakesTheEdits,
                             AMapThatCouldNotBeCopiedIsSavedFromTheTreeAndSaysWhatItLost,
                             BndocConvertOfAMapThatCouldNotBeCopiedSaysWhatItLost, BndocConvertOfAMapKeepsIt,
-                            RealMapsKeepWhatTheyHeldWhenSaved, ARenameBesideA60MiBLinkSavesWithinTheBudget);
+                            RealMapsKeepWhatTheyHeldWhenSaved, ARenameBesideA60MiBLinkSavesWithinTheBudget,
+                            ATornMapSaysWhereTheCopyOfItIs);
 
 } // namespace bn::test

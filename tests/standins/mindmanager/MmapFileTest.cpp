@@ -7,6 +7,7 @@
 #include "common/MmOid.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Date.h"
+#include "platform/win/SaveFile.h"
 #include "platform/zip/ZipReader.h"
 #include "standins/mindmanager/MapNotes.h"
 #include "standins/mindmanager/MapValues.h"
@@ -57,6 +58,12 @@ bool validDosDate(uint32_t date)
     const unsigned year = 1980 + (date >> 25), month = (date >> 21) & 15, day = (date >> 16) & 31;
     const unsigned hour = (date >> 11) & 31, minute = (date >> 5) & 63;
     return year >= 2020 && month >= 1 && month <= 12 && day >= 1 && hour < 24 && minute < 60;
+}
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string richMap(const std::string& dir)
@@ -420,6 +427,49 @@ TEST(MmapFile, MapsItCannotReadAreRefusedWithTheFileAndTheReason)
     std::string error;
     EXPECT_FALSE(writeMmap(dir + "/no/such/folder/map.mmap", fresh, error));
     EXPECT_NE(error.find("no/such/folder"), std::string::npos) << error;
+}
+
+// A map a save over it left torn (the editor killed while it wrote a hard-linked file in place: the
+// file cut, or new bytes over the old ones' first half) names the copy of the map from before that
+// save that the recovery folder keeps, in its error or in why it opens not read whole; without such
+// a copy nothing is said of one.
+TEST(MmapFile, ATornMapNamesTheCopyTheInterruptedSaveKept)
+{
+    bn::test::qtApp();
+    const std::string dir = bn::test::makeTempDir("torn");
+    const std::string path = richMap(dir);
+    const std::string old = fileBytes(path);
+    MapDocument map;
+    std::string error;
+    ASSERT_TRUE(readMmap(path, map, error)) << error;
+    map.find(guid(3))->text = u"Built and tested";
+    map.summary[Subject] = u"A longer subject than the map had";
+    ASSERT_TRUE(writeMmap(dir + "/new.mmap", map, error)) << error;
+    const std::string fresh = fileBytes(dir + "/new.mmap");
+    const std::string copy = bn::win::recoveryCopyPath(path);
+    std::filesystem::create_directories(std::filesystem::path(copy).parent_path());
+    for (const std::string& torn : {fresh.substr(0, fresh.size() / 2), fresh.substr(0, old.size() / 2) + old.substr(old.size() / 2)}) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << torn;
+        for (const bool kept : {true, false}) {
+            SCOPED_TRACE(std::to_string(torn.size()) + (kept ? " with a copy" : " without one"));
+            if (kept)
+                std::ofstream(copy, std::ios::binary | std::ios::trunc) << old;
+            else
+                std::filesystem::remove(copy);
+            MapDocument read;
+            error.clear();
+            const std::string told = readMmap(path, read, error) ? read.incomplete : error;
+            ASSERT_FALSE(told.empty()) << "a torn map opens whole";
+            EXPECT_EQ(kept, told.find("kept intact in \"" + copy + "\".") != std::string::npos) << told;
+        }
+    }
+    // A map that merely does not exist has no copy to point to.
+    std::ofstream(copy, std::ios::binary | std::ios::trunc) << old;
+    std::filesystem::remove(path);
+    MapDocument none;
+    EXPECT_FALSE(readMmap(path, none, error));
+    EXPECT_EQ(std::string::npos, error.find("kept intact")) << error;
+    std::filesystem::remove(copy);
 }
 
 // A map whose Document.xml names an attachment its archive lacks opens with what it holds, but is
