@@ -91,9 +91,26 @@ class AttachmentEntries
         }
         zip::Bytes data;
         const zip::Error e = zip_.extract(entry, MmapLimits::Attachment, data);
+        if (e == zip::Error::CrcMismatch && what == "picture") return keptAsRead(a, entry, key);
         if (e != zip::Error::None)
             return lacking(a, "the " + what + " \"" + entry + "\" cannot be read (" + zip::errorText(e) + ")");
         a.bytes = AttachmentBytes(std::vector<uint8_t>(data.data(), data.data() + data.size()));
+        unpacked_.emplace(key, a.bytes);
+        return true;
+    }
+
+    // A picture whose bytes fail their check (a bit flipped on a disk) is kept with the bytes its
+    // entry holds: the notes show what is left of it, and a save writes them back, not a placeholder.
+    bool keptAsRead(MapAttachment& a, const std::string& entry, const std::string& key)
+    {
+        std::vector<uint8_t> bytes;
+        const zip::Error e = zip_.extract(entry, MmapLimits::Attachment, [&](const char* data, size_t size) {
+            bytes.insert(bytes.end(), data, data + size);
+            return true;
+        });
+        if (e != zip::Error::CrcMismatch && e != zip::Error::None)
+            return lacking(a, "the picture \"" + entry + "\" cannot be read (" + zip::errorText(e) + ")");
+        a.bytes = AttachmentBytes(std::move(bytes));
         unpacked_.emplace(key, a.bytes);
         return true;
     }
