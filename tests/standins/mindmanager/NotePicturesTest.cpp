@@ -282,6 +282,37 @@ TEST_F(NotePictures, MetafilesTravelInTheRtfWithTheirOwnBytes)
     }
 }
 
+// A metafile in a note keeps the PNG MindManager stores beside it (ap:AlternateImages) through an
+// edit of the notes; when the metafile is taken out, its PNG goes with it, entry and all.
+TEST_F(NotePictures, AMetafileKeepsItsPngAlternateThroughAnEdit)
+{
+    const std::string alternate = "<ap:AlternateImages ImageType=\"urn:mindjet:PngImage\" Dirty=\"0000000000000001\" "
+                                  "CustomImageType=\"\"><cor:Uri xsi:nil=\"false\">mmarch://bin/ALT.bin</cor:Uri>"
+                                  "</ap:AlternateImages>";
+    std::vector<ZipItem> archive = notePicturesArchive({wmfFile(true), jpeg});
+    std::string& xml = archive[0].bytes;
+    xml.insert(xml.find("</ap:NotesData>"), alternate);
+    archive.push_back({"bin/ALT.bin", png, "mmarch://bin/ALT.bin"});
+    MapDocument map;
+    Read(Write("alternate.mmap", archive), map);
+    ASSERT_TRUE(setNotesRtf(Shot(map), editedRtf(notesRtfOf(Shot(map)), u" and more")));
+    const std::string edited = dir + "/edited.mmap";
+    Save(map, edited);
+    const std::string after = archiveEntry(edited, "Document.xml").value_or("");
+    EXPECT_EQ(1u, Count(after, notePictureEntry(0) + "</cor:Uri>" + alternate + "</ap:NotesData>")) << after;
+    EXPECT_EQ(png, archiveEntry(edited, "bin/ALT.bin"));
+
+    MapDocument again;
+    Read(edited, again);
+    ASSERT_TRUE(setNotesRtf(Shot(again), editedRtf(notesRtfOf(Shot(again)), u"!", {0})));
+    const std::string without = dir + "/without.mmap";
+    Save(again, without);
+    const std::string last = archiveEntry(without, "Document.xml").value_or("");
+    EXPECT_EQ(0u, Count(last, "AlternateImages")) << last;
+    EXPECT_EQ(std::nullopt, archiveEntry(without, "bin/ALT.bin"));
+    EXPECT_EQ(jpeg, archiveEntry(without, notePictureEntry(1)));
+}
+
 // A metafile's group read back gives its bytes only when it holds a whole metafile of its kind.
 TEST(MetafilePicture, AGroupGivesBackOnlyAWholeMetafile)
 {
