@@ -472,6 +472,44 @@ TEST(MmapFile, ATornMapNamesTheCopyTheInterruptedSaveKept)
     std::filesystem::remove(copy);
 }
 
+// A topic deleted is no longer named by the map's saved selection; the other objects it names stay,
+// and a selection left naming nothing goes.
+TEST(MmapFile, ASavedSelectionNamesNoTopicThatIsGone)
+{
+    bn::test::qtApp();
+    const std::string dir = bn::test::makeTempDir("selection");
+    const auto reference = [](int id) { return "<ap:ObjectReference OIdRef=\"" + oid(id) + "\"/>"; };
+    const struct {
+        std::vector<int> selected, kept;
+    } cases[] = {{{3}, {}}, {{2, 3}, {2}}, {{3, 1}, {1}}, {{2}, {2}}};
+    for (const auto& c : cases) {
+        std::string selection;
+        for (int id : c.selected)
+            selection += reference(id);
+        std::string xml = notesMapXml("Album", {{"Kept", ""}, {"Gone", ""}});
+        xml.insert(xml.find("</ap:OneTopic>") + 14, "<ap:MapViewGroup ViewIndex=\"0\"><ap:Selection Dirty=\"0000000000000001\">" +
+                                                      selection + "</ap:Selection><ap:Other/></ap:MapViewGroup>");
+        const std::string path = dir + "/selection.mmap";
+        ASSERT_TRUE(writeZip(path, {{"Document.xml", xml}}));
+        MapDocument map;
+        std::string error;
+        ASSERT_TRUE(readMmap(path, map, error)) << error;
+        MapTopic* gone = map.find(guid(3));
+        ASSERT_NE(nullptr, gone);
+        map.unindexSubtree(*gone);
+        map.central().takeChild(gone);
+        ASSERT_TRUE(writeMmap(path, map, error)) << error;
+        const std::string saved = entryText(path, "Document.xml");
+        std::string kept;
+        for (int id : c.kept)
+            kept += reference(id);
+        const std::string expected = kept.empty() ? "<ap:MapViewGroup ViewIndex=\"0\"><ap:Other/></ap:MapViewGroup>"
+                                                  : "<ap:MapViewGroup ViewIndex=\"0\"><ap:Selection Dirty=\"0000000000000001\">" +
+                                                        kept + "</ap:Selection><ap:Other/></ap:MapViewGroup>";
+        EXPECT_NE(std::string::npos, saved.find(expected)) << saved;
+    }
+}
+
 // A map whose Document.xml names an attachment its archive lacks opens with what it holds, but is
 // never written over: Save refuses with the reason, Save As another file keeps the attachment's
 // record as it was.
