@@ -58,7 +58,7 @@ class AttachmentEntries
         return found;
     }
 
-    bool named(const std::string& entry) const { return named_.count(folded(entry)) != 0; }
+    bool named(const std::string& entry) const { return named_.count(entry) != 0; }
     const std::string& lack() const { return lack_; }
 
   private:
@@ -67,15 +67,16 @@ class AttachmentEntries
         if (!uri.starts_with(kArchiveScheme)) return lacking(a, (what == "attachment" ? "an " : "a ") + what + " names no entry of the map's archive");
         const std::string entry(uri.substr(kArchiveScheme.size()));
         a.entry = entry;
-        const std::string key = folded(entry);
+        zip::EntryInfo info;
+        if (zip_.find(entry, info) != zip::Error::None)
+            return lacking(a, "the " + what + " \"" + entry + "\" is not in the map's archive");
+        // The member's own name: of two whose names differ only in case, each stays its own.
+        const std::string key = a.entry = info.name;
         named_.insert(key);
         if (const auto it = unpacked_.find(key); it != unpacked_.end()) {
             a.bytes = it->second;
             return true;
         }
-        zip::EntryInfo info;
-        if (zip_.find(entry, info) != zip::Error::None)
-            return lacking(a, "the " + what + " \"" + entry + "\" is not in the map's archive");
         if (info.uncompressedSize > MmapLimits::Attachment)
             return lacking(a, "the " + what + " \"" + entry + "\" is larger than 200 MiB");
         switch (budget_.take(info)) {
@@ -90,8 +91,8 @@ class AttachmentEntries
             return false;
         }
         zip::Bytes data;
-        const zip::Error e = zip_.extract(entry, MmapLimits::Attachment, data);
-        if (e == zip::Error::CrcMismatch && what == "picture") return keptAsRead(a, entry, key);
+        const zip::Error e = zip_.extract(key, MmapLimits::Attachment, data);
+        if (e == zip::Error::CrcMismatch && what == "picture") return keptAsRead(a, key);
         if (e != zip::Error::None)
             return lacking(a, "the " + what + " \"" + entry + "\" cannot be read (" + zip::errorText(e) + ")");
         a.bytes = AttachmentBytes(std::vector<uint8_t>(data.data(), data.data() + data.size()));
@@ -101,7 +102,7 @@ class AttachmentEntries
 
     // A picture whose bytes fail their check (a bit flipped on a disk) is kept with the bytes its
     // entry holds: the notes show what is left of it, and a save writes them back, not a placeholder.
-    bool keptAsRead(MapAttachment& a, const std::string& entry, const std::string& key)
+    bool keptAsRead(MapAttachment& a, const std::string& entry)
     {
         std::vector<uint8_t> bytes;
         const zip::Error e = zip_.extract(entry, MmapLimits::Attachment, [&](const char* data, size_t size) {
@@ -111,7 +112,7 @@ class AttachmentEntries
         if (e != zip::Error::CrcMismatch && e != zip::Error::None)
             return lacking(a, "the picture \"" + entry + "\" cannot be read (" + zip::errorText(e) + ")");
         a.bytes = AttachmentBytes(std::move(bytes));
-        unpacked_.emplace(key, a.bytes);
+        unpacked_.emplace(entry, a.bytes);
         return true;
     }
 
@@ -280,11 +281,11 @@ bool writeMmap(const std::string& path, const MapDocument& map, std::string& err
     std::map<std::string, Written> needed;
     const auto entryOf = [&](const MapAttachment& a) -> std::string {
         if (a.missing) return a.entry;
-        auto [it, added] = needed.try_emplace(folded(a.entry), Written{a.entry, a.bytes});
+        auto [it, added] = needed.try_emplace(a.entry, Written{a.entry, a.bytes});
         if (added || it->second.bytes == a.bytes) return it->second.name;
         for (;;) {
             const std::string fresh = newAttachmentEntry();
-            if (needed.try_emplace(folded(fresh), Written{fresh, a.bytes}).second) return fresh;
+            if (needed.try_emplace(fresh, Written{fresh, a.bytes}).second) return fresh;
         }
     };
     const std::string xml = documentXml(map, entryOf);
@@ -311,7 +312,7 @@ bool writeMmap(const std::string& path, const MapDocument& map, std::string& err
                 ok = writeDocument(stored.info.name, stored.comment);
                 continue;
             }
-            const auto it = needed.find(folded(stored.info.name));
+            const auto it = needed.find(stored.info.name);
             if (it == needed.end()) {
                 // An entry no attachment or picture in notes names any more goes, unless Document.xml
                 // still names it (a topic's picture that shares it).

@@ -23,6 +23,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace bn::standins::mm;
 using namespace bn::standins::mm::testing;
 
@@ -508,6 +510,44 @@ TEST(MmapFile, ASavedSelectionNamesNoTopicThatIsGone)
                                                         kept + "</ap:Selection><ap:Other/></ap:MapViewGroup>";
         EXPECT_NE(std::string::npos, saved.find(expected)) << saved;
     }
+}
+
+// Two entries whose names differ only in case are two members: each attachment reads its own, and a
+// save, with an edit or without, keeps both, the one no attachment names too.
+TEST(MmapFile, EntriesWhoseNamesDifferOnlyInCaseAreBothKept)
+{
+    bn::test::qtApp();
+    const std::string dir = bn::test::makeTempDir("twins");
+    const auto attachment = [](const std::string& name, const std::string& entry) {
+        return "<ap:AttachmentData Index=\"0\" Dirty=\"0000000000000001\" FileName=\"" + name +
+               "\" FileSize=\"5.\"><cor:Uri xsi:nil=\"false\">mmarch://" + entry + "</cor:Uri></ap:AttachmentData>";
+    };
+    for (const bool bothNamed : {true, false})
+        for (const bool edit : {false, true}) {
+            SCOPED_TRACE(std::string(bothNamed ? "both named" : "one named") + (edit ? ", edited" : ""));
+            const std::string files = attachment("a.txt", "BIN/att.bin") + (bothNamed ? attachment("b.txt", "bin/ATT.bin") : "");
+            const std::string path = dir + "/twins.mmap", saved = dir + "/saved.mmap";
+            ASSERT_TRUE(writeZip(path, {{"bin/ATT.bin", "other"},
+                                        {"Document.xml", withCentral("<ap:AttachmentGroup>" + files + "</ap:AttachmentGroup>")},
+                                        {"BIN/att.bin", "first"}}));
+            MapDocument map;
+            std::string error;
+            ASSERT_TRUE(readMmap(path, map, error)) << error;
+            const std::vector<MapAttachment>& read = map.central().attachments;
+            ASSERT_EQ(bothNamed ? 2u : 1u, read.size());
+            EXPECT_EQ(AttachmentBytes({'f', 'i', 'r', 's', 't'}), read[0].bytes);
+            if (bothNamed) {
+                EXPECT_EQ(AttachmentBytes({'o', 't', 'h', 'e', 'r'}), read[1].bytes);
+            }
+            if (edit) map.central().text = u"Edited";
+            ASSERT_TRUE(writeMmap(saved, map, error)) << error;
+            std::map<std::string, std::string> members;
+            for (const bn::zip::StoredEntry& e : storedEntries(saved))
+                members[e.info.name] = entryText(saved, e.info.name);
+            EXPECT_EQ(3u, members.size());
+            EXPECT_EQ("first", members["BIN/att.bin"]);
+            EXPECT_EQ("other", members["bin/ATT.bin"]);
+        }
 }
 
 // A map whose Document.xml names an attachment its archive lacks opens with what it holds, but is
