@@ -7,6 +7,7 @@
 #pragma once
 #include "Addapters/mmcommon/CMmSyncAdapter.h"
 #include "Addapters/mmcommon/MindManagerDuration.h"
+#include "Addapters/mmcommon/MmAttachmentTransfer.h"
 #include "Addapters/mmcommon/ReadSyncFont.h"
 #include "Addapters/mmcommon/TaskReads.h"
 #include "Addapters/mmcommon/TopicGroupXml.h"
@@ -34,8 +35,15 @@ typename CMmSyncAdapter<Traits>::Holding CMmSyncAdapter<Traits>::HoldsTask(MmTop
     // Ink goes into the topic's XML text in ways this reading does not follow: it is written always.
     if (want.isTablet == VARIANT_TRUE || r.captionInk.isTablet || r.noteSketch) return Holding::Less;
     if constexpr (Traits::attachments) {
-        // The task's files go to the topic by their names, those it holds already aside.
-        if (mmtask::HasFiles(task)) return Holding::Less;
+        // The task's files go to the topic by their names, those it holds already aside: a topic
+        // that holds them all is held as far as files go.
+        if (mmtask::HasFiles(task)) {
+            if (!r.hasAttachments) return Holding::Less;
+            bn::com::CComPtr<IMmAttachments> held;
+            const TopicPtr topic = walk.TopicOf(node);
+            if (!topic || FAILED(CheckGone(topic->get_Attachments(&held))) || !TopicHoldsTaskFiles(task, held))
+                return Holding::Less;
+        }
     }
     // A text not read (none there) and an empty one are the same.
     const auto differ = [](const TextDigest& a, const TextDigest& b) {

@@ -43,6 +43,16 @@ Record RecordOf(IMmAttachment* attachment)
     return r;
 }
 
+// The names of the topic's attachments: a task's file of one of them is held already.
+std::vector<std::u16string> HeldNames(IMmAttachments* attachments)
+{
+    std::vector<std::u16string> held;
+    for (LONG position = 1, n = CountOf(attachments); position <= n; ++position) {
+        if (const CComPtr<IMmAttachment> item = ItemOf(attachments, position)) held.emplace_back(RecordOf(item).name.view());
+    }
+    return held;
+}
+
 CComBSTR PathText(const std::filesystem::path& path)
 {
     return CComBSTR(path.string());
@@ -119,10 +129,7 @@ bool CopyTaskAttachmentsToTopic(ITask* task, IMmAttachments* target, TempAttachm
     if (!task || !target || FAILED(task->get_Attachments(&attachments)) || !attachments ||
         FAILED(attachments->Count(&count)) || count <= 0)
         return false;
-    std::vector<std::u16string> held;
-    for (LONG position = 1, n = CountOf(target); position <= n; ++position) {
-        if (const CComPtr<IMmAttachment> item = ItemOf(target, position)) held.emplace_back(RecordOf(item).name.view());
-    }
+    const std::vector<std::u16string> held = HeldNames(target);
     TempAttachmentCopies local;
     TempAttachmentCopies& store = copies ? *copies : local;
     for (LONG i = 0; i < count; ++i) {
@@ -141,6 +148,25 @@ bool CopyTaskAttachmentsToTopic(ITask* task, IMmAttachments* target, TempAttachm
             if (SUCCEEDED(target->Add(PathText(copy), &added)) && added) added->put_Name(fileName);
         }
         store.Remove(copy); // read by MindManager, or of no use
+    }
+    return true;
+}
+
+bool TopicHoldsTaskFiles(ITask* task, IMmAttachments* topicAttachments)
+{
+    CComPtr<IAttachments> attachments;
+    LONG count = 0;
+    if (!task || FAILED(task->get_Attachments(&attachments)) || !attachments || FAILED(attachments->Count(&count)) ||
+        count <= 0)
+        return true;
+    if (!topicAttachments) return false;
+    const std::vector<std::u16string> held = HeldNames(topicAttachments);
+    for (LONG i = 0; i < count; ++i) {
+        CComPtr<IAttachment> attachment;
+        CComBSTR fileName;
+        if (FAILED(attachments->Item(i, &attachment)) || !attachment || FAILED(attachment->get_FileName(&fileName)) ||
+            std::find(held.begin(), held.end(), fileName.view()) == held.end())
+            return false;
     }
     return true;
 }

@@ -26,6 +26,10 @@ bool CopyTopicAttachmentsToTask(IMmAttachments* topicAttachments, ITask* task, T
 // MindManager's own attachments stay. False when the task has none.
 bool CopyTaskAttachmentsToTopic(ITask* task, IMmAttachments* target, TempAttachmentCopies* copies);
 
+// Whether the topic holds each of the task's file attachments by its name, so that the copy above
+// adds nothing to it (true for a task without files).
+bool TopicHoldsTaskFiles(ITask* task, IMmAttachments* topicAttachments);
+
 // Each of `source`'s attachments is added to `target` (another topic's), with its name and date.
 // The topic of a task that is written into a new map while in step gets the attachments of the
 // topic the task is tied to this way: in step the task holds only records of them.

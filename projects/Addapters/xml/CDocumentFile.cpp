@@ -107,11 +107,8 @@ bool CDocumentFile::Open(std::u16string_view path)
 void CDocumentFile::PointToRecoveryCopy(const std::string& path)
 {
     if (m_problem.empty()) return; // missing, not damaged
-    const std::string copy = bn::win::recoveryCopyPath(path);
-    struct stat st {};
-    if (copy.empty() || ::stat(copy.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-    m_problem += u" A save over it was interrupted; the document as it was before that save is kept intact in \"" +
-                 bn::com::utf8ToUtf16(copy) + u"\".";
+    if (const std::string note = bn::win::interruptedSaveNote(path, "document"); !note.empty())
+        m_problem += u" " + bn::com::utf8ToUtf16(note);
 }
 
 bool CDocumentFile::RefuseFile(bn::xml::FileRefusal why)

@@ -123,6 +123,15 @@ std::string recoveryCopyPath(const std::string& target)
     return (stateFolder() / "brennic" / "Recovery" / (name + "." + hex)).string();
 }
 
+std::string interruptedSaveNote(const std::string& target, std::string_view what)
+{
+    const std::string copy = recoveryCopyPath(target);
+    struct stat st {};
+    if (copy.empty() || ::stat(copy.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return "A save over it was interrupted; the " + std::string(what) +
+           " as it was before that save is kept intact in \"" + copy + "\".";
+}
+
 SaveFile::~SaveFile() { discard(); }
 
 int SaveFile::open(const std::string& path, mode_t newFileMode)

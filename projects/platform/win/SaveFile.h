@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -77,6 +78,11 @@ private:
 // stateFolder()/brennic/Recovery/<file name>.<hash of the absolute path, links resolved>. Empty for
 // an empty path.
 BN_COM_API std::string recoveryCopyPath(const std::string& target);
+
+// What to tell a user who cannot open `target`: where an interrupted in-place save left its old
+// content ("A save over it was interrupted; the <what> as it was before that save is kept intact in
+// "<copy>"."). Empty when no such copy is there.
+BN_COM_API std::string interruptedSaveNote(const std::string& target, std::string_view what);
 
 // Removes the temporary files of earlier saves of `target` (a plain path, no link) that no running
 // save holds. Done by SaveFile::open; exposed for tests.

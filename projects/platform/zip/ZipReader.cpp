@@ -70,6 +70,13 @@ bool zip64Sizes(const std::string& extra, EntryInfo& info)
     return false;
 }
 
+// The key under which an entry whose name differs from an earlier one's only in case is found by
+// its exact name. No name holds a NUL, so no folded name is such a key.
+std::string exactKey(std::string_view name)
+{
+    return std::string(1, '\0') + std::string(name);
+}
+
 } // namespace
 
 const char* errorText(Error e)
@@ -146,7 +153,8 @@ Error ZipReader::buildIndex()
             if (current(entry.info, &entry.zip64) != Error::None ||
                 unzGetFilePos64(handle(file_), &entry.position) != UNZ_OK)
                 return Error::ReadFailed;
-            byName_.try_emplace(folded(entry.info.name), entries_.size());
+            if (!byName_.try_emplace(folded(entry.info.name), entries_.size()).second)
+                byName_.try_emplace(exactKey(entry.info.name), entries_.size());
             entries_.push_back(std::move(entry));
             rc = unzGoToNextFile(handle(file_));
         }
@@ -190,7 +198,11 @@ Error ZipReader::list(std::vector<EntryInfo>& out)
 const ZipReader::Indexed* ZipReader::lookUp(std::string_view name) const
 {
     const auto found = byName_.find(folded(name));
-    return found == byName_.end() ? nullptr : &entries_[found->second];
+    if (found == byName_.end()) return nullptr;
+    // Of two entries whose names differ only in case, each is found by its own name.
+    if (entries_[found->second].info.name != name)
+        if (const auto exact = byName_.find(exactKey(name)); exact != byName_.end()) return &entries_[exact->second];
+    return &entries_[found->second];
 }
 
 Error ZipReader::find(std::string_view name, EntryInfo& info)

@@ -101,7 +101,8 @@ public:
     Error list(std::vector<EntryInfo>& out);
     // The archive's size in bytes; 0 when none is open.
     uint64_t archiveSize() const;
-    // Finds an entry by name, ASCII letters compared without regard to case.
+    // Finds an entry by name, ASCII letters compared without regard to case; of entries whose names
+    // differ only in case, the one of exactly that name.
     Error find(std::string_view name, EntryInfo& info);
     // Finds and extracts an entry; `out` receives exactly its bytes (and is empty after a failure).
     // Entries whose recorded size is over `maxSize` are refused with TooLarge.

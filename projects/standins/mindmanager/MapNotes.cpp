@@ -466,7 +466,19 @@ std::string notesGroupXml(const MapTopic& topic, const std::string& ap, const st
         appendEscapedUtf8(out, p.uri);
         out += "\"><" + qualifiedName(cor, "Uri") + " xsi:nil=\"false\">";
         appendEscapedUtf8(out, std::string(kArchiveScheme) + (entryOf ? entryOf(p.file) : p.file.entry));
-        out += "</" + qualifiedName(cor, "Uri") + "></" + qualifiedName(ap, "NotesData") + ">";
+        out += "</" + qualifiedName(cor, "Uri") + ">";
+        for (const NotePicture::Alternate& a : p.alternates) {
+            out += "<" + qualifiedName(ap, "AlternateImages");
+            for (const auto& [name, value] : a.attributes) {
+                out += " " + name + "=\"";
+                appendEscapedUtf8(out, value);
+                out += "\"";
+            }
+            out += "><" + qualifiedName(cor, "Uri") + " xsi:nil=\"false\">";
+            appendEscapedUtf8(out, std::string(kArchiveScheme) + (entryOf ? entryOf(a.file) : a.file.entry));
+            out += "</" + qualifiedName(cor, "Uri") + "></" + qualifiedName(ap, "AlternateImages") + ">";
+        }
+        out += "</" + qualifiedName(ap, "NotesData") + ">";
     }
     return out + "</" + qualifiedName(ap, "NotesGroup") + ">";
 }

@@ -80,6 +80,14 @@ struct MapAttributeGroup {
 struct NotePicture {
     std::string uri; // the name the notes give it: "mmnotes://0.png"
     MapAttachment file;
+    // What MindManager keeps beside a metafile for readers that cannot draw one (ap:AlternateImages:
+    // a PNG): its attributes as read and its file. They stay with the picture; a picture put in here
+    // has none.
+    struct Alternate {
+        std::vector<std::pair<std::string, std::string>> attributes;
+        MapAttachment file;
+    };
+    std::vector<Alternate> alternates;
 };
 
 // A topic's RTF notes as a map file holds them (ap:NotesXhtmlData), made from the RTF of digest

@@ -716,6 +716,37 @@ bool holdsTopicAsRead(const MapDocument& map, const std::u16string& guid)
     return false;
 }
 
+// The map's saved selection (the ap:Selection of its view group `view`) without the references to
+// objects `written` (the whole Document.xml) no longer holds, such as a topic deleted since the map
+// was read; a selection left naming nothing goes.
+void dropGoneFromSelection(std::string& view, std::string_view written)
+{
+    const size_t begin = elementBegin(view);
+    if (!startTag(view, begin)) return;
+    for (const ChildPlace& child : children(view, begin)) {
+        if (localName(child.name) != "Selection") continue;
+        std::string selection = view.substr(child.begin, child.end - child.begin);
+        const std::vector<ChildPlace> references = children(selection);
+        size_t left = references.size();
+        for (auto it = references.rbegin(); it != references.rend(); ++it) {
+            if (localName(it->name) != "ObjectReference") continue;
+            for (const AttributePlace& a : attributes(selection, it->begin)) {
+                if (a.name != "OIdRef") continue;
+                const std::string oid(selection, a.valueBegin, a.valueEnd - a.valueBegin);
+                if (written.find("OId=\"" + oid + "\"") == std::string_view::npos) {
+                    selection.erase(it->begin, it->end - it->begin);
+                    --left;
+                }
+                break;
+            }
+        }
+        if (left == references.size()) return;
+        if (left == 0) selection.clear();
+        view.replace(child.begin, child.end - child.begin, selection);
+        return;
+    }
+}
+
 } // namespace
 
 std::string documentXml(const MapDocument& map, const std::function<std::string(const MapAttachment&)>& entryOf)
@@ -733,6 +764,7 @@ std::string documentXml(const MapDocument& map, const std::function<std::string(
         std::string text;
         bool central = false;
         const FormPiece* piece = nullptr; // the central topic's part as read
+        bool view = false;                // the view group, which holds the saved selection
     };
     std::vector<Item> items;
     bool central = false, relationships = false, document = false;
@@ -753,6 +785,7 @@ std::string documentXml(const MapDocument& map, const std::function<std::string(
             break;
         default:
             items.push_back({rank, piece.leading + piece.text});
+            items.back().view = rank == mapRank("MapViewGroup");
             break;
         }
     }
@@ -769,7 +802,9 @@ std::string documentXml(const MapDocument& map, const std::function<std::string(
     std::string start = form.startTag;
     if (form.empty) start.erase(start.size() - 2, 1);
     out += start;
+    std::optional<std::pair<size_t, size_t>> view; // where the view group stands in `out`
     for (const Item& item : items) {
+        if (item.view && !view) view.emplace(out.size(), item.text.size());
         if (item.central)
             writing.oneTopic(out, item.piece);
         else
@@ -778,6 +813,12 @@ std::string documentXml(const MapDocument& map, const std::function<std::string(
     out += form.trailing;
     out += form.empty ? "</" + std::string(elementName(form.startTag)) + ">" : form.endTag;
     out += form.epilog;
+    if (view) {
+        std::string text = out.substr(view->first, view->second);
+        const size_t size = text.size();
+        dropGoneFromSelection(text, out);
+        if (text.size() != size) out.replace(view->first, view->second, text);
+    }
     return out;
 }
 

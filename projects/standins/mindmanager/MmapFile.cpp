@@ -50,8 +50,8 @@ std::string sizeText(uint64_t bytes)
 class AttachmentEntries
 {
   public:
-    // `kept`: the entries of the archive kept as stored, by folded name (the first of each name, as
-    // the reader finds it); those that could not be kept are missing.
+    // `kept`: the entries of the archive kept as stored, by name (the first of each name, as the
+    // reader finds it); those that could not be kept are missing.
     AttachmentEntries(zip::ZipReader& zip, zip::UnpackBudget& budget,
                       std::unordered_map<std::string, std::shared_ptr<const zip::StoredEntry>> kept)
         : zip_(zip), budget_(budget), kept_(std::move(kept))
@@ -70,7 +70,7 @@ class AttachmentEntries
         return found;
     }
 
-    bool named(const std::string& entry) const { return named_.count(folded(entry)) != 0; }
+    bool named(const std::string& entry) const { return named_.count(entry) != 0; }
     const std::string& lack() const { return lack_; }
 
   private:
@@ -79,15 +79,16 @@ class AttachmentEntries
         if (!uri.starts_with(kArchiveScheme)) return lacking(a, (what == "attachment" ? "an " : "a ") + what + " names no entry of the map's archive");
         const std::string entry(uri.substr(kArchiveScheme.size()));
         a.entry = entry;
-        const std::string key = folded(entry);
+        zip::EntryInfo info;
+        if (zip_.find(entry, info) != zip::Error::None)
+            return lacking(a, "the " + what + " \"" + entry + "\" is not in the map's archive");
+        // The member's own name: of two whose names differ only in case, each stays its own.
+        const std::string key = a.entry = info.name;
         named_.insert(key);
         if (const auto it = taken_.find(key); it != taken_.end()) {
             a.bytes = it->second;
             return true;
         }
-        zip::EntryInfo info;
-        if (zip_.find(entry, info) != zip::Error::None)
-            return lacking(a, "the " + what + " \"" + entry + "\" is not in the map's archive");
         if (info.uncompressedSize > MmapLimits::Attachment)
             return lacking(a, "the " + what + " \"" + entry + "\" is larger than 200 MiB");
         const auto kept = kept_.find(key);
@@ -116,15 +117,32 @@ class AttachmentEntries
         } else {
             std::vector<uint8_t> bytes;
             bytes.reserve(size_t(info.uncompressedSize));
-            e = zip_.extract(entry, MmapLimits::Attachment, [&](const char* data, size_t size) {
+            e = zip_.extract(key, MmapLimits::Attachment, [&](const char* data, size_t size) {
                 bytes.insert(bytes.end(), data, data + size);
                 return true;
             });
+            if (e == zip::Error::CrcMismatch && what == "picture") return keptAsRead(a, key);
             if (e == zip::Error::None) a.bytes = AttachmentBytes(std::move(bytes));
         }
         if (e != zip::Error::None)
             return lacking(a, "the " + what + " \"" + entry + "\" cannot be read (" + zip::errorText(e) + ")");
         taken_.emplace(key, a.bytes);
+        return true;
+    }
+
+    // A picture whose bytes fail their check (a bit flipped on a disk) is kept with the bytes its
+    // entry holds: the notes show what is left of it, and a save writes them back, not a placeholder.
+    bool keptAsRead(MapAttachment& a, const std::string& entry)
+    {
+        std::vector<uint8_t> bytes;
+        const zip::Error e = zip_.extract(entry, MmapLimits::Attachment, [&](const char* data, size_t size) {
+            bytes.insert(bytes.end(), data, data + size);
+            return true;
+        });
+        if (e != zip::Error::CrcMismatch && e != zip::Error::None)
+            return lacking(a, "the picture \"" + entry + "\" cannot be read (" + zip::errorText(e) + ")");
+        a.bytes = AttachmentBytes(std::move(bytes));
+        taken_.emplace(entry, a.bytes);
         return true;
     }
 
@@ -169,9 +187,7 @@ std::string shapeReason(xml::XmlShape::Excess excess)
     return {};
 }
 
-} // namespace
-
-bool readMmap(const std::string& path, MapDocument& map, std::string& error)
+bool readArchive(const std::string& path, MapDocument& map, std::string& error)
 {
     const std::string file = "\"" + path + "\"";
     std::error_code ec;
@@ -244,7 +260,7 @@ bool readMmap(const std::string& path, MapDocument& map, std::string& error)
     // Where each name's first entry, the one the reader finds, is kept (SIZE_MAX: it could not be).
     std::unordered_map<std::string, size_t> firstOfName;
     for (size_t i = 0; i < entries.size(); ++i) {
-        const auto first = firstOfName.try_emplace(folded(entries[i].name), SIZE_MAX);
+        const auto first = firstOfName.try_emplace(entries[i].name, SIZE_MAX);
         MapArchive::Entry kept;
         kept.document = i == document;
         if (!budget.hold(kept.document ? 0 : entries[i].compressedSize))
@@ -286,6 +302,20 @@ bool readMmap(const std::string& path, MapDocument& map, std::string& error)
     return true;
 }
 
+} // namespace
+
+bool readMmap(const std::string& path, MapDocument& map, std::string& error)
+{
+    const bool read = readArchive(path, map, error);
+    // A map a save over it left cut or mixed (a kill while it was written in place): its old content
+    // is in the recovery folder, and whoever opens it hears where.
+    std::string& told = read ? map.incomplete : error;
+    std::error_code ec;
+    if (!told.empty() && std::filesystem::is_regular_file(path, ec))
+        if (const std::string note = win::interruptedSaveNote(path, "map"); !note.empty()) told += " " + note;
+    return read;
+}
+
 bool writeMmap(const std::string& path, const MapDocument& map, std::string& error)
 {
     const std::string file = "\"" + path + "\"";
@@ -298,11 +328,11 @@ bool writeMmap(const std::string& path, const MapDocument& map, std::string& err
     std::map<std::string, Written> needed;
     const auto entryOf = [&](const MapAttachment& a) -> std::string {
         if (a.missing) return a.entry;
-        auto [it, added] = needed.try_emplace(folded(a.entry), Written{a.entry, a.bytes});
+        auto [it, added] = needed.try_emplace(a.entry, Written{a.entry, a.bytes});
         if (added || it->second.bytes == a.bytes) return it->second.name;
         for (;;) {
             const std::string fresh = newAttachmentEntry();
-            if (needed.try_emplace(folded(fresh), Written{fresh, a.bytes}).second) return fresh;
+            if (needed.try_emplace(fresh, Written{fresh, a.bytes}).second) return fresh;
         }
     };
     const std::string xml = documentXml(map, entryOf);
@@ -333,7 +363,7 @@ bool writeMmap(const std::string& path, const MapDocument& map, std::string& err
                 ok = writeDocument(stored.info.name, stored.comment);
                 continue;
             }
-            const auto it = needed.find(folded(stored.info.name));
+            const auto it = needed.find(stored.info.name);
             if (it == needed.end()) {
                 // An entry no attachment or picture in notes names any more goes, unless Document.xml
                 // still names it (a topic's picture that shares it).

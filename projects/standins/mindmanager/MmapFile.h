@@ -34,7 +34,8 @@ struct MmapLimits {
 // Reads the map at `path` into `map`. False with `error` naming the file and the reason (missing,
 // a folder, no map, a schema it does not know, damaged, too large, too deep); `map` is then
 // unchanged. A map it reads but could not keep whole (an attachment its archive lacks) opens with
-// `map.incomplete` saying why.
+// `map.incomplete` saying why. Either names the copy of the map an interrupted save over it kept,
+// where there is one.
 bool readMmap(const std::string& path, MapDocument& map, std::string& error);
 // Saves `map` to `path` atomically: the old file stays whole until the new one is complete.
 bool writeMmap(const std::string& path, const MapDocument& map, std::string& error);

@@ -337,6 +337,19 @@ bool TopicReader::readNotePictures(const pugi::xml_node& notesGroup, MapTopic& t
             file.missing = true;
         }
         if (file.entry.empty()) file.entry = newAttachmentEntry();
+        for (pugi::xml_node alternate = s.apChild(data, "AlternateImages"); alternate;
+             alternate = s.apNext(alternate, "AlternateImages")) {
+            const pugi::xml_node at = s.corChild(alternate, "Uri");
+            if (!at) continue;
+            NotePicture::Alternate& kept = picture.alternates.emplace_back();
+            for (const pugi::xml_attribute& a : alternate.attributes())
+                kept.attributes.emplace_back(a.name(), a.value());
+            if (!find || !find(kept.file, trimmed(at.child_value()), error)) {
+                if (!error.empty()) return false;
+                kept.file.missing = true;
+            }
+            if (kept.file.entry.empty()) picture.alternates.pop_back(); // names nothing of the map
+        }
         topic.notePictures.push_back(std::move(picture));
     }
     return true;

@@ -10,6 +10,7 @@
 #include "Addapters/mmcommon/MmFilesSuite.h"
 #include "common/IKeptSourceContent.h"
 #include "platform/win/ProcessFigures.h"
+#include "platform/win/SaveFile.h"
 #include "support/Processes.h"
 
 #include <cstdlib>
@@ -223,10 +224,71 @@ TYPED_TEST_P(MmOpenedMap, BndocConvertIntoAnotherTypeSaysWhatTheFileLeavesOut)
     }
 }
 
+// A map a save over it left cut (the editor killed while it wrote a hard-linked file in place): its
+// open fails, in the program and in `bndoc`, naming the copy of the map from before that save.
+TYPED_TEST_P(MmOpenedMap, ATornMapSaysWhereTheCopyOfItIs)
+{
+    const std::string path = this->PathOf("torn.mmap"), out = this->PathOf("torn.bnp");
+    ASSERT_TRUE(mm::testing::writeZip(path, mm::testing::richArchive()));
+    const std::vector<char> whole = readBytes(path);
+    const std::string copy = bn::win::recoveryCopyPath(path);
+    std::filesystem::create_directories(std::filesystem::path(copy).parent_path());
+    writeBytes(copy, whole);
+    writeBytes(path, std::vector<char>(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() / 2)));
+    const std::string pointer = "kept intact in \"" + copy + "\".";
+    EXPECT_TRUE(FAILED(this->adapter->FileOpen(0, CComBSTR(path), nullptr)));
+    const std::string told = this->TakeErrorText();
+    EXPECT_NE(std::string::npos, told.find(pointer)) << told;
+    const ProcessRun run = runProgram("bndoc", {"convert", path, out});
+    EXPECT_NE(0, run.status);
+    EXPECT_NE(std::string::npos, run.err.find(pointer)) << run.err;
+    std::filesystem::remove(copy);
+}
+
+// The leaf topic element of `xml` whose OId is `id`, as written.
+inline std::string LeafTopicElement(const std::string& xml, const std::string& id)
+{
+    const size_t at = xml.find("OId=\"" + id + "\"");
+    if (at == std::string::npos) return {};
+    const size_t begin = xml.rfind("<ap:Topic ", at), end = xml.find("</ap:Topic>", at);
+    return begin == std::string::npos || end == std::string::npos ? std::string() : xml.substr(begin, end - begin);
+}
+
+// A saved map's attachment of `name`, kept in the archive entry `entry`.
+inline std::string AttachmentXml(int id, const std::string& name, const std::string& entry)
+{
+    return "<ap:AttachmentData AttachmentId=\"" + mm::testing::oid(id) + "\" Index=\"0\" Dirty=\"0000000000000001\" FileName=\"" +
+           name + "\" FileSize=\"5.\" FileCreated=\"2024-01-02T03:04:05\" FileModified=\"2024-01-02T03:04:06\">"
+           "<cor:Uri xsi:nil=\"false\">mmarch://" + entry + "</cor:Uri></ap:AttachmentData>";
+}
+
+// A save over an opened map writes only what was edited: a topic with attachments nobody touched
+// is written back byte for byte beside a topic renamed.
+TYPED_TEST_P(MmOpenedMap, AnUneditedTopicWithAttachmentsIsWrittenBackAsItWas)
+{
+    const std::string path = this->PathOf("files.mmap");
+    const std::string files = "<ap:AttachmentGroup>" + AttachmentXml(5, "a.txt", "bin/A.bin") +
+                              AttachmentXml(6, "b.txt", "bin/B.bin") + "</ap:AttachmentGroup>";
+    ASSERT_TRUE(mm::testing::writeZip(
+        path, {{"Document.xml", mm::testing::notesMapXml("Album", {{"Plain", ""}, {"With files", files}})},
+               {"bin/A.bin", "first", "mmarch://bin/A.bin"},
+               {"bin/B.bin", "other", "mmarch://bin/B.bin"}}));
+    const std::string before = DocumentXml(path);
+    ASSERT_EQ(S_OK, this->adapter->FileOpen(0, CComBSTR(path), nullptr)) << this->TakeErrorText();
+    Child(this->Root(0), 0)->put_Name(CComBSTR(u"Renamed"));
+    ASSERT_EQ(S_OK, this->adapter->FileSaveAs(CComBSTR(path))) << this->TakeErrorText();
+    const std::string after = DocumentXml(path);
+    EXPECT_NE(std::string::npos, after.find("PlainText=\"Renamed\"")) << after;
+    const std::string kept = LeafTopicElement(before, mm::testing::oid(3));
+    ASSERT_NE("", kept);
+    EXPECT_EQ(kept, LeafTopicElement(after, mm::testing::oid(3)));
+}
+
 REGISTER_TYPED_TEST_SUITE_P(MmOpenedMap, WhatAnOpenedMapHoldsBeyondItsTopicsIsToldFromTheMapItCameFrom,
                             BndocConvertIntoAnotherTypeSaysWhatTheFileLeavesOut, ASavedMapKeepsWhatMindManagerHeldAndTakesTheEdits,
                             AMapThatCouldNotBeCopiedIsSavedFromTheTreeAndSaysWhatItLost,
                             BndocConvertOfAMapThatCouldNotBeCopiedSaysWhatItLost, BndocConvertOfAMapKeepsIt,
-                            RealMapsKeepWhatTheyHeldWhenSaved, ARenameBesideA60MiBLinkSavesWithinTheBudget);
+                            RealMapsKeepWhatTheyHeldWhenSaved, ARenameBesideA60MiBLinkSavesWithinTheBudget,
+                            ATornMapSaysWhereTheCopyOfItIs, AnUneditedTopicWithAttachmentsIsWrittenBackAsItWas);
 
 } // namespace bn::test

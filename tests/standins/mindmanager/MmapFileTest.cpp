@@ -7,6 +7,7 @@
 #include "common/MmOid.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Date.h"
+#include "platform/win/SaveFile.h"
 #include "platform/zip/ZipReader.h"
 #include "standins/mindmanager/MapNotes.h"
 #include "standins/mindmanager/MapValues.h"
@@ -22,6 +23,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace bn::standins::mm;
 using namespace bn::standins::mm::testing;
@@ -58,6 +61,12 @@ bool validDosDate(uint32_t date)
     const unsigned year = 1980 + (date >> 25), month = (date >> 21) & 15, day = (date >> 16) & 31;
     const unsigned hour = (date >> 11) & 31, minute = (date >> 5) & 63;
     return year >= 2020 && month >= 1 && month <= 12 && day >= 1 && hour < 24 && minute < 60;
+}
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string richMap(const std::string& dir)
@@ -455,6 +464,125 @@ TEST(MmapFile, MapsItCannotReadAreRefusedWithTheFileAndTheReason)
     std::string error;
     EXPECT_FALSE(writeMmap(dir + "/no/such/folder/map.mmap", fresh, error));
     EXPECT_NE(error.find("no/such/folder"), std::string::npos) << error;
+}
+
+// A map a save over it left torn (the editor killed while it wrote a hard-linked file in place: the
+// file cut, or new bytes over the old ones' first half) names the copy of the map from before that
+// save that the recovery folder keeps, in its error or in why it opens not read whole; without such
+// a copy nothing is said of one.
+TEST(MmapFile, ATornMapNamesTheCopyTheInterruptedSaveKept)
+{
+    bn::test::qtApp();
+    const std::string dir = bn::test::makeTempDir("torn");
+    const std::string path = richMap(dir);
+    const std::string old = fileBytes(path);
+    MapDocument map;
+    std::string error;
+    ASSERT_TRUE(readMmap(path, map, error)) << error;
+    map.find(guid(3))->text = u"Built and tested";
+    map.summary[Subject] = u"A longer subject than the map had";
+    ASSERT_TRUE(writeMmap(dir + "/new.mmap", map, error)) << error;
+    const std::string fresh = fileBytes(dir + "/new.mmap");
+    const std::string copy = bn::win::recoveryCopyPath(path);
+    std::filesystem::create_directories(std::filesystem::path(copy).parent_path());
+    for (const std::string& torn : {fresh.substr(0, fresh.size() / 2), fresh.substr(0, old.size() / 2) + old.substr(old.size() / 2)}) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << torn;
+        for (const bool kept : {true, false}) {
+            SCOPED_TRACE(std::to_string(torn.size()) + (kept ? " with a copy" : " without one"));
+            if (kept)
+                std::ofstream(copy, std::ios::binary | std::ios::trunc) << old;
+            else
+                std::filesystem::remove(copy);
+            MapDocument read;
+            error.clear();
+            const std::string told = readMmap(path, read, error) ? read.incomplete : error;
+            ASSERT_FALSE(told.empty()) << "a torn map opens whole";
+            EXPECT_EQ(kept, told.find("kept intact in \"" + copy + "\".") != std::string::npos) << told;
+        }
+    }
+    // A map that merely does not exist has no copy to point to.
+    std::ofstream(copy, std::ios::binary | std::ios::trunc) << old;
+    std::filesystem::remove(path);
+    MapDocument none;
+    EXPECT_FALSE(readMmap(path, none, error));
+    EXPECT_EQ(std::string::npos, error.find("kept intact")) << error;
+    std::filesystem::remove(copy);
+}
+
+// A topic deleted is no longer named by the map's saved selection; the other objects it names stay,
+// and a selection left naming nothing goes.
+TEST(MmapFile, ASavedSelectionNamesNoTopicThatIsGone)
+{
+    bn::test::qtApp();
+    const std::string dir = bn::test::makeTempDir("selection");
+    const auto reference = [](int id) { return "<ap:ObjectReference OIdRef=\"" + oid(id) + "\"/>"; };
+    const struct {
+        std::vector<int> selected, kept;
+    } cases[] = {{{3}, {}}, {{2, 3}, {2}}, {{3, 1}, {1}}, {{2}, {2}}};
+    for (const auto& c : cases) {
+        std::string selection;
+        for (int id : c.selected)
+            selection += reference(id);
+        std::string xml = notesMapXml("Album", {{"Kept", ""}, {"Gone", ""}});
+        xml.insert(xml.find("</ap:OneTopic>") + 14, "<ap:MapViewGroup ViewIndex=\"0\"><ap:Selection Dirty=\"0000000000000001\">" +
+                                                      selection + "</ap:Selection><ap:Other/></ap:MapViewGroup>");
+        const std::string path = dir + "/selection.mmap";
+        ASSERT_TRUE(writeZip(path, {{"Document.xml", xml}}));
+        MapDocument map;
+        std::string error;
+        ASSERT_TRUE(readMmap(path, map, error)) << error;
+        MapTopic* gone = map.find(guid(3));
+        ASSERT_NE(nullptr, gone);
+        map.unindexSubtree(*gone);
+        map.central().takeChild(gone);
+        ASSERT_TRUE(writeMmap(path, map, error)) << error;
+        const std::string saved = entryText(path, "Document.xml");
+        std::string kept;
+        for (int id : c.kept)
+            kept += reference(id);
+        const std::string expected = kept.empty() ? "<ap:MapViewGroup ViewIndex=\"0\"><ap:Other/></ap:MapViewGroup>"
+                                                  : "<ap:MapViewGroup ViewIndex=\"0\"><ap:Selection Dirty=\"0000000000000001\">" +
+                                                        kept + "</ap:Selection><ap:Other/></ap:MapViewGroup>";
+        EXPECT_NE(std::string::npos, saved.find(expected)) << saved;
+    }
+}
+
+// Two entries whose names differ only in case are two members: each attachment reads its own, and a
+// save, with an edit or without, keeps both, the one no attachment names too.
+TEST(MmapFile, EntriesWhoseNamesDifferOnlyInCaseAreBothKept)
+{
+    bn::test::qtApp();
+    const std::string dir = bn::test::makeTempDir("twins");
+    const auto attachment = [](const std::string& name, const std::string& entry) {
+        return "<ap:AttachmentData Index=\"0\" Dirty=\"0000000000000001\" FileName=\"" + name +
+               "\" FileSize=\"5.\"><cor:Uri xsi:nil=\"false\">mmarch://" + entry + "</cor:Uri></ap:AttachmentData>";
+    };
+    for (const bool bothNamed : {true, false})
+        for (const bool edit : {false, true}) {
+            SCOPED_TRACE(std::string(bothNamed ? "both named" : "one named") + (edit ? ", edited" : ""));
+            const std::string files = attachment("a.txt", "BIN/att.bin") + (bothNamed ? attachment("b.txt", "bin/ATT.bin") : "");
+            const std::string path = dir + "/twins.mmap", saved = dir + "/saved.mmap";
+            ASSERT_TRUE(writeZip(path, {{"bin/ATT.bin", "other"},
+                                        {"Document.xml", withCentral("<ap:AttachmentGroup>" + files + "</ap:AttachmentGroup>")},
+                                        {"BIN/att.bin", "first"}}));
+            MapDocument map;
+            std::string error;
+            ASSERT_TRUE(readMmap(path, map, error)) << error;
+            const std::vector<MapAttachment>& read = map.central().attachments;
+            ASSERT_EQ(bothNamed ? 2u : 1u, read.size());
+            EXPECT_EQ(AttachmentBytes({'f', 'i', 'r', 's', 't'}), read[0].bytes);
+            if (bothNamed) {
+                EXPECT_EQ(AttachmentBytes({'o', 't', 'h', 'e', 'r'}), read[1].bytes);
+            }
+            if (edit) map.central().text = u"Edited";
+            ASSERT_TRUE(writeMmap(saved, map, error)) << error;
+            std::map<std::string, std::string> members;
+            for (const bn::zip::StoredEntry& e : storedEntries(saved))
+                members[e.info.name] = entryText(saved, e.info.name);
+            EXPECT_EQ(3u, members.size());
+            EXPECT_EQ("first", members["BIN/att.bin"]);
+            EXPECT_EQ("other", members["bin/ATT.bin"]);
+        }
 }
 
 // A map whose Document.xml names an attachment its archive lacks opens with what it holds, but is

@@ -13,13 +13,35 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <fstream>
+#include <tuple>
 
 using namespace bn::standins::mm;
 using namespace bn::standins::mm::testing;
 
 namespace
 {
+
+// Records `crc` as the CRC-32 of `entry` of the archive at `path`, in its local and central headers.
+void recordCrc(const std::string& path, const std::string& entry, uint32_t crc)
+{
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const auto word = [&](size_t at) { return size_t(uint8_t(bytes[at])) | size_t(uint8_t(bytes[at + 1])) << 8; };
+    for (const auto& [signature, lengthAt, nameAt, crcAt] :
+         {std::tuple{"PK\3\4", 26, 30, 14}, std::tuple{"PK\1\2", 28, 46, 16}})
+        for (size_t at = bytes.find(signature); at != std::string::npos; at = bytes.find(signature, at + 1))
+            if (at + nameAt + entry.size() <= bytes.size() && word(at + lengthAt) == entry.size() &&
+                bytes.compare(at + nameAt, entry.size(), entry) == 0)
+                for (int i = 0; i < 4; ++i)
+                    bytes[at + crcAt + i] = char((crc >> (8 * i)) & 0xFF);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
 
 // The application comes before the pictures made as members.
 class NotePictures : public ::testing::Test, bn::test::QtAppFirst
@@ -209,6 +231,33 @@ TEST_F(NotePictures, ADamagedPictureKeepsItsBytes)
     EXPECT_EQ(jpeg, archiveEntry(saved, entries[1]));
 }
 
+// A picture whose stored bytes fail their check (one bit flipped) is kept as read, not replaced: the
+// notes hold those bytes, and a save, with the notes edited or not, writes them back whole.
+TEST_F(NotePictures, APictureFailingItsCheckIsKeptAsRead)
+{
+    std::string flipped = png;
+    flipped[flipped.size() / 2] ^= 0x10;
+    const std::string path = Write("flipped.mmap", notePicturesArchive({flipped, jpeg}));
+    recordCrc(path, notePictureEntry(0), uint32_t(crc32(0, reinterpret_cast<const Bytef*>(png.data()), uInt(png.size()))));
+    ASSERT_EQ(std::nullopt, archiveEntry(path, notePictureEntry(0))) << "the entry fails its check";
+    for (const bool edit : {false, true}) {
+        SCOPED_TRACE(edit ? "edited" : "unedited");
+        MapDocument map;
+        Read(path, map);
+        ASSERT_EQ(2u, Shot(map).notePictures.size());
+        const MapAttachment& read = Shot(map).notePictures[0].file;
+        EXPECT_FALSE(read.missing);
+        EXPECT_EQ(std::vector<uint8_t>(flipped.begin(), flipped.end()), *read.bytes.whole());
+        if (edit) {
+            ASSERT_TRUE(setNotesRtf(Shot(map), editedRtf(notesRtfOf(Shot(map)), u" and more")));
+        }
+        const std::string saved = dir + "/flipped-saved.mmap";
+        Save(map, saved);
+        EXPECT_EQ(flipped, archiveEntry(saved, notePictureEntry(0)));
+        EXPECT_EQ(jpeg, archiveEntry(saved, notePictureEntry(1)));
+    }
+}
+
 // Metafiles, which Qt cannot draw, show as placeholders, but the notes' RTF carries their bytes as a
 // rich-text editor does (\wmetafile8, \emfblip): the notes of another topic set from that RTF, as
 // written again by the editor after an edit, hold the same files, placeable header and all.
@@ -261,6 +310,37 @@ TEST_F(NotePictures, AMetafileKeepsItsSizeThroughTheMap)
         const auto bytes = Shot(again).notePictures[i].file.bytes.whole();
         EXPECT_EQ((i == 0 ? wmf : emf).toStdString(), std::string(bytes->begin(), bytes->end())) << i;
     }
+}
+
+// A metafile in a note keeps the PNG MindManager stores beside it (ap:AlternateImages) through an
+// edit of the notes; when the metafile is taken out, its PNG goes with it, entry and all.
+TEST_F(NotePictures, AMetafileKeepsItsPngAlternateThroughAnEdit)
+{
+    const std::string alternate = "<ap:AlternateImages ImageType=\"urn:mindjet:PngImage\" Dirty=\"0000000000000001\" "
+                                  "CustomImageType=\"\"><cor:Uri xsi:nil=\"false\">mmarch://bin/ALT.bin</cor:Uri>"
+                                  "</ap:AlternateImages>";
+    std::vector<ZipItem> archive = notePicturesArchive({wmfFile(true), jpeg});
+    std::string& xml = archive[0].bytes;
+    xml.insert(xml.find("</ap:NotesData>"), alternate);
+    archive.push_back({"bin/ALT.bin", png, "mmarch://bin/ALT.bin"});
+    MapDocument map;
+    Read(Write("alternate.mmap", archive), map);
+    ASSERT_TRUE(setNotesRtf(Shot(map), editedRtf(notesRtfOf(Shot(map)), u" and more")));
+    const std::string edited = dir + "/edited.mmap";
+    Save(map, edited);
+    const std::string after = archiveEntry(edited, "Document.xml").value_or("");
+    EXPECT_EQ(1u, Count(after, notePictureEntry(0) + "</cor:Uri>" + alternate + "</ap:NotesData>")) << after;
+    EXPECT_EQ(png, archiveEntry(edited, "bin/ALT.bin"));
+
+    MapDocument again;
+    Read(edited, again);
+    ASSERT_TRUE(setNotesRtf(Shot(again), editedRtf(notesRtfOf(Shot(again)), u"!", {0})));
+    const std::string without = dir + "/without.mmap";
+    Save(again, without);
+    const std::string last = archiveEntry(without, "Document.xml").value_or("");
+    EXPECT_EQ(0u, Count(last, "AlternateImages")) << last;
+    EXPECT_EQ(std::nullopt, archiveEntry(without, "bin/ALT.bin"));
+    EXPECT_EQ(jpeg, archiveEntry(without, notePictureEntry(1)));
 }
 
 // A metafile's group read back gives its bytes only when it holds a whole metafile of its kind.
