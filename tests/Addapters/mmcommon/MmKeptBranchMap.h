@@ -209,6 +209,9 @@ inline std::string Write(const std::string& path, const pugi::xml_node& top,
         }
         const std::string name = n.name();
         if (n.type() != pugi::node_element || (skip && name == skip)) return;
+        // What is selected follows what the user did (a deleted topic leaves the selection); it is
+        // no content of the map.
+        if (name == "ap:Selection") return;
         if (!leaveOut.empty() && name == "ap:Topic" && CaptionOf(n) == leaveOut) return;
         if (!leaveOut.empty() && name == "ap:SubTopics") {
             bool others = false;
@@ -231,7 +234,7 @@ inline std::string Write(const std::string& path, const pugi::xml_node& top,
 
 } // namespace detail
 
-// A saved map file read element by element, relationships aside: every element with its attributes
+// A saved map file read element by element, relationships and the selection aside: every element with its attributes
 // in order and its text, ids and GUIDs as the order of their elements (a topic made again has ids of
 // its own), an entry as the bytes it holds. `only`: the element of that topic (by its caption) alone;
 // `leaveOut`: a topic read as if it were not there.

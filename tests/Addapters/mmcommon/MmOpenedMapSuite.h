@@ -120,7 +120,13 @@ TYPED_TEST_P(MmOpenedMap, RealMapsKeepWhatTheyHeldWhenSaved)
     for (const std::string& path : *maps) {
         SCOPED_TRACE(path);
         const std::string before = DocumentXml(path);
-        ASSERT_EQ(S_OK, this->adapter->FileOpen(0, CComBSTR(path), nullptr)) << this->TakeErrorText();
+        if (const HRESULT opened = this->adapter->FileOpen(0, CComBSTR(path), nullptr); FAILED(opened)) {
+            // A map protected with a password is refused, saying so; every other opens.
+            const std::string told = this->TakeErrorText();
+            EXPECT_NE(std::string::npos, told.find("protected with a password")) << told;
+            this->Clear();
+            continue;
+        }
         this->TakeErrorText(); // attachments left out, say
         const CComPtr<ITask> renamed = Child(this->Root(0), 0);
         if (renamed) renamed->put_Name(CComBSTR(u"Renamed here"));
