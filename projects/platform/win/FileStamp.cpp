@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace bn::win {
 
@@ -83,14 +83,17 @@ FileStamp FileStamp::of(const std::string& path)
     stamp.modifiedNs = int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
     if (fd < 0) return stamp;
     Digest digest;
-    std::vector<unsigned char> buffer(1 << 20);
+    // Small and left unfilled: the stamp is taken as a map opens, where a large block cleared
+    // first costs more than reading a small map.
+    const size_t bufferSize = size_t(std::clamp<off_t>(st.st_size + 1, 1, off_t(64) << 10));
+    const std::unique_ptr<unsigned char[]> buffer(new unsigned char[bufferSize]);
     bool ok = true;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        const ssize_t n = ::read(fd, buffer.get(), bufferSize);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) ok = false;
         if (n <= 0) break;
-        digest.add(buffer.data(), size_t(n));
+        digest.add(buffer.get(), size_t(n));
     }
     ::close(fd);
     stamp.readable = ok;
