@@ -28,13 +28,20 @@ std::filesystem::path TempAttachmentCopies::Create(std::string_view extension)
         return {};
     const std::filesystem::path copy =
         folder / (bn::com::utf16ToUtf8(bn::com::guidToString(guid)) + std::string(extension));
+    if (!CreateEmpty(copy))
+        return {};
+    m_copies.push_back(copy);
+    return copy;
+}
+
+bool TempAttachmentCopies::CreateEmpty(const std::filesystem::path& copy)
+{
     // The attachment may be private: nobody else reads the copy, and nothing planted at its name is used.
     const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
-        return {};
+        return false;
     ::close(fd);
-    m_copies.push_back(copy);
-    return copy;
+    return true;
 }
 
 std::filesystem::path TempAttachmentCopies::CreateNamed(std::string_view name)
@@ -51,12 +58,10 @@ std::filesystem::path TempAttachmentCopies::CreateNamed(std::string_view name)
     if (::mkdir(folder.c_str(), 0700) != 0)
         return {};
     const std::filesystem::path copy = folder / file;
-    const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    if (!CreateEmpty(copy)) {
         ::rmdir(folder.c_str());
         return {};
     }
-    ::close(fd);
     m_copies.push_back(copy);
     m_folders.push_back(folder);
     return copy;

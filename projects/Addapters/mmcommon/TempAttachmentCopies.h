@@ -35,6 +35,8 @@ public:
     const std::vector<std::filesystem::path>& Copies() const { return m_copies; }
 
 private:
+    // An empty file of its own at `copy`, readable by this user alone; false when the name is taken.
+    static bool CreateEmpty(const std::filesystem::path& copy);
     void RemoveCopy(const std::filesystem::path& copy);
 
     std::vector<std::filesystem::path> m_copies;
