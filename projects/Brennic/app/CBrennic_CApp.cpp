@@ -212,10 +212,11 @@ bool CBrennic_CApp::InitInstance(int& argc, char** argv, int& status)
     // Before any class object is registered or any local server created: channels need the loop.
     m_eventLoop = std::make_unique<bn::com::rpc::QtEventLoop>();
 
-    // The tree checks the captions it paints first: their dictionary is read meanwhile.
+    // The dictionary is read once the window has painted: a read running meanwhile slowed the start,
+    // whose first paint came before the read's end all the same. The spelling marks follow the read.
     if (!m_bAutomation && g_pParams->EnableSpellChecking)
-        bn::spell::SpellEngine::instance().openInBackground(QString::fromStdU16String(g_pParams->Dictionary));
-    TraceStart("dictionary started");
+        bn::spell::SpellEngine::instance().openInBackground(QString::fromStdU16String(g_pParams->Dictionary), true);
+    TraceStart("dictionary named");
 
     m_strModeText = Translate(u"sStandAlone");
     HostConnectionMode = HostStandAlone;

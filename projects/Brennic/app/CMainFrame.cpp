@@ -17,6 +17,7 @@
 #include "Brennic/core/LanguageFiles.h"
 #include "Brennic/core/LanguageTranslator.h"
 #include "Brennic/core/StartupTrace.h"
+#include "platform/spell/SpellEngine.h"
 #include "platform/ui/AutoHide.h"
 #include "platform/ui/DockBar.h"
 #include "platform/ui/MenuTable.h"
@@ -303,6 +304,8 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
             QMetaObject::invokeMethod(
                 this,
                 [this] {
+                    // The dictionary read held back at the start runs meanwhile.
+                    bn::spell::SpellEngine::instance().startRead();
                     UpdateLockPanes();
                     BuildPanes();
                     TraceStart("panes after the first paint");

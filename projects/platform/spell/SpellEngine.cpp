@@ -100,15 +100,36 @@ Dictionary read(const DictionaryFiles& files)
 struct SpellEngine::Impl {
     QString name;
     Dictionary dictionary;                // no Hunspell when none is open
+    std::optional<DictionaryFiles> held;  // a read opened held, not yet begun
     std::future<Dictionary> reading;      // the read of openInBackground, until taken over
     QSet<QString> ignored;                // case-folded
     QHash<QString, QString> replacements; // word as given -> replacement
     QHash<QString, bool> cache;
 
-    // Takes over the dictionary read in the background, waiting for the rest of the read.
+    void startRead()
+    {
+        if (!held) return;
+        reading = std::async(std::launch::async, [files = *held] { return read(files); });
+        held.reset();
+    }
+
+    // Drops whatever read was opened, for another open: one held is never begun.
+    void drop()
+    {
+        held.reset();
+        if (reading.valid()) reading.get();
+    }
+
+    // Takes over the dictionary read in the background, waiting for the rest of the read; a read
+    // still held is done here and now.
     void settle()
     {
-        if (reading.valid()) dictionary = reading.get();
+        if (held) {
+            dictionary = read(*held);
+            held.reset();
+        } else if (reading.valid()) {
+            dictionary = reading.get();
+        }
     }
 };
 
@@ -116,8 +137,8 @@ SpellEngine::SpellEngine() : d(std::make_unique<Impl>()) {}
 
 SpellEngine::~SpellEngine()
 {
-    // A read still running must end before what it makes can go.
-    d->settle();
+    // A read still running must end before what it makes can go; one held is never begun.
+    if (d->reading.valid()) d->reading.wait();
 }
 
 SpellEngine& SpellEngine::instance()
@@ -152,7 +173,7 @@ QString SpellEngine::userWordFile(const QString& dictionaryName)
 
 bool SpellEngine::open(const QString& dictionaryName)
 {
-    d->settle();
+    d->drop();
     d->name = dictionaryName;
     d->dictionary = {};
     d->cache.clear();
@@ -162,24 +183,30 @@ bool SpellEngine::open(const QString& dictionaryName)
     return true;
 }
 
-void SpellEngine::openInBackground(const QString& dictionaryName)
+void SpellEngine::openInBackground(const QString& dictionaryName, bool held)
 {
-    d->settle();
+    d->drop();
     d->name = dictionaryName;
     d->dictionary = {};
     d->cache.clear();
-    if (const std::optional<DictionaryFiles> files = filesOf(dictionaryName))
-        d->reading = std::async(std::launch::async, [files = *files] { return read(files); });
+    d->held = filesOf(dictionaryName);
+    if (!held) d->startRead();
+}
+
+void SpellEngine::startRead()
+{
+    d->startRead();
 }
 
 bool SpellEngine::isOpening() const
 {
-    return d->reading.valid();
+    return d->held || d->reading.valid();
 }
 
 bool SpellEngine::isReading() const
 {
-    return d->reading.valid() && d->reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    return d->held ||
+           (d->reading.valid() && d->reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready);
 }
 
 bool SpellEngine::isOpen() const

@@ -21,7 +21,9 @@
 // Reading a dictionary takes a good part of a second on a busy machine. openInBackground reads it on
 // a thread of its own while the caller goes on; the engine then behaves as after open, and whatever
 // needs the dictionary (check, suggest, learn, isOpen, another open) waits for the rest of the read
-// first. The thread touches nothing but the files and the dictionary it makes.
+// first. The thread touches nothing but the files and the dictionary it makes. A read opened held
+// waits for startRead, or for whatever needs the dictionary first: the program's start keeps the
+// machine to itself until its window has painted.
 #pragma once
 #include <QString>
 #include <QStringList>
@@ -57,12 +59,14 @@ class SpellEngine
     // Opens the dictionary, then adds the user's words of it. False, and an engine that accepts
     // every word, when its files cannot be read.
     bool open(const QString& dictionaryName);
-    // The same open, read on a thread of its own.
-    void openInBackground(const QString& dictionaryName);
+    // The same open, read on a thread of its own; with `held`, the read begins at startRead.
+    void openInBackground(const QString& dictionaryName, bool held = false);
+    // Lets a held read begin; nothing when no read is held.
+    void startRead();
     // True from openInBackground until the read dictionary is taken over.
     bool isOpening() const;
-    // True while the read of openInBackground still runs: whatever needs the dictionary now would
-    // wait for it. Never waits itself.
+    // True while the read of openInBackground is held or still runs: whatever needs the dictionary
+    // now would wait for it. Never waits itself.
     bool isReading() const;
     bool isOpen() const;
     // The name of the last open, whether it succeeded or not.

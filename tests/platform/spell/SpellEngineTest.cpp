@@ -156,6 +156,40 @@ TEST(SpellEngine, ADictionaryReadInTheBackgroundAnswersAsOneOpened)
     leaving.openInBackground("Animals");
 }
 
+TEST(SpellEngine, AHeldReadBeginsWhenLetGoOrWhenTheDictionaryIsNeeded)
+{
+    DictionaryFolder folder;
+    folder.Write("Animals", kAnimals);
+    SpellEngine engine;
+    engine.openInBackground("Animals", true);
+    EXPECT_TRUE(engine.isOpening());
+    // Files changed while the read is held are read as they are when it begins.
+    folder.Write("Animals", {"tree"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(engine.isReading()) << "held: a need now would wait for it";
+    engine.startRead();
+    while (engine.isReading())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(engine.check("tree"));
+    EXPECT_FALSE(engine.check("horse"));
+    engine.startRead(); // nothing held: nothing happens
+
+    // Whatever needs the dictionary reads a held one at once.
+    folder.Write("Animals", kAnimals);
+    engine.openInBackground("Animals", true);
+    EXPECT_FALSE(engine.check("dgo"));
+    EXPECT_TRUE(engine.check("horse"));
+    EXPECT_FALSE(engine.isOpening());
+
+    // Another open, or the engine going, drops a held read.
+    engine.openInBackground("Animals", true);
+    folder.Write("Other", {"oak"});
+    ASSERT_TRUE(engine.open("Other"));
+    EXPECT_FALSE(engine.check("horse"));
+    SpellEngine leaving;
+    leaving.openInBackground("Animals", true);
+}
+
 TEST(SpellEngine, LearnedWordsPersistPerDictionary)
 {
     DictionaryFolder folder;
