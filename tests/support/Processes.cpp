@@ -148,11 +148,24 @@ long killAndReapChildren()
     long peakKb = 0;
     for (pid_t pid : childProcesses()) {
         // Read before the kill: an ended process no longer tells it, and its wait may tell ours.
-        peakKb = std::max(peakKb, bn::win::peakMemoryKb(std::to_string(pid)));
+        const long seenKb = bn::win::peakMemoryKb(std::to_string(pid));
         kill(pid, SIGKILL);
         long reapedKb = 0;
-        waitForExit(pid, kProcessLimit, &reapedKb);
-        peakKb = std::max(peakKb, reapedKb);
+        if (seenKb > 0) {
+            waitForExit(pid, kProcessLimit, &reapedKb);
+        } else {
+            // Ended or ending (a server adopted once the process that started it ended, as bndoc's
+            // MindManager is): only its wait tells its peak, which also counts what the process that
+            // started it held then, so it bounds it from above.
+            const auto deadline = std::chrono::steady_clock::now() + kProcessLimit;
+            int status = 0;
+            rusage usage{};
+            pid_t r = 0;
+            while ((r = wait4(pid, &status, WNOHANG, &usage)) == 0 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (r == pid) reapedKb = usage.ru_maxrss;
+        }
+        peakKb = std::max({peakKb, seenKb, reapedKb});
     }
     return peakKb;
 }

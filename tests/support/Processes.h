@@ -61,7 +61,8 @@ void becomeSubreaper();
 // The children of this process, from /proc: the servers reparented to it included.
 std::vector<pid_t> childProcesses();
 // Kills and reaps whatever child is left; returns the largest peak resident size among them, in kB
-// (0 without one).
+// (0 without one). A child that had already ended counts with its wait's figure, which may hold
+// what the process that started it held at the time.
 long killAndReapChildren();
 // Waits for the children to end by themselves and reaps them; returns the largest peak resident size
 // among them, in kB (0 without one).

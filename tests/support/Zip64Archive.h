@@ -15,6 +15,8 @@ struct Zip64Entry {
     std::string data;
     bool deflate = false;
     uint32_t crcFlip = 0; // bits flipped in the recorded CRC-32: damaged data
+    std::string comment;  // the directory record's
+    uint64_t claimedSize = 0; // the size its records give, when not the data's (a member never read)
 };
 
 // `data` deflated, raw, as an entry holds it.
@@ -59,15 +61,17 @@ inline std::string zip64Archive(const std::vector<Zip64Entry>& entries)
             put(b, e.name.size(), 2);
             put(b, 20, 2);               // extra
             if (central) {
-                put(b, 0, 6);            // comment, disk, internal attributes
+                put(b, e.comment.size(), 2);
+                put(b, 0, 4);            // disk, internal attributes
                 put(b, 0, 4);            // external attributes
                 put(b, offset, 4);
             }
             b += e.name;
             put(b, 1, 2);
             put(b, 16, 2);
-            put(b, e.data.size(), 8);
+            put(b, e.claimedSize ? e.claimedSize : e.data.size(), 8);
             put(b, packed.size(), 8);
+            if (central) b += e.comment;
         }
         archive += packed;
     }

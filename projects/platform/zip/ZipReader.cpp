@@ -414,6 +414,10 @@ Error ZipReader::readStored(size_t index, uint64_t maxPacked, StoredEntry& out)
                                     out.centralExtra.data(), static_cast<uLong>(out.centralExtra.size()),
                                     out.comment.data(), static_cast<uLong>(out.comment.size())) != UNZ_OK)
             return Error::ReadFailed;
+        // minizip reads the comment of a record whose sizes are in its zip64 field from inside that
+        // field (see zip64Sizes): such a comment is not known, rather than a few bytes of sizes.
+        if (entry.zip64)
+            out.comment.clear();
         out.info = entry.info;
         out.flag = static_cast<uint16_t>(fi.flag);
         out.dosDate = static_cast<uint32_t>(fi.dosDate);
@@ -423,15 +427,23 @@ Error ZipReader::readStored(size_t index, uint64_t maxPacked, StoredEntry& out)
         int method = 0, level = 0;
         if (unzOpenCurrentFile2(handle(file_), &method, &level, 1) != UNZ_OK)
             return Error::ReadFailed;
+        // The local extra field ends where the data begins. minizip's own reading of it forgets the
+        // bytes before the archive (a stub, say), so it is read here from the data's place.
         const int localSize = unzGetLocalExtrafield(handle(file_), nullptr, 0);
+        const ZPOS64_T at = unzGetCurrentFileZStreamPos64(handle(file_));
         if (localSize > 0) {
             out.localExtra.resize(static_cast<size_t>(localSize));
-            unzGetLocalExtrafield(handle(file_), out.localExtra.data(), static_cast<unsigned>(localSize));
+            if (at < uint64_t(localSize) ||
+                source_->copy(out.localExtra.data(), out.localExtra.size(), at - uint64_t(localSize)) !=
+                    out.localExtra.size()) {
+                unzCloseCurrentFile(handle(file_));
+                out = StoredEntry{};
+                return Error::ReadFailed;
+            }
         }
         const auto size = static_cast<size_t>(entry.info.compressedSize);
         Error result = Error::None;
         if (entry.zip64) {
-            const ZPOS64_T at = unzGetCurrentFileZStreamPos64(handle(file_));
             unzCloseCurrentFile(handle(file_));
             result = readPacked(at, size, [&](const char* data, size_t n) {
                 out.packed.append(data, n);

@@ -9,13 +9,16 @@ namespace
 {
 
 // minizip writes a zip64 extra field of its own where the sizes need one: an old one is left out.
+// So is a torn tail (a record claiming more bytes than the field has): written again, it would make
+// the whole field, and with it the archive, unreadable to a reader that checks it.
 std::string withoutZip64(const std::string& extra)
 {
     std::string kept;
     for (size_t at = 0; at + 4 <= extra.size();) {
         const unsigned id = uint8_t(extra[at]) | unsigned(uint8_t(extra[at + 1])) << 8;
         const size_t size = uint8_t(extra[at + 2]) | size_t(uint8_t(extra[at + 3])) << 8;
-        const size_t next = std::min(extra.size(), at + 4 + size);
+        const size_t next = at + 4 + size;
+        if (next > extra.size()) break;
         if (id != 0x0001) kept.append(extra, at, next - at);
         at = next;
     }
@@ -65,10 +68,14 @@ bool addStoredEntry(zipFile zip, const zip::StoredEntry& entry, const std::strin
     const std::string local = withoutZip64(entry.localExtra);
     const std::string central = withoutZip64(entry.centralExtra);
     const bool zip64 = entry.info.uncompressedSize >= 0xFFFFFFFFu || entry.info.compressedSize >= 0xFFFFFFFFu;
+    // minizip puts the zip64 field it adds to the directory record after the entry's comment, where
+    // no reader looks for it, and the archive could not be read again: such an entry goes without
+    // its comment (which no map shows).
+    const std::string written = zip64 ? std::string() : comment;
     // The encryption and UTF-8 name bits travel; minizip sets the rest from what it writes.
     const uLong flagBase = entry.flag & 0x0801u;
     if (zipOpenNewFileInZip4_64(zip, name.c_str(), &info, local.data(), uInt(local.size()), central.data(),
-                                uInt(central.size()), comment.empty() ? nullptr : comment.c_str(),
+                                uInt(central.size()), written.empty() ? nullptr : written.c_str(),
                                 entry.info.method, Z_DEFAULT_COMPRESSION, 1, -MAX_WBITS, DEF_MEM_LEVEL,
                                 Z_DEFAULT_STRATEGY, nullptr, 0, entry.versionMadeBy, flagBase, zip64) != ZIP_OK)
         return false;

@@ -299,3 +299,29 @@ TEST(ZipReader, TakesTheSizesOfAZip64Field)
         EXPECT_EQ(r.extract("bin/BIG.bin", 1u << 20, [](const char*, size_t) { return true; }), Error::CrcMismatch);
     }
 }
+
+// An archive after bytes that are not its own (a stub before it): an entry kept as stored has the
+// local extra field and the packed bytes of its own header, not the bytes the stub's length before
+// them. Before, the local field was read that far too early, and a map saved with it was damaged.
+TEST(ZipReader, AnEntryAfterAStubIsStoredAsItsHeaderSays)
+{
+    using bn::test::Zip64Entry;
+    const std::string data(kAttachment.begin(), kAttachment.end());
+    const std::string archive = bn::test::zip64Archive({{"Document.xml", "<map/>"}, {"bin/BIG.bin", data, true}});
+    const size_t local = archive.find(std::string("PK\3\4", 4), 1); // the second entry's local header
+    ASSERT_NE(local, std::string::npos);
+    const std::string extra = archive.substr(local + 30 + std::string("bin/BIG.bin").size(), 20);
+    for (const std::string stub : {std::string(), std::string("#!stub\n")}) {
+        SCOPED_TRACE(stub.size());
+        const std::string bytes = stub + archive;
+        ZipReader r;
+        ASSERT_EQ(r.openMemory(bytes.data(), bytes.size()), Error::None);
+        bn::zip::StoredEntry stored;
+        ASSERT_EQ(r.readStored(1, 1u << 20, stored), Error::None);
+        EXPECT_EQ(stored.localExtra, extra);
+        EXPECT_EQ(stored.packed, bn::test::deflatedRaw(data));
+        std::vector<char> out;
+        EXPECT_EQ(r.extract("bin/BIG.bin", 1u << 20, out), Error::None);
+        EXPECT_EQ(out, kAttachment);
+    }
+}

@@ -9,6 +9,7 @@
 #include "platform/com/Date.h"
 #include "platform/win/SaveFile.h"
 #include "platform/zip/ZipReader.h"
+#include "standins/common/ZipEntry.h"
 #include "standins/mindmanager/MapNotes.h"
 #include "standins/mindmanager/MapValues.h"
 #include "standins/mindmanager/MapXml.h"
@@ -53,6 +54,18 @@ std::vector<bn::zip::StoredEntry> storedEntries(const std::string& path, std::st
     }
     if (comment) zip.comment(*comment);
     return out;
+}
+
+// Opens the map at `path`, saves it as `saved` and opens that as `again`: what the first step that
+// failed said, or nothing.
+std::string savedAndOpenedAgain(const std::string& path, const std::string& saved, MapDocument& again)
+{
+    MapDocument map;
+    std::string error;
+    if (!readMmap(path, map, error)) return "open: " + error;
+    if (!writeMmap(saved, map, error)) return "save: " + error;
+    if (!readMmap(saved, again, error)) return "open again: " + error;
+    return {};
 }
 
 // A real date: the zip date's fields in their ranges and after 2020.
@@ -205,6 +218,79 @@ TEST(MmapFile, EntriesSizedByZip64FieldsOpenAndAreKeptAsStored)
         EXPECT_EQ(after[i].packed, before[i].packed) << "stored as it was";
     }
     EXPECT_EQ(entryText(saved, "bin/UNUSED.bin"), std::string(1u << 20, '\0'));
+}
+
+// A map file with bytes before its archive, whose last directory record claims an extra field
+// longer than it has (into the directory's end): the map opens, and its save reads again with the
+// member nobody reads kept as stored, its extra fields whole. Before, the member's local extra field
+// and the torn one were written as read, and the saved map was no zip archive.
+TEST(MmapFile, AMemberAfterAStubWithATornExtraFieldIsSavedReadable)
+{
+    const std::string dir = bn::test::makeTempDir("stubmap");
+    const std::string path = dir + "/stub.mmap", saved = dir + "/saved.mmap";
+    std::string archive = bn::test::zip64Archive({{"Document.xml", mapXml(centralXml(captionXml("Project"))), true},
+                                                  {"bin/UNUSED.bin", std::string(4096, 'u'), true}});
+    const size_t last = archive.rfind(std::string("PK\1\2", 4));
+    ASSERT_NE(last, std::string::npos);
+    archive[last + 30] = char(20 + 13); // the field runs 13 bytes into the directory's end
+    std::ofstream(path, std::ios::binary) << "stub" << archive;
+    MapDocument again;
+    ASSERT_EQ(savedAndOpenedAgain(path, saved, again), "");
+    EXPECT_EQ(again.central().text, u"Project");
+    const auto after = storedEntries(saved);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[1].info.name, "bin/UNUSED.bin");
+    EXPECT_EQ(after[1].packed, bn::test::deflatedRaw(std::string(4096, 'u')));
+    EXPECT_EQ(after[1].localExtra, "");
+    EXPECT_EQ(after[1].centralExtra, "") << "neither the old zip64 field nor the torn rest";
+    EXPECT_EQ(entryText(saved, "bin/UNUSED.bin"), std::string(4096, 'u'));
+}
+
+// A member nobody reads whose records give it more than 4 GiB, with a comment: the saved map reads
+// again with the member as stored, without the comment (minizip reads such a comment from inside
+// the zip64 field, and writes its zip64 field after one, where no reader looks: the saved map was
+// no zip archive).
+TEST(MmapFile, AMemberOfMoreThan4GiBWithACommentIsSavedReadable)
+{
+    const std::string dir = bn::test::makeTempDir("hugemember");
+    const std::string path = dir + "/huge.mmap", saved = dir + "/saved.mmap";
+    constexpr uint64_t kClaimed = uint64_t(5) << 30;
+    std::ofstream(path, std::ios::binary) << bn::test::zip64Archive(
+        {{"Document.xml", mapXml(centralXml(captionXml("Project"))), true},
+         {"bin/HUGE.bin", "packed", false, 0, "a comment", kClaimed}});
+    MapDocument again;
+    ASSERT_EQ(savedAndOpenedAgain(path, saved, again), "");
+    const auto before = storedEntries(path);
+    const auto after = storedEntries(saved);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(before[1].comment, "") << "not the bytes of its sizes";
+    EXPECT_EQ(after[1].info.name, "bin/HUGE.bin");
+    EXPECT_EQ(after[1].info.uncompressedSize, kClaimed);
+    EXPECT_EQ(after[1].info.crc, before[1].info.crc);
+    EXPECT_EQ(after[1].packed, "packed");
+    EXPECT_EQ(after[1].comment, "");
+}
+
+// The writer's side of it: an entry kept as stored whose sizes need a zip64 field leaves its comment
+// out, and the archive reads again.
+TEST(MmapFile, AStoredEntryThatNeedsZip64IsWrittenWithoutItsComment)
+{
+    const std::string path = bn::test::makeTempDir("zip64comment") + "/out.zip";
+    bn::zip::StoredEntry entry;
+    entry.info.name = "bin/HUGE.bin";
+    entry.info.uncompressedSize = uint64_t(5) << 30;
+    entry.info.compressedSize = 6;
+    entry.info.crc = 0x12345678;
+    entry.packed = "packed";
+    entry.comment = "a comment";
+    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    EXPECT_TRUE(bn::standins::addStoredEntry(zip, entry));
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+    const auto written = storedEntries(path);
+    ASSERT_EQ(written.size(), 1u) << "the archive reads";
+    EXPECT_EQ(written[0].info.uncompressedSize, entry.info.uncompressedSize);
+    EXPECT_EQ(written[0].packed, "packed");
 }
 
 TEST(MmapFile, ChangesRewriteOnlyWhatChanged)
