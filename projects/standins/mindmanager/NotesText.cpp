@@ -23,7 +23,8 @@ std::u16string NotesText::utf16() const
 
 bool operator==(const NotesText& a, std::u16string_view b)
 {
-    if (!a.narrow()) return a.wide_ == b;
+    // As views: a string and a view would also match this very operator (a string makes a NotesText).
+    if (!a.narrow()) return std::u16string_view(a.wide_) == b;
     return a.bytes_.size() == b.size() && std::equal(a.bytes_.begin(), a.bytes_.end(), b.begin(), [](char c, char16_t d) {
                return char16_t(static_cast<unsigned char>(c)) == d;
            });

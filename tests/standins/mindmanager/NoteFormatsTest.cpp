@@ -407,6 +407,21 @@ TEST_F(NoteFormats, ANoteOfOnlyAnEmptyLineIsANote)
     EXPECT_TRUE(RtfOfXhtml("").empty());
 }
 
+// Notes set again as they stand change nothing, and set otherwise change, whether their characters
+// fit a byte or not. Before, notes of characters beyond a byte set a second time compared themselves
+// without end and the stand-in died of its stack.
+TEST_F(NoteFormats, NotesSetAgainChangeOnlyWhenTheyDiffer)
+{
+    for (const std::u16string notes : {std::u16string(u"plain caf\u00e9"), std::u16string(u"\u20ac 5, \u4e2d\u6587")}) {
+        SCOPED_TRACE(notes.size());
+        MapTopic topic;
+        EXPECT_TRUE(setNotesRtf(topic, notes));
+        EXPECT_FALSE(setNotesRtf(topic, notes));
+        EXPECT_TRUE(setNotesRtf(topic, notes + u"!"));
+        EXPECT_TRUE(setNotesRtf(topic, notes));
+    }
+}
+
 // Lists nested in MindManager's items are levels of one list: Increase and Decrease indent move an
 // item between them as in a list of the program's, numbered, numbering on with the level it joins,
 // and the notes go back as one list. "1.1." under "1." (as the program writes it) shows the number
