@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <spawn.h>
 #include <sstream>
 #include <sys/prctl.h>
@@ -77,27 +78,41 @@ ProcessRun runProgram(const std::string& name, const std::vector<std::string>& a
     return runProcess(binDir() + "/" + name, args, limit);
 }
 
-std::optional<int> waitForExit(pid_t pid, std::chrono::milliseconds limit, long* peakKb)
+namespace
+{
+
+// Waits up to `limit` for `pid` to end and reaps it: its wait status and the peak size its wait
+// tells, in kB. `between` runs between the looks.
+std::optional<std::pair<int, long>> reap(pid_t pid, std::chrono::milliseconds limit, const std::function<void()>& between)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        int status = 0;
+        rusage usage{};
+        const pid_t r = wait4(pid, &status, WNOHANG, &usage);
+        if (r == pid) return std::pair{status, long(usage.ru_maxrss)};
+        if (between) between();
+        if (r < 0 && errno != EINTR) return std::nullopt;
+        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+} // namespace
+
+std::optional<int> waitForExit(pid_t pid, std::chrono::milliseconds limit, long* peakKb)
+{
     // A child started by posix_spawn counts the peak of this process, whose memory it shared until
     // its exec, as its own: its wait reports that peak when the child's is lower (a test that held
     // much before the child started). So the child's own peak is read while it runs as well.
     long seenKb = 0;
     const std::string id = std::to_string(pid);
-    for (;;) {
-        int status = 0;
-        rusage usage{};
-        const pid_t r = wait4(pid, &status, WNOHANG, &usage);
-        if (r == pid) {
-            if (peakKb) *peakKb = usage.ru_maxrss > bn::win::peakMemoryKb() ? usage.ru_maxrss : std::max(seenKb, 1L);
-            return status;
-        }
+    const auto reaped = reap(pid, limit, [&] {
         if (peakKb) seenKb = std::max(seenKb, bn::win::peakMemoryKb(id));
-        if (r < 0 && errno != EINTR) return std::nullopt;
-        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    });
+    if (!reaped) return std::nullopt;
+    if (peakKb) *peakKb = reaped->second > bn::win::peakMemoryKb() ? reaped->second : std::max(seenKb, 1L);
+    return reaped->first;
 }
 
 std::optional<int> waitOrKill(pid_t pid, std::chrono::milliseconds limit, long* peakKb)
@@ -157,13 +172,7 @@ long killAndReapChildren()
             // Ended or ending (a server adopted once the process that started it ended, as bndoc's
             // MindManager is): only its wait tells its peak, which also counts what the process that
             // started it held then, so it bounds it from above.
-            const auto deadline = std::chrono::steady_clock::now() + kProcessLimit;
-            int status = 0;
-            rusage usage{};
-            pid_t r = 0;
-            while ((r = wait4(pid, &status, WNOHANG, &usage)) == 0 && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            if (r == pid) reapedKb = usage.ru_maxrss;
+            if (const auto reaped = reap(pid, kProcessLimit, {})) reapedKb = reaped->second;
         }
         peakKb = std::max({peakKb, seenKb, reapedKb});
     }

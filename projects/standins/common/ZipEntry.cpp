@@ -25,6 +25,14 @@ std::string withoutZip64(const std::string& extra)
     return kept;
 }
 
+// The comment minizip can write beside an entry: none where the entry's sizes need a zip64 field,
+// which minizip puts after the comment in the directory record, where no reader looks for it (the
+// archive could not be read again). No map shows an entry's comment.
+const char* writableComment(const std::string& comment, bool zip64)
+{
+    return zip64 || comment.empty() ? nullptr : comment.c_str();
+}
+
 } // namespace
 
 uint32_t dosDate(std::time_t time)
@@ -40,9 +48,9 @@ bool addZipEntry(zipFile zip, const std::string& name, const void* data, size_t 
 {
     zip_fileinfo info{};
     info.dosDate = dosDate(std::time(nullptr));
-    if (zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0,
-                              comment.empty() ? nullptr : comment.c_str(), Z_DEFLATED, Z_DEFAULT_COMPRESSION,
-                              size > 0xFFFFFFFFu) != ZIP_OK)
+    const bool zip64 = size >= 0xFFFFFFFFu;
+    if (zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, writableComment(comment, zip64),
+                              Z_DEFLATED, Z_DEFAULT_COMPRESSION, zip64) != ZIP_OK)
         return false;
     bool ok = true;
     // One write takes at most 4 GiB - 1.
@@ -68,14 +76,10 @@ bool addStoredEntry(zipFile zip, const zip::StoredEntry& entry, const std::strin
     const std::string local = withoutZip64(entry.localExtra);
     const std::string central = withoutZip64(entry.centralExtra);
     const bool zip64 = entry.info.uncompressedSize >= 0xFFFFFFFFu || entry.info.compressedSize >= 0xFFFFFFFFu;
-    // minizip puts the zip64 field it adds to the directory record after the entry's comment, where
-    // no reader looks for it, and the archive could not be read again: such an entry goes without
-    // its comment (which no map shows).
-    const std::string written = zip64 ? std::string() : comment;
     // The encryption and UTF-8 name bits travel; minizip sets the rest from what it writes.
     const uLong flagBase = entry.flag & 0x0801u;
     if (zipOpenNewFileInZip4_64(zip, name.c_str(), &info, local.data(), uInt(local.size()), central.data(),
-                                uInt(central.size()), written.empty() ? nullptr : written.c_str(),
+                                uInt(central.size()), writableComment(comment, zip64),
                                 entry.info.method, Z_DEFAULT_COMPRESSION, 1, -MAX_WBITS, DEF_MEM_LEVEL,
                                 Z_DEFAULT_STRATEGY, nullptr, 0, entry.versionMadeBy, flagBase, zip64) != ZIP_OK)
         return false;
