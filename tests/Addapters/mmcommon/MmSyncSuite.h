@@ -45,8 +45,16 @@ inline std::string Describe(const WrittenTopic& w)
     std::string out = bn::com::utf16ToUtf8(w.text) + " notes=" + bn::com::utf16ToUtf8(w.notes) +
                       " priority=" + std::to_string(w.task.priority) + " complete=" + std::to_string(w.task.complete) +
                       " hours=" + std::to_string(w.task.durationHours) + " unit=" + std::to_string(w.task.durationUnit) +
-                      " start=" + std::to_string(w.task.start) + " font=" + bn::com::utf16ToUtf8(w.font.name) +
-                      " link=" + bn::com::utf16ToUtf8(w.address);
+                      " start=" + std::to_string(w.task.start) + " due=" + std::to_string(w.task.due) +
+                      " categories=" + bn::com::utf16ToUtf8(w.task.categories) +
+                      " resources=" + bn::com::utf16ToUtf8(w.task.resources) + " font=" + bn::com::utf16ToUtf8(w.font.name) +
+                      " " + std::to_string(w.font.size) + (w.font.bold ? " bold" : "") + (w.font.italic ? " italic" : "") +
+                      (w.font.underline ? " underline" : "") + (w.font.strikeOut ? " struck" : "");
+    for (const auto& [what, c] : {std::pair{" fill=", w.fill}, std::pair{" text colour=", w.textColor}})
+        out += what + std::to_string(c.alpha) + "/" + std::to_string(c.red) + "/" + std::to_string(c.green) + "/" +
+               std::to_string(c.blue);
+    out += std::string(" link=") + (w.link ? "yes " : "no ") + bn::com::utf16ToUtf8(w.address) + " " +
+           bn::com::utf16ToUtf8(w.arguments);
     for (const auto& [name, value] : w.attributes)
         out += " " + bn::com::utf16ToUtf8(name) + "=" + bn::com::utf16ToUtf8(value);
     return out;
@@ -110,9 +118,14 @@ template <class Version> class MmSync : public MmStandInTest<Version>
             const std::vector<WrittenTopic> expected = WrittenBelow(whole, true);
             const std::vector<WrittenTopic>& got = refreshed[size_t(m)];
             EXPECT_EQ(expected.size(), got.size());
-            for (size_t i = 0; i < std::min(expected.size(), got.size()); ++i)
-                EXPECT_TRUE(expected[i] == got[i])
+            for (size_t i = 0; i < std::min(expected.size(), got.size()); ++i) {
+                WrittenTopic have = got[i];
+                // Version 5 knows no strike-out: a whole write has none, where a refresh leaves
+                // MindManager's as it was.
+                if (Version::number == 5) have.font.strikeOut = expected[i].font.strikeOut;
+                EXPECT_TRUE(expected[i] == have)
                     << "refreshed: " << Describe(got[i]) << "\nwritten whole: " << Describe(expected[i]);
+            }
         }
     }
 };
