@@ -230,6 +230,7 @@ TEST_F(Bndoc, ExitStatuses)
         {{"build", dir + "/map.json", dir + "/nofolder/x.bnp"}, 1, "Failed to open specified file."},
         {{"build", dir + "/map.json", dir + "/x.doc"}, 1, "no document adapter"},
         {{"convert", dir + "/damaged.bnp", dir + "/x.bn"}, 1, "damaged"},
+        {{"build", dir + "/map.json", dir + "/folder.bnp"}, 1, "folder.bnp: It is a folder, not a file: the document was not saved"},
     };
     for (const Case& c : cases) {
         std::string line;
@@ -241,6 +242,33 @@ TEST_F(Bndoc, ExitStatuses)
         EXPECT_NE(std::string::npos, r.err.find(c.message)) << r.err;
     }
     EXPECT_FALSE(std::filesystem::exists(dir + "/x.bnp"));
+}
+
+// A map of some KB whose topics nest 990 levels deep is dumped in a few MB: lines are indented no
+// deeper than a few dozen levels (it took 95 MB of blanks).
+TEST_F(Bndoc, ADeeplyNestedMapIsDumpedWithoutMegabytesOfIndentation)
+{
+    constexpr int kDepth = 990;
+    std::string xml = "<project><tasks>";
+    for (int i = 0; i < kDepth; ++i)
+        xml += "<task name=\"t\">";
+    for (int i = 0; i < kDepth; ++i)
+        xml += "</task>";
+    writeText(dir + "/nested.bn", xml + "</tasks></project>");
+
+    const ProcessRun r = bndoc({"dump", dir + "/nested.bn"});
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_LT(r.out.size(), size_t(8) << 20);
+    size_t names = 0, widestIndent = 0;
+    for (size_t at = 0; at < r.out.size();) {
+        const size_t end = std::min(r.out.find('\n', at), r.out.size());
+        const std::string_view line(r.out.data() + at, end - at);
+        names += line.find("\"name\": \"t\"") != std::string_view::npos;
+        widestIndent = std::max(widestIndent, std::min(line.find_first_not_of(' '), line.size()));
+        at = end + 1;
+    }
+    EXPECT_EQ(size_t(kDepth), names) << "every topic is there";
+    EXPECT_LE(widestIndent, 80u);
 }
 
 TEST_F(Bndoc, FindsAdaptersOnlyThroughTheRegistry)

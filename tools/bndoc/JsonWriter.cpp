@@ -12,6 +12,9 @@ namespace
 
 // What a sink is handed at a time, and the UTF-16 units of a long text converted at a time.
 constexpr size_t kPiece = 64 * 1024;
+// Levels deeper than this are indented no further: a map nested a thousand levels deep would
+// otherwise be written as megabytes of blanks.
+constexpr size_t kMostIndentedLevels = 32;
 
 } // namespace
 
@@ -30,7 +33,7 @@ void JsonWriter::HandOnFull()
 void JsonWriter::NewLine()
 {
     m_text += '\n';
-    m_text.append(2 * m_levels.size(), ' ');
+    m_text.append(2 * std::min(m_levels.size(), kMostIndentedLevels), ' ');
 }
 
 void JsonWriter::BeforeValue()

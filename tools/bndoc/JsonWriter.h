@@ -1,5 +1,6 @@
 // JSON text written in call order, so object members keep the order they are given in. Containers
-// are indented one member per line; an array begun as inline stays on one line. Without a sink the
+// are indented one member per line (up to a depth, beyond which lines are indented no further); an
+// array begun as inline stays on one line. Without a sink the
 // text is kept whole (Text()); with one it is handed on in pieces as it is written, so that a
 // document of long texts is never held twice over as JSON.
 #pragma once

@@ -22,6 +22,8 @@ std::u16string CDocumentStream::SaveProblem(int error)
     case EROFS:
         return u"The file is write-protected: the document was not saved. Save it under another name or in "
                u"another folder.";
+    case EISDIR:
+        return u"It is a folder, not a file: the document was not saved. Save it under a file name.";
     default:
         return {};
     }

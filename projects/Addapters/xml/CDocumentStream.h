@@ -48,7 +48,7 @@ class CDocumentStream
     // The first failure of a Write or AddZipEntryFromMemory, or S_OK.
     HRESULT Failure() const { return m_hrFailure; }
     // Why the save failed, in words for the user, when the reason is one the user can act on: the
-    // content (it could not be opened again), a full disk, a write-protected file; else empty.
+    // content (it could not be opened again), a full disk, a write-protected file, a folder; else empty.
     const std::u16string& Problem() const { return m_problem; }
     // The words for a save that failed with `error` (an errno value); empty for other failures.
     static std::u16string SaveProblem(int error);

@@ -340,6 +340,7 @@ bool writeMmap(const std::string& path, const MapDocument& map, std::string& err
     // Why the file cannot be written, as a user can act on it.
     const auto refuse = [&](int e, const char* otherwise) {
         const std::string why = e == ENOSPC || e == EDQUOT ? "the disk is full"
+                                : e == EISDIR              ? "it is a folder, not a file"
                                 : e != 0                   ? std::strerror(e)
                                                            : otherwise;
         error = "The map cannot be saved as " + file + ": " + why + ".";
