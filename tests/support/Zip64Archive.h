@@ -17,6 +17,7 @@ struct Zip64Entry {
     uint32_t crcFlip = 0; // bits flipped in the recorded CRC-32: damaged data
     std::string comment;  // the directory record's
     uint64_t claimedSize = 0; // the size its records give, when not the data's (a member never read)
+    uint64_t claimedPacked = 0; // the packed size its records give, when not the packed data's (forged)
 };
 
 // `data` deflated, raw, as an entry holds it.
@@ -70,7 +71,7 @@ inline std::string zip64Archive(const std::vector<Zip64Entry>& entries)
             put(b, 1, 2);
             put(b, 16, 2);
             put(b, e.claimedSize ? e.claimedSize : e.data.size(), 8);
-            put(b, packed.size(), 8);
+            put(b, e.claimedPacked ? e.claimedPacked : packed.size(), 8);
             if (central) b += e.comment;
         }
         archive += packed;

@@ -99,6 +99,8 @@ size_t ArchiveFile::readAt(void* buf, size_t size)
 {
     const size_t left = pos_ < size_ ? size_ - pos_ : 0;
     const size_t wanted = size < left ? size : left;
+    if (wanted == 0)
+        return 0;
     if (data_) {
         std::memcpy(buf, data_ + pos_, wanted);
         return wanted;
@@ -155,10 +157,10 @@ long ZCALLBACK ArchiveFile::seek(voidpf, voidpf stream, ZPOS64_T offset, int ori
     case ZLIB_FILEFUNC_SEEK_END: base = f->size_; break;
     default: return -1;
     }
-    const ZPOS64_T target = base + offset;
-    if (target > f->size_)
-        return -1;
-    f->pos_ = static_cast<size_t>(target);
+    // minizip moves back by an offset that wraps around (an unsigned long gone below 0), and past
+    // the end as in a file (reads there fail): it steps over a torn extra field of a directory record
+    // by its claimed length, which may run past the archive's end, and reads nothing there.
+    f->pos_ = static_cast<size_t>(base + offset);
     return 0;
 }
 

@@ -222,6 +222,15 @@ bool readArchive(const std::string& path, MapDocument& map, std::string& error)
                        : file + " is not a map: it holds no Document.xml.";
         return false;
     }
+    // An entry that claims more packed bytes than the whole file holds: its records lie (a forged
+    // archive, or one damaged), whatever it holds.
+    for (const zip::EntryInfo& entry : entries)
+        if (entry.compressedSize > zip.archiveSize()) {
+            error = "The map " + file + " is damaged: its entry \"" + entry.name + "\" claims " +
+                    std::to_string(entry.compressedSize) + " packed bytes, in a file of " +
+                    std::to_string(zip.archiveSize()) + " bytes.";
+            return false;
+        }
     zip::UnpackBudget budget(zip.archiveSize(), MmapLimits::Memory);
     const zip::EntryInfo& info = entries[document];
     if (info.uncompressedSize > MmapLimits::DocumentXml)

@@ -318,6 +318,7 @@ struct ZipItem {
     std::string repeat;
     size_t times = 0;
     std::string tail;
+    std::string extra; // the extra field of both its records, as it stands
 };
 
 // Document.xml of `xml`, with `mib` MiB of `unit` over and over where the marker '\x01' stands,
@@ -387,7 +388,8 @@ inline bool writeZip(const std::string& path, const std::vector<ZipItem>& items,
     for (const ZipItem& item : items) {
         zip_fileinfo info{};
         info.dosDate = item.dosDate;
-        ok = ok && zipOpenNewFileInZip64(zip, item.name.c_str(), &info, nullptr, 0, nullptr, 0,
+        ok = ok && zipOpenNewFileInZip64(zip, item.name.c_str(), &info, item.extra.data(), uInt(item.extra.size()),
+                                         item.extra.data(), uInt(item.extra.size()),
                                          item.comment.empty() ? nullptr : item.comment.c_str(), Z_DEFLATED,
                                          Z_DEFAULT_COMPRESSION, 0) == ZIP_OK;
         ok = ok && zipWriteInFileInZip(zip, item.bytes.data(), unsigned(item.bytes.size())) == ZIP_OK;

@@ -246,6 +246,45 @@ TEST(MmapFile, AMemberAfterAStubWithATornExtraFieldIsSavedReadable)
     EXPECT_EQ(entryText(saved, "bin/UNUSED.bin"), std::string(4096, 'u'));
 }
 
+// A member nobody reads whose last extra record claims more bytes than the field holds, past the
+// archive's end: the map opens and its save keeps the member, readable. Before, the whole map was
+// refused as no zip archive.
+TEST(MmapFile, AMemberWithATornExtraFieldIsKept)
+{
+    const std::string dir = bn::test::makeTempDir("tornextra");
+    const std::string path = dir + "/torn.mmap", saved = dir + "/saved.mmap";
+    ZipItem torn("xsd/unused.xsd", std::string(100, 'u'));
+    torn.extra = std::string("\x99\x99\x40\x00" "abcd", 8); // claims 64 bytes, holds 4
+    ASSERT_TRUE(writeZip(path, {{"Document.xml", mapXml(centralXml(captionXml("Project")))}, torn}));
+    MapDocument again;
+    ASSERT_EQ(savedAndOpenedAgain(path, saved, again), "");
+    EXPECT_EQ(again.central().text, u"Project");
+    EXPECT_EQ(entryText(saved, "xsd/unused.xsd"), std::string(100, 'u'));
+}
+
+// Records that claim more packed bytes than the file holds (a directory's 4 GiB - 1, a zip64 field's
+// 2^62) refuse the map as damaged, naming the entry. Before, the map took "more memory than a map
+// may", naming none.
+TEST(MmapFile, AnEntryClaimingMorePackedBytesThanTheFileIsNamedAsDamaged)
+{
+    const std::string dir = bn::test::makeTempDir("forgedsize");
+    for (const uint64_t claimed : {uint64_t(0xFFFFFFFFu), uint64_t(1) << 62}) {
+        SCOPED_TRACE(claimed);
+        const std::string path = dir + "/forged" + std::to_string(claimed) + ".mmap";
+        bn::test::Zip64Entry forged{"xsd/forged.xsd", std::string(1000, 'f'), true};
+        forged.claimedPacked = claimed;
+        std::ofstream(path, std::ios::binary)
+            << bn::test::zip64Archive({{"Document.xml", mapXml(centralXml(captionXml("Project"))), true}, forged});
+        MapDocument map;
+        std::string error;
+        EXPECT_FALSE(readMmap(path, map, error));
+        EXPECT_NE(error.find("is damaged: its entry \"xsd/forged.xsd\" claims " + std::to_string(claimed) +
+                             " packed bytes, in a file of "),
+                  std::string::npos)
+            << error;
+    }
+}
+
 // A member nobody reads whose records give it more than 4 GiB, with a comment: the saved map reads
 // again with the member as stored, without the comment (minizip reads such a comment from inside
 // the zip64 field, and writes its zip64 field after one, where no reader looks: the saved map was
