@@ -406,12 +406,71 @@ TEST_F(Bndoc, AttachmentsOfBlankDataAreRefusedWithTheEntryBeyondTheirBudget)
     const ProcessRun r = bndoc({"dump", map});
     const long standInKb = killAndReapChildren();
     EXPECT_EQ(1, r.status);
-    EXPECT_NE(std::string::npos, r.err.find("its attachment \"bin/Z1.bin\" would take its attachments and pictures to "
-                                            "134.2 MB unpacked from 0.1 MB"))
+    EXPECT_NE(std::string::npos, r.err.find("its attachment \"bin/Z2.bin\" would take its attachments and pictures to "
+                                            "201.3 MB unpacked from a file of 0.8 MB"))
         << r.err;
     EXPECT_LT(r.peakKb / 1024, 400 * kPeakSlack);
     EXPECT_LT(standInKb / 1024, 400 * kPeakSlack) << "the MindManager stand-in";
     RecordProperty("dump_peaks_kb", std::to_string(r.peakKb) + " " + std::to_string(standInKb));
+}
+
+// A .bnp under 1 MB whose fifteen attachments each hold 64 MiB of zeros, saved as a map of
+// MindManager: the stand-in holds each attachment packed as it takes it (within 400 MB, where it
+// took 993), and the map it writes opens again with every attachment whole, as does one whose two
+// attachments of 40 MiB of log lines pack about 250 times each (refused before, as only a forged
+// archive unpacks so far together): the writer keeps the file large enough for them.
+TEST_F(Bndoc, AttachmentsThatPackFarAreSavedAsAMapThatOpensAgain)
+{
+    useMindManager();
+    constexpr size_t kZeros = 64u << 20, kLog = 40u << 20;
+    {
+        std::ofstream zeros(dir + "/files/zeros.bin", std::ios::binary);
+        const std::string mib(1u << 20, '\0');
+        for (size_t i = 0; i < (kZeros >> 20); ++i)
+            zeros << mib;
+    }
+    for (const char* which : {"a", "b"}) {
+        std::string lines = std::string("2026-12-18 01:00:00 INFO worker-") + which + " served /api/items in 3 ms\n" +
+                            "2026-12-18 01:00:01 INFO worker-1 served /api/items/37 in 12 ms\n";
+        std::string log;
+        while (log.size() < (1u << 20))
+            log += lines;
+        log.resize(1u << 20);
+        std::ofstream out(dir + "/files/" + which + ".log", std::ios::binary);
+        for (size_t i = 0; i < (kLog >> 20); ++i)
+            out << log;
+    }
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;
+        size_t size;
+    } cases[] = {{"zeros", std::vector<std::string>(15, "files/zeros.bin"), kZeros},
+                 {"logs", {"files/a.log", "files/b.log"}, kLog}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string list;
+        for (size_t i = 0; i < c.files.size(); ++i)
+            list += std::string(i ? ", " : "") + "{\"name\": \"a" + std::to_string(i) + ".bin\", \"file\": \"" +
+                    c.files[i] + "\"}";
+        writeText(dir + "/" + c.name + ".json", "{\"tasks\": [{\"name\": \"Files\", \"attachments\": [" + list + "]}]}");
+        const std::string bnp = dir + "/" + c.name + ".bnp", mmap = dir + "/" + c.name + ".mmap";
+        ASSERT_EQ(0, bndoc({"build", dir + "/" + c.name + ".json", bnp}).status);
+        ASSERT_LT(std::filesystem::file_size(bnp), 1u << 20);
+
+        ProcessRun r = runProgram("bndoc", {"convert", bnp, mmap}, std::chrono::minutes(3));
+        const long standInKb = killAndReapChildren();
+        ASSERT_EQ(0, r.status) << r.err;
+        EXPECT_LT(standInKb / 1024, 400 * kPeakSlack) << "the MindManager stand-in";
+        RecordProperty(std::string(c.name) + "_convert_peaks_kb", std::to_string(r.peakKb) + " " + std::to_string(standInKb));
+
+        r = runProgram("bndoc", {"dump", mmap}, std::chrono::minutes(3));
+        killAndReapChildren();
+        ASSERT_EQ(0, r.status) << r.err;
+        const QJsonArray attachments = parse(r.out)["tasks"].toArray()[0].toObject()["attachments"].toArray();
+        ASSERT_EQ(qsizetype(c.files.size()), attachments.size());
+        for (const QJsonValue& a : attachments)
+            EXPECT_EQ(c.size, size_t(a.toObject()["size"].toInteger()));
+    }
 }
 
 // A map of some KB whose central topic's caption is 56 MiB: the caption is both the task's name and

@@ -8,17 +8,12 @@ UnpackBudget::Verdict UnpackBudget::take(const EntryInfo& entry, uint64_t factor
     const uint64_t inflated = entry.uncompressedSize;
     if (entry.compressedSize > archiveSize_ - packed_) return Verdict::Bomb;
     if (!InflatesBelievably(inflated, entry.compressedSize)) return Verdict::Bomb;
-    // The packed bytes are within the archive's size, and so is their sum.
-    if (together && (inflated > UINT64_MAX - togetherInflated_ ||
-                     !InflatesBelievably(togetherInflated_ + inflated, togetherPacked_ + entry.compressedSize)))
+    if (together && (inflated > UINT64_MAX - togetherInflated_ || !TogetherFits(togetherInflated_ + inflated, archiveSize_)))
         return Verdict::BombTogether;
     if (factor != 0 && inflated > (memory_ - used_) / factor) return Verdict::OverMemory;
     used_ += inflated * factor;
     packed_ += entry.compressedSize;
-    if (together) {
-        togetherInflated_ += inflated;
-        togetherPacked_ += entry.compressedSize;
-    }
+    if (together) togetherInflated_ += inflated;
     return Verdict::Take;
 }
 

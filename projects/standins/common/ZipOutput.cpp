@@ -1,6 +1,8 @@
 #include "standins/common/ZipOutput.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <ioapi.h>
 #include <string>
 
@@ -39,6 +41,8 @@ struct ZipOutput::Io {
         errno = 0;
         const uLong written = stdio().zwrite_file(nullptr, stream, buffer, size);
         if (written != size) note(opaque);
+        uint64_t& end = static_cast<ZipOutput*>(opaque)->m_end;
+        end = std::max<uint64_t>(end, stdio().ztell64_file(nullptr, stream));
         return written;
     }
     static ZPOS64_T ZCALLBACK tell(voidpf, voidpf stream) { return stdio().ztell64_file(nullptr, stream); }

@@ -6,6 +6,8 @@
 #include "platform/win/Folders.h"
 #include "platform/win/SaveFile.h"
 #include "platform/win/ShellOpen.h"
+#include "platform/zip/Packer.h"
+#include "standins/common/ZipEntry.h"
 #include "standins/mindmanager/TopicXml.h"
 
 #include <cerrno>
@@ -97,11 +99,23 @@ HRESULT CMmAttachments::Add(BSTR path, IMmAttachment** attachment)
         return refuse(E_INVALIDARG, quoted + " is larger than 200 MiB and is not attached.");
     MapAttachment added;
     try {
+        // Packed as it is read, as the map's archive will hold it: a file of blank data takes the
+        // memory of its packed bytes, not of its size.
         std::ifstream in(file, std::ios::binary);
-        std::vector<uint8_t> bytes(size_t(st.st_size));
-        if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size())))
-            return refuse(E_ACCESSDENIED, quoted + " cannot be read.");
-        added.bytes = AttachmentBytes(std::move(bytes));
+        if (!in) return refuse(E_ACCESSDENIED, quoted + " cannot be read.");
+        zip::Packer packer;
+        std::vector<char> piece(size_t(1) << 20);
+        uint64_t read = 0;
+        while (in.read(piece.data(), std::streamsize(piece.size())) || in.gcount() > 0) {
+            read += uint64_t(in.gcount());
+            if (read > kMaxAttachmentSize) return refuse(E_INVALIDARG, quoted + " is larger than 200 MiB and is not attached.");
+            if (!packer.feed(piece.data(), size_t(in.gcount()))) return E_OUTOFMEMORY;
+        }
+        if (in.bad()) return refuse(E_ACCESSDENIED, quoted + " cannot be read.");
+        auto entry = std::make_shared<zip::StoredEntry>();
+        if (!packer.finish(*entry)) return E_OUTOFMEMORY;
+        entry->dosDate = dosDate(st.st_mtime);
+        added.bytes = AttachmentBytes::packed(std::move(entry));
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/win/SaveFile.h"
 #include "platform/xml/XmlShape.h"
+#include "platform/zip/Packer.h"
 #include "platform/zip/UnpackBudget.h"
 #include "platform/zip/Unpacker.h"
 #include "platform/zip/ZipReader.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -102,8 +104,8 @@ class AttachmentEntries
             return false;
         case zip::UnpackBudget::Verdict::BombTogether:
             error = "its " + what + " \"" + entry + "\" would take its attachments and pictures to " +
-                    sizeText(budget_.togetherInflated() + info.uncompressedSize) + " unpacked from " +
-                    sizeText(budget_.togetherPacked() + info.compressedSize) + ", as only a damaged or forged archive does";
+                    sizeText(budget_.togetherInflated() + info.uncompressedSize) + " unpacked from a file of " +
+                    sizeText(zip_.archiveSize()) + ", as only a damaged or forged archive does";
             return false;
         case zip::UnpackBudget::Verdict::OverMemory:
             error = "its attachments would unpack to more than " + sizeText(MmapLimits::Memory);
@@ -162,13 +164,29 @@ class AttachmentEntries
     std::string lack_;
 };
 
-// An entry of the attachment's bytes: those packed in another map's archive (or under another name)
-// go as they are packed there, the others deflated here.
-bool addAttachmentEntry(zipFile zip, const std::string& name, const AttachmentBytes& bytes, const std::string& comment)
+// The bytes packed as an archive would store them, for bytes held unpacked; null without memory.
+std::shared_ptr<const zip::StoredEntry> packedBytes(const AttachmentBytes& bytes)
 {
-    if (const zip::StoredEntry* stored = bytes.stored()) return addStoredEntry(zip, *stored, name, comment);
-    const auto whole = bytes.whole();
-    return addZipEntry(zip, name, whole->data(), whole->size(), comment);
+    auto entry = std::make_shared<zip::StoredEntry>();
+    zip::Packer packer;
+    if (!bytes.read([&](const uint8_t* data, size_t size) { return packer.feed(data, size); }) || !packer.finish(*entry))
+        return nullptr;
+    return entry;
+}
+
+// An entry of the bytes as they are, not deflated, written a piece at a time as they unpack.
+bool addUnpackedEntry(zipFile zip, const std::string& name, const AttachmentBytes& bytes, const std::string& comment)
+{
+    zip_fileinfo info{};
+    info.dosDate = dosDate(std::time(nullptr));
+    // An attachment is at most 200 MiB: its sizes need no zip64 field, so its comment stays.
+    if (zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, comment.empty() ? nullptr : comment.c_str(),
+                              0, 0, 0) != ZIP_OK)
+        return false;
+    const bool whole = bytes.read([&](const uint8_t* data, size_t size) {
+        return zipWriteInFileInZip(zip, data, unsigned(size)) == ZIP_OK;
+    });
+    return zipCloseFileInZip(zip) == ZIP_OK && whole;
 }
 
 std::string shapeReason(xml::XmlShape::Excess excess)
@@ -345,6 +363,10 @@ bool writeMmap(const std::string& path, const MapDocument& map, std::string& err
         }
     };
     const std::string xml = documentXml(map, entryOf);
+    // What the reader unpacks together: the entries of attachments and of pictures in notes, each once.
+    uint64_t together = 0;
+    for (const auto& [key, written] : needed)
+        together += written.bytes.size();
 
     // Why the file cannot be written, as a user can act on it.
     const auto refuse = [&](int e, const char* otherwise) {
@@ -365,6 +387,28 @@ bool writeMmap(const std::string& path, const MapDocument& map, std::string& err
         documentWritten = true;
         return addZipEntry(zip, name, xml.data(), xml.size(), comment);
     };
+    // An entry of an attachment or a picture in notes, as its archive stores it or deflated here,
+    // unless the reader would not believe what it unpacks to: then the bytes go in unpacked. That is
+    // an entry that packs beyond what the reader believes of one (a log of the same lines), and the
+    // first entries written, until the file is large enough for what all of them unpack to together.
+    // Whatever their bytes, the map reads again; only its file is larger.
+    const auto addAttachmentEntry = [&](const std::string& name, const AttachmentBytes& bytes,
+                                        const zip::StoredEntry* asStored, const std::string& comment) {
+        const zip::StoredEntry* packed = asStored ? asStored : bytes.stored();
+        std::shared_ptr<const zip::StoredEntry> packedHere;
+        if (!packed && bytes.size() > zip::UnpackBudget::FreeInflation) {
+            packedHere = packedBytes(bytes);
+            if (!packedHere) return false;
+            packed = packedHere.get();
+        }
+        if ((packed && !zip::UnpackBudget::InflatesBelievably(bytes.size(), packed->info.compressedSize)) ||
+            !zip::UnpackBudget::TogetherFits(together, output.written()))
+            return addUnpackedEntry(zip, name, bytes, comment);
+        if (asStored) return addStoredEntry(zip, *asStored);
+        if (packed) return addStoredEntry(zip, *packed, name, comment);
+        const auto whole = bytes.whole();
+        return addZipEntry(zip, name, whole->data(), whole->size(), comment);
+    };
     if (map.archive) {
         for (const MapArchive::Entry& entry : map.archive->entries) {
             const zip::StoredEntry& stored = entry.stored;
@@ -384,18 +428,25 @@ bool writeMmap(const std::string& path, const MapDocument& map, std::string& err
             const AttachmentBytes& bytes = it->second.bytes;
             const bool same = bytes.stored() == &stored ||
                               (bytes.size() == stored.info.uncompressedSize && bytes.crc() == stored.info.crc);
-            ok = same ? addStoredEntry(zip, stored) : addAttachmentEntry(zip, it->second.name, bytes, stored.comment);
+            ok = addAttachmentEntry(it->second.name, bytes, same ? &stored : nullptr, stored.comment);
             needed.erase(it);
         }
     }
     if (ok && !documentWritten) ok = writeDocument("Document.xml", {});
     for (const auto& [key, written] : needed) {
         if (!ok) break;
-        ok = addAttachmentEntry(zip, written.name, written.bytes, std::string(kArchiveScheme) + written.name);
+        ok = addAttachmentEntry(written.name, written.bytes, nullptr, std::string(kArchiveScheme) + written.name);
     }
     const char* comment = map.archive && !map.archive->comment.empty() ? map.archive->comment.c_str() : nullptr;
     if (!output.close(comment)) ok = false;
     if (!ok) return refuse(output.error(), "the archive cannot be written");
+    // Written as above, the file is large enough for its attachments; should it not be, it is not
+    // saved, rather than saved as a map that does not open again.
+    if (!zip::UnpackBudget::TogetherFits(together, output.written())) {
+        error = "The map cannot be saved as " + file + ": its attachments and pictures would unpack to " +
+                sizeText(together) + " from a file of " + sizeText(output.written()) + ", which the map would not open with.";
+        return false;
+    }
     if (const int e = save.commit(); e != 0) return refuse(e, "");
     return true;
 }

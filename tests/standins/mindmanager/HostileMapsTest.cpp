@@ -169,8 +169,8 @@ TEST(HostileMaps, AnAttachmentEntryNamedByManyAttachmentsIsUnpackedOnce)
 }
 
 // A map of some hundred KB whose twelve attachments each unpack to 64 MiB of zeros, in entries of
-// their own: each is within what one entry may unpack to, together they are not, and the map is
-// refused naming the entry beyond, before any is unpacked whole. Before, it opened at 757 MB, and a
+// their own: each is within what one entry may unpack to, together they are not (beyond 200 times
+// the file), and the map is refused naming the entry beyond, before any is unpacked whole. Before, it opened at 757 MB, and a
 // file of 4 MB could take 4 GB.
 TEST(HostileMaps, AttachmentsOfBlankDataAddUpOnlyAsOneEntryMay)
 {
@@ -184,7 +184,8 @@ TEST(HostileMaps, AttachmentsOfBlankDataAddUpOnlyAsOneEntryMay)
 
     const Outcome out = openInChild(path, [](const MapDocument&) { return std::string(); });
     EXPECT_FALSE(out.opened);
-    EXPECT_NE(out.error.find("its attachment \"bin/A1.bin\" would take its attachments and pictures to 134.2 MB"),
+    EXPECT_NE(out.error.find("its attachment \"bin/A2.bin\" would take its attachments and pictures to 201.3 MB "
+                             "unpacked from a file of 0.8 MB"),
               std::string::npos)
         << out.error;
     EXPECT_LT(out.growthMb, 100 * kSlack) << "before, 757 MB";
