@@ -368,6 +368,7 @@ void RichTextControl::runCommand(EditorCommand command)
     case EditorCommand::Find: findNext(); break;
     case EditorCommand::Help:
         dialogs().showMessage(this, QStringLiteral("Ctrl+B bold, Ctrl+I italic, Ctrl+U underline\n"
+                                                   "Tab next cell, Shift+Tab cell before (in a table)\n"
                                                    "Ctrl+Z undo, Ctrl+Y redo\n"
                                                    "Ctrl+click on a link opens it; a double click does too."));
         break;

@@ -420,6 +420,15 @@ TEST_F(ControlTest, TabMovesBetweenTableCellsInTheTextsFont)
     EXPECT_EQ(control.caretFormat().face, "Arial");
     EXPECT_EQ(control.caretFormat().size, 12);
     EXPECT_EQ(control.toPlainText().count('\t'), 0);
+    // A column and a row put in take the font of the cells beside them.
+    control.runCommand(EditorCommand::InsertColumn);
+    control.runCommand(EditorCommand::InsertRow);
+    ASSERT_EQ(table->rows(), 4);
+    for (const auto& [r, c] : {std::pair{0, 1}, std::pair{3, 0}, std::pair{3, 1}}) {
+        control.setTextCursor(table->cellAt(r, c).firstCursorPosition());
+        EXPECT_EQ(control.caretFormat().face, "Arial") << r << " " << c;
+        EXPECT_EQ(control.caretFormat().size, 12) << r << " " << c;
+    }
 
     // Cells merged across are one stop; Shift+Tab in the first cell stays there.
     const QString row = QStringLiteral("\\trowd\\cellx1000\\clmgf\\cellx2000\\clmrg\\cellx3000\\intbl a\\cell b\\cell\\cell\\row");
