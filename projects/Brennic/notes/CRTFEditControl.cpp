@@ -112,6 +112,7 @@ void CRTFEditControl::ReportChange()
 void CRTFEditControl::SetRtfText(const QString& text)
 {
     m_loadedText = text;
+    m_defaultFontDue = true;
     m_control->setRichText(text.isEmpty() ? QStringLiteral("{\\rtf\\ansi}") : text);
     // A text too long to show whole is the control's to give back, more compactly than this copy.
     if (m_control->isCut()) m_loadedText = QString();
@@ -192,8 +193,13 @@ void CRTFEditControl::UpdateFormatBar()
     m_updatingBar = true;
     const auto [line, column] = m_control->caretPosition();
     bn::richtext::CaretFormat f = m_control->caretFormat();
-    if (line == 0 && column == 0 && !m_control->hasContent() && g_pParams) {
-        // An empty note at its start types in the default notes font of the settings.
+    const bool empty = !m_control->hasContent();
+    if (!empty) m_defaultFontDue = true;
+    if (line == 0 && column == 0 && empty && m_defaultFontDue && g_pParams) {
+        // An empty note at its start types in the default notes font of the settings: once, when it
+        // is shown or has become empty, so that a format the user then switches on (Ctrl+B as the
+        // first key) is what the first character takes.
+        m_defaultFontDue = false;
         const FontLevel& level = g_pParams->FontLevels[CParams::LevelNoteALL];
         f.face = QString::fromStdU16String(level.FontName);
         f.size = std::abs(level.FontSize);

@@ -119,6 +119,7 @@ private:
     COLORREF m_backColour = 0xFFFFFF;
     QString m_loadedText;
     bool m_updatingBar = false;
+    bool m_defaultFontDue = true; // an empty note has yet to take the default notes font
     QToolBar* m_mainBar = nullptr;
     QToolBar* m_formatBar = nullptr;
     QComboBox* m_fontList = nullptr;

@@ -46,6 +46,22 @@ QTextList* listAtLevel(const QTextBlock& block, const QTextListFormat& format)
     return before ? before : walk(false);
 }
 
+// The font and colour of `text`, as far as it states them.
+QTextCharFormat fontOf(const QTextCharFormat& text)
+{
+    QTextCharFormat font;
+    font.setFont(text.font(), QTextCharFormat::FontPropertiesSpecifiedOnly);
+    if (text.hasProperty(QTextFormat::ForegroundBrush)) font.setForeground(text.foreground());
+    return font;
+}
+
+// New cells type in `font`: an empty cell's paragraph format is what its first character takes.
+void giveFont(QTextTableCell cell, const QTextCharFormat& font)
+{
+    QTextCursor c = cell.firstCursorPosition();
+    c.mergeBlockCharFormat(font);
+}
+
 } // namespace
 
 RichTextControl::RichTextControl(QWidget* parent)
@@ -352,6 +368,7 @@ void RichTextControl::runCommand(EditorCommand command)
     case EditorCommand::Find: findNext(); break;
     case EditorCommand::Help:
         dialogs().showMessage(this, QStringLiteral("Ctrl+B bold, Ctrl+I italic, Ctrl+U underline\n"
+                                                   "Tab next cell, Shift+Tab cell before (in a table)\n"
                                                    "Ctrl+Z undo, Ctrl+Y redo\n"
                                                    "Ctrl+click on a link opens it; a double click does too."));
         break;
@@ -441,13 +458,7 @@ void RichTextControl::numberInTextsFont(const QTextCursor& selection)
         const QTextBlock block = walk.block();
         const QTextCharFormat own = block.charFormat();
         const bool sized = own.hasProperty(QTextFormat::FontPointSize) || own.hasProperty(QTextFormat::FontPixelSize);
-        if (!sized && block.begin() != block.end()) {
-            const QTextCharFormat text = block.begin().fragment().charFormat();
-            QTextCharFormat font;
-            font.setFont(text.font(), QTextCharFormat::FontPropertiesSpecifiedOnly);
-            if (text.hasProperty(QTextFormat::ForegroundBrush)) font.setForeground(text.foreground());
-            walk.mergeBlockCharFormat(font);
-        }
+        if (!sized && block.begin() != block.end()) walk.mergeBlockCharFormat(fontOf(block.begin().fragment().charFormat()));
         if (!walk.movePosition(QTextCursor::NextBlock) || walk.position() > end) break;
     }
 }
@@ -495,15 +506,78 @@ void RichTextControl::insertTable(int rows, int columns)
     for (int i = 0; i < columns; ++i) widths << QTextLength(QTextLength::FixedLength, 96);
     f.setColumnWidthConstraints(widths);
     QTextCursor c = textCursor();
-    c.insertTable(std::clamp(rows, 1, 500), std::clamp(columns, 1, 63), f);
-    setTextCursor(c);
+    // The cells type in the text's font where the table goes, not in the document's default.
+    const QTextCharFormat font = fontOf(c.charFormat());
+    c.beginEditBlock();
+    QTextTable* table = c.insertTable(std::clamp(rows, 1, 500), std::clamp(columns, 1, 63), f);
+    for (int row = 0; row < table->rows(); ++row)
+        for (int column = 0; column < table->columns(); ++column) giveFont(table->cellAt(row, column), font);
+    c.endEditBlock();
+    setTextCursor(table->cellAt(0, 0).firstCursorPosition());
 }
 
 void RichTextControl::insertTableRow()
 {
     QTextTable* table = textCursor().currentTable();
     if (!table) return;
-    table->insertRows(table->cellAt(textCursor()).row() + 1, 1);
+    insertRowWithFont(*table, table->cellAt(textCursor()).row() + 1);
+}
+
+void RichTextControl::insertRowWithFont(QTextTable& table, int row)
+{
+    // Each new cell takes the font of the cell above it.
+    QTextCursor edit = textCursor();
+    edit.beginEditBlock();
+    table.insertRows(row, 1);
+    for (int column = 0; column < table.columns(); ++column) {
+        const QTextTableCell cell = table.cellAt(row, column);
+        if (cell.row() != row || row == 0) continue;
+        giveFont(cell, fontOf(table.cellAt(row - 1, column).firstCursorPosition().charFormat()));
+    }
+    edit.endEditBlock();
+}
+
+bool RichTextControl::moveToCell(bool forward)
+{
+    QTextTable* table = textCursor().currentTable();
+    if (!table) return false;
+    const QTextTableCell cell = table->cellAt(textCursor());
+    int row = cell.row();
+    QTextTableCell next;
+    if (forward) {
+        // The next cell in reading order that begins in its row; cells merged down from a row above are
+        // passed over.
+        int column = cell.column() + cell.columnSpan();
+        while (!next.isValid()) {
+            if (column >= table->columns()) {
+                ++row;
+                column = 0;
+            }
+            if (row >= table->rows()) break;
+            const QTextTableCell candidate = table->cellAt(row, column);
+            if (candidate.row() == row && candidate.column() == column) next = candidate;
+            else column = candidate.column() + candidate.columnSpan();
+        }
+        if (!next.isValid()) {
+            // Past the last cell a new row begins, as in a word processor.
+            insertRowWithFont(*table, table->rows());
+            next = table->cellAt(table->rows() - 1, 0);
+        }
+    } else {
+        int column = cell.column() - 1;
+        while (!next.isValid()) {
+            if (column < 0) {
+                --row;
+                column = table->columns() - 1;
+            }
+            if (row < 0) return true; // the first cell: the caret stays
+            const QTextTableCell candidate = table->cellAt(row, column);
+            if (candidate.row() == row) next = candidate;
+            else column = candidate.column() - 1;
+        }
+    }
+    setTextCursor(next.lastCursorPosition());
+    return true;
 }
 
 void RichTextControl::insertTableColumn()
@@ -513,12 +587,21 @@ void RichTextControl::insertTableColumn()
     QTextTableFormat f = table->format();
     QList<QTextLength> widths = f.columnWidthConstraints();
     const int column = table->cellAt(textCursor()).column() + 1;
+    QTextCursor edit = textCursor();
+    edit.beginEditBlock();
     table->insertColumns(column, 1);
+    // Each new cell takes the font of the cell before it.
+    for (int row = 0; row < table->rows(); ++row) {
+        const QTextTableCell cell = table->cellAt(row, column);
+        if (cell.row() == row && cell.column() == column)
+            giveFont(cell, fontOf(table->cellAt(row, column - 1).firstCursorPosition().charFormat()));
+    }
     if (!widths.isEmpty()) {
         widths.insert(std::min<qsizetype>(column, widths.size()), QTextLength(QTextLength::FixedLength, 96));
         f.setColumnWidthConstraints(widths);
         table->setFormat(f);
     }
+    edit.endEditBlock();
 }
 
 void RichTextControl::deleteCells()
@@ -787,6 +870,15 @@ void RichTextControl::keyPressEvent(QKeyEvent* event)
             event->accept();
             return;
         }
+    }
+    // In a table Tab goes to the next cell and Shift+Tab to the one before, as in a word processor.
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool tab = event->key() == Qt::Key_Tab && mods == Qt::NoModifier;
+    const bool backTab = (event->key() == Qt::Key_Backtab && (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) ||
+                         (event->key() == Qt::Key_Tab && mods == Qt::ShiftModifier);
+    if ((tab || backTab) && !isReadOnly() && moveToCell(tab)) {
+        event->accept();
+        return;
     }
     QTextEdit::keyPressEvent(event);
 }

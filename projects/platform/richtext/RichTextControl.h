@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 
+class QTextTable;
+
 namespace bn::richtext {
 
 class RichTextDialogs;
@@ -132,6 +134,10 @@ private:
     void numberInTextsFont(const QTextCursor& selection);
     void changeIndent(int delta);
     void insertTableRow();
+    // A row put in at `row`, its cells in the font of the cells above.
+    void insertRowWithFont(QTextTable& table, int row);
+    // The caret to the next cell of its table (or the one before); false outside a table.
+    bool moveToCell(bool forward);
     void insertTableColumn();
     void deleteCells();
     void changeSelectedCells(const std::function<void(QTextTableCellFormat&)>& change);

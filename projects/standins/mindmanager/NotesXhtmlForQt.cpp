@@ -30,16 +30,38 @@ bool isHtmlBlank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
+// Text (or CDATA) of blanks only.
+bool isBlankText(pugi::xml_node node)
+{
+    if (node.type() != pugi::node_pcdata && node.type() != pugi::node_cdata) return false;
+    for (const char* c = node.value(); *c; ++c)
+        if (!isHtmlBlank(*c)) return false;
+    return true;
+}
+
 // An item with no content: Qt leaves it out, MindManager shows it as an empty line with its number.
 bool isEmptyItem(pugi::xml_node item)
 {
     if (localName(item.name()) != "li") return false;
-    for (pugi::xml_node child = item.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata) return false;
-        for (const char* c = child.value(); *c; ++c)
-            if (!isHtmlBlank(*c)) return false;
-    }
+    for (pugi::xml_node child = item.first_child(); child; child = child.next_sibling())
+        if (!isBlankText(child)) return false;
     return true;
+}
+
+// The list that an item holds before any content of its own ("1." with only "1.1." under it): Qt
+// would leave the item out and number the items after it one less; MindManager shows it as an empty
+// line with its number above the list. Null for any other item.
+pugi::xml_node listOpeningItem(pugi::xml_node item)
+{
+    if (localName(item.name()) != "li") return {};
+    for (pugi::xml_node child = item.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element) {
+            const std::string_view name = localName(child.name());
+            return name == "ol" || name == "ul" ? child : pugi::xml_node();
+        }
+        if (!isBlankText(child)) return {};
+    }
+    return {};
 }
 
 } // namespace
@@ -110,6 +132,9 @@ bool elementForQt(pugi::xml_node element)
         while (element.first_child())
             element.remove_child(element.first_child());
         element.append_child(pugi::node_element).set_name("br");
+        changed = true;
+    } else if (const pugi::xml_node list = listOpeningItem(element)) {
+        element.insert_child_before(pugi::node_element, list).set_name("br");
         changed = true;
     }
     return changed;

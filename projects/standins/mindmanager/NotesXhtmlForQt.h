@@ -1,7 +1,8 @@
 // What of a note's XHTML Qt's HTML reader would read otherwise than MindManager shows it, said in
 // what Qt reads as MindManager shows it: CDATA is text, a space character other than the blank (an
 // ideographic or thin space) stands as it is, a justified paragraph is justified whether CSS or its
-// align attribute says so, indents are in any CSS length, and an empty list item is an item.
+// align attribute says so, indents are in any CSS length, and an empty list item is an item, as is one
+// that holds only the list below it.
 #pragma once
 #include <pugixml.hpp>
 

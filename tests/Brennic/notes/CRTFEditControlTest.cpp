@@ -182,6 +182,34 @@ TEST_F(NotesEditorTest, FormatBarShowsTheFormatAtTheCaret)
     EXPECT_EQ(control().caretFormat().size, 8);
 }
 
+// A format key as the first key in an empty note holds for what is typed next, in the default notes
+// font; pressed again it ends.
+TEST_F(NotesEditorTest, AFormatKeyFirstInAnEmptyNoteHolds)
+{
+    const struct {
+        Qt::Key key;
+        bool bn::richtext::CaretFormat::*on;
+    } keys[] = {{Qt::Key_B, &bn::richtext::CaretFormat::bold},
+                {Qt::Key_I, &bn::richtext::CaretFormat::italic},
+                {Qt::Key_U, &bn::richtext::CaretFormat::underline}};
+    for (const auto& k : keys) {
+        editor->SetRtfText(QString());
+        QTest::mouseClick(control().viewport(), Qt::LeftButton, {}, QPoint(30, 10));
+        QTest::keyClick(editor->Control(), k.key, Qt::ControlModifier);
+        QTest::keyClicks(editor->Control(), "AAA");
+        QTest::keyClick(editor->Control(), k.key, Qt::ControlModifier);
+        QTest::keyClicks(editor->Control(), " bbb");
+        control().selectRange(0, 1, 0, 1);
+        const bn::richtext::CaretFormat first = control().caretFormat();
+        EXPECT_TRUE(first.*k.on) << int(k.key);
+        EXPECT_EQ(first.face, "DejaVu Sans");
+        EXPECT_EQ(first.size, 14);
+        control().selectRange(0, 6, 0, 6);
+        EXPECT_FALSE(control().caretFormat().*k.on) << int(k.key);
+        EXPECT_EQ(control().caretFormat().size, 14);
+    }
+}
+
 TEST_F(NotesEditorTest, CommandsReachTheirOperations)
 {
     editor->SetRtfText(kNote);

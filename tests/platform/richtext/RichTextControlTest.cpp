@@ -386,6 +386,69 @@ TEST_F(ControlTest, AnEditElsewhereKeepsTheNotesTableGridAndParagraphSpacing)
     EXPECT_EQ(table->cellAt(1, 1).columnSpan(), 2);
 }
 
+// Tab goes from cell to cell as in a word processor: on past a merged cell, back with Shift+Tab, a
+// new row past the last cell; and a table's cells, new rows too, type in the font of the text.
+TEST_F(ControlTest, TabMovesBetweenTableCellsInTheTextsFont)
+{
+    control.setRichText(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Rooms\\par}"));
+    QTest::keyClick(&control, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(&control, Qt::Key_Return);
+    control.insertTable(2, 3);
+    QTextTable* table = control.textCursor().currentTable();
+    ASSERT_TRUE(table);
+    type("Room");
+    QTest::keyClick(&control, Qt::Key_Tab);
+    type("Seats");
+    QTest::keyClick(&control, Qt::Key_Tab);
+    type("Floor");
+    const QStringList words{"Room", "Seats", "Floor"};
+    for (int column = 0; column < 3; ++column) {
+        const QTextTableCell cell = table->cellAt(0, column);
+        QTextCursor text = cell.firstCursorPosition();
+        text.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        EXPECT_EQ(text.selectedText(), words[column]);
+        QTextCursor typed = cell.lastCursorPosition();
+        EXPECT_EQ(typed.charFormat().fontFamilies().toStringList().value(0), "Arial") << column;
+        EXPECT_EQ(typed.charFormat().fontPointSize(), 12) << column;
+    }
+    QTest::keyClick(&control, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(table->cellAt(control.textCursor()).column(), 1);
+    EXPECT_EQ(control.textCursor().block().text(), "Seats");
+    for (int i = 0; i < 5; ++i) QTest::keyClick(&control, Qt::Key_Tab);
+    EXPECT_EQ(table->rows(), 3);
+    EXPECT_EQ(table->cellAt(control.textCursor()).row(), 2);
+    EXPECT_EQ(control.caretFormat().face, "Arial");
+    EXPECT_EQ(control.caretFormat().size, 12);
+    EXPECT_EQ(control.toPlainText().count('\t'), 0);
+    // A column and a row put in take the font of the cells beside them.
+    control.runCommand(EditorCommand::InsertColumn);
+    control.runCommand(EditorCommand::InsertRow);
+    ASSERT_EQ(table->rows(), 4);
+    for (const auto& [r, c] : {std::pair{0, 1}, std::pair{3, 0}, std::pair{3, 1}}) {
+        control.setTextCursor(table->cellAt(r, c).firstCursorPosition());
+        EXPECT_EQ(control.caretFormat().face, "Arial") << r << " " << c;
+        EXPECT_EQ(control.caretFormat().size, 12) << r << " " << c;
+    }
+
+    // Cells merged across are one stop; Shift+Tab in the first cell stays there.
+    const QString row = QStringLiteral("\\trowd\\cellx1000\\clmgf\\cellx2000\\clmrg\\cellx3000\\intbl a\\cell b\\cell\\cell\\row");
+    ASSERT_TRUE(control.setRichText("{\\rtf1\\ansi" + row + row + "\\pard end\\par}"));
+    table = control.document()->find(QStringLiteral("a")).currentTable();
+    ASSERT_TRUE(table);
+    control.setTextCursor(table->cellAt(0, 0).firstCursorPosition());
+    const std::pair<int, int> stops[] = {{0, 1}, {1, 0}, {1, 1}};
+    for (const auto& [r, c] : stops) {
+        QTest::keyClick(&control, Qt::Key_Tab);
+        EXPECT_EQ(table->cellAt(control.textCursor()).row(), r);
+        EXPECT_EQ(table->cellAt(control.textCursor()).column(), c);
+    }
+    for (int i = 0; i < 4; ++i) QTest::keyClick(&control, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(table->cellAt(control.textCursor()).row(), 0);
+    EXPECT_EQ(table->cellAt(control.textCursor()).column(), 0);
+    EXPECT_EQ(table->rows(), 2);
+    EXPECT_EQ(control.toPlainText().count('\t'), 0);
+}
+
 TEST_F(ControlTest, PastedTableWithUnevenRowsShowsEveryCell)
 {
     control.resize(900, 300);

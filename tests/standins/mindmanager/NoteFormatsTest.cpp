@@ -320,7 +320,8 @@ TEST_F(NoteFormats, MindManagersOwnNotesComeBackAsTheyShowed)
 
 // What Qt's HTML reader reads otherwise than MindManager shows it reads as its plainer form does:
 // CDATA is text, a justified paragraph is justified whether CSS or its align attribute says so,
-// indents are in any CSS length, line ends may be CR LF, and an empty list item is an item.
+// indents are in any CSS length, line ends may be CR LF, and an empty list item is an item, as is one that
+// holds only the list below it.
 TEST_F(NoteFormats, MindManagersFormsReadAsTheirPlainerFormsDo)
 {
     struct Case {
@@ -344,6 +345,8 @@ TEST_F(NoteFormats, MindManagersFormsReadAsTheirPlainerFormsDo)
          "<p>a</p>\n<p><b>b</b></p>\n<ul>\n<li>c</li>\n</ul>\n"},
         {"an empty item", "<ol><li>first</li><li></li><li> </li><li>second</li></ol>",
          "<ol><li>first</li><li><br/></li><li><br/></li><li>second</li></ol>"},
+        {"an item that holds only the list below it", "<ol><li>\n <ul><li>sub</li></ul></li><li>second</li></ol>",
+         "<ol><li><br/><ul><li>sub</li></ul></li><li>second</li></ol>"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Described(RtfOfXhtml(c.plainer)), Described(RtfOfXhtml(c.html))) << c.name;
@@ -360,6 +363,9 @@ TEST_F(NoteFormats, MindManagersFormsReadAsTheirPlainerFormsDo)
     EXPECT_EQ(QStringLiteral("a\nb\nc"), read.toPlainText());
     readNote(RtfOfXhtml(cases[6].html), read);
     EXPECT_EQ(QStringList({"1.", "2.", "3.", "4."}), bn::test::listMarkersOf(read));
+    readNote(RtfOfXhtml(cases[7].html), read);
+    EXPECT_EQ(QStringLiteral("\nsub\nsecond"), read.toPlainText());
+    EXPECT_EQ(QStringList({"1.", QString(QChar(0x25E6)), "2."}), bn::test::listMarkersOf(read));
 }
 
 // Space characters other than the blank (the ideographic space that indents Chinese and Japanese
@@ -386,6 +392,12 @@ TEST_F(NoteFormats, EverySpaceFontNameAndEmptyItemComeBackAsTheyWere)
          u"{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}\\listid1}}"
          u"{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1 first\\par\\pard\\ls1\\par\\pard\\ls1 second\\par}",
          "<li>first</li><li></li><li>second</li>"},
+        {"an empty item that holds the list below it",
+         u"{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}"
+         u"{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'04\\'00.\\'01.;}{\\levelnumbers\\'01\\'03;}}\\listid1}}"
+         u"{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}"
+         u"\\pard\\ls1\\ilvl0\\par\\pard\\ls1\\ilvl1 sub item\\par\\pard\\ls1\\ilvl0 second\\par}",
+         "<li><ol"},
     };
     for (const Case& c : cases) {
         const std::string html = XhtmlOf(c.rtf);
