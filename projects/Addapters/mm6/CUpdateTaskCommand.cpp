@@ -42,6 +42,7 @@ bool CUpdateTaskCommand::Run(unsigned int mask)
     CComBSTR link, linkName, linkArgs;
     task->GetHyperlink(&link, &linkName, &linkArgs);
     if (SUCCEEDED(task->get_Attributes(&named)) && named)
-        WriteTaskAttributes(m_context.topic.p, m_context.groupName.m_str, LoadTaskAttributes(named), linkName.view());
+        WriteTaskAttributes(m_context.topic.p, m_context.groupName.m_str, LoadTaskAttributes(named), linkName.view(),
+                            LoadTaskLock(task));
     return true;
 }

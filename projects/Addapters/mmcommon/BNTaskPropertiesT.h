@@ -3,7 +3,7 @@
 // one place where a whole topic is read and written in each direction.
 //
 // What MindManager has no field for travels as custom attributes of the adapter's group: the note's
-// drawing ("VectorData") and ink ("InkNotes"), the task's named attributes as pairs, and, as the
+// drawing ("VectorData") and ink ("InkNotes"), the task's named attributes as pairs, its lock, and, as the
 // version's `Traits` say, the pen width and the link's display name, and (with fonts not travelling
 // as MindManager's own, SyncFont off) the font and colours. The caption ink is in the topic's XML
 // text: read here; written here by version 5 (Traits::EditInkText), by the ink update command in
@@ -17,6 +17,7 @@
 #include "Addapters/mmcommon/MmObjects.h"
 #include "Addapters/mmcommon/ReadSyncFont.h"
 #include "Addapters/mmcommon/TopicInk.h"
+#include "Addapters/mmcommon/TopicLock.h"
 #include "common/IntToBstr.h"
 #include "common/TextToULong.h"
 #include "platform/com/ComBstr.h"
@@ -59,9 +60,20 @@ inline LONG NumberOf(const std::u16string& text)
 
 } // namespace mmrecord
 
-// Writes the task's named attributes and its link's display name into the topic's group.
+// The values the topic's group holds, read one by one; nothing for a missing name or group.
+inline GetTopicAttribute HeldAttributes(IMmCustomAttributes* custom)
+{
+    return [custom](std::u16string_view name) -> std::optional<std::u16string> {
+        bn::com::CComBSTR found;
+        if (!custom || custom->GetAttributeValue(bn::com::CComBSTR(name), &found) != S_OK) return std::nullopt;
+        return std::u16string(found.view());
+    };
+}
+
+// Writes the task's named attributes, its link's display name and its lock into the topic's group.
 template <class Topic>
-void WriteTaskAttributes(Topic* topic, BSTR group, const AttributePairs& attributes, std::u16string_view hyperlinkName)
+void WriteTaskAttributes(Topic* topic, BSTR group, const AttributePairs& attributes, std::u16string_view hyperlinkName,
+                         const TopicLock& lock)
 {
     bn::com::CComPtr<IMmCustomAttributes> custom;
     if (!topic || FAILED(topic->get_CustomAttributes(group, &custom)) || !custom) return;
@@ -70,6 +82,8 @@ void WriteTaskAttributes(Topic* topic, BSTR group, const AttributePairs& attribu
     };
     WriteAttributePairs(attributes, set);
     set(kHyperlinkName, hyperlinkName);
+    const GetTopicAttribute held = HeldAttributes(custom);
+    WriteTopicLock(lock, set, &held);
 }
 
 template <class Traits> struct BNTaskPropertiesT {
@@ -99,9 +113,10 @@ template <class Traits> struct BNTaskPropertiesT {
     std::u16string vectorData;
     bn::com::CComPtr<IMmAttachments> topicAttachments; // versions with attachments
     AttributePairs attributes;
+    TopicLock lock;
     // What a topic read did not bring, because the version does not send it in the present mode or
     // the topic does not carry it: the task keeps its own when the record is written into it.
-    bool keepPenWidth = false, keepHyperlinkName = false, keepAttributes = false;
+    bool keepPenWidth = false, keepHyperlinkName = false, keepAttributes = false, keepLock = false;
 
     // Where copies of attachments go when they travel as files, and the names of those that could
     // not be copied (both optional).
@@ -255,14 +270,10 @@ void BNTaskPropertiesT<Traits>::LoadFromMindManager(BSTR group, Topic* topic, LO
     }
 
     const bool sendsPenAndLinkName = Traits::penAndLinkNameAlways || !syncFont;
-    keepPenWidth = keepHyperlinkName = keepAttributes = true;
+    keepPenWidth = keepHyperlinkName = keepAttributes = keepLock = true;
     CComPtr<IMmCustomAttributes> custom;
     if (FAILED(topic->get_CustomAttributes(groupName, &custom)) || !custom) return;
-    const auto get = [&](std::u16string_view key) -> std::optional<std::u16string> {
-        CComBSTR found;
-        if (custom->GetAttributeValue(CComBSTR(key), &found) != S_OK) return std::nullopt;
-        return std::u16string(found.view());
-    };
+    const GetTopicAttribute get = HeldAttributes(custom);
     using mmrecord::NumberOf;
     if (const auto found = get(u"VectorData")) vectorData = *found;
     if (noteInk.empty()) {
@@ -282,6 +293,10 @@ void BNTaskPropertiesT<Traits>::LoadFromMindManager(BSTR group, Topic* topic, LO
     if (get(kCountOfAttributes)) {
         attributes = ReadAttributePairs(get);
         keepAttributes = false;
+    }
+    if (std::optional<TopicLock> found = ReadTopicLock(get)) {
+        lock = std::move(*found);
+        keepLock = false;
     }
     if (!Traits::fontsAsAttributes || syncFont) return;
     if (const auto found = get(u"FontName")) fontName = *found;
@@ -345,6 +360,7 @@ template <class Traits> HRESULT BNTaskPropertiesT<Traits>::SaveToBrennic(ITask* 
     if (index != -1 && SUCCEEDED(task->get_Index(&current)) && current != index) task->put_Index(index);
     CComPtr<ITaskAttributes> named;
     if (!keepAttributes && SUCCEEDED(task->get_Attributes(&named)) && named) SaveTaskAttributes(named, attributes);
+    if (!keepLock) SaveTaskLock(task, lock);
     task->put_ModifyMask(unreported);
     return S_OK;
 }
@@ -388,6 +404,8 @@ template <class Traits> HRESULT BNTaskPropertiesT<Traits>::SaveToMindManager(Top
     }
     set(u"VectorData", vectorData);
     WriteAttributePairs(attributes, set);
+    const GetTopicAttribute held = HeldAttributes(custom);
+    WriteTopicLock(lock, set, &held);
 
     const bool syncFont = ReadSyncFont();
     if (Traits::penAndLinkNameAlways || !syncFont) {

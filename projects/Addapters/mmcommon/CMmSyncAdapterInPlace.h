@@ -62,6 +62,8 @@ typename CMmSyncAdapter<Traits>::Holding CMmSyncAdapter<Traits>::HoldsTask(MmTop
         const std::optional<std::u16string> held = r.Attribute(m_bsGroupName.view(), a.name);
         if (!held || *held != a.value) group.push_back(std::move(a));
     }
+    // A lock the topic holds and the task has no more (an undone lock) is taken off by a whole write.
+    if (!want.lock.Any() && r.Attribute(m_bsGroupName.view(), kTaskLocked)) return Holding::Less;
     // Only a task's own font and colours are written; a task in its level's font leaves MindManager's.
     const bool ownLooks = syncFont && !want.fontName.empty();
     if (ownLooks && ((r.fontSize && *r.fontSize != double(LONG(*r.fontSize))) ||

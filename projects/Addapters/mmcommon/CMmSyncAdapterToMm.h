@@ -530,11 +530,13 @@ template <class Traits> AttributePairs CMmSyncAdapter<Traits>::WrittenAttributes
         set(u"VectorData", r.vectorData);
         set(u"InkNotes", r.noteInk);
         set(u"PenWidth", Number(r.penWidth));
+        WriteTopicLock(r.lock, set);
     } else {
         // The property record; "GuidCopy" follows with the topic's GUID.
         set(u"InkNotes", r.noteInk);
         set(u"VectorData", r.vectorData);
         WriteAttributePairs(r.attributes, set);
+        WriteTopicLock(r.lock, set);
         if (Record::SendsPenAndLinkName()) {
             set(u"PenWidth", Number(r.penWidth));
             set(kHyperlinkName, r.hyperlinkName);

@@ -147,5 +147,6 @@ template <class Record> size_t KeptTaskValues(const Record& r)
     }
     for (const auto& a : r.attributes)
         text(a.name), text(a.value);
+    bytes(r.lock.locked), bytes(r.lock.notesLocked), text(r.lock.password);
     return d.Value();
 }

@@ -2,6 +2,7 @@
 // records share, under the same names. A field whose read fails keeps what it held.
 #pragma once
 #include "Addapters/mmcommon/AttributePairs.h"
+#include "Addapters/mmcommon/TopicLock.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComPtr.h"
 #include "typelib/Brennic.h"
@@ -68,4 +69,5 @@ template <class Record> void LoadTaskFields(Record& r, ITask* task)
     }
     CComPtr<ITaskAttributes> named;
     if (SUCCEEDED(task->get_Attributes(&named))) r.attributes = LoadTaskAttributes(named);
+    r.lock = LoadTaskLock(task);
 }

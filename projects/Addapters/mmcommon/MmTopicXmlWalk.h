@@ -354,7 +354,7 @@ template <class Traits> template <class R> void MmTopicXmlWalk<Traits>::Load(R& 
     }
 
     const bool sendsPenAndLinkName = Traits::penAndLinkNameAlways || !syncFont;
-    record.keepPenWidth = record.keepHyperlinkName = record.keepAttributes = true;
+    record.keepPenWidth = record.keepHyperlinkName = record.keepAttributes = record.keepLock = true;
     const auto get = [&](std::u16string_view key) { return r.Attribute(bn::com::bstrView(m_group), key); };
     using mmrecord::NumberOf;
     if (const auto found = get(u"VectorData")) record.vectorData = *found;
@@ -375,6 +375,10 @@ template <class Traits> template <class R> void MmTopicXmlWalk<Traits>::Load(R& 
     if (get(kCountOfAttributes)) {
         record.attributes = ReadAttributePairs(get);
         record.keepAttributes = false;
+    }
+    if (std::optional<TopicLock> found = ReadTopicLock(get)) {
+        record.lock = std::move(*found);
+        record.keepLock = false;
     }
     if (!Traits::fontsAsAttributes || syncFont) return;
     if (const auto found = get(u"FontName")) record.fontName = *found;

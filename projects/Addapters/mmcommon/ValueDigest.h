@@ -3,6 +3,7 @@
 #include "platform/com/ComBstr.h"
 #include "platform/com/Types.h"
 #include "Addapters/mmcommon/AttributePairs.h"
+#include "Addapters/mmcommon/TopicLock.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -98,4 +99,5 @@ struct TaskFieldsDigest {
     LONG durationUnit = 1;
     LONG percentComplete = -1;
     AttributePairs attributes;
+    TopicLock lock;
 };

@@ -16,6 +16,8 @@ UINT refusalText(CQDXReader::Refusal refusal)
         return IDS_TOO_LARGE;
     case CQDXReader::Refusal::NotXml:
         return IDS_NOT_XML;
+    case CQDXReader::Refusal::BadEncoding:
+        return IDS_BAD_ENCODING;
     case CQDXReader::Refusal::TooDeep:
         return IDS_TOO_DEEP;
     case CQDXReader::Refusal::TooManyTopics:

@@ -7,6 +7,7 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComPtr.h"
+#include "platform/xml/EncodingCheck.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -94,8 +95,14 @@ CQDXReader::Refusal CQDXReader::Load(const void* data, size_t size)
     if (size > MaxFileSize) return m_refusal = Refusal::TooLarge;
     // The default options keep what a QDX document carries in attributes and leave document type
     // declarations unread.
-    if (!m_document.load_buffer(data, size, pugi::parse_default, pugi::encoding_auto))
-        return m_refusal = Refusal::NotXml;
+    const pugi::xml_parse_result parsed = m_document.load_buffer(data, size, pugi::parse_default, pugi::encoding_auto);
+    if (!parsed) return m_refusal = Refusal::NotXml;
+    // pugixml keeps bytes that are no character in names and values: a branch whose name holds one
+    // would be skipped with its subtree, and a caption would change. The document is not well-formed.
+    if (bn::xml::firstInvalidByte(data, size, parsed.encoding)) {
+        m_document.reset();
+        return m_refusal = Refusal::BadEncoding;
+    }
     // The document element, not a declaration or a comment before it, is the top branch.
     m_top = m_document.document_element();
     if (!m_top) return m_refusal = Refusal::NotXml;

@@ -5,7 +5,7 @@
 // font and colours, notes, resources and categories.
 //
 // A file is refused as a whole, before the map changes, when it cannot be read, is larger than
-// MaxFileSize, is not well-formed XML, nests its branches deeper than the model takes topics, or
+// MaxFileSize, is not well-formed XML (bytes that are no characters of its encoding among them), nests its branches deeper than the model takes topics, or
 // holds more branches than the map has room for. Document type declarations are skipped and never
 // acted on: no external entity or DTD is read.
 #pragma once
@@ -26,7 +26,7 @@ class CQDXReader
     // The font sizes a topic may take, in points.
     static constexpr LONG MaxFontSize = 1638;
 
-    enum class Refusal { None, Unreadable, TooLarge, NotXml, TooDeep, TooManyTopics };
+    enum class Refusal { None, Unreadable, TooLarge, NotXml, BadEncoding, TooDeep, TooManyTopics };
 
     CQDXReader(IDocumentData* host, const QdxDateReader& dates);
     CQDXReader(const CQDXReader&) = delete;

@@ -23,6 +23,9 @@ std::u16string_view QDXAdapterString(UINT id)
         return u"The file is too large for a QDX document.";
     case IDS_NOT_XML:
         return u"The file is not a QDX document: it is not well-formed XML.";
+    case IDS_BAD_ENCODING:
+        return u"The file is not a QDX document: it is not well-formed XML, as it holds bytes that are no "
+               u"characters of its encoding.";
     case IDS_TOO_DEEP:
         return u"The document's topics are nested too deeply.";
     case IDS_TOO_MANY_TOPICS:

@@ -19,6 +19,7 @@ enum QDXAdapterStringId : UINT {
     IDS_NOT_XML = 204,
     IDS_TOO_DEEP = 205,
     IDS_TOO_MANY_TOPICS = 206,
+    IDS_BAD_ENCODING = 207,
 };
 
 // The text of a string id; empty for an id the adapter does not have.

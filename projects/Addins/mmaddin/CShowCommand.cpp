@@ -70,11 +70,42 @@ void CShowCommand::OnClick()
 
 void CShowCommand::SendTo()
 {
+    // The program imports the selected topics: without any it would open with an empty map and
+    // no word why.
+    if (SelectedTopicCount() == 0) {
+        bn::ui::messageBoxes().show(m_owner.MainWindow(),
+                                    QStringLiteral("No topic is selected in the map. Select the topics to send to "
+                                                   "Brennic Pro, then choose \"Send to BN Pro\" again."),
+                                    Text(LoadAddInString(IDS_BRENNIC_PRO)), bn::ui::MessageIcon::Information,
+                                    bn::ui::MessageButtons::Ok);
+        return;
+    }
     bn::com::CComPtr<IBNApplication> program = StartProgram();
     if (!program) return;
     LONG window = 0;
     if (IMmApplication* application = m_owner.Application()) application->get_MainWindowHandle(&window);
     if (FAILED(ConnectProgram(program, window))) program->Quit();
+}
+
+LONG CShowCommand::SelectedTopicCount() const
+{
+    IMmApplication* application = m_owner.Application();
+    bn::com::CComPtr<IMmDocument> document;
+    bn::com::CComPtr<IMmSelection> selection;
+    LONG count = 0;
+    if (!application || FAILED(application->get_ActiveDocument(&document)) || !document ||
+        FAILED(document->get_Selection(&selection)) || !selection || FAILED(selection->get_Count(&count)))
+        return 0;
+    // Only topics are sent; a selected link or boundary is not one.
+    LONG topics = 0;
+    for (LONG i = 1; i <= count; ++i) {
+        bn::com::CComPtr<IDispatch> item;
+        bn::com::CComPtr<IMmTopic> topic;
+        if (SUCCEEDED(selection->get_Item(i, &item)) && item &&
+            SUCCEEDED(item->QueryInterface(BN_UUIDOF(IMmTopic), reinterpret_cast<void**>(&topic.p))) && topic)
+            ++topics;
+    }
+    return topics;
 }
 
 void CShowCommand::OnUpdate()

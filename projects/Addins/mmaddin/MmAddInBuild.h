@@ -41,3 +41,5 @@ inline constexpr const MmAddInBuild& kAddInBuild = BN_MM_VERSION == 5 ? kMm5AddI
 // of its version.
 using IMmApplication = std::conditional_t<BN_MM_VERSION == 5, IMm5Application, IMm6Application>;
 using DMmCommandEvents = std::conditional_t<BN_MM_VERSION == 5, DMm5CommandEvents, DMm6CommandEvents>;
+using IMmDocument = std::conditional_t<BN_MM_VERSION == 5, IMm5Document, IMm6Document>;
+using IMmTopic = std::conditional_t<BN_MM_VERSION == 5, IMm5Topic, IMm6Topic>;

@@ -82,7 +82,12 @@ void addListMarker(const bn::richtext::ListMarkers& markers, const QTextBlock& b
 Paragraph paragraphOf(const QTextDocument& document, const bn::richtext::ListMarkers& markers, const QTextBlock& block)
 {
     Paragraph paragraph;
-    paragraph.alignment = alignmentOf(block.blockFormat().alignment());
+    const QTextBlockFormat format = block.blockFormat();
+    paragraph.alignment = alignmentOf(format.alignment());
+    // The block's own indent (levels and margin, in pixels at 96 dots per inch) in twips; a list
+    // item takes its list's.
+    if (const double pixels = format.indent() * document.indentWidth() + format.leftMargin(); pixels > 0)
+        paragraph.indent = int(pixels * 15 + 0.5);
     addListMarker(markers, block, paragraph);
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();

@@ -1,7 +1,8 @@
 // The paragraphs of a rich-text (RTF) or plain-text file, read through the rich-text layer's
-// reader: each block becomes a paragraph in the style "Normal", each fragment a run with its font,
-// size, weight, slant, underline, strike-out, colour, background and link, each picture a picture
-// run, and each table a paragraph holding the table, its cells' paragraphs read the same way.
+// reader: each block becomes a paragraph in the style "Normal" with its alignment and left indent,
+// each fragment a run with its font, size, weight, slant, underline, strike-out, colour, background
+// and link, each picture a picture run, and each table a paragraph holding the table, its cells'
+// paragraphs read the same way.
 #pragma once
 #include "standins/word/WordDocument.h"
 

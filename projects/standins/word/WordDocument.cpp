@@ -78,6 +78,7 @@ void WordDocument::typeParagraph()
     Paragraph next;
     next.style = current.style;
     next.alignment = current.alignment;
+    next.indent = current.indent;
     next.runs.assign(current.runs.begin() + std::ptrdiff_t(m_run), current.runs.end());
     current.runs.erase(current.runs.begin() + std::ptrdiff_t(m_run), current.runs.end());
     paragraphs.insert(paragraphs.begin() + std::ptrdiff_t(m_paragraph + 1), std::move(next));
@@ -109,8 +110,12 @@ void WordDocument::insertParagraphs(std::vector<Paragraph> inserted)
 
 void WordDocument::setParagraphStyle(const std::u16string& style)
 {
-    paragraphs[m_paragraph].style = style;
-    // The style's own look replaces what was set for typing.
+    Paragraph& paragraph = paragraphs[m_paragraph];
+    paragraph.style = style;
+    // The style's own look replaces what was set for the paragraph and for typing: a heading that
+    // follows a right-aligned or indented note paragraph is no longer aligned or indented so.
+    paragraph.alignment = Alignment::Left;
+    paragraph.indent = 0;
     typing = RunFormat();
 }
 

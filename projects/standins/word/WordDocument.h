@@ -110,13 +110,15 @@ class WordDocument
     // The style's outline level, as a table of contents sees it (1..9, or 10 for body text).
     LONG outlineLevelOf(const Paragraph& paragraph) const;
 
-    // Editing at the insertion point.
+    // Editing at the insertion point. A new paragraph takes the alignment and indent of the one it
+    // is split from.
     void typeText(std::u16string_view text);
     void typeParagraph();
     void insertRun(Run run);
     // Inserts paragraphs: the first continues the paragraph at the insertion point, the others
     // follow it, and the insertion point ends after the last one's runs.
     void insertParagraphs(std::vector<Paragraph> inserted);
+    // Gives the paragraph at the insertion point `style`, in place of its own alignment and indent.
     void setParagraphStyle(const std::u16string& style);
     void home();
     void paragraphStart() { m_run = 0; }

@@ -232,6 +232,46 @@ TYPED_TEST_P(MmFiles, SaveAsWritesAMapThatOpensBackAsOneRootTopic)
     EXPECT_EQ(VARIANT_TRUE, modified) << "the map is the program's now, MindManager's copy is gone";
 }
 
+// A topic's lock has no MindManager field: it is kept in the adapter's group, the password as the
+// program keeps it (its hash), and comes back when the map opens; a topic without one carries none.
+TYPED_TEST_P(MmFiles, ALockIsKeptInTheMapWithItsPasswordHashed)
+{
+    const CComPtr<ITask> root = this->AddTask(0, u"Project");
+    const CComPtr<ITask> locked = this->AddTask(IdOf(root), u"Locked");
+    const CComPtr<ITask> unlocked = this->AddTask(IdOf(root), u"Unlocked");
+    this->AddTask(IdOf(root), u"Open");
+    ASSERT_EQ(S_OK, locked->SetLockInfo(VARIANT_TRUE, VARIANT_TRUE, CComBSTR(u"secret")));
+    // Unlocked, with the password and notes lock kept for the next lock.
+    ASSERT_EQ(S_OK, unlocked->SetLockInfo(VARIANT_FALSE, VARIANT_TRUE, CComBSTR(u"other")));
+    const auto lockOf = [](ITask* task) {
+        VARIANT_BOOL isLocked = VARIANT_FALSE, notesLocked = VARIANT_FALSE;
+        CComBSTR password;
+        task->GetLockInfo(&isLocked, &notesLocked, &password);
+        return std::make_tuple(isLocked, notesLocked, password.toUtf8());
+    };
+    const auto lockedBefore = lockOf(locked), unlockedBefore = lockOf(unlocked);
+
+    const std::string path = this->PathOf("locks.mmap");
+    ASSERT_EQ(S_OK, this->adapter->FileSaveAs(CComBSTR(path))) << this->TakeErrorText();
+    mm::MapDocument saved;
+    this->Read(path, saved);
+    ASSERT_EQ(3u, saved.central().children().size());
+    const mm::MapTopic& savedLocked = *saved.central().children()[0];
+    EXPECT_EQ(u"TRUE", Group(savedLocked, u"TaskLocked"));
+    EXPECT_EQ(u"TRUE", Group(savedLocked, u"TaskNotesLocked"));
+    EXPECT_EQ(bn::com::utf8ToUtf16(std::get<2>(lockedBefore)), Group(savedLocked, u"LockPassword"));
+    EXPECT_EQ(u"FALSE", Group(*saved.central().children()[1], u"TaskLocked"));
+    EXPECT_EQ(u"<none>", Group(*saved.central().children()[2], u"TaskLocked"));
+    EXPECT_EQ(0u, Group(savedLocked, u"LockPassword").rfind(u"bnlock:", 0)) << "a password in the clear";
+
+    this->Clear();
+    ASSERT_EQ(S_OK, this->adapter->FileOpen(0, CComBSTR(path), nullptr)) << this->TakeErrorText();
+    const CComPtr<ITask> project = this->Root(0);
+    EXPECT_EQ(lockedBefore, lockOf(Child(project, 0)));
+    EXPECT_EQ(unlockedBefore, lockOf(Child(project, 1)));
+    EXPECT_EQ(std::make_tuple(VARIANT_FALSE, VARIANT_FALSE, std::string()), lockOf(Child(project, 2)));
+}
+
 // bndoc finds the adapter as the program does; its standard output is the document alone, whatever
 // the adapter's diagnostic log says meanwhile.
 TYPED_TEST_P(MmFiles, BndocDumpsAMapAsTheAdapterOpensIt)
@@ -728,7 +768,8 @@ TYPED_TEST_P(MmFiles, NotesOfEachFormKeepWhatTheyShowThroughConversions)
     EXPECT_EQ(QStringList({"1.", "2.", "2.1.", "3."}), decreased(this->NoteOf(this->PathOf("theirs.bnp"), "Outline"), "one-a"));
 }
 
-REGISTER_TYPED_TEST_SUITE_P(MmFiles, SaveAsWritesAMapThatOpensBackAsOneRootTopic, BndocDumpsAMapAsTheAdapterOpensIt,
+REGISTER_TYPED_TEST_SUITE_P(MmFiles, SaveAsWritesAMapThatOpensBackAsOneRootTopic, ALockIsKeptInTheMapWithItsPasswordHashed,
+                            BndocDumpsAMapAsTheAdapterOpensIt,
                             ExportLeavesTheMapInMindManager, AnExportCancelledInTheProgressWindowStopsAndKeepsAWholeMap,
                             ExportOfTheSelectionOnly, AMapInMindManagersOwnFormOpensWholeAndABrokenOneSaysWhy,
                             MapsOfSeveralSchemaVersionsOpenWithTheSameTasks,

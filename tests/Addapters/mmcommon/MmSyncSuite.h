@@ -768,6 +768,43 @@ TYPED_TEST_P(MmSync, AnEditInMindManagerKeepsTheLinkNameAndThePenWidth)
     EXPECT_EQ(5, pen);
 }
 
+// A lock set in the program reaches its topic in step, an edit made in MindManager keeps it, and a
+// lock taken back whole (an undone lock) leaves no lock on the topic to come back.
+TYPED_TEST_P(MmSync, ALockReachesTheTopicInStepAndStays)
+{
+    auto map = this->AddMap(u"Map");
+    AddSub(Central(map), u"A");
+    ASSERT_EQ(S_OK, this->ConnectInStep());
+    const CComPtr<ITask> a = Child(this->Root(0), 0);
+    const auto update = [&](VARIANT_BOOL locked, const char16_t* password) {
+        ASSERT_EQ(S_OK, a->SetLockInfo(locked, locked, CComBSTR(password)));
+        a->AddModifyMask(BNUpdateTask);
+        ASSERT_EQ(S_OK, this->adapter->TaskUpdate(IdOf(a)));
+    };
+    update(VARIANT_TRUE, u"secret");
+    CComBSTR stored;
+    a->GetLockInfo(nullptr, nullptr, &stored);
+    EXPECT_EQ("TRUE", Attribute(Sub(Central(map), 1), u"TaskLocked"));
+    EXPECT_EQ("TRUE", Attribute(Sub(Central(map), 1), u"TaskNotesLocked"));
+    EXPECT_EQ(stored.toUtf8(), Attribute(Sub(Central(map), 1), u"LockPassword"));
+
+    Sub(Central(map), 1)->put_Text(CComBSTR(u"Renamed in MindManager"));
+    ASSERT_EQ("Renamed in MindManager", NameOf(a));
+    VARIANT_BOOL locked = VARIANT_FALSE, notesLocked = VARIANT_FALSE;
+    CComBSTR password;
+    a->GetLockInfo(&locked, &notesLocked, &password);
+    EXPECT_EQ(VARIANT_TRUE, locked);
+    EXPECT_EQ(VARIANT_TRUE, notesLocked);
+    EXPECT_EQ(stored.toUtf8(), password.toUtf8());
+
+    update(VARIANT_FALSE, u"");
+    EXPECT_EQ("FALSE", Attribute(Sub(Central(map), 1), u"TaskLocked"));
+    EXPECT_EQ("", Attribute(Sub(Central(map), 1), u"LockPassword"));
+    Sub(Central(map), 1)->put_Text(CComBSTR(u"Again"));
+    a->GetLockInfo(&locked, nullptr, nullptr);
+    EXPECT_EQ(VARIANT_FALSE, locked);
+}
+
 // A task moved to the root level of a document of several maps becomes the central topic of a map of
 // its own, with all its topic had (task data, notes, link, subtopics and, version 6, attachments),
 // and the task keeps its own properties.
@@ -917,6 +954,7 @@ TYPED_TEST_P(MmSync, ARefreshWritesEveryTopicAsTheProgramsEditsWriteIt)
         font->put_StrikeOut(VARIANT_TRUE);
         add(IdOf(font), u"Font's child");
         attribute(add(root, u"Control"), u"Odd", std::u16string(u"a") + char16_t(1) + u"b");
+        ASSERT_EQ(S_OK, add(root, u"Locked")->SetLockInfo(VARIANT_TRUE, VARIANT_FALSE, CComBSTR(u"secret")));
         const auto note = add(root, u"Note");
         CComPtr<ITaskNote> taskNote;
         ASSERT_EQ(S_OK, note->get_Note(&taskNote));
@@ -1323,7 +1361,7 @@ REGISTER_TYPED_TEST_SUITE_P(MmSync, EachOpenMapIsARootTopicOrTheActiveMapIsTheDo
                             ASaveAsAfterSendToKeepsTheLinksBetweenTheSentTopics,
                             CaptionInkIsWrittenUnderTheMapsOwnPrefixes,
                             AMapDeeperThanADocumentTakesIsRefusedBeforeTheTreeIsCleared, PhasesAndWaitingTopics,
-                            AnEditInMindManagerKeepsTheLinkNameAndThePenWidth,
+                            AnEditInMindManagerKeepsTheLinkNameAndThePenWidth, ALockReachesTheTopicInStepAndStays,
                             MovingASubtaskToTheRootLevelKeepsItsProperties, ATopicThatCannotBeWrittenFailsTheExport,
                             ARefreshWritesEveryTopicAsTheProgramsEditsWriteIt, ARefreshInPlaceGivesWhatAWholeWriteGives,
                             ARefreshInPlaceUntanglesSwappedAndRegroupedBranches,

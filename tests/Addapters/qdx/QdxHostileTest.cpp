@@ -5,6 +5,7 @@
 
 #include "Addapters/qdx/CQDXReader.h"
 #include "common/MaxTaskDepth.h"
+#include "platform/com/Bstr.h"
 
 #include <filesystem>
 #include <fstream>
@@ -108,6 +109,62 @@ TEST_F(QdxHostile, OddButValidDocumentsAreRead)
     BNPriority priority = prNone;
     Child(Root(0), 0)->get_Priority(&priority);
     EXPECT_EQ(pr4, priority);
+}
+
+// UTF-16 text with a byte-order mark, in either order.
+std::string utf16Bytes(std::u16string_view text, bool bigEndian)
+{
+    std::string bytes;
+    for (const char16_t c : u"\uFEFF" + std::u16string(text)) {
+        const char high = char(c >> 8), low = char(c & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+// Bytes that are no characters of the document's encoding make it no well-formed document: refused
+// whole, not read with a branch left out or a caption changed.
+TEST_F(QdxHostile, BytesThatAreNoCharactersAreRefused)
+{
+    std::string branches;
+    for (int i = 0; i < 39; ++i)
+        branches += "<branch text=\"t" + std::to_string(i) + "\"/>";
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"a branch's name", qdxDocument(branches + "<branch\xFF text=\"lost\"/>")},
+        {"a caption", qdxDocument("<branch text=\"a\xFE\xFF" "b\"/>")},
+        {"an overlong form", qdxDocument("<branch text=\"\xC0\xAF\"/>")},
+        {"a surrogate in UTF-8", qdxDocument("<branch text=\"\xED\xA0\x80\"/>")},
+        {"a character cut short, in a comment", qdxDocument("") + "<!-- \xE2\x82 -->"},
+        {"a lone high surrogate in UTF-16", utf16Bytes(u"<branch text=\"a\xD800" u"b\"/>", false)},
+        {"a lone low surrogate in UTF-16", utf16Bytes(u"<branch text=\"a\xDC00" u"b\"/>", true)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectRefused(Write(c.text), "no characters of its encoding");
+    }
+
+    // Characters of every plane, in each encoding a document may come in, arrive as they were.
+    const std::u16string caption = u"\u00E9\u20AC\U0001F600";
+    const std::string utf8 = bn::com::utf16ToUtf8(caption);
+    const struct {
+        const char* what;
+        std::string text;
+        std::u16string expected;
+    } valid[] = {
+        {"UTF-8", qdxDocument("", "text=\"" + utf8 + "\""), caption},
+        {"UTF-16LE", utf16Bytes(u"<branch text=\"" + caption + u"\"/>", false), caption},
+        {"UTF-16BE", utf16Bytes(u"<branch text=\"" + caption + u"\"/>", true), caption},
+        {"Latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><branch text=\"\xE9\xFF\"/>", u"\u00E9\u00FF"},
+    };
+    for (const auto& c : valid) {
+        SCOPED_TRACE(c.what);
+        Clear();
+        ASSERT_EQ(S_OK, OpenText(c.text));
+        EXPECT_EQ(bn::com::utf16ToUtf8(c.expected), nameOf(Root(0)));
+    }
 }
 
 // A document type declaration is never acted on: neither an external entity nor one defined inline

@@ -1,6 +1,7 @@
 // The editor as far as the add-in uses it, for in-process tests: an application object of the
-// build's version with the stand-in's command table and command bars, a map count the test sets, a
-// main window in the handle table, and a command collection the test can make it refuse.
+// build's version with the stand-in's command table and command bars, a map count the test sets, the
+// stand-in's model for the active map and its selection, a main window in the handle table, and a
+// command collection the test can make it refuse.
 #pragma once
 #include "Addins/mmaddin/MmAddInBuild.h"
 #include "platform/com/ComPtr.h"
@@ -10,6 +11,8 @@
 #include "standins/mindmanager/CMmCommand.h"
 #include "standins/mindmanager/CMmCommandBars.h"
 #include "standins/mindmanager/CMmCommands.h"
+#include "standins/mindmanager/MmHeadlessHost.h"
+#include "standins/mindmanager/MmModel.h"
 #include "standins/mindmanager/MmCommandTable.h"
 
 #include <QWidget>
@@ -54,6 +57,9 @@ class FakeMmApplication final : public com::ObjectRoot<FakeMmApplication>, publi
         std::make_shared<standins::mm::MmCommandTable>(BN_MM_VERSION);
     LONG mapCount = 0;
     bool refuseCommands = false;
+    standins::mm::MmHeadlessHost mapHost;
+    // The maps ActiveDocument answers with; none until the test adds one.
+    std::shared_ptr<standins::mm::MmModel> model = standins::mm::MmModel::create(BN_MM_VERSION, &mapHost);
     QWidget mainWindow;
 
     // The command the add-in added under `name`, null when there is none.
@@ -71,7 +77,11 @@ class FakeMmApplication final : public com::ObjectRoot<FakeMmApplication>, publi
     HRESULT get_ActiveDocument(MmDocument** document) override
     {
         *document = nullptr;
-        return E_NOTIMPL;
+        const auto& active = model->activeMap();
+        if (!active) return S_FALSE;
+        com::CComPtr<IDispatch> object;
+        const HRESULT hr = model->documentObject(*active, &object);
+        return FAILED(hr) ? hr : object->QueryInterface(BN_UUIDOF(MmDocument), reinterpret_cast<void**>(document));
     }
     HRESULT get_MainWindowHandle(LONG* handle) override
     {

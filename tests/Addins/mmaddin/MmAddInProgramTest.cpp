@@ -33,6 +33,8 @@ using com::CComBSTR;
 using com::CComPtr;
 
 const CLSID& kEditorClass = BN_MM_VERSION == 5 ? CLSID_Mm5Application : CLSID_Mm6Application;
+using IMmMap = std::conditional_t<BN_MM_VERSION == 5, IMm5Document, IMm6Document>;
+using IMmTopic = std::conditional_t<BN_MM_VERSION == 5, IMm5Topic, IMm6Topic>;
 
 struct Call {
     pid_t pid;
@@ -163,6 +165,14 @@ TEST_F(MmAddInProgram, TheEditorsCommandsStartOneKeptProgramAndOneProgramPerSend
     EXPECT_EQ(calls[1].pid, calls[0].pid) << "a second click starts no program";
     const pid_t kept = calls[0].pid;
 
+    // Send to sends the selected topics: the central topic.
+    CComPtr<IMmMap> mapObject;
+    CComPtr<IMmTopic> central;
+    CComPtr<IMmSelection> selection;
+    ASSERT_EQ(S_OK, map->QueryInterface(BN_UUIDOF(IMmMap), reinterpret_cast<void**>(&mapObject.p)));
+    ASSERT_EQ(S_OK, mapObject->get_CentralTopic(&central));
+    ASSERT_EQ(S_OK, mapObject->get_Selection(&selection));
+    ASSERT_EQ(S_OK, selection->Add(central));
     ASSERT_EQ(S_OK, sendTo->Execute());
     ASSERT_EQ(S_OK, sendTo->Execute());
     calls = Calls();
@@ -175,6 +185,9 @@ TEST_F(MmAddInProgram, TheEditorsCommandsStartOneKeptProgramAndOneProgramPerSend
 
     // The editor's end unloads the add-in, which lets the kept program go.
     show = sendTo = about = nullptr;
+    selection = nullptr;
+    central = nullptr;
+    mapObject = nullptr;
     commands = nullptr;
     documents = nullptr;
     map = nullptr;

@@ -161,6 +161,15 @@ class MmAddInTest : public RegistryTest
         return pids;
     }
 
+    // A new map in the editor with its central topic selected; its GUID.
+    std::u16string SelectCentralTopic()
+    {
+        const auto map = host->model->addMap(true);
+        const std::u16string guid = map->doc.central().guid;
+        host->model->select(*map, guid, false);
+        return guid;
+    }
+
     CMmCommand* Show() const { return host->command(u"ShowBNCommand"); }
     CMmCommand* About() const { return host->command(u"AboutBrennicPro"); }
     CMmCommand* SendTo() const { return host->command(u"BrennicProSendTo"); }
@@ -278,6 +287,7 @@ TEST_F(MmAddInTest, AStartThatFailsSaysWhy)
                               "@=\"{EBD7EC34-5401-43C5-B78D-C7C801D4734A}\"\n\n"
                               "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\CLSID\\{EBD7EC34-5401-43C5-B78D-C7C801D4734A}"
                               "\\LocalServer32]\n@=\"/nonexistent/Brennic\"\n");
+    SelectCentralTopic();
     EXPECT_EQ(S_OK, SendTo()->Execute());
     ASSERT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(messages.shown[1].rfind("Error: Brennic Pro could not be started", 0), 0u) << messages.shown[1];
@@ -353,6 +363,7 @@ TEST_F(MmAddInTest, EverySendToClickStartsAProgramOfItsOwn)
 {
     RegisterFakeProgram();
     ASSERT_EQ(S_OK, Connect());
+    SelectCentralTopic();
     SendTo()->Execute();
     SendTo()->Execute();
     LONG window = 0;
@@ -365,6 +376,29 @@ TEST_F(MmAddInTest, EverySendToClickStartsAProgramOfItsOwn)
     EXPECT_EQ(addIn->ShowCommand()->KeptProgram(), nullptr);
     addIn->OnDisconnection(0, nullptr);
     EXPECT_EQ(Calls().size(), 2u) << "a sent-to program is not disconnected";
+}
+
+// Send to sends the selected topics: with no map, or no topic selected in it, it says so and starts
+// no program.
+TEST_F(MmAddInTest, SendToWithNothingSelectedSaysSoAndStartsNothing)
+{
+    RegisterFakeProgram();
+    ASSERT_EQ(S_OK, Connect());
+    SendTo()->Execute(); // no map at all
+    const auto map = host->model->addMap(true);
+    SendTo()->Execute(); // a map with nothing selected
+    host->model->select(*map, map->doc.central().guid, false);
+    host->model->clearSelection(*map);
+    SendTo()->Execute(); // a selection taken back
+    EXPECT_TRUE(Calls().empty()) << "a program was started";
+    ASSERT_EQ(messages.shown.size(), 3u);
+    for (const std::string& shown : messages.shown)
+        EXPECT_EQ(shown.rfind("Brennic Pro: No topic is selected in the map.", 0), 0u) << shown;
+
+    host->model->select(*map, map->doc.central().guid, false);
+    SendTo()->Execute();
+    EXPECT_EQ(Calls().size(), 1u);
+    EXPECT_EQ(messages.shown.size(), 3u);
 }
 
 // The About box: its caption, its picture at its own size, OK closes it and the click returns.

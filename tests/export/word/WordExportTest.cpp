@@ -329,6 +329,33 @@ TEST_F(WordExportTest, NoteListsKeepTheirMarkers)
     EXPECT_EQ(xml, "360");
 }
 
+// A note's paragraphs keep their alignment and left indent; the heading after a note keeps its own
+// (its style's), whatever the note's last paragraph had.
+TEST_F(WordExportTest, NoteIndentsAndAlignmentStayInTheNote)
+{
+    Build(R"json({"tasks": [{"name": "A", "note": {"rtf":
+      "{\\rtf1\\ansi\\pard\\li567 ten\\par\\pard\\li1440 inch\\par\\pard plain\\par\\pard\\qr\\li300 right\\par}"}},
+      {"name": "B"}]})json");
+    Export(0, 0, 0);
+    const pugi::xml_document xml = ReadPackageXml(SavedDocuments(".docx").front(), "word/document.xml");
+    const auto property = [&](const char* text, const char* path) {
+        const std::string query = std::string("string(//w:p[w:r/w:t='") + text + "']/w:pPr/" + path + ")";
+        return pugi::xpath_query(query.c_str()).evaluate_string(xml);
+    };
+    const struct {
+        const char* text;
+        const char* indent;
+        const char* alignment;
+    } cases[] = {
+        {"ten", "567", ""}, {"inch", "1440", ""}, {"plain", "", ""}, {"right", "300", "right"}, {"B", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(property(c.text, "w:ind/@w:left"), c.indent);
+        EXPECT_EQ(property(c.text, "w:jc/@w:val"), c.alignment);
+    }
+}
+
 // Notes' tables and links arrive as the word processor's tables and hyperlinks.
 TEST_F(WordExportTest, NoteTablesAndLinksArriveAsTablesAndHyperlinks)
 {
