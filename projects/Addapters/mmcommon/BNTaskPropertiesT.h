@@ -3,11 +3,12 @@
 // one place where a whole topic is read and written in each direction.
 //
 // What MindManager has no field for travels as custom attributes of the adapter's group: the note's
-// drawing ("VectorData") and ink ("InkNotes"), the task's named attributes as pairs, its lock, and, as the
-// version's `Traits` say, the pen width and the link's display name, and (with fonts not travelling
-// as MindManager's own, SyncFont off) the font and colours. The caption ink is in the topic's XML
-// text: read here; written here by version 5 (Traits::EditInkText), by the ink update command in
-// version 6. A value the version does not send in the present mode is not read back over the task.
+// drawing ("VectorData") and ink ("InkNotes"), the task's named attributes as pairs, its lock
+// (TopicLock.h), and, as the version's `Traits` say, the pen width and the link's display name, and
+// (with fonts not travelling as MindManager's own, SyncFont off) the font and colours. The caption
+// ink is in the topic's XML text: read here; written here by version 5 (Traits::EditInkText), by the
+// ink update command in version 6. A value the version does not send in the present mode is not read
+// back over the task.
 #pragma once
 #include "Addapters/mmcommon/AttributePairs.h"
 #include "Addapters/mmcommon/LoadTaskFields.h"

@@ -27,8 +27,8 @@ TopicLock LoadTaskLock(ITask* task)
 HRESULT SaveTaskLock(ITask* task, const TopicLock& lock)
 {
     if (!task) return E_POINTER;
-    return task->SetLockInfo(lock.locked ? VARIANT_TRUE : VARIANT_FALSE, lock.notesLocked ? VARIANT_TRUE : VARIANT_FALSE,
-                             bn::com::CComBSTR(lock.password));
+    return task->SetLockInfo(lock.locked ? VARIANT_TRUE : VARIANT_FALSE,
+                             lock.notesLocked ? VARIANT_TRUE : VARIANT_FALSE, bn::com::CComBSTR(lock.password));
 }
 
 void WriteTopicLock(const TopicLock& lock, const SetTopicAttribute& set, const GetTopicAttribute* clearHeld)

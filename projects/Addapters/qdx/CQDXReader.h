@@ -5,8 +5,9 @@
 // font and colours, notes, resources and categories.
 //
 // A file is refused as a whole, before the map changes, when it cannot be read, is larger than
-// MaxFileSize, is not well-formed XML (bytes that are no characters of its encoding among them), nests its branches deeper than the model takes topics, or
-// holds more branches than the map has room for. Document type declarations are skipped and never
+// MaxFileSize, is not well-formed XML (bytes that are no characters of its encoding among them),
+// nests its branches deeper than the model takes topics, or holds more branches than the map has
+// room for. Document type declarations are skipped and never
 // acted on: no external entity or DTD is read.
 #pragma once
 #include "Addapters/qdx/QdxDateReader.h"

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 
-namespace bn::xml {
+namespace bn::xml
+{
 
-namespace {
+namespace
+{
 
 constexpr bool isSurrogate(uint32_t cp)
 {
@@ -67,8 +69,9 @@ std::optional<size_t> firstInvalidUtf32(const unsigned char* s, size_t n, bool b
 {
     size_t i = 0;
     for (; i + 3 < n; i += 4) {
-        const uint32_t cp = bigEndian ? uint32_t(s[i]) << 24 | uint32_t(s[i + 1]) << 16 | uint32_t(s[i + 2]) << 8 | s[i + 3]
-                                      : uint32_t(s[i + 3]) << 24 | uint32_t(s[i + 2]) << 16 | uint32_t(s[i + 1]) << 8 | s[i];
+        const uint32_t cp = bigEndian
+                                ? uint32_t(s[i]) << 24 | uint32_t(s[i + 1]) << 16 | uint32_t(s[i + 2]) << 8 | s[i + 3]
+                                : uint32_t(s[i + 3]) << 24 | uint32_t(s[i + 2]) << 16 | uint32_t(s[i + 1]) << 8 | s[i];
         if (isSurrogate(cp) || cp > 0x10FFFF) return i;
     }
     if (i < n) return i;

@@ -9,7 +9,8 @@
 #include <cstddef>
 #include <optional>
 
-namespace bn::xml {
+namespace bn::xml
+{
 
 // The offset of the first byte that is no character of `encoding` (the one pugixml reports in its
 // parse result: UTF-8, UTF-16 or UTF-32 of either order, or Latin-1, where every byte is one);

@@ -768,8 +768,8 @@ TYPED_TEST_P(MmFiles, NotesOfEachFormKeepWhatTheyShowThroughConversions)
     EXPECT_EQ(QStringList({"1.", "2.", "2.1.", "3."}), decreased(this->NoteOf(this->PathOf("theirs.bnp"), "Outline"), "one-a"));
 }
 
-REGISTER_TYPED_TEST_SUITE_P(MmFiles, SaveAsWritesAMapThatOpensBackAsOneRootTopic, ALockIsKeptInTheMapWithItsPasswordHashed,
-                            BndocDumpsAMapAsTheAdapterOpensIt,
+REGISTER_TYPED_TEST_SUITE_P(MmFiles, SaveAsWritesAMapThatOpensBackAsOneRootTopic,
+                            ALockIsKeptInTheMapWithItsPasswordHashed, BndocDumpsAMapAsTheAdapterOpensIt,
                             ExportLeavesTheMapInMindManager, AnExportCancelledInTheProgressWindowStopsAndKeepsAWholeMap,
                             ExportOfTheSelectionOnly, AMapInMindManagersOwnFormOpensWholeAndABrokenOneSaysWhy,
                             MapsOfSeveralSchemaVersionsOpenWithTheSameTasks,

@@ -134,12 +134,12 @@ TEST_F(QdxHostile, BytesThatAreNoCharactersAreRefused)
         std::string text;
     } cases[] = {
         {"a branch's name", qdxDocument(branches + "<branch\xFF text=\"lost\"/>")},
-        {"a caption", qdxDocument("<branch text=\"a\xFE\xFF" "b\"/>")},
+        {"a caption", qdxDocument("<branch text=\"a\xFE\xFF-b\"/>")},
         {"an overlong form", qdxDocument("<branch text=\"\xC0\xAF\"/>")},
         {"a surrogate in UTF-8", qdxDocument("<branch text=\"\xED\xA0\x80\"/>")},
         {"a character cut short, in a comment", qdxDocument("") + "<!-- \xE2\x82 -->"},
-        {"a lone high surrogate in UTF-16", utf16Bytes(u"<branch text=\"a\xD800" u"b\"/>", false)},
-        {"a lone low surrogate in UTF-16", utf16Bytes(u"<branch text=\"a\xDC00" u"b\"/>", true)},
+        {"a lone high surrogate in UTF-16", utf16Bytes(u"<branch text=\"a\xD800-b\"/>", false)},
+        {"a lone low surrogate in UTF-16", utf16Bytes(u"<branch text=\"a\xDC00-b\"/>", true)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

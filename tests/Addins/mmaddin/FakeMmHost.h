@@ -11,9 +11,9 @@
 #include "standins/mindmanager/CMmCommand.h"
 #include "standins/mindmanager/CMmCommandBars.h"
 #include "standins/mindmanager/CMmCommands.h"
+#include "standins/mindmanager/MmCommandTable.h"
 #include "standins/mindmanager/MmHeadlessHost.h"
 #include "standins/mindmanager/MmModel.h"
-#include "standins/mindmanager/MmCommandTable.h"
 
 #include <QWidget>
 
