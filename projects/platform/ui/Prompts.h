@@ -49,6 +49,9 @@ struct FileDialogRequest {
     QString fileName;    // in: the name proposed; out: the full path chosen
     QStringList filters; // "Brennic maps (*.bnp)" ...
     int filterIndex = 0; // in: the filter shown first; out: the filter chosen
+    // Save: the dialog asks before a file is replaced. Off where the caller asks itself, of the name
+    // the file really gets.
+    bool confirmOverwrite = true;
 };
 
 class FileDialogs

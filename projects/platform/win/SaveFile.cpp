@@ -11,9 +11,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -27,6 +29,8 @@ namespace {
 constexpr size_t kTargetNameInTemp = 200;
 constexpr size_t kRandomDigits = 12;
 constexpr char kTempSuffix[] = ".tmp";
+// An extension longer than this is no type a program opens files by: the copy's name leaves it out.
+constexpr size_t kMaxKeptExtension = 16;
 
 // ".<name>." : what every temporary file of the target starts with; hidden in file lists.
 std::string temporaryPrefix(const std::string& fileName) { return "." + fileName.substr(0, kTargetNameInTemp) + "."; }
@@ -105,13 +109,15 @@ void removeStaleTemporaries(const std::string& target)
     }
 }
 
-std::string recoveryCopyPath(const std::string& target)
+namespace {
+
+// The target's absolute path with links resolved, and a hash of it: stable from run to run (FNV-1a),
+// so a later run finds the copy of an earlier one.
+std::pair<fs::path, std::string> resolvedWithHash(const std::string& target)
 {
-    if (target.empty()) return {};
     std::error_code ec;
     fs::path resolved = fs::weakly_canonical(fs::absolute(target, ec), ec);
     if (ec) resolved = fs::absolute(target, ec);
-    // FNV-1a: stable from run to run, so a later run finds the copy of an earlier one.
     uint64_t hash = 0xcbf29ce484222325ull;
     for (const unsigned char c : resolved.string()) {
         hash ^= c;
@@ -119,15 +125,51 @@ std::string recoveryCopyPath(const std::string& target)
     }
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-    const std::string name = resolved.filename().string().substr(0, kTargetNameInTemp);
-    return (stateFolder() / "brennic" / "Recovery" / (name + "." + hex)).string();
+    return {resolved, hex};
+}
+
+fs::path recoveryFolder() { return stateFolder() / "brennic" / "Recovery"; }
+
+// Where copies were kept before they kept the target's extension last: <file name>.<hash>.
+std::string earlierRecoveryCopyPath(const std::string& target)
+{
+    if (target.empty()) return {};
+    const auto [resolved, hex] = resolvedWithHash(target);
+    return (recoveryFolder() / (resolved.filename().string().substr(0, kTargetNameInTemp) + "." + hex)).string();
+}
+
+bool isRegularFile(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The target is whole again: a copy an interrupted save of it left has nothing more to give.
+void removeRecoveryCopies(const std::string& target)
+{
+    for (const std::string& copy : {recoveryCopyPath(target), earlierRecoveryCopyPath(target)})
+        if (isRegularFile(copy)) ::unlink(copy.c_str());
+}
+
+} // namespace
+
+std::string recoveryCopyPath(const std::string& target)
+{
+    if (target.empty()) return {};
+    const auto [resolved, hex] = resolvedWithHash(target);
+    // The hash goes before the extension, so that the copy opens as a file of the target's type.
+    const std::string fileName = resolved.filename().string();
+    std::string extension = resolved.extension().string(); // empty for none, and for ".name"
+    if (extension.size() > kMaxKeptExtension) extension.clear();
+    const std::string stem = fileName.substr(0, fileName.size() - extension.size()).substr(0, kTargetNameInTemp);
+    return (recoveryFolder() / (stem + "." + hex + extension)).string();
 }
 
 std::string interruptedSaveNote(const std::string& target, std::string_view what)
 {
-    const std::string copy = recoveryCopyPath(target);
-    struct stat st {};
-    if (copy.empty() || ::stat(copy.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    std::string copy = recoveryCopyPath(target);
+    if (!isRegularFile(copy)) copy = earlierRecoveryCopyPath(target);
+    if (!isRegularFile(copy)) return {};
     return "A save over it was interrupted; the " + std::string(what) +
            " as it was before that save is kept intact in \"" + copy + "\".";
 }
@@ -276,8 +318,7 @@ int SaveFile::copyOverTarget()
     // is what a killed save leaves to recover from.
     // Where no copy can be kept (no state folder of this user's, or no room there), the save goes
     // ahead as before: refusing it would lose the new content instead.
-    std::string copy = recoveryCopyPath(target_);
-    if (keepOldContent(copy) != 0) copy.clear();
+    keepOldContent(recoveryCopyPath(target_));
     std::vector<char> buffer(size_t(1) << 20);
     for (off_t at = 0; at < size;) {
         const size_t piece = size_t(std::min<off_t>(size - at, off_t(buffer.size())));
@@ -289,7 +330,7 @@ int SaveFile::copyOverTarget()
         at += got;
     }
     if (::ftruncate(targetFd_, size) != 0 || ::fsync(targetFd_) != 0) return errno;
-    if (!copy.empty()) ::unlink(copy.c_str());
+    removeRecoveryCopies(target_);
     return 0;
 }
 
@@ -299,10 +340,12 @@ int SaveFile::commit()
     int rc = 0;
     if (byRename_) {
         // Renamed while still open and locked, so no other save's clean-up can take it meanwhile.
-        if (::fsync(fd_) != 0 || ::rename(tempPath_.c_str(), target_.c_str()) != 0)
+        if (::fsync(fd_) != 0 || ::rename(tempPath_.c_str(), target_.c_str()) != 0) {
             rc = errno;
-        else
+        } else {
             syncFolder(folderOf(fs::path(target_)));
+            removeRecoveryCopies(target_);
+        }
         if (rc != 0) ::unlink(tempPath_.c_str());
         tempPath_.clear();
     } else {

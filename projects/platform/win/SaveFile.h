@@ -75,13 +75,16 @@ private:
 };
 
 // Where an in-place save of `target` keeps the target's old content until the new one is complete:
-// stateFolder()/brennic/Recovery/<file name>.<hash of the absolute path, links resolved>. Empty for
-// an empty path.
+// stateFolder()/brennic/Recovery/<file name without its extension>.<hash of the absolute path, links
+// resolved>.<extension>, so that the copy opens as a file of the target's type. Empty for an empty
+// path. A save of the target that completes, in place or by rename, removes the copy: the target is
+// whole again.
 BN_COM_API std::string recoveryCopyPath(const std::string& target);
 
 // What to tell a user who cannot open `target`: where an interrupted in-place save left its old
 // content ("A save over it was interrupted; the <what> as it was before that save is kept intact in
-// "<copy>"."). Empty when no such copy is there.
+// "<copy>"."). Empty when no such copy is there. A copy under the name earlier versions gave it
+// (<file name>.<hash>) is named too.
 BN_COM_API std::string interruptedSaveNote(const std::string& target, std::string_view what);
 
 // Removes the temporary files of earlier saves of `target` (a plain path, no link) that no running

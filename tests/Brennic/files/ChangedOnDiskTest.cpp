@@ -113,8 +113,9 @@ TEST_F(ChangedOnDiskTest, ASaveOverAReplacedFileAsksAndEachAnswerDoesWhatItSays)
     }
 }
 
-// Whatever wrote the file counts, also when it kept the size or the time, or wrote the same bytes to
-// a new file; Save without an edit asks too. A file gone since is written again without a question.
+// Whatever wrote other bytes to the file counts, also when it kept the size and the time; Save
+// without an edit asks too. A file that still holds the bytes this program wrote (touched, or the
+// same bytes renamed over it) or one gone since is written without a question: nothing is lost.
 TEST_F(ChangedOnDiskTest, AnyWriteSinceCountsAndAFileGoneDoesNot)
 {
     const auto sameSizeAndTime = [this] {
@@ -135,8 +136,8 @@ TEST_F(ChangedOnDiskTest, AnyWriteSinceCountsAndAFileGoneDoesNot)
     } cases[] = {
         {"nothing", [] {}, false},
         {"other bytes of the same size and time", sameSizeAndTime, true},
-        {"the time alone", timeAlone, true},
-        {"the same bytes renamed over it", [this] { TheyReplacePlan(mine); }, true},
+        {"the time alone", timeAlone, false},
+        {"the same bytes renamed over it", [this] { TheyReplacePlan(mine); }, false},
         {"other bytes renamed over it", [this] { TheyReplacePlan(theirs); }, true},
         {"the file deleted", [this] { std::filesystem::remove(PathOf("plan.bnp")); }, false},
     };
@@ -155,6 +156,75 @@ TEST_F(ChangedOnDiskTest, AnyWriteSinceCountsAndAFileGoneDoesNot)
         else
             EXPECT_EQ(std::vector<std::string>{"Mine"}, RootNamesOf("plan.bnp"));
         boxes.answers.clear();
+    }
+}
+
+// Save As onto the map's own file, which another program wrote since, asks that question and not the
+// plain one of a file replaced, whether the name is typed whole or takes its extension from its type:
+// the user's way to it from Save is no way round it. Cancel leaves their file byte for byte.
+TEST_F(ChangedOnDiskTest, SaveAsOntoTheFileAnotherProgramChangedAsksAboutTheirChanges)
+{
+    for (const char* typed : {"plan", "plan.bnp"}) {
+        SCOPED_TRACE(typed);
+        writeText(PathOf("plan.bnp"), mine);
+        OpenPlan(false);
+        TheyReplacePlan(theirs);
+        AddTopic(u"Added");
+        boxes.shown.clear();
+        Answer(MessageAnswer::No); // Save as...
+        Choose(PathOf(typed));
+        Answer(MessageAnswer::Cancel);
+        EXPECT_FALSE(files->OnFileSave());
+        EXPECT_EQ(2u, Asked());
+        EXPECT_EQ(2u, boxes.shown.size()) << "no other question";
+        EXPECT_EQ(theirs, readFile(PathOf("plan.bnp")));
+        EXPECT_TRUE(Modified());
+
+        Choose(PathOf(typed));
+        Answer(MessageAnswer::Yes); // Overwrite
+        EXPECT_TRUE(files->OnFileSaveAs());
+        EXPECT_EQ(3u, Asked());
+        EXPECT_EQ((std::vector<std::string>{"Mine", "Added"}), RootNamesOf("plan.bnp"));
+    }
+}
+
+// What the status bar says of a skipped autosave goes once the file is saved (with Overwrite, or
+// under another name) or another map is open: it would name a file no longer at stake.
+TEST_F(ChangedOnDiskTest, TheAutosaveNoteGoesOnceTheFileIsSavedOrAnotherMapOpens)
+{
+    QMainWindow frame;
+    host.mainWindow = &frame;
+    const struct {
+        const char* what;
+        std::function<void()> then;
+    } cases[] = {
+        {"saved with Overwrite",
+         [this] {
+             Answer(MessageAnswer::Yes);
+             EXPECT_TRUE(files->OnFileSave());
+         }},
+        {"saved under another name",
+         [this] {
+             Choose(PathOf("other.bnp"));
+             EXPECT_TRUE(files->OnFileSaveAs());
+         }},
+        {"another map opened",
+         [this] {
+             Answer(MessageAnswer::No); // its changes are not kept
+             EXPECT_TRUE(files->OpenDocument(bn::com::utf8ToUtf16(PathOf("theirs.bnp"))));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeText(PathOf("plan.bnp"), mine);
+        std::filesystem::remove(PathOf("other.bnp"));
+        OpenPlan(false);
+        AddTopic(u"Added");
+        TheyReplacePlan(theirs);
+        files->OnAutosaveTimer();
+        ASSERT_TRUE(frame.statusBar()->currentMessage().startsWith(QStringLiteral("sAutosaveSkipped")));
+        c.then();
+        EXPECT_EQ(QString(), frame.statusBar()->currentMessage());
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Brennic/panes/CTemplateBar.h"
 #include "Brennic/panes/CTemplateTreeCtrl.h"
 #include "FileCommandsFixture.h"
+#include "platform/win/SaveFile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -139,6 +140,33 @@ TEST_F(NativeFilesTest, ARefusedOpenNamesTheFileAndItsReason)
         ASSERT_EQ(1u, boxes.shown.size()) << c.file;
         const std::string named = "Cannot open \u201C" + PathOf(c.file) + "\u201D.\n\n";
         EXPECT_EQ(0u, boxes.shown[0].rfind(named + c.reason, 0)) << boxes.shown[0];
+    }
+}
+
+// A map torn by an interrupted save names the copy of what it was before that save, and the copy
+// opens as named: it keeps the map's type last.
+TEST_F(NativeFilesTest, TheCopyATornMapNamesOpensAsTheMap)
+{
+    for (const char* name : {"torn.bnp", "torn.bn"}) {
+        SCOPED_TRACE(name);
+        files->OnFileNew();
+        AddTopic(u"Before");
+        SaveAs(name);
+        const std::string whole = readFile(PathOf(name));
+        const std::string copy = bn::win::recoveryCopyPath(PathOf(name));
+        std::filesystem::create_directories(std::filesystem::path(copy).parent_path());
+        writeText(copy, whole);
+        writeText(PathOf(name), whole.substr(0, whole.size() / 2));
+        files->OnFileNew();
+        boxes.shown.clear();
+        EXPECT_FALSE(files->OpenDocument(Path16(name)));
+        ASSERT_EQ(1u, boxes.shown.size());
+        EXPECT_NE(std::string::npos, boxes.shown[0].find("\"" + copy + "\"")) << boxes.shown[0];
+        boxes.shown.clear();
+        EXPECT_TRUE(files->OpenDocument(bn::com::utf8ToUtf16(copy)));
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+        EXPECT_EQ(std::vector<std::string>{"Before"}, RootNames());
+        std::filesystem::remove(copy);
     }
 }
 

@@ -1,6 +1,8 @@
 // The save prompt, Save, Save As, New, Open and named opens on fake adapters.
 #include "FileCommandsFixture.h"
 
+#include <algorithm>
+
 namespace bn::test
 {
 namespace
@@ -129,6 +131,42 @@ TEST_F(FileCommandsTest, SaveAsGivesATypedNameTheExtensionOfTheChosenType)
     EXPECT_EQ(1, app->GetDocTypeIndex());
     EXPECT_EQ(std::vector<std::string>{PathOf("plan.bn")}, host.recent);
     EXPECT_FALSE(Modified());
+}
+
+// The question before a file is replaced is asked of the name the file gets, also when a typed name
+// takes its extension after the dialog: No brings the dialog back where the user was and leaves the
+// file as it was, Yes replaces it. A name no file has asks nothing.
+TEST_F(FileCommandsTest, SaveAsAsksBeforeReplacingTheFileATypedNameBecomes)
+{
+    AddNativeFake();
+    AddTopic(u"Topic");
+    writeText(PathOf("report.bnp"), "theirs");
+    const auto replaceQuestions = [this] {
+        return std::count_if(boxes.shown.begin(), boxes.shown.end(),
+                             [](const std::string& text) { return text.starts_with("sReplaceFile"); });
+    };
+    Choose(PathOf("report"));
+    Answer(bn::ui::MessageAnswer::No);
+    EXPECT_FALSE(files->OnFileSaveAs()) << "the dialog came back and was cancelled";
+    EXPECT_EQ(1, replaceQuestions());
+    ASSERT_EQ(2u, dialogs.asked.size());
+    EXPECT_FALSE(dialogs.asked[0].confirmOverwrite) << "the dialog would ask of the name without its extension";
+    EXPECT_EQ(QString::fromStdString(dir), dialogs.asked[1].folder);
+    EXPECT_EQ(QStringLiteral("report.bnp"), dialogs.asked[1].fileName);
+    EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const std::string& call) { return call.find("FileSaveAs") != std::string::npos; }));
+    EXPECT_EQ("theirs", readFile(PathOf("report.bnp")));
+    EXPECT_EQ("Default", DocName());
+
+    Choose(PathOf("report"));
+    Answer(bn::ui::MessageAnswer::Yes);
+    EXPECT_TRUE(files->OnFileSaveAs());
+    EXPECT_EQ(2, replaceQuestions());
+    EXPECT_EQ("native.FileSaveAs(" + PathOf("report.bnp") + ")", log.back());
+
+    Choose(PathOf("fresh"));
+    EXPECT_TRUE(files->OnFileSaveAs());
+    EXPECT_EQ(2, replaceQuestions());
+    EXPECT_EQ("native.FileSaveAs(" + PathOf("fresh.bnp") + ")", log.back());
 }
 
 TEST_F(FileCommandsTest, SaveAsksForANameWhenTheMapHasNoFile)

@@ -203,10 +203,40 @@ TEST_F(SaveFileTest, AnInPlaceSaveKilledBetweenPiecesLeavesACopyOfTheOldDocument
     EXPECT_EQ(0700u, statOf(fs::path(copy).parent_path().string()).st_mode & 0777);
     EXPECT_EQ(0600u, statOf(copy).st_mode & 0777);
 
+    // The copy keeps the map's extension last, so that it opens as a map; the note names it.
+    EXPECT_EQ(".bnp", fs::path(copy).extension().string());
+    EXPECT_EQ(0u, fs::path(copy).filename().string().rfind("map.", 0));
+    EXPECT_NE(std::string::npos, bn::win::interruptedSaveNote(path, "map").find("\"" + copy + "\""));
+
     // The next in-place save that completes removes the copy.
     ASSERT_EQ(0, save(path, "whole"));
     EXPECT_EQ("whole", readText(PathOf("link.bnp")));
     EXPECT_FALSE(fs::exists(copy));
+    EXPECT_EQ("", bn::win::interruptedSaveNote(path, "map"));
+}
+
+// A copy left by a save that another process finished later, or under the name earlier versions
+// gave it (<name>.<hash>), is named as long as it is there and goes with the next save that
+// completes, by rename too: the target is whole again.
+TEST_F(SaveFileTest, ACopyLeftBehindIsNamedAndGoesOnceTheTargetIsWhole)
+{
+    const std::string path = PathOf("map.bnp");
+    writeText(path, "torn");
+    const std::string copy = bn::win::recoveryCopyPath(path);
+    const std::string earlier = (fs::path(copy).parent_path() / ("map.bnp." + fs::path(copy).stem().extension().string().substr(1))).string();
+    fs::create_directories(fs::path(copy).parent_path());
+    for (const std::string& left : {copy, earlier}) {
+        SCOPED_TRACE(left);
+        writeText(left, "the map before");
+        EXPECT_NE(std::string::npos, bn::win::interruptedSaveNote(path, "map").find("\"" + left + "\""));
+        SaveFile file;
+        ASSERT_EQ(0, file.open(path));
+        ASSERT_TRUE(file.byRename());
+        ASSERT_TRUE(bn::win::writeAll(file.fd(), "whole", 5));
+        ASSERT_EQ(0, file.commit());
+        EXPECT_FALSE(fs::exists(left));
+        EXPECT_EQ("whole", readText(path));
+    }
 }
 
 } // namespace

@@ -158,7 +158,19 @@ HRESULT CAlarm::OnFileClose(BSTR bsFileName)
 {
     IDocumentData* host = m_connection->host;
     const std::u16string path(bn::com::bstrView(bsFileName));
-    if (!host || !EndsWithBnp(path)) return S_OK;
+    if (!host || path.empty()) return S_OK;
+    if (!EndsWithBnp(path)) {
+        // The notifier reads maps saved as .bnp alone: marks in a map of another type never ring.
+        // The user hears it once a session for each such map, rather than finding out too late.
+        if (!m_toldUnwatchable.contains(path) && HasMarkedTopic()) {
+            m_toldUnwatchable.insert(path);
+            bn::ui::messageBoxes().show(
+                MainFrameWindow(),
+                Translate(host, u"sAlarmNeedsBnp").replace(QStringLiteral("%1"), QString::fromStdU16String(path)),
+                Translate(host, u"BN Notifier"), bn::ui::MessageIcon::Information, bn::ui::MessageButtons::Ok);
+        }
+        return S_OK;
+    }
     // The marks first: most maps closed have none, and then the list need not be read at all.
     m_config.ReadSettings();
     if (!HasMarkedTopic()) return S_OK;

@@ -1,7 +1,8 @@
 // The alarm add-in: the command "Alarm" in the topic menu, the column "Alarm" of the topic tree
 // with a mark on every topic marked for alarms (another once its alarm period has passed and it is
 // not done), the button that shows the alarms again, and, when a map with marks is closed, the
-// offer to watch it for alarms. It reaches the notifier only through NotifierLink and the list file.
+// offer to watch it for alarms (or, for a map of a type the notifier cannot read, the word that its
+// alarms will not ring). It reaches the notifier only through NotifierLink and the list file.
 #pragma once
 #include "Addins/Alarm/Belltower/AlarmConnection.h"
 #include "Addins/Alarm/Belltower/CShowNotifierCommand.h"
@@ -15,6 +16,8 @@
 
 #include <array>
 #include <memory>
+#include <set>
+#include <string>
 
 class CAlarm final : public bn::com::ObjectRoot<CAlarm>,
                      public bn::com::IDispatchImpl<IBNAddOn>,
@@ -58,4 +61,6 @@ class CAlarm final : public bn::com::ObjectRoot<CAlarm>,
     std::array<QImage, 2> m_marks; // the mark, the passed mark
     bn::com::CComPtr<CToggleAlarmCommand> m_toggle;
     bn::com::CComPtr<CShowNotifierCommand> m_showNotifier;
+    // Maps of a type the notifier cannot read whose user was told that their alarms will not ring.
+    std::set<std::u16string> m_toldUnwatchable;
 };

@@ -129,14 +129,33 @@ std::optional<std::u16string> CFileCommands::AskSavePath(const std::u16string& d
     request.folder = g_pParams ? QString::fromStdU16String(g_pParams->DocumentLocation) : QString();
     request.fileName = QString::fromStdU16String(defaultName);
     request.filters = FilterNames(entries);
-    if (!bn::ui::fileDialogs().getSaveFileName(m_host.MainWindow(), request) || request.fileName.isEmpty())
-        return std::nullopt;
-    std::u16string path = FullPath(request.fileName.toStdU16String());
-    // A name typed without an extension takes the one of the chosen type.
-    if (FileNamePart(path).find(u'.') == std::u16string_view::npos && request.filterIndex >= 0 &&
-        size_t(request.filterIndex) < entries.size() && !entries[size_t(request.filterIndex)].extension.isEmpty())
-        path += u"." + entries[size_t(request.filterIndex)].extension.toStdU16String();
-    return path;
+    // The name typed may get its extension only here: the question before a file is replaced is
+    // asked of the name the file really gets.
+    request.confirmOverwrite = false;
+    for (;;) {
+        if (!bn::ui::fileDialogs().getSaveFileName(m_host.MainWindow(), request) || request.fileName.isEmpty())
+            return std::nullopt;
+        std::u16string path = FullPath(request.fileName.toStdU16String());
+        // A name typed without an extension takes the one of the chosen type.
+        if (FileNamePart(path).find(u'.') == std::u16string_view::npos && request.filterIndex >= 0 &&
+            size_t(request.filterIndex) < entries.size() && !entries[size_t(request.filterIndex)].extension.isEmpty())
+            path += u"." + entries[size_t(request.filterIndex)].extension.toStdU16String();
+        switch (ConfirmReplace(path)) {
+        case MessageAnswer::Yes:
+            return path;
+        case MessageAnswer::No: {
+            // Another name: the dialog again, where the user left it.
+            const std::u16string_view name = FileNamePart(path);
+            std::u16string folder = path.substr(0, path.size() - name.size());
+            if (folder.size() > 1 && folder.back() == u'/') folder.pop_back();
+            request.folder = QString::fromStdU16String(folder);
+            request.fileName = QString::fromStdU16String(std::u16string(name));
+            continue;
+        }
+        default:
+            return std::nullopt;
+        }
+    }
 }
 
 void CFileCommands::ConnectAfter(IBNAdapter* adapter, LONG index)
@@ -185,7 +204,7 @@ HRESULT CFileCommands::OpenWithAdapter(std::u16string_view path, bool insert)
         if (!insert) {
             ConnectAfter(adapter, match->index);
             m_host.AddToRecentFileList(path);
-            m_diskRecord.Remember(path, read);
+            RememberFile(path, read);
         }
         m_app.SetModifiedFlag(true);
         if (m_pTree) m_pTree->RefreshTree();
@@ -240,7 +259,7 @@ HRESULT CFileCommands::SaveWithAdapter(std::u16string_view path)
     const HRESULT hr = WriteWithAdapter(path, match);
     if (FAILED(hr)) return hr;
     m_app.SetModifiedFlag(false);
-    m_diskRecord.Remember(path);
+    RememberFile(path);
     ConnectAfter(match.adapter, match.index);
     m_host.AddToRecentFileList(path);
     if (m_pTree) m_pTree->RefreshTree();
@@ -252,7 +271,7 @@ HRESULT CFileCommands::SaveCopyWithAdapter(std::u16string_view path)
     WaitCursor wait;
     AdapterMatch match;
     const HRESULT hr = WriteWithAdapter(path, match);
-    if (SUCCEEDED(hr) && m_diskRecord.Names(path)) m_diskRecord.Remember(path);
+    if (SUCCEEDED(hr) && m_diskRecord.Names(path)) RememberFile(path);
     if (SUCCEEDED(hr) && m_pTree) m_pTree->RefreshTree();
     return hr;
 }
@@ -310,7 +329,9 @@ void CFileCommands::CloseDocument()
 
 void CFileCommands::ForgetRows()
 {
-    // The topics the rows showed are gone: nothing of them may stay current.
+    // The topics the rows showed are gone: nothing of them may stay current, nor what the status
+    // bar said of their file.
+    ClearFileNote();
     if (!m_pTree) return;
     m_pTree->ClearCurrentTask();
     m_pTree->RefreshTree();
@@ -478,7 +499,7 @@ bool CFileCommands::OnFileSave()
             return false;
         }
         m_app.SetModifiedFlag(false);
-        m_diskRecord.Remember(file);
+        RememberFile(file);
         return true;
     }
     if (m_app.GetDocName() != kDefaultName) {

@@ -19,6 +19,7 @@
 #include "Brennic/core/IFileCommands.h"
 #include "platform/com/Types.h"
 #include "platform/ui/CommandTarget.h"
+#include "platform/ui/Prompts.h"
 
 #include <QString>
 
@@ -181,8 +182,22 @@ class CFileCommands final : public bn::ui::CommandTarget, public IFileCommands, 
     // last read or wrote it, or the user chose to overwrite it; otherwise the save's result, after
     // the user cancelled (false) or chose to save under another name.
     std::optional<bool> AskIfChangedOnDisk(std::u16string_view path);
+    // The question before `path`, the document's file changed by another program, is written over:
+    // Yes to overwrite, No to save under another name, Cancel.
+    bn::ui::MessageAnswer AskChangedOnDisk(std::u16string_view path);
+    // Before a save to `path` chosen in the save dialog: Yes when it may be written (no such file,
+    // or the user agreed to replace it), No for another name, Cancel.
+    bn::ui::MessageAnswer ConfirmReplace(std::u16string_view path);
     // The file the connected `adapter` saves to (the document's path when it names none).
     std::u16string FileOf(IBNAdapter* adapter) const;
+    // `path` is the document's file as this program read it (`stamp`) or just wrote it: a note in
+    // the status bar about the file goes.
+    void RememberFile(std::u16string_view path, const bn::win::FileStamp& stamp);
+    void RememberFile(std::u16string_view path) { RememberFile(path, DocumentFileRecord::StampOf(path)); }
+    // Says in the status bar why an autosave of `file` did not happen, until the file is saved or
+    // the map closed.
+    void ShowFileNote(const QString& note);
+    void ClearFileNote();
     QString Tr(std::u16string_view key) const;
     QString DialogCaption(std::u16string_view key) const;
 
@@ -197,4 +212,6 @@ class CFileCommands final : public bn::ui::CommandTarget, public IFileCommands, 
     DocumentFileRecord m_diskRecord;
     // What the last open of a document left out, until the window shows that document.
     std::u16string m_leftOut;
+    // What the status bar says of the document's file, while it says it.
+    QString m_fileNote;
 };

@@ -9,10 +9,13 @@
 #include "platform/ui/Prompts.h"
 
 #include <QCoreApplication>
+#include <QMainWindow>
 #include <QPointer>
+#include <QStatusBar>
 #include <QTimer>
 #include <QWidget>
 
+#include <filesystem>
 #include <utility>
 
 using bn::ui::MessageAnswer;
@@ -26,13 +29,41 @@ std::u16string CFileCommands::FileOf(IBNAdapter* adapter) const
     return m_app.GetDocPath();
 }
 
+void CFileCommands::RememberFile(std::u16string_view path, const bn::win::FileStamp& stamp)
+{
+    m_diskRecord.Remember(path, stamp);
+    ClearFileNote();
+}
+
+void CFileCommands::ShowFileNote(const QString& note)
+{
+    auto* frame = qobject_cast<QMainWindow*>(m_host.MainWindow());
+    if (!frame) return;
+    m_fileNote = note;
+    frame->statusBar()->showMessage(note);
+}
+
+void CFileCommands::ClearFileNote()
+{
+    if (m_fileNote.isEmpty()) return;
+    // Only the note itself: a message shown since (an export cancelled) stays.
+    if (auto* frame = qobject_cast<QMainWindow*>(m_host.MainWindow()))
+        if (frame->statusBar()->currentMessage() == m_fileNote) frame->statusBar()->clearMessage();
+    m_fileNote.clear();
+}
+
+MessageAnswer CFileCommands::AskChangedOnDisk(std::u16string_view path)
+{
+    const QString text = Tr(u"sChangedOnDisk").replace(QStringLiteral("%1"), QString::fromStdU16String(std::u16string(path)));
+    const QStringList buttons{Tr(u"sOverwriteFile"), Tr(u"sSaveUnderOtherName"), Tr(u"diCancel")};
+    return bn::ui::messageBoxes().ask(m_host.MainWindow(), text, Tr(u"sBrennicPro"), MessageIcon::Warning,
+                                      MessageButtons::YesNoCancel, buttons);
+}
+
 std::optional<bool> CFileCommands::AskIfChangedOnDisk(std::u16string_view path)
 {
     if (!m_diskRecord.ChangedOnDisk(path)) return std::nullopt;
-    const QString text = Tr(u"sChangedOnDisk").replace(QStringLiteral("%1"), QString::fromStdU16String(std::u16string(path)));
-    const QStringList buttons{Tr(u"sOverwriteFile"), Tr(u"sSaveUnderOtherName"), Tr(u"diCancel")};
-    switch (bn::ui::messageBoxes().ask(m_host.MainWindow(), text, Tr(u"sBrennicPro"), MessageIcon::Warning,
-                                       MessageButtons::YesNoCancel, buttons)) {
+    switch (AskChangedOnDisk(path)) {
     case MessageAnswer::Yes:
         return std::nullopt;
     case MessageAnswer::No:
@@ -40,6 +71,25 @@ std::optional<bool> CFileCommands::AskIfChangedOnDisk(std::u16string_view path)
     default:
         return false; // the file stays as the other program left it, the map as it is here
     }
+}
+
+MessageAnswer CFileCommands::ConfirmReplace(std::u16string_view path)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::path(path), ec)) return MessageAnswer::Yes;
+    // The document's own file, written by another program since: what the other program wrote is at
+    // stake, and the question says so.
+    if (m_diskRecord.ChangedOnDisk(path)) {
+        const MessageAnswer answer = AskChangedOnDisk(path);
+        return answer == MessageAnswer::Yes || answer == MessageAnswer::No ? answer : MessageAnswer::Cancel;
+    }
+    // Return and Esc choose another name: a key pressed unread replaces nothing.
+    const QString text = Tr(u"sReplaceFile").replace(QStringLiteral("%1"), QString::fromStdU16String(std::u16string(path)));
+    const QStringList buttons{Tr(u"sReplaceFileButton"), Tr(u"sSaveUnderOtherName")};
+    return bn::ui::messageBoxes().ask(m_host.MainWindow(), text, Tr(u"sBrennicPro"), MessageIcon::Warning,
+                                      MessageButtons::YesNo, buttons) == MessageAnswer::Yes
+               ? MessageAnswer::Yes
+               : MessageAnswer::No;
 }
 
 void CFileCommands::TellLeftOut(std::u16string_view path, std::u16string_view what)

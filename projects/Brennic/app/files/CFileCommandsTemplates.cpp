@@ -8,9 +8,6 @@
 #include "platform/com/ComBstr.h"
 #include "platform/ui/Prompts.h"
 
-#include <QMainWindow>
-#include <QStatusBar>
-
 using bn::com::CComBSTR;
 using bn::com::CComPtr;
 
@@ -99,15 +96,13 @@ void CFileCommands::OnAutosaveTimer()
     // save did not happen, and Ctrl+S asks what to keep.
     const std::u16string file = FileOf(adapter);
     if (m_diskRecord.ChangedOnDisk(file)) {
-        if (auto* frame = qobject_cast<QMainWindow*>(m_host.MainWindow()))
-            frame->statusBar()->showMessage(
-                Tr(u"sAutosaveSkipped").replace(QStringLiteral("%1"), QString::fromStdU16String(file)));
+        ShowFileNote(Tr(u"sAutosaveSkipped").replace(QStringLiteral("%1"), QString::fromStdU16String(file)));
         return;
     }
     WaitCursor wait;
     if (adapter->FileSave() == S_OK) {
         m_app.SetModifiedFlag(false);
-        m_diskRecord.Remember(file);
+        RememberFile(file);
     } else
         TakeErrorDescription(); // a failed autosave is silent; its error text goes with it
 }

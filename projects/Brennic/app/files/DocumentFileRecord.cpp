@@ -37,5 +37,10 @@ bool DocumentFileRecord::ChangedOnDisk(std::u16string_view path) const
 {
     if (!Names(path) || !m_stamp.exists) return false;
     const bn::win::FileStamp now = StampOf(path);
-    return now.exists && now != m_stamp;
+    if (!now.exists || now == m_stamp) return false;
+    // The bytes are those this program read or wrote (the file touched, or the same bytes saved again
+    // or renamed over it): a save over it loses nothing.
+    const bool sameContent =
+        now.readable && m_stamp.readable && now.size == m_stamp.size && now.digest == m_stamp.digest;
+    return !sameContent;
 }

@@ -20,8 +20,9 @@ class DocumentFileRecord
     void Remember(std::u16string_view path) { Remember(path, StampOf(path)); }
     // Whether `path` is the file remembered.
     bool Names(std::u16string_view path) const;
-    // Whether `path` is the file remembered and something wrote it since. A file gone since is not
-    // counted: the save brings it back and loses nothing.
+    // Whether `path` is the file remembered and something wrote other bytes to it since. A file gone
+    // since, or one whose bytes are still those remembered (only its time or its inode changed), is not
+    // counted: the save loses nothing.
     bool ChangedOnDisk(std::u16string_view path) const;
 
   private:

@@ -256,17 +256,23 @@ TEST_F(FileClose, AMapWithMarksIsOfferedOnceAndYesWatchesIt)
     CTask* marked = Add(u"marked", u"TRUE");
     CComPtr<IBNEvents> events(static_cast<IBNEvents*>(alarm.p));
     const std::string question = "BN Notifier: Watch this map for alarms?";
+    // A map the notifier cannot read is never offered: its user hears, once, that its alarms will not ring.
+    const auto unwatchable = [](const char* path) {
+        return std::string("BN Notifier: \"") + path +
+               "\" has topics marked for alarm, but the alarm notifier watches BNP documents (.bnp) only: their "
+               "alarms will not ring. Save the map as a BNP document to be reminded of them.";
+    };
     struct Case {
         const char16_t* path;
-        bool asked;
+        std::vector<std::string> said;
     };
     messages.answer = bn::ui::MessageAnswer::No;
-    for (const Case& c : {Case{u"/maps/a.bn", false}, Case{u"/maps/a.xml", false}, Case{u"/maps/listed.bnp", false},
-                          Case{u"/maps/other.bnp", true}, Case{u"/maps/Plan.BNP", true}}) {
+    for (const Case& c : {Case{u"/maps/a.bn", {unwatchable("/maps/a.bn")}}, Case{u"/maps/a.xml", {unwatchable("/maps/a.xml")}},
+                          Case{u"/maps/a.bn", {}}, Case{u"/maps/listed.bnp", {}}, Case{u"/maps/other.bnp", {question}},
+                          Case{u"/maps/Plan.BNP", {question}}}) {
         messages.shown.clear();
         EXPECT_EQ(S_OK, events->OnFileClose(CComBSTR(c.path)));
-        EXPECT_EQ(messages.shown, c.asked ? std::vector<std::string>{question} : std::vector<std::string>{})
-            << bn::com::utf16ToUtf8(c.path);
+        EXPECT_EQ(messages.shown, c.said) << bn::com::utf16ToUtf8(c.path);
     }
     EXPECT_EQ(notifier.Next(), "") << "No adds nothing";
     EXPECT_EQ(Listed().size(), 2u);
@@ -279,9 +285,10 @@ TEST_F(FileClose, AMapWithMarksIsOfferedOnceAndYesWatchesIt)
     events->OnFileClose(CComBSTR(map));
     EXPECT_TRUE(messages.shown.empty()) << "listed now";
 
-    // No marks: nothing asked.
+    // No marks: nothing asked or said.
     Attributes(marked)->SetAttribute(CComBSTR(u"Alarm"), CComBSTR(u"FALSE"));
     events->OnFileClose(CComBSTR(u"/maps/new.bnp"));
+    events->OnFileClose(CComBSTR(u"/maps/new.bn"));
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(notifier.Next(), "");
 }
