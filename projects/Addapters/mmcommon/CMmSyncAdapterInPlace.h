@@ -27,10 +27,13 @@ typename CMmSyncAdapter<Traits>::Holding CMmSyncAdapter<Traits>::HoldsTask(MmTop
 {
     const MmTopicRecord& r = walk.Xml().Topics()[size_t(node)];
     // The long texts of the task and of the topic are read as digests: a link or note of megabytes
-    // is not copied for them.
+    // is not copied for them; the topic's caption is compared where the walk holds it (r.text).
     struct Digested : Record {
         TextDigest notes, hyperlink, hyperlinkArgs, categories, resources;
     } want;
+    struct DigestedTopic : Digested {
+        using CaptionInWalk = void;
+    };
     Record::LoadFresh(want, m_bsGroupName, task);
     // Ink goes into the topic's XML text in ways this reading does not follow: it is written always.
     if (want.isTablet == VARIANT_TRUE || r.captionInk.isTablet || r.noteSketch) return Holding::Less;
@@ -71,7 +74,7 @@ typename CMmSyncAdapter<Traits>::Holding CMmSyncAdapter<Traits>::HoldsTask(MmTop
         return Holding::Less;
     // What the text does not give as it is (notes, link, dates, categories as labels, the font where
     // the text leaves it to MindManager's defaults) is read as an import reads it.
-    Digested have;
+    DigestedTopic have;
     walk.Load(have, node, -1);
     const auto same = [](VARIANT_BOOL a, VARIANT_BOOL b) { return (a != VARIANT_FALSE) == (b != VARIANT_FALSE); };
     if (differ(want.notes, have.notes) || !same(have.hasHyperlink, want.hasHyperlink) ||
@@ -96,7 +99,7 @@ typename CMmSyncAdapter<Traits>::Holding CMmSyncAdapter<Traits>::HoldsTask(MmTop
                                [&](const AttributePair& b) { return b.name == a.name && b.value == a.value; });
         });
     }
-    return r.text == want.name && group.empty() ? Holding::Everything : Holding::CaptionAndGroup;
+    return r.CaptionIs(want.name) && group.empty() ? Holding::Everything : Holding::CaptionAndGroup;
 }
 
 template <class Traits> HRESULT CMmSyncAdapter<Traits>::RefreshInPlace(const std::vector<InPlaceTop>& tops)
@@ -324,7 +327,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::RefreshInPlace(const std
                                 group.clear();
                         }
                     }
-                    if (r.text != mmtask::NameOf(task)) {
+                    if (!r.CaptionIs(mmtask::NameOf(task))) {
                         Hooks::Log(u"Update topic caption");
                         CheckGone(topic->put_Text(bn::com::CComBSTR(mmtask::NameOf(task))));
                     }

@@ -107,7 +107,11 @@ void ReadParts(const pugi::xml_node& element, const Names& n, bool wholeTexts, M
                 mmtext::ParseBool(n.AppChild(child, "Collapsed").attribute("Collapsed").value()).value_or(false);
         } else if (n.App(child, "Text") && !text) {
             text = true;
-            r.text = Utf16(child.attribute("PlainText").value());
+            const char* caption = child.attribute("PlainText").value();
+            if (!wholeTexts && std::strlen(caption) > MmTopicRecord::kDigestedCaption)
+                r.textDigest = Utf8TextDigest(caption);
+            else
+                r.text = Utf16(caption);
             ReadFont(n.AppChild(child, "Font"), r);
             r.fontRuns = !n.AppChild(child, "FontRange").empty();
         } else if (n.App(child, "Color") && !color) {

@@ -26,6 +26,17 @@ struct MmTopicRecord {
     std::vector<int> children; // the subtopics' records, in order
 
     std::u16string text;
+    // A caption longer than kDigestedCaption read without whole texts: its digest, `text` empty.
+    TextDigest textDigest;
+    static constexpr size_t kDigestedCaption = size_t(64) << 10; // bytes of UTF-8
+    // Whether the caption is `name`.
+    bool CaptionIs(std::u16string_view name) const
+    {
+        if (textDigest.empty()) return text == name;
+        TextDigest other;
+        SetText(other, name);
+        return other.length == textDigest.length && other.hash == textDigest.hash;
+    }
     // The caption's font and colours, each when the element gives it.
     std::optional<std::u16string> fontName;
     std::optional<double> fontSize;
@@ -74,8 +85,8 @@ struct MmTopicRecord {
 class MmTopicXml {
 public:
     // False when `xml` is not one topic element, or a topic in it has no OId or the OId of another.
-    // Without `wholeTexts` the records keep the digests of resources and categories alone, so that a
-    // long one is not held as text by a reading that only compares them.
+    // Without `wholeTexts` the records keep the digests of resources, categories and a long caption
+    // alone, so that a long one is not held as text by a reading that only compares them.
     bool Parse(std::u16string_view xml, bool wholeTexts = true);
     // The same for the text in UTF-8, which the parse takes over.
     bool Parse(std::string xml, bool wholeTexts = true);

@@ -56,9 +56,10 @@ template <class Traits> class MmTopicXmlWalk
     {
         bn::com::CComBSTR xml;
         if (!top || FAILED(top->get_Xml(&xml))) return false;
-        // The text is let go as soon as the parser has its own copy, unless it is kept.
+        // The text is let go as soon as the parser has its own copy, unless it is kept (a text too
+        // long to keep is let go then too: it is not held beside the parser's copy and the records).
         std::string utf8 = bn::com::utf16ToUtf8(xml.view());
-        if (!keepText) xml.Empty();
+        if (!keepText || xml.view().size() > kMaxKeptText) xml.Empty();
         if (!m_xml.Parse(std::move(utf8), m_wholeTexts) || mmobj::TopicGuid(top) != m_xml.Topics().front().guid) return false;
         if (keepText && xml.view().size() <= kMaxKeptText && std::any_of(m_xml.Topics().begin(), m_xml.Topics().end(),
                                     [](const MmTopicRecord& r) { return r.TextCarriesAll(); }))
@@ -76,7 +77,8 @@ template <class Traits> class MmTopicXmlWalk
     Node Top() const { return 0; }
     const std::vector<int>& Children(Node topic) const { return At(topic).children; }
     LONG CountBelowTop() const { return static_cast<LONG>(m_xml.Topics().size() - 1); }
-    // `R`: a Record, or one that keeps some of the long texts as digests (see SetText).
+    // `R`: a Record, or one that keeps some of the long texts as digests (see SetText) or takes no
+    // caption (CaptionInWalk).
     template <class R = Record> void Load(R& record, Node topic, LONG index);
     bool Collapsed(Node topic) const { return At(topic).collapsed; }
     std::u16string Guid(Node topic) const { return At(topic).guid; }
@@ -254,7 +256,9 @@ template <class Traits> template <class R> void MmTopicXmlWalk<Traits>::Load(R& 
     const auto take = [&](std::u16string MmTopicRecord::*text) {
         return m_takeTexts ? std::move(m_xml.TopicToTake(size_t(topic)).*text) : r.*text;
     };
-    record.name = take(&MmTopicRecord::text);
+    // A record that compares the caption where the walk holds it (R::CaptionInWalk) takes no copy:
+    // a caption of megabytes is not held twice for it.
+    if constexpr (!requires { typename R::CaptionInWalk; }) record.name = take(&MmTopicRecord::text);
 
     if (IsInkAvailable()) {
         const bool noteSketch = Traits::noteInkInXml && SyncTabletTopicNotes() == VARIANT_TRUE;

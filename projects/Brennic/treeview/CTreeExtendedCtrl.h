@@ -231,6 +231,8 @@ class CTreeExtendedCtrl final : public ITreeControl,
     void BeginEditCaption();
     // Opens the text edit box on the current topic, whatever the tablet mode says.
     void BeginEditText();
+    // Whether the caption edit box holds what was typed: not the start of a long caption it opened with.
+    bool CaptionTyped();
     void EndEditCaption();
     // A key pressed in the caption edit box; true when the box must not see it.
     bool OnCaptionEditKey(UINT key);
@@ -449,4 +451,5 @@ class CTreeExtendedCtrl final : public ITreeControl,
     bool m_bFound = false;
     // The open ink pad's session has recorded its undo step.
     bool m_bInkUndoRecorded = false;
+    std::u16string m_editedCut; // what the caption edit box opened with, for a caption too long for it
 };

@@ -11,6 +11,7 @@
 #include "Brennic/core/CTaskNote.h"
 #include "Brennic/core/ITaskInfoDispatcher.h"
 #include "Brennic/core/TaskLocks.h"
+#include "Brennic/treeview/CaptionWrap.h"
 #include "Brennic/treeview/ICaptionInkEditor.h"
 #include "Brennic/treeview/ITreeHost.h"
 #include "Brennic/treeview/ITreeWindow.h"
@@ -79,7 +80,19 @@ void CTreeExtendedCtrl::BeginEditText()
     CTask* task = m_pCurrentTask;
     if (!task || !m_pWindow) return;
     m_pWindow->ShowCaptionEdit(true);
-    m_pWindow->SetCaptionEditText(TaskName(task).view());
+    // The box lays its text out whole, which for a caption of megabytes took gigabytes: a caption
+    // longer than it edits shows its start, and is replaced by what is typed or kept whole.
+    const auto held = TaskName(task);
+    const std::u16string_view name = held.view();
+    m_editedCut.clear();
+    if (name.size() > kMaxEditedCaption) {
+        size_t kept = kMaxEditedCaption;
+        if (name[kept - 1] >= 0xD800 && name[kept - 1] <= 0xDBFF) --kept; // never half a character
+        m_editedCut = std::u16string(name.substr(0, kept)) + std::u16string(kCaptionEllipsis);
+        m_pWindow->SetCaptionEditCut(m_editedCut);
+    } else {
+        m_pWindow->SetCaptionEditText(name);
+    }
     PositionEditors();
     m_pWindow->SelectAllCaptionEdit();
     g_bEditingCaption = true;
@@ -129,6 +142,11 @@ void CTreeExtendedCtrl::PlaceTextEditor()
     m_pWindow->PlaceCaptionEdit(rect);
 }
 
+bool CTreeExtendedCtrl::CaptionTyped()
+{
+    return m_editedCut.empty() || m_pWindow->CaptionEditText() != m_editedCut;
+}
+
 void CTreeExtendedCtrl::EndEditCaption()
 {
     SaveCurrentTask();
@@ -148,7 +166,7 @@ void CTreeExtendedCtrl::EndEditCaption()
             GiveEmptyCaptionText(task);
             Host().NotifyTaskUpdated();
             RefreshTree();
-        } else {
+        } else if (CaptionTyped()) {
             task->SaveChanges(ChangeTopic);
             task->AddModifyMask(BNUpdateCaption);
             task->put_Name(bn::com::CComBSTR(WithoutCarriageReturns(m_pWindow->CaptionEditText())));
@@ -176,11 +194,14 @@ bool CTreeExtendedCtrl::OnCaptionEditKey(UINT key)
         m_pWindow->ShowCaptionEdit(false);
     } else {
         bn::com::CComPtr<CTask> keep(task);
-        task->SaveChanges(ChangeTopic);
-        task->put_Name(bn::com::CComBSTR(WithoutCarriageReturns(m_pWindow->CaptionEditText())));
-        task->AddModifyMask(BNUpdateCaption);
+        const bool typed = CaptionTyped();
+        if (typed) {
+            task->SaveChanges(ChangeTopic);
+            task->put_Name(bn::com::CComBSTR(WithoutCarriageReturns(m_pWindow->CaptionEditText())));
+            task->AddModifyMask(BNUpdateCaption);
+        }
         g_bEditingCaption = false;
-        Host().NotifyTaskUpdated();
+        if (typed) Host().NotifyTaskUpdated();
         m_pWindow->ShowCaptionEdit(false);
     }
     if (!m_pWindow->IsCaptionEditVisible()) {

@@ -12,6 +12,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -41,6 +42,16 @@ class CTreeExtendedWnd::CaptionEdit final : public QPlainTextEdit
         });
     }
 
+    // A box showing the start of a caption too long to edit (read-only) is emptied for what is typed:
+    // the typing replaces the caption as a whole.
+    void StartReplacing()
+    {
+        if (!isReadOnly()) return;
+        clear();
+        setReadOnly(false);
+        setToolTip(QString());
+    }
+
   protected:
     void keyPressEvent(QKeyEvent* event) override
     {
@@ -48,9 +59,11 @@ class CTreeExtendedWnd::CaptionEdit final : public QPlainTextEdit
         bool consumed = false;
         m_owner.WithModifiers(event->modifiers(), [&](UINT) { consumed = m_owner.m_ctrl.OnCaptionEditKey(key); });
         if (!consumed && key == TreeKey::Return && (event->modifiers() & Qt::ControlModifier)) {
+            StartReplacing();
             insertPlainText(QStringLiteral("\n")); // Ctrl+Enter: a line break in the caption
             consumed = true;
         }
+        if (!consumed && !event->text().isEmpty() && event->text().front().isPrint()) StartReplacing();
         if (!consumed) QPlainTextEdit::keyPressEvent(event);
     }
 
@@ -276,7 +289,18 @@ void CTreeExtendedWnd::ShowCaptionEdit(bool show)
 
 void CTreeExtendedWnd::SetCaptionEditText(std::u16string_view text)
 {
+    m_edit->setReadOnly(false);
+    m_edit->setToolTip(QString());
     m_edit->setPlainText(QString::fromUtf16(text.data(), qsizetype(text.size())));
+}
+
+void CTreeExtendedWnd::SetCaptionEditCut(std::u16string_view shown)
+{
+    m_edit->setPlainText(QString::fromUtf16(shown.data(), qsizetype(shown.size())));
+    m_edit->setReadOnly(true);
+    m_edit->setToolTip(QStringLiteral("The caption is too long to edit here: its first %1 characters are shown. What "
+                                      "you type replaces the whole caption; with nothing typed it is kept whole.")
+                           .arg(QLocale().toString(qulonglong(kMaxEditedCaption))));
 }
 
 std::u16string CTreeExtendedWnd::CaptionEditText()
@@ -319,6 +343,7 @@ void CTreeExtendedWnd::FocusCaptionEdit()
 
 void CTreeExtendedWnd::TypeIntoCaptionEdit(std::u16string_view text)
 {
+    m_edit->StartReplacing();
     m_edit->insertPlainText(QString::fromUtf16(text.data(), qsizetype(text.size())));
 }
 

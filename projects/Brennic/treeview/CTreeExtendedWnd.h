@@ -48,6 +48,7 @@ class CTreeExtendedWnd final : public QAbstractScrollArea, public ITreeWindow
     bool CaptionEditHasFocus() override;
     void ShowCaptionEdit(bool show) override;
     void SetCaptionEditText(std::u16string_view text) override;
+    void SetCaptionEditCut(std::u16string_view shown) override;
     std::u16string CaptionEditText() override;
     LONG CaptionEditLineCount() override;
     void SetCaptionEditFont(const TaskFont* font, COLORREF textColour) override;

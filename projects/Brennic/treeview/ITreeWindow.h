@@ -7,10 +7,15 @@
 #include "Brennic/core/TaskFont.h"
 #include "Brennic/treeview/TreeTypes.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 class ICaptionInkEditor;
+
+// The longest caption the edit box takes whole: it lays its text out whole, and a caption of
+// megabytes took gigabytes. A longer one opens as its first characters (SetCaptionEditCut).
+inline constexpr size_t kMaxEditedCaption = 100000;
 
 class ITreeWindow
 {
@@ -35,6 +40,9 @@ class ITreeWindow
     virtual bool CaptionEditHasFocus() = 0;
     virtual void ShowCaptionEdit(bool show) = 0;
     virtual void SetCaptionEditText(std::u16string_view text) = 0;
+    // The box shows `shown`, the start of a caption longer than kMaxEditedCaption, read-only: the
+    // first character typed replaces it (the caption as a whole), and nothing typed keeps it.
+    virtual void SetCaptionEditCut(std::u16string_view shown) = 0;
     virtual std::u16string CaptionEditText() = 0;
     // The lines the box shows, wrapped lines included.
     virtual LONG CaptionEditLineCount() = 0;

@@ -123,6 +123,15 @@ int listLevel(const QTextListFormat& format)
     return std::clamp(format.indent() - 1, 0, ListLevels - 1);
 }
 
+bool sameList(const QTextList* a, const QTextList* b)
+{
+    if (a == b) return true;
+    if (!a || !b) return false;
+    const QTextListFormat first = a->format(), second = b->format();
+    return listIdentity(first) != 0 && listIdentity(first) == listIdentity(second) &&
+           listLevel(first) == listLevel(second) && first.style() == second.style();
+}
+
 int listStyleOf(int form, int level)
 {
     switch (form) {

@@ -51,6 +51,12 @@ struct ListDefinition {
 constexpr int ListDefinitionProperty = QTextFormat::UserProperty + 0x5230;
 constexpr int ListIdentityProperty = QTextFormat::UserProperty + 0x5231;
 
+// Qt keeps a QTextList's items in one array that it walks whole for each item it adds, so a list
+// of n items took time in the square of n to read. A list read from a file is held as QTextLists of
+// at most this many items each, pieces of one list at one level: one identity and one definition,
+// numbering on from one another (see sameList).
+constexpr int ListPieceItems = 32;
+
 // A number never given out before in this process.
 int newListIdentity();
 
@@ -70,6 +76,9 @@ std::optional<ListDefinition> listDefinition(const QTextListFormat& format);
 int listIdentity(const QTextListFormat& format);
 // The level of a list: its indent counted from 0, within the nine levels.
 int listLevel(const QTextListFormat& format);
+// Whether `a` and `b` are one list at one level: the same QTextList, or pieces of one list of an
+// identity (its items numbered on from one piece to the next).
+bool sameList(const QTextList* a, const QTextList* b);
 
 // The QTextListFormat::Style that shows a number form at a level (bullets vary by level).
 int listStyleOf(int form, int level);

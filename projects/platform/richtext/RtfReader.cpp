@@ -1247,11 +1247,14 @@ void Reader::emitParagraph(QTextCursor& cursor, const Paragraph& para, bool fres
     if (para.listKey != 0) {
         const quint64 key = quint64(quint32(para.listKey)) << 8 | quint64(para.listLevel);
         QTextList* list = m_emitLists.value(key);
-        if (list && cursor.document() == list->document()) {
+        const bool defined = m_listInfos.contains(para.listKey);
+        if (list && cursor.document() == list->document() && (list->count() < ListPieceItems || !defined)) {
             list->add(cursor.block());
+        } else if (list && cursor.document() == list->document()) {
+            // A long list goes on in a piece of its own, which numbers on by the list's identity.
+            m_emitLists.insert(key, cursor.createList(list->format()));
         } else {
             const auto info = m_listInfos.constFind(para.listKey);
-            const bool defined = info != m_listInfos.cend();
             const int form = defined ? info->definition.levels[size_t(para.listLevel)].form : int(Bullet);
             QTextListFormat format;
             format.setStyle(QTextListFormat::Style(listStyleOf(form, para.listLevel)));

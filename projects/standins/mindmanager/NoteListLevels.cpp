@@ -68,6 +68,7 @@ void joinListLevels(QTextDocument& document)
     std::unordered_map<const QTextList*, size_t> treeOf; // a list of no tree stays as Qt read it
     std::unordered_set<const QTextList*> seen;
     QString previousMarker; // the marker of the item before `block`
+    std::array<const QTextList*, richtext::ListLevels> lastAt{}; // the list of the last item at each level
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const int state = block.userState();
         if (state >= kListStartState) block.setUserState(-1);
@@ -79,17 +80,23 @@ void joinListLevels(QTextDocument& document)
         const QTextListFormat format = list->format();
         const int level = richtext::listLevel(format);
         if (seen.insert(list).second) {
-            // The list's first item: the list joins the tree of the item it follows, when that is an
-            // item of a level above it in the same cell and the level has no other form.
+            // The list's first item: a piece of a long list joins the tree of the piece before it;
+            // another list joins the tree of the item it follows, when that is an item of a level
+            // above it in the same cell and the level has no other form.
+            const bool goesOn = state == kListGoesOnState;
+            const auto before = goesOn && lastAt[size_t(level)] ? treeOf.find(lastAt[size_t(level)]) : treeOf.end();
             const int form = richtext::numberFormOf(format.style());
-            if (fitsLevel(format.style(), form, level)) {
+            if (before != treeOf.end()) {
+                trees[before->second].lists.push_back(list);
+                treeOf.emplace(list, before->second);
+            } else if (fitsLevel(format.style(), form, level)) {
                 ListLevel own;
                 own.form = form;
                 const QTextList* above = richtext::listAbove(block);
                 const auto parent = above ? treeOf.find(above) : treeOf.end();
                 const bool under = parent != treeOf.end();
                 if (form != Bullet) {
-                    own.start = state >= kListStartState ? state - kListStartState : 1;
+                    own.start = state >= kListStartState && !goesOn ? state - kListStartState : 1;
                     const QString prefix = format.numberPrefix();
                     const QString suffix = format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix()
                                                                                             : QStringLiteral(".");
@@ -111,6 +118,7 @@ void joinListLevels(QTextDocument& document)
                 treeOf.emplace(list, index);
             }
         }
+        lastAt[size_t(level)] = list;
         const auto found = treeOf.find(list);
         if (found == treeOf.end()) {
             previousMarker.clear();

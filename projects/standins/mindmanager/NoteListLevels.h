@@ -13,6 +13,10 @@ namespace bn::standins::mm
 
 // The block user state by which the prepared XHTML hands Qt an item's list start: the start plus this.
 inline constexpr int kListStartState = 1;
+// The block user state of the items of a piece of a long list that the prepared XHTML hands Qt as
+// lists of their own (Qt reads a long list in time that grows with its square): the piece goes on
+// from the one before it at its level. Past the states of every start (0 to 32767).
+inline constexpr int kListGoesOnState = kListStartState + 32768;
 
 // Gives the lists of `document` (as Qt read the notes) the definitions of the lists they are levels of.
 void joinListLevels(QTextDocument& document);

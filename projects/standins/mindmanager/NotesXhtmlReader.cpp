@@ -1,6 +1,7 @@
 #include "standins/mindmanager/NotesXhtmlReader.h"
 
 #include "platform/richtext/BookmarkSet.h"
+#include "platform/richtext/ListDefinition.h"
 #include "standins/mindmanager/MapValues.h"
 #include "standins/mindmanager/NoteListLevels.h"
 #include "standins/mindmanager/NoteTableLimit.h"
@@ -388,6 +389,49 @@ void untagLinks(QTextDocument& document)
     }
 }
 
+// Each list of more items than a piece of a list holds goes to Qt as lists of a piece each, the
+// pieces after the first going on from the one before (joinListLevels makes them one list again):
+// Qt adds an item to a list in time that grows with the list. A piece keeps the list's attributes
+// but its start, and the space around the list stays around the whole. True when a list was split.
+bool splitLongLists(pugi::xml_node root)
+{
+    bool split = false;
+    std::vector<pugi::xml_node> pending{root};
+    while (!pending.empty()) {
+        const pugi::xml_node list = pending.back();
+        pending.pop_back();
+        for (pugi::xml_node child = list.first_child(); child; child = child.next_sibling())
+            if (child.type() == pugi::node_element) pending.push_back(child);
+        const std::string_view name = localName(list.name());
+        if ((name != "ul" && name != "ol") || !list.parent()) continue;
+        const std::string style = list.attribute("style").value();
+        pugi::xml_node piece = list;
+        int items = 0;
+        for (pugi::xml_node child = list.first_child(); child;) {
+            const pugi::xml_node next = child.next_sibling();
+            const bool item = child.type() == pugi::node_element && localName(child.name()) == "li";
+            if (item && items++ == richtext::ListPieceItems) {
+                appendCss(piece, "margin-bottom:0px;");
+                const pugi::xml_node before = piece;
+                piece = list.parent().insert_child_after(list.name(), before);
+                for (const pugi::xml_attribute a : list.attributes())
+                    if (const std::string_view n = a.name(); n != "start" && n != "style")
+                        piece.append_attribute(a.name()).set_value(a.value());
+                piece.append_attribute("style").set_value(style.c_str());
+                appendCss(piece, "margin-top:0px;");
+                items = 1;
+                split = true;
+            }
+            if (piece != list) {
+                piece.append_move(child);
+                if (item) appendCss(child, "-qt-user-state:" + std::to_string(kListGoesOnState) + ";");
+            }
+            child = next;
+        }
+    }
+    return split;
+}
+
 // Whether `doc` writes as `xhtml`, byte for byte (compared as it is written, never held whole).
 bool writtenAsRead(const pugi::xml_document& doc, std::string_view xhtml)
 {
@@ -435,6 +479,7 @@ Prepared prepared(std::string_view xhtml, size_t pastQtFrom)
     }
     // Line ends are line feeds in XML: Qt would read a carriage return between elements as a blank.
     bool changed = xhtml.find('\r') != std::string_view::npos;
+    changed = splitLongLists(root) || changed;
     std::vector<pugi::xml_node> pending{root};
     while (!pending.empty()) {
         pugi::xml_node node = pending.back();

@@ -301,15 +301,16 @@ void NotesXhtmlWriter::listItem(const QTextBlock& block)
     const QTextList* list = block.textList();
     const int indent = std::clamp(list->format().indent(), 1, 9);
     // Lists deeper than this item, and another list at its level, end here.
-    while (!m_lists.empty() && (m_lists.back().indent > indent ||
-                                (m_lists.back().indent == indent && m_lists.back().list != list)))
+    // (A long list held in pieces is one list.)
+    const auto same = [&] { return richtext::sameList(m_lists.back().list, list); };
+    while (!m_lists.empty() && (m_lists.back().indent > indent || (m_lists.back().indent == indent && !same())))
         closeLists(m_lists.size() - 1);
     // A list whose numbers do not go on from the item before starts again where they do.
     const int number = m_markers->number(block);
-    if (!m_lists.empty() && m_lists.back().list == list && m_lists.back().next != number &&
+    if (!m_lists.empty() && same() && m_lists.back().next != number &&
         richtext::numberFormOf(list->format().style()) != richtext::Bullet)
         closeLists(m_lists.size() - 1);
-    if (!m_lists.empty() && m_lists.back().list == list) {
+    if (!m_lists.empty() && same()) {
         if (m_lists.back().item) m_out += "</li>";
     } else {
         // A list begins, inside the item above it; levels it skips hold only the level below.

@@ -1903,6 +1903,43 @@ TYPED_TEST(MmWindowFiles, ARenameAndSaveBesideA60MiBTextStayWithinTheBudget)
     }
 }
 
+// A map whose central topic's caption is 60 MiB of RTF-like markup, opened by the dialog, its caption
+// renamed by F2 and saved: the program holds no more than 400 MB to open or rename it, nor does the
+// MindManager stand-in, and the map saved holds the new caption. Before, the edit box laid the caption
+// out whole (2.8 GB) and the save held it four times (530 MB); the save still holds the topic's text
+// as MindManager gives it (UTF-16, then UTF-8) beside the caption kept for Undo and the map's name
+// (410 MB), hence its own bound.
+TYPED_TEST(MmWindowFiles, ARenameAndSaveOfA60MiBCaptionStayWithinTheBudget)
+{
+    using namespace bn::standins::mm::testing;
+    const std::string path = this->PathOf("caption.mmap");
+    ASSERT_TRUE(writeZip(path, {documentWithLongText(mapXml(centralXml(captionXml("\x01"))), 60,
+                                                     "{\\rtf1\\ansi{\\b bold}\\par}")}));
+    std::ofstream("/proc/self/clear_refs") << "5";
+    this->answers.paths.push_back(path);
+    this->files->OnFileOpen();
+    const auto rows = this->tree->Rows();
+    ASSERT_FALSE(rows.empty());
+    const long openKb = bn::win::peakMemoryKb();
+    const long openStandInKb = killAndReapChildren();
+    std::ofstream("/proc/self/clear_refs") << "5";
+    this->RenameByKeys(rows.front().p, "Renamed");
+    const long renameKb = bn::win::peakMemoryKb();
+    ASSERT_TRUE(this->files->OnFileSave());
+    const long saveKb = bn::win::peakMemoryKb();
+    const long saveStandInKb = killAndReapChildren();
+    this->RecordProperty("peaks_kb", std::to_string(openKb) + " " + std::to_string(renameKb) + " " +
+                                         std::to_string(saveKb) + " " + std::to_string(openStandInKb) + " " +
+                                         std::to_string(saveStandInKb));
+    EXPECT_EQ(std::vector<std::string>{}, this->messages.shown);
+    EXPECT_LT(openKb / 1024, 400 * kPeakSlack) << "the open";
+    EXPECT_LT(renameKb / 1024, 400 * kPeakSlack) << "the rename";
+    EXPECT_LT(saveKb / 1024, 450 * kPeakSlack) << "the save";
+    EXPECT_LT(openStandInKb / 1024, 400 * kPeakSlack) << "the stand-in reading the map";
+    EXPECT_LT(saveStandInKb / 1024, 400 * kPeakSlack) << "the stand-in saving the map";
+    EXPECT_NE(std::string::npos, DocumentXml(path).find("PlainText=\"Renamed\"")) << "the map saved";
+}
+
 // A map MindManager made, opened by the dialog and saved as a BNP document: before anything is
 // written a box names what the new file leaves out of the map; Cancel writes nothing and the map
 // stays as it was, OK writes the file, and its own Save afterwards asks no more. A map without any

@@ -52,6 +52,28 @@ TEST_F(EditTest, F2ShowsTheCaptionOverItsRowAndEnterStoresIt)
     EXPECT_EQ(host.calls.back(), "NotifyTaskUpdated");
 }
 
+// A caption longer than the box edits whole (its layout alone took gigabytes) opens as its start and
+// "...": Return with nothing typed keeps it whole and records nothing, what is typed replaces it.
+TEST_F(EditTest, ACaptionTooLongForTheBoxOpensAsItsStartAndIsKeptOrReplacedWhole)
+{
+    const std::u16string longCaption(kMaxEditedCaption + 10, u'x');
+    task->put_Name(bn::com::CComBSTR(longCaption));
+    task->put_ModifyMask(0);
+    const auto undo = Model()->UndoCount();
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed" : "nothing typed");
+        tree->OnKeyDown(TreeKey::F2);
+        ASSERT_TRUE(window.editVisible);
+        EXPECT_EQ(window.editText, std::u16string(kMaxEditedCaption, u'x') + u"...");
+        if (typed) window.editText = u"short";
+        EXPECT_TRUE(tree->OnCaptionEditKey(TreeKey::Return));
+        EXPECT_FALSE(window.editVisible);
+        EXPECT_EQ(Name(task), typed ? u"short" : longCaption);
+        EXPECT_EQ(Mask(), typed ? UINT(BNUpdateCaption) : 0u);
+        EXPECT_EQ(Model()->UndoCount(), undo + (typed ? 1u : 0u));
+    }
+}
+
 TEST_F(EditTest, CommittingByAClickElsewhereAlsoMarksTheInkCaption)
 {
     tree->BeginEditCaption();

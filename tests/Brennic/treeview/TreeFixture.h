@@ -98,6 +98,7 @@ class FakeTreeWindow final : public ITreeWindow
     bool CaptionEditHasFocus() override { return editVisible; }
     void ShowCaptionEdit(bool show) override { editVisible = show; }
     void SetCaptionEditText(std::u16string_view text) override { editText = text; }
+    void SetCaptionEditCut(std::u16string_view shown) override { editText = shown; }
     std::u16string CaptionEditText() override { return editText; }
     LONG CaptionEditLineCount() override { return LONG(std::count(editText.begin(), editText.end(), u'\n')) + 1; }
     void SetCaptionEditFont(const TaskFont*, COLORREF) override {}

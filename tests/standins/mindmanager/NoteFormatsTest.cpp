@@ -7,7 +7,9 @@
 #include "platform/com/Bstr.h"
 #include "platform/richtext/DocumentDescription.h"
 #include "platform/richtext/EditorCommand.h"
+#include "platform/richtext/ListDefinition.h"
 #include "platform/richtext/RichTextControl.h"
+#include "platform/richtext/RtfWriter.h"
 #include "standins/mindmanager/MapNotes.h"
 #include "standins/mindmanager/MmapFile.h"
 #include "support/ListMarkersOf.h"
@@ -316,6 +318,40 @@ TEST_F(NoteFormats, MindManagersOwnNotesComeBackAsTheyShowed)
     readNote(RtfOfXhtml("<ol start=\"3\"><li>c</li><li>d</li></ol>"), numbered);
     const bn::richtext::ListMarkers markers(numbered);
     EXPECT_EQ(QStringLiteral("4."), markers.marker(numbered.lastBlock()));
+}
+
+// A list longer than the reader holds in one piece (Qt adds an item to a list in time that grows with
+// the list) is one list whichever way it travels: its numbers go on from its start across the pieces
+// in the editor, its RTF has one list, the XHTML written again one <ol> or <ul>, and the RTF read
+// into the editor and written again is what it was.
+TEST_F(NoteFormats, AListLongerThanAPieceIsOneList)
+{
+    const int items = 3 * bn::richtext::ListPieceItems + 5;
+    for (const char* tag : {"ol", "ul"}) {
+        SCOPED_TRACE(tag);
+        const bool numbered = tag == std::string("ol");
+        std::string html = std::string("<") + tag + (numbered ? " start=\"3\"" : "") + ">";
+        for (int i = 0; i < items; ++i)
+            html += "<li>i" + std::to_string(i) + "</li>";
+        html += std::string("</") + tag + ">";
+        const std::u16string rtf = RtfOfXhtml(html);
+        const std::string narrow = bn::com::utf16ToUtf8(rtf);
+        EXPECT_EQ(size_t(items), countOf(narrow, "\\ls1\\ilvl0"));
+        EXPECT_EQ(std::string::npos, narrow.find("\\ls2"));
+
+        QTextDocument note;
+        readNote(rtf, note);
+        const QStringList markers = bn::test::listMarkersOf(note);
+        ASSERT_EQ(items, markers.size());
+        for (int i = 0; i < items; ++i)
+            ASSERT_EQ(numbered ? QString::number(i + 3) + "." : QString(QChar(0x2022)), markers[i]) << i;
+        EXPECT_EQ(narrow, bn::richtext::writeRtf(note).toStdString()) << "the editor's RTF";
+
+        const std::string again = XhtmlOf(rtf);
+        EXPECT_EQ(1u, countOf(again, std::string("<") + tag)) << again;
+        EXPECT_EQ(size_t(items), countOf(again, "<li>"));
+        if (numbered) EXPECT_NE(std::string::npos, again.find("<ol start=\"3\"><li>i0</li>")) << again;
+    }
 }
 
 // What Qt's HTML reader reads otherwise than MindManager shows it reads as its plainer form does:
