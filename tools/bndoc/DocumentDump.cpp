@@ -2,11 +2,14 @@
 #include "bndoc/DocumentJson.h"
 #include "bndoc/JsonWriter.h"
 
+#include "Brennic/core/CAttachment.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComPtr.h"
 
 #include <QCryptographicHash>
 #include <QString>
+
+#include <unordered_map>
 
 using bn::com::CComBSTR;
 using bn::com::CComPtr;
@@ -129,6 +132,32 @@ void writeAttributes(JsonWriter& json, ITask* task)
     json.EndArray();
 }
 
+// The SHA-256 of an attachment's bytes, in hexadecimal. Attachments that share their bytes (many
+// named one entry of a map) are hashed once: the dump takes the time of the bytes there are, not of
+// as many copies as there are attachments.
+QString digestOf(IAttachment* attachment)
+{
+    if (const auto* own = dynamic_cast<const CAttachment*>(attachment)) {
+        static std::unordered_map<const void*, QString> digests; // bytes stay held for the dump
+        const AttachmentBytes& bytes = own->Bytes();
+        if (!bytes.Data()) return QString::fromLatin1(QCryptographicHash::hash({}, QCryptographicHash::Sha256).toHex());
+        auto [it, added] = digests.try_emplace(bytes.Data());
+        if (added)
+            it->second = QString::fromLatin1(
+                QCryptographicHash::hash(QByteArrayView(static_cast<const char*>(bytes.Data()), qsizetype(bytes.Size())),
+                                         QCryptographicHash::Sha256)
+                    .toHex());
+        return it->second;
+    }
+    BYTE* block = nullptr;
+    UINT length = 0;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (SUCCEEDED(attachment->GetMemBuffer(&block, &length)) && block)
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(block), qsizetype(length)));
+    if (block) GlobalFree(block);
+    return QString::fromLatin1(hash.result().toHex());
+}
+
 void writeAttachments(JsonWriter& json, ITask* task)
 {
     json.Key("attachments");
@@ -145,12 +174,6 @@ void writeAttachments(JsonWriter& json, ITask* task)
         attachment->get_FileName(&name);
         attachment->get_TimeModified(&time);
         attachment->FileSize(&size);
-        BYTE* block = nullptr;
-        UINT length = 0;
-        QCryptographicHash hash(QCryptographicHash::Sha256);
-        if (SUCCEEDED(attachment->GetMemBuffer(&block, &length)) && block)
-            hash.addData(QByteArrayView(reinterpret_cast<const char*>(block), qsizetype(length)));
-        if (block) GlobalFree(block);
         json.BeginObject();
         writeText(json, "name", name);
         json.Key("time");
@@ -158,7 +181,7 @@ void writeAttachments(JsonWriter& json, ITask* task)
         json.Key("size");
         json.Integer(size);
         json.Key("sha256");
-        json.String(QString::fromLatin1(hash.result().toHex()).toStdU16String());
+        json.String(digestOf(attachment).toStdU16String());
         json.EndObject();
     }
     json.EndArray();

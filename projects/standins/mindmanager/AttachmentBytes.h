@@ -36,6 +36,7 @@ class AttachmentBytes
     uint32_t crc() const;
     // The archive's entry the bytes are packed in, or null for bytes held as they are.
     const zip::StoredEntry* stored() const { return stored_.get(); }
+    const std::shared_ptr<const zip::StoredEntry>& storedEntry() const { return stored_; }
 
     // The same bytes, not only equal ones.
     bool shares(const AttachmentBytes& other) const { return held_ == other.held_ && stored_ == other.stored_; }

@@ -9,6 +9,7 @@
 #include "platform/zip/Packer.h"
 #include "standins/common/ZipEntry.h"
 #include "standins/mindmanager/TopicXml.h"
+#include "standins/mindmanager/UnpackedCopies.h"
 
 #include <cerrno>
 #include <cstring>
@@ -33,11 +34,13 @@ std::string lacking(const MapAttachment& a)
     return "The attachment \"" + com::utf16ToUtf8(a.name) + "\" has no content: its map file lacks it.";
 }
 
-// Saves the bytes as `path`, a piece at a time as packed bytes unpack: 0 or an errno value.
+// Saves the bytes as `path`, a piece at a time as packed bytes unpack (or copied from where they
+// were unpacked before, for bytes saved again): 0 or an errno value.
 int saveBytes(const std::string& path, const AttachmentBytes& bytes, mode_t newFileMode = 0666)
 {
     win::SaveFile save;
     if (const int e = save.open(path, newFileMode); e != 0) return e;
+    if (UnpackedCopies::instance().copyTo(bytes, save.fd())) return save.commit();
     int failed = 0;
     const bool whole = bytes.read([&](const uint8_t* data, size_t size) {
         if (!win::writeAll(save.fd(), data, size)) failed = errno ? errno : EIO;

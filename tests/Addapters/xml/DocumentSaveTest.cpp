@@ -97,10 +97,15 @@ TEST_F(DocumentSave, FailedWriteKeepsThePreviousFile)
 TEST_F(DocumentSave, TargetsThatCannotBeCreated)
 {
     fs::create_directory(PathOf("folder.bn"));
-    for (const std::string& target : {PathOf("missing/map.bnp"), PathOf("folder.bn"), std::string()}) {
+    const std::pair<std::string, std::string> cases[] = {
+        {PathOf("missing/map.bnp"), "Failed to open specified file."},
+        {PathOf("folder.bn"), "It is a folder, not a file: the document was not saved. Save it under a file name."},
+        {std::string(), "Failed to open specified file."},
+    };
+    for (const auto& [target, message] : cases) {
         SCOPED_TRACE(target);
         EXPECT_EQ(E_FAIL, Save(target));
-        EXPECT_EQ("Failed to open specified file.", TakeErrorText());
+        EXPECT_EQ(message, TakeErrorText());
     }
     EXPECT_EQ((std::vector<std::string>{"big.bin", "folder.bn"}), filesIn(dir));
     EXPECT_TRUE(fs::is_empty(PathOf("folder.bn")));

@@ -32,20 +32,27 @@ TEST(UnpackBudget, WeighsEachEntryByItsPackedBytesAndAllByTheMemory)
     EXPECT_FALSE(budget.hold(1));
 }
 
-// Entries taken together are believed as one entry would be: many each within the free size add up
-// to no more than it beyond their packed bytes; entries read alone (Document.xml) do not count.
-TEST(UnpackBudget, EntriesTakenTogetherUnpackAsOneMay)
+// Entries taken together may unpack to the free size, or beyond it to 200 times the archive's size
+// (not their own packed bytes, so the order they are taken in does not matter); entries read alone
+// (Document.xml) do not count.
+TEST(UnpackBudget, EntriesTakenTogetherUnpackTo200TimesTheArchive)
 {
-    constexpr uint64_t MB = 1 << 20;
-    UnpackBudget budget(100 * MB, 4000 * MB);
-    EXPECT_EQ(budget.take(entry(60 * MB, 100 * 1024), 3), UnpackBudget::Verdict::Take) << "alone";
-    EXPECT_EQ(budget.take(entry(60 * MB, 60 * 1024), 0, true), UnpackBudget::Verdict::Take);
-    EXPECT_EQ(budget.take(entry(60 * MB, 60 * 1024), 0, true), UnpackBudget::Verdict::BombTogether)
-        << "120 MB from 120 KB";
-    EXPECT_EQ(budget.take(entry(60 * MB, 60 * 1024), 1), UnpackBudget::Verdict::Take) << "alone again";
-    EXPECT_EQ(budget.togetherInflated(), 60 * MB) << "refused entries count nothing";
-    EXPECT_EQ(budget.take(entry(60 * MB, MB), 0, true), UnpackBudget::Verdict::Take) << "120 MB from 1.06 MB";
-    EXPECT_EQ(budget.used(), 240 * MB);
+    constexpr uint64_t MB = 1 << 20, KB = 1 << 10;
+    UnpackBudget small(300 * KB, 4000 * MB);
+    EXPECT_EQ(small.take(entry(60 * MB, 100 * KB), 3), UnpackBudget::Verdict::Take) << "alone";
+    EXPECT_EQ(small.take(entry(60 * MB, 60 * KB), 0, true), UnpackBudget::Verdict::Take) << "within the free size";
+    EXPECT_EQ(small.take(entry(60 * MB, 60 * KB), 0, true), UnpackBudget::Verdict::BombTogether)
+        << "120 MB from a file of 300 KB";
+    EXPECT_EQ(small.take(entry(60 * MB, 60 * KB), 1), UnpackBudget::Verdict::Take) << "alone again";
+    EXPECT_EQ(small.togetherInflated(), 60 * MB) << "refused entries count nothing";
+
+    UnpackBudget large(MB, 4000 * MB);
+    EXPECT_EQ(large.take(entry(60 * MB, 60 * KB), 0, true), UnpackBudget::Verdict::Take);
+    EXPECT_EQ(large.take(entry(60 * MB, 60 * KB), 0, true), UnpackBudget::Verdict::Take) << "120 MB from a file of 1 MB";
+    EXPECT_EQ(large.used(), 0u) << "kept packed: no memory";
+    EXPECT_TRUE(UnpackBudget::TogetherFits(200 * MB, MB));
+    EXPECT_FALSE(UnpackBudget::TogetherFits(201 * MB, MB));
+    EXPECT_TRUE(UnpackBudget::TogetherFits(64 * MB, 0)) << "the free size";
 }
 
 } // namespace

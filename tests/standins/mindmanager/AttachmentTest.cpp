@@ -121,3 +121,24 @@ TEST(Attachments, NamesIndexesSavingAndOpening)
 }
 
 } // namespace
+
+// An attachment is packed as it is added, and saved again and again (as one entry that many
+// attachments name is, once for each) it comes out whole every time: the first save unpacks it,
+// the later ones copy what the second unpacked.
+TEST(Attachments, AnAttachmentSavedManyTimesComesOutWholeEachTime)
+{
+    Fixture f;
+    std::string bytes(3u << 20, '\0');
+    uint32_t x = 7;
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = i % 3 ? char('0' + ((x = x * 1664525u + 1013904223u) >> 24) % 10) : ' ';
+    CComPtr<IMmAttachment> added;
+    ASSERT_EQ(f.attachments->Add(CComBSTR(f.file("digits.txt", bytes)), &added), S_OK);
+    ASSERT_NE(f.map->doc.central().attachments[0].bytes.stored(), nullptr) << "held packed";
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const std::string saved = f.dir + "/saved" + std::to_string(i) + ".txt";
+        ASSERT_EQ(added->SaveAs(CComBSTR(saved)), S_OK);
+        EXPECT_TRUE(bn::test::readFile(saved) == bytes);
+    }
+}
