@@ -140,6 +140,7 @@ template <class Traits> void CMmSyncAdapter<Traits>::KeepMap(ITask* root, const 
     } else {
         kept.ties = SubtreeTies(root);
         kept.values = BranchValues(root);
+        kept.summary = ProgramSummary();
     }
     m_keptMaps.push_back(std::move(kept));
 }
@@ -302,13 +303,18 @@ template <class Traits> std::optional<HRESULT> CMmSyncAdapter<Traits>::SaveOverO
                 Refs().Set(id, guid, m_spDocument.p);
             // A tree unchanged since the map was read (or last saved) leaves the map as it is: reading
             // a map's whole text to find nothing to write costs a map of long texts several times them.
+            // The summary takes the document properties the user changed since, and keeps the others.
+            const bool opened = std::exchange(m_bOpenedByAdapter, true);
+            m_summaryAsKept = &kept.summary;
             if (BranchValues(kept.root) != kept.values) {
-                const bool opened = std::exchange(m_bOpenedByAdapter, true);
                 m_bKeepUnedited = true;
                 hr = PushAllToMindManager(true);
                 m_bKeepUnedited = false;
-                m_bOpenedByAdapter = opened;
+            } else if (kept.summary != ProgramSummary()) {
+                UpdateMmDocumentData();
             }
+            m_summaryAsKept = nullptr;
+            m_bOpenedByAdapter = opened;
             // A map the tree could not be brought in line with whole is not saved as the document.
             if (SUCCEEDED(hr)) saved = CheckGone(m_spDocument->SaveAs(bsFileName, 0));
         }
@@ -323,6 +329,7 @@ template <class Traits> std::optional<HRESULT> CMmSyncAdapter<Traits>::SaveOverO
             kept.values = BranchValues(kept.root);
             kept.name = bn::com::utf8ToUtf16(file.filename().string());
             kept.leftOut.reset();
+            kept.summary = ProgramSummary();
         }
     }
     ReleaseMindManager();
@@ -403,9 +410,12 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::FileClose()
 {
     m_vbFileIsNew = VARIANT_FALSE;
     ForgetOpenedMap();
+    // The document goes, and with it every way back to the maps deleted from it.
+    EndKeptProgress();
+    m_kept.Clear();
     if (m_pDocumentData) m_pDocumentData->DeleteContents();
     m_spDocument = nullptr;
-    return S_OK;
+    return ReportSavedMaps(S_OK);
 }
 
 template <class Traits> HRESULT CMmSyncAdapter<Traits>::FileExport(VARIANT_BOOL vbOnlySelectedTopics)

@@ -22,6 +22,7 @@
 #include "platform/com/Object.h"
 #include "typelib/Brennic.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -181,6 +182,12 @@ class CApplication final : public bn::com::ObjectRoot<CApplication>,
     static constexpr char16_t kHostGoneMessage[] = u"sMindManagerGone";
     static constexpr char16_t kHostGoneInImportMessage[] = u"sMindManagerGoneInImport";
     void FireFileEvent(std::u16string_view fileName, HRESULT (IBNEvents::*toSinks)(BSTR));
+    // Calls the connected adapter's `call` with no error information left from before; when it
+    // answers S_FALSE with a description (done, with something the user must know), the window shows
+    // that once the call has returned to its caller. The call's result.
+    HRESULT CallAdapterTelling(const std::function<HRESULT()>& call);
+    // Shows `text` in the window once the present call has returned, then runs `then` (when given).
+    void PostAdapterMessage(std::u16string text, std::function<void()> then = {});
 
     ITreeControl* m_pTreeCtrl = nullptr; // not owned
     bool m_bModified = false;
