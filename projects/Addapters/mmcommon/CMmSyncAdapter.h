@@ -262,6 +262,9 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>,
         std::optional<std::optional<MapLeftOut>> leftOut;
         // The program's document properties as the map was read or last saved.
         std::optional<SummaryValues> summary;
+        // With no copy: the file names of the map's attachments, noted while MindManager answered
+        // (the tree holds none of their bytes), for what a save from the tree says it lost.
+        std::vector<std::u16string> attachments;
     };
     // Keeps `root`'s map from `file` (none: no copy, for the reason `why`), with the ties of the
     // tasks below `root`, in place of what was kept for it before.

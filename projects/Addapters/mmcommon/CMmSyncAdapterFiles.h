@@ -3,6 +3,7 @@
 // the adapter lets go of it; one the user sees stays. Included by the one file of a version's
 // component that instantiates the adapter.
 #pragma once
+#include "Addapters/mmcommon/AttachmentFileNames.h"
 #include "Addapters/mmcommon/CMmSyncAdapter.h"
 #include "Addapters/mmcommon/LoadTaskFields.h"
 #include "Addapters/mmcommon/TaskReads.h"
@@ -12,7 +13,9 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace mmadapter
 {
@@ -21,6 +24,22 @@ namespace mmadapter
 inline constexpr char16_t kSavedFromTree[] =
     u"The map was saved from what this program shows: its relationships, topic pictures, floating topics, styles, "
     u"markers, positions and whatever else this program does not show are not in the saved file.";
+inline constexpr char16_t kAttachmentsNotSaved[] = u" Nor are the attachments of its topics:";
+
+// The reason a map was saved from the tree, with the attachments that left out named (the first few,
+// then a count).
+inline std::u16string SavedFromTree(const std::vector<std::u16string>& attachments)
+{
+    std::u16string text = kSavedFromTree;
+    if (attachments.empty()) return text;
+    constexpr size_t kNamed = 10;
+    text += kAttachmentsNotSaved;
+    for (size_t i = 0; i < attachments.size() && i < kNamed; ++i)
+        text += (i == 0 ? u" " : u", ") + attachments[i];
+    if (attachments.size() > kNamed)
+        text += u", and " + bn::com::utf8ToUtf16(std::to_string(attachments.size() - kNamed)) + u" more";
+    return text + u".";
+}
 
 // Copies `from` over the private file `to`, which stays the user's alone (a copy takes its source's mode).
 inline bool CopyPrivately(const std::filesystem::path& from, const std::filesystem::path& to)
@@ -200,6 +219,10 @@ template <class Traits> void CMmSyncAdapter<Traits>::KeepMindManagerMaps(const M
             !central || !guid || *guid != mmobj::TopicGuid(central.p))
             continue;
         KeepMap(root, file != files.end() ? file->second : std::filesystem::path(), IDS_MAP_NOT_SAVED);
+        // Kept with no copy: a save once MindManager is gone names the attachments it cannot write.
+        bn::com::CComBSTR xml;
+        if (file == files.end() && SUCCEEDED(CheckGone(central->get_Xml(&xml))))
+            m_keptMaps.back().attachments = AttachmentFileNames(xml.view());
     }
 }
 
@@ -277,9 +300,12 @@ template <class Traits> std::optional<HRESULT> CMmSyncAdapter<Traits>::SaveOverO
         const UINT why = held.size() != 1          ? IDS_MAPS_NOT_KEPT
                          : m_keptMaps[held[0]].why ? m_keptMaps[held[0]].why
                                                    : IDS_MAP_NOT_COPIED;
+        std::vector<std::u16string> attachments;
+        for (size_t k : held)
+            attachments.insert(attachments.end(), m_keptMaps[k].attachments.begin(), m_keptMaps[k].attachments.end());
         ForgetOpenedMap();
         const HRESULT hr = SaveTreeToNewMap(bsFileName);
-        return FAILED(hr) ? hr : Fail(S_FALSE, why, mmadapter::kSavedFromTree);
+        return FAILED(hr) ? hr : Fail(S_FALSE, why, mmadapter::SavedFromTree(attachments));
     }
     KeptMap& kept = m_keptMaps[held[0]];
     const std::filesystem::path base = kept.copy;

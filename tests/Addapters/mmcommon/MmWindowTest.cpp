@@ -1704,20 +1704,24 @@ TYPED_TEST(MmWindowGone, ASaveAfterMindManagerWentAwayKeepsTheMapsAuthorAndComme
     EXPECT_NE(std::string::npos, saved.find("PlainText=\"Built\""));
 }
 
-// A map never saved in MindManager, in step; MindManager killed and the map saved by Ctrl+S as a
-// MindManager map: its topics are written into a new map, and the window says plainly why and what
-// that map could not keep.
+// A map never saved in MindManager, with attachments on its topics, in step; MindManager killed and
+// the map saved by Ctrl+S as a MindManager map: its topics are written into a new map, and the window
+// says plainly why and what that map could not keep, the attachments by name.
 TYPED_TEST(MmWindowGone, ASaveAfterMindManagerWentAwayOfAMapNeverSavedThereSaysWhatItLost)
 {
     auto map = this->AddMap(u"Map");
     for (const char16_t* caption : {u"A", u"B"})
         AddSub(Central(map), caption);
+    TestFixture::Attach(Sub(Central(map), 1), this->dir + "/report.txt", "report");
+    TestFixture::Attach(Sub(Central(map), 2), this->dir + "/budget.txt", "budget");
     this->ConnectProgram(false);
     std::vector<std::string> shown;
     const std::string saved = this->KillAndSaveMapByKeys("B", "B typed", "kept.mmap", shown);
     ASSERT_EQ(1u, shown.size());
     EXPECT_NE(std::string::npos, shown[0].find("went away before this map was saved there")) << shown[0];
     EXPECT_NE(std::string::npos, shown[0].find("saved from what this program shows: its relationships")) << shown[0];
+    EXPECT_NE(std::string::npos, shown[0].find("Nor are the attachments of its topics: report.txt, budget.txt."))
+        << shown[0];
     EXPECT_NE(std::string::npos, saved.find("PlainText=\"B typed\""));
 }
 
