@@ -27,6 +27,7 @@ CApplication::~CApplication()
     m_pResizableBar = nullptr;
     m_pMMAttachmentEvents = nullptr;
     m_pConnectedAdapter = nullptr;
+    m_pFormerHostAdapter = nullptr;
     m_adapters.clear();
     m_addIns.clear();
     m_statusPanes.clear();

@@ -157,6 +157,7 @@ void CApplication::HostGone(const char16_t* messageKey)
         SetErrorInfo(0, nullptr);
         if (link->DisconnectFromHostApp() == S_FALSE) kept = TakeAdapterMessage();
     }
+    m_pFormerHostAdapter = m_pConnectedAdapter;
     m_pConnectedAdapter = nullptr;
     m_pMMAttachmentEvents = nullptr;
     if (m_pTreeCtrl) {

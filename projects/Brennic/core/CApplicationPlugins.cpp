@@ -141,6 +141,7 @@ void CApplication::UnloadAddIns()
 void CApplication::UnloadAll()
 {
     CComPtr<IDocumentData> keep(Self());
+    m_pFormerHostAdapter = nullptr;
     UnloadAdapters();
     UnloadAddIns();
     CoDisconnectObject(Self(), 0);

@@ -1684,6 +1684,23 @@ TYPED_TEST(MmWindowGone, ASaveAfterMindManagerWentAwayKeepsARealMap)
     ExpectKept(before, saved, "Renamed here");
 }
 
+// The same with both versions' adapters registered, the other version's first where it comes first:
+// the save goes through the adapter the map was in step through, which keeps the map, attachments
+// and all, and says nothing but that MindManager went away.
+TYPED_TEST(MmWindowGone, ASaveAfterMindManagerWentAwayGoesThroughTheAdapterItWasInStepThrough)
+{
+    const char* other = std::string(TypeParam::component) == "BNMMAdapter" ? "BNMM6Adapter" : "BNMMAdapter";
+    const ProcessRun registered = runProgram("bnregsvr", {binDir() + "/" + other + ".so"});
+    ASSERT_EQ(registered.status, 0) << registered.err;
+    this->OpenKeptMap(this->dir);
+    const std::string before = DocumentXml(this->dir + "/plan.mmap");
+    this->ConnectProgram(false);
+    std::vector<std::string> shown;
+    const std::string saved = this->KillAndSaveMapByKeys("Other", "Built", "kept.mmap", shown);
+    EXPECT_EQ(std::vector<std::string>{}, shown);
+    ExpectKept(before, saved, "Built");
+}
+
 // A map whose document properties carry an author and comments, saved in MindManager and in step as
 // one of the document's maps (whose properties the program does not hold); MindManager killed and the
 // map saved by Ctrl+S as a MindManager map: the saved map keeps its author and comments.
