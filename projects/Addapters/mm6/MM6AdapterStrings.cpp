@@ -36,6 +36,13 @@ std::u16string_view MM6AdapterString(UINT id)
         return u"MindManagerX6 went away before this map was saved there, or while it held changes not saved.";
     case IDS_MAPS_NOT_KEPT:
         return u"This document holds more than one MindManagerX6 map, and one map file cannot keep them all.";
+    case IDS_KEPT_MAP_SAVED:
+        return u"The map %1 closed in MindManagerX6 when its root topic was deleted here, with changes it had not "
+               u"saved, and Undo can no longer bring it back: the map with those changes was saved as %2.";
+    case IDS_KEPT_MAP_LOST:
+        return u"The map %1 closed in MindManagerX6 when its root topic was deleted here, with changes it had not "
+               u"saved, and Undo can no longer bring it back: the map with those changes could be saved neither "
+               u"beside its file nor in the documents folder, and is lost.";
     default:
         return {};
     }

@@ -33,10 +33,13 @@
 #include "typelib/Brennic.h"
 #include "typelib/MindManager.h"
 
+#include <QObject>
+
 #include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -202,6 +205,15 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>,
     // Writes `values` into the topic just added for `task` through its XML text and ties the task to
     // it in `map`; false when the topic's XML does not take them (then written value by value).
     bool WriteFreshTopic(Topic* topic, ITask* task, FreshTopicValues values, MapPtr& map);
+    // The document's properties a map's summary takes, as the program holds them.
+    struct SummaryValues {
+        std::u16string description, author, manager, subject, company, category, keywords;
+        bool operator==(const SummaryValues&) const = default;
+    };
+    std::optional<SummaryValues> ProgramSummary();
+    // The program's document properties into the current map's summary; while a kept map is saved
+    // over (m_summaryAsKept), only those the user changed since the map was kept: the map's own
+    // stay where the program never held them (a document of several maps).
     HRESULT UpdateMmDocumentData();
     // The whole tree into MindManager again, a progress step a task below the central topics. A
     // refresh (`refresh`) brings the maps in line in place (RefreshInPlace) and shows the program's
@@ -248,6 +260,11 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>,
         std::u16string name; // the file's name; empty: the root's caption names the map
         // What the copy holds beyond the topics, counted when first asked (none: not counted yet).
         std::optional<std::optional<MapLeftOut>> leftOut;
+        // The program's document properties as the map was read or last saved.
+        std::optional<SummaryValues> summary;
+        // With no copy: the file names of the map's attachments, noted while MindManager answered
+        // (the tree holds none of their bytes), for what a save from the tree says it lost.
+        std::vector<std::u16string> attachments;
     };
     // Keeps `root`'s map from `file` (none: no copy, for the reason `why`), with the ties of the
     // tasks below `root`, in place of what was kept for it before.
@@ -340,6 +357,10 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>,
     // The topic of a map opened again that `arrival` awaits for `task`: tied, and written where the
     // task holds other values; false when `arrival` is of no such map.
     bool KeptMapTopicBack(const KeptArrival& arrival, ITask* task);
+    // The maps with changes in no file that were let go of since the last call (saved beside their
+    // files): a call that succeeded (`hr`) answers S_FALSE instead, with the error information saying
+    // where each went. A failed call leaves them to the next.
+    HRESULT ReportSavedMaps(HRESULT hr);
 
     // ---- from MindManager (CMmSyncAdapterFromMm.h)
     HRESULT ImportMap(Document* map);
@@ -435,6 +456,13 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>,
     std::vector<KeptMap> m_keptMaps;
     // While a map opened here is saved over: topics without the adapter's group stay without it.
     bool m_bKeepUnedited = false;
+    const std::optional<SummaryValues>* m_summaryAsKept = nullptr;
     HRESULT m_importResult = S_OK; // of the import a map event started
     HRESULT m_hrGone = S_OK;       // why the last MindManager was dropped, until another is taken
+    // The deletes of one command of the program arrive within one turn of its event loop, each of
+    // its commands one undo step: the next turn starts another group of kept branches. Last, so
+    // that a turn still to come goes first when the adapter does.
+    void CloseKeptGroupAfterThisTurn();
+    bool m_bGroupClosing = false;
+    std::unique_ptr<QObject> m_turns;
 };

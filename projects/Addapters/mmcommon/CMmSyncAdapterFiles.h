@@ -3,6 +3,7 @@
 // the adapter lets go of it; one the user sees stays. Included by the one file of a version's
 // component that instantiates the adapter.
 #pragma once
+#include "Addapters/mmcommon/AttachmentFileNames.h"
 #include "Addapters/mmcommon/CMmSyncAdapter.h"
 #include "Addapters/mmcommon/LoadTaskFields.h"
 #include "Addapters/mmcommon/TaskReads.h"
@@ -12,7 +13,9 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace mmadapter
 {
@@ -21,6 +24,22 @@ namespace mmadapter
 inline constexpr char16_t kSavedFromTree[] =
     u"The map was saved from what this program shows: its relationships, topic pictures, floating topics, styles, "
     u"markers, positions and whatever else this program does not show are not in the saved file.";
+inline constexpr char16_t kAttachmentsNotSaved[] = u" Nor are the attachments of its topics:";
+
+// The reason a map was saved from the tree, with the attachments that left out named (the first few,
+// then a count).
+inline std::u16string SavedFromTree(const std::vector<std::u16string>& attachments)
+{
+    std::u16string text = kSavedFromTree;
+    if (attachments.empty()) return text;
+    constexpr size_t kNamed = 10;
+    text += kAttachmentsNotSaved;
+    for (size_t i = 0; i < attachments.size() && i < kNamed; ++i)
+        text += (i == 0 ? u" " : u", ") + attachments[i];
+    if (attachments.size() > kNamed)
+        text += u", and " + bn::com::utf8ToUtf16(std::to_string(attachments.size() - kNamed)) + u" more";
+    return text + u".";
+}
 
 // Copies `from` over the private file `to`, which stays the user's alone (a copy takes its source's mode).
 inline bool CopyPrivately(const std::filesystem::path& from, const std::filesystem::path& to)
@@ -140,6 +159,7 @@ template <class Traits> void CMmSyncAdapter<Traits>::KeepMap(ITask* root, const 
     } else {
         kept.ties = SubtreeTies(root);
         kept.values = BranchValues(root);
+        kept.summary = ProgramSummary();
     }
     m_keptMaps.push_back(std::move(kept));
 }
@@ -199,6 +219,10 @@ template <class Traits> void CMmSyncAdapter<Traits>::KeepMindManagerMaps(const M
             !central || !guid || *guid != mmobj::TopicGuid(central.p))
             continue;
         KeepMap(root, file != files.end() ? file->second : std::filesystem::path(), IDS_MAP_NOT_SAVED);
+        // Kept with no copy: a save once MindManager is gone names the attachments it cannot write.
+        bn::com::CComBSTR xml;
+        if (file == files.end() && SUCCEEDED(CheckGone(central->get_Xml(&xml))))
+            m_keptMaps.back().attachments = AttachmentFileNames(xml.view());
     }
 }
 
@@ -276,9 +300,12 @@ template <class Traits> std::optional<HRESULT> CMmSyncAdapter<Traits>::SaveOverO
         const UINT why = held.size() != 1          ? IDS_MAPS_NOT_KEPT
                          : m_keptMaps[held[0]].why ? m_keptMaps[held[0]].why
                                                    : IDS_MAP_NOT_COPIED;
+        std::vector<std::u16string> attachments;
+        for (size_t k : held)
+            attachments.insert(attachments.end(), m_keptMaps[k].attachments.begin(), m_keptMaps[k].attachments.end());
         ForgetOpenedMap();
         const HRESULT hr = SaveTreeToNewMap(bsFileName);
-        return FAILED(hr) ? hr : Fail(S_FALSE, why, mmadapter::kSavedFromTree);
+        return FAILED(hr) ? hr : Fail(S_FALSE, why, mmadapter::SavedFromTree(attachments));
     }
     KeptMap& kept = m_keptMaps[held[0]];
     const std::filesystem::path base = kept.copy;
@@ -302,13 +329,18 @@ template <class Traits> std::optional<HRESULT> CMmSyncAdapter<Traits>::SaveOverO
                 Refs().Set(id, guid, m_spDocument.p);
             // A tree unchanged since the map was read (or last saved) leaves the map as it is: reading
             // a map's whole text to find nothing to write costs a map of long texts several times them.
+            // The summary takes the document properties the user changed since, and keeps the others.
+            const bool opened = std::exchange(m_bOpenedByAdapter, true);
+            m_summaryAsKept = &kept.summary;
             if (BranchValues(kept.root) != kept.values) {
-                const bool opened = std::exchange(m_bOpenedByAdapter, true);
                 m_bKeepUnedited = true;
                 hr = PushAllToMindManager(true);
                 m_bKeepUnedited = false;
-                m_bOpenedByAdapter = opened;
+            } else if (kept.summary != ProgramSummary()) {
+                UpdateMmDocumentData();
             }
+            m_summaryAsKept = nullptr;
+            m_bOpenedByAdapter = opened;
             // A map the tree could not be brought in line with whole is not saved as the document.
             if (SUCCEEDED(hr)) saved = CheckGone(m_spDocument->SaveAs(bsFileName, 0));
         }
@@ -323,6 +355,7 @@ template <class Traits> std::optional<HRESULT> CMmSyncAdapter<Traits>::SaveOverO
             kept.values = BranchValues(kept.root);
             kept.name = bn::com::utf8ToUtf16(file.filename().string());
             kept.leftOut.reset();
+            kept.summary = ProgramSummary();
         }
     }
     ReleaseMindManager();
@@ -403,9 +436,12 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::FileClose()
 {
     m_vbFileIsNew = VARIANT_FALSE;
     ForgetOpenedMap();
+    // The document goes, and with it every way back to the maps deleted from it.
+    EndKeptProgress();
+    m_kept.Clear();
     if (m_pDocumentData) m_pDocumentData->DeleteContents();
     m_spDocument = nullptr;
-    return S_OK;
+    return ReportSavedMaps(S_OK);
 }
 
 template <class Traits> HRESULT CMmSyncAdapter<Traits>::FileExport(VARIANT_BOOL vbOnlySelectedTopics)

@@ -10,6 +10,7 @@
 #include "Addapters/mmcommon/SameFileBytes.h"
 #include "Addapters/mmcommon/TaskReads.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/ErrorInfo.h"
 
 #include <algorithm>
 #include <string>
@@ -116,4 +117,24 @@ template <class Traits> bool CMmSyncAdapter<Traits>::KeptMapTopicBack(const Kept
     if (!arrival.whole) WriteTask(topic, task);
     KeptTopicBack(arrival, task, topic);
     return true;
+}
+
+template <class Traits> HRESULT CMmSyncAdapter<Traits>::ReportSavedMaps(HRESULT hr)
+{
+    if (FAILED(hr)) return hr;
+    const std::vector<SavedKeptMap> saved = m_kept.TakeSavedMaps();
+    if (saved.empty()) return hr;
+    std::u16string text;
+    for (const SavedKeptMap& map : saved) {
+        std::u16string line(Traits::String(map.saved.empty() ? IDS_KEPT_MAP_LOST : IDS_KEPT_MAP_SAVED));
+        const auto put = [&line](std::u16string_view mark, const std::filesystem::path& value) {
+            if (const size_t at = line.find(mark); at != std::u16string::npos)
+                line.replace(at, mark.size(), u"\"" + bn::com::utf8ToUtf16(value.string()) + u"\"");
+        };
+        put(u"%1", map.name);
+        put(u"%2", map.saved);
+        text += (text.empty() ? u"" : u"\n") + line;
+    }
+    bn::com::setErrorInfo(Traits::errorSource, text, IID_IBNAdapter);
+    return S_FALSE;
 }

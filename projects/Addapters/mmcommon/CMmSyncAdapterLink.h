@@ -10,6 +10,8 @@
 #include "platform/com/Activation.h"
 #include "platform/com/ErrorInfo.h"
 
+#include <cstdio>
+
 namespace mmadapter
 {
 
@@ -49,6 +51,11 @@ template <class Traits> void CMmSyncAdapter<Traits>::ReleaseAll()
     Refs().Clear();
     m_metTopics.clear();
     m_kept.Clear();
+    // Nobody is left to tell in the window: the standard error says where such maps went.
+    for (const SavedKeptMap& saved : m_kept.TakeSavedMaps())
+        std::fprintf(stderr, "%s: the map %s, closed with changes not saved, %s%s\n",
+                     bn::com::utf16ToUtf8(Traits::errorSource).c_str(), saved.name.c_str(),
+                     saved.saved.empty() ? "could not be saved" : "was saved as ", saved.saved.c_str());
     m_relationships.clear();
     {
         // Released once the adapter's state is whole again: a release may call back in.
@@ -229,7 +236,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::DisconnectFromHostApp()
     m_beforeSaveCopies.RemoveAll();
     EndKeptProgress();
     m_kept.Clear();
-    return S_OK;
+    return ReportSavedMaps(S_OK);
 }
 
 // ---- MindManager's process and events

@@ -14,6 +14,9 @@
 #include "Addapters/mmcommon/TaskReads.h"
 #include "Addapters/mmcommon/WriteLog.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -176,6 +179,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::TaskDelete(LONG TaskID)
         KeepClosingMap(task, topic, map);
     else if (!central)
         KeepBranch(task, topic);
+    CloseKeptGroupAfterThisTurn();
     ForgetTaskReferences(task);
     if (central) {
         // The map's closing is no deleted root topic for the program: it deletes the task itself.
@@ -183,9 +187,21 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::TaskDelete(LONG TaskID)
         const HRESULT hr = map ? CheckGone(map->Close()) : E_FAIL;
         m_bReactToClose = true;
         if (map && map.IsEqualObject(m_spDocument)) m_spDocument = nullptr;
-        return FAILED(hr) ? hr : S_OK;
+        return ReportSavedMaps(FAILED(hr) ? hr : S_OK);
     }
-    return CheckGone(topic->Delete());
+    // Keeping this branch may have let go of the oldest kept one: a map among them is told of.
+    return ReportSavedMaps(CheckGone(topic->Delete()));
+}
+
+template <class Traits> void CMmSyncAdapter<Traits>::CloseKeptGroupAfterThisTurn()
+{
+    if (m_bGroupClosing || !QCoreApplication::instance()) return;
+    if (!m_turns) m_turns = std::make_unique<QObject>();
+    m_bGroupClosing = true;
+    QTimer::singleShot(0, m_turns.get(), [this] {
+        m_bGroupClosing = false;
+        m_kept.CloseGroup();
+    });
 }
 
 template <class Traits> HRESULT CMmSyncAdapter<Traits>::TaskMove(LONG TaskID)
@@ -706,28 +722,45 @@ HRESULT CMmSyncAdapter<Traits>::ExportTaskList(IMmTopics* topics, ITaskList* tas
     return S_OK;
 }
 
+template <class Traits> auto CMmSyncAdapter<Traits>::ProgramSummary() -> std::optional<SummaryValues>
+{
+    bn::com::CComPtr<IDocumentProperties> properties;
+    if (!m_pDocumentData || FAILED(m_pDocumentData->get_Properties(&properties)) || !properties) return std::nullopt;
+    // The name is not written, so it is not read either: it may be a caption of megabytes.
+    bn::com::CComBSTR description, author, manager, subject, company, category, keywords;
+    if (FAILED(properties->get_Description(&description)) || FAILED(properties->get_Author(&author)) ||
+        FAILED(properties->get_Manager(&manager)) || FAILED(properties->get_Subject(&subject)) ||
+        FAILED(properties->get_Company(&company)) || FAILED(properties->get_Category(&category)) ||
+        FAILED(properties->get_Keywords(&keywords)))
+        return std::nullopt;
+    return SummaryValues{std::u16string(description.view()), std::u16string(author.view()),
+                         std::u16string(manager.view()),     std::u16string(subject.view()),
+                         std::u16string(company.view()),     std::u16string(category.view()),
+                         std::u16string(keywords.view())};
+}
+
 template <class Traits> HRESULT CMmSyncAdapter<Traits>::UpdateMmDocumentData()
 {
     if (!m_pDocumentData || !m_spDocument) return E_FAIL;
-    bn::com::CComPtr<IDocumentProperties> properties;
-    HRESULT hr = m_pDocumentData->get_Properties(&properties);
-    if (FAILED(hr) || !properties) return FAILED(hr) ? hr : E_FAIL;
-    // The name is not written, so it is not read either: it may be a caption of megabytes.
-    bn::com::CComBSTR description, author, manager, subject, company, category, keywords;
-    if (FAILED(hr = properties->get_Description(&description)) || FAILED(hr = properties->get_Author(&author)) ||
-        FAILED(hr = properties->get_Manager(&manager)) || FAILED(hr = properties->get_Subject(&subject)) ||
-        FAILED(hr = properties->get_Company(&company)) || FAILED(hr = properties->get_Category(&category)) ||
-        FAILED(hr = properties->get_Keywords(&keywords)))
-        return hr;
+    const std::optional<SummaryValues> values = ProgramSummary();
+    if (!values) return E_FAIL;
+    const SummaryValues* kept = m_summaryAsKept && *m_summaryAsKept ? &**m_summaryAsKept : nullptr;
     bn::com::CComPtr<IMmSummary> summary;
+    HRESULT hr = S_OK;
     if (FAILED(hr = CheckGone(m_spDocument->get_Summary(&summary))) || !summary) return FAILED(hr) ? hr : E_FAIL;
-    if (FAILED(hr = summary->put_Description(bn::com::CComBSTR(ReplaceLineBreaks(description.view()))))) return hr;
-    summary->put_Author(author);
-    summary->put_Manager(manager);
-    summary->put_Subject(subject);
-    summary->put_Company(company);
-    summary->put_Category(category);
-    summary->put_Keywords(keywords);
+    // Each value the summary takes, unless it is one the user left as it was kept.
+    const auto changed = [kept, &values](std::u16string SummaryValues::*field) {
+        return !kept || kept->*field != (*values).*field;
+    };
+    if (changed(&SummaryValues::description) &&
+        FAILED(hr = summary->put_Description(bn::com::CComBSTR(ReplaceLineBreaks(values->description)))))
+        return hr;
+    const std::pair<std::u16string SummaryValues::*, HRESULT (IMmSummary::*)(BSTR)> others[] = {
+        {&SummaryValues::author, &IMmSummary::put_Author},     {&SummaryValues::manager, &IMmSummary::put_Manager},
+        {&SummaryValues::subject, &IMmSummary::put_Subject},   {&SummaryValues::company, &IMmSummary::put_Company},
+        {&SummaryValues::category, &IMmSummary::put_Category}, {&SummaryValues::keywords, &IMmSummary::put_Keywords}};
+    for (const auto& [field, put] : others)
+        if (changed(field)) (summary.p->*put)(bn::com::CComBSTR((*values).*field));
     return S_OK;
 }
 

@@ -1,5 +1,6 @@
 #include "Addapters/mmcommon/KeptBranches.h"
 
+#include "Addapters/mmcommon/UnsavedMapCopy.h"
 #include "platform/com/ComBstr.h"
 
 #include <algorithm>
@@ -30,14 +31,22 @@ KeptBranch* KeptBranches::Find(unsigned long serial)
 void KeptBranches::Drop(unsigned long serial)
 {
     for (size_t i = 0; i < m_branches.size(); ++i)
-        if (m_branches[i].serial == serial) return DropAt(i);
+        if (m_branches[i].serial == serial) return DropAt(i, true);
 }
 
-void KeptBranches::DropAt(size_t i)
+void KeptBranches::DropAt(size_t i, bool cameBack)
 {
     // Taken out first: releasing the map may call back in.
     KeptBranch branch = std::move(m_branches[i]);
     m_branches.erase(m_branches.begin() + std::ptrdiff_t(i));
+    LetGo(branch, cameBack);
+}
+
+void KeptBranches::LetGo(KeptBranch& branch, bool cameBack)
+{
+    // Undo could bring the map back with its changes; from here on nothing can: they go to a file.
+    if (!cameBack && branch.whole && branch.whole->changed && !branch.whole->copy.empty() && !branch.reopened)
+        m_savedMaps.push_back({branch.whole->copy.filename(), SaveUnsavedMapCopy(branch.whole->copy, branch.whole->file)});
     for (const KeptTopic& topic : branch.topics)
         for (const AttachmentCopy& copy : topic.attachments)
             if (!copy.file.empty()) m_copies.Remove(copy.file);
@@ -63,6 +72,8 @@ void KeptBranches::Clear()
 {
     std::deque<KeptBranch> branches;
     branches.swap(m_branches);
+    for (KeptBranch& branch : branches)
+        LetGo(branch, false);
     m_madeHere.clear();
     m_copies.RemoveAll();
     m_groupOpen = false;

@@ -5,7 +5,9 @@
 // A topic is known again by the task it was tied to and by what that task held (KeptTaskValues), a
 // branch also by its place. The deletes of one command make one group; the last groups are kept, as
 // many as the program's undo list holds steps. Copies go when their branch goes. A branch may be a
-// whole map that closed with the task of its central topic: a copy of the map comes with it.
+// whole map that closed with the task of its central topic: a copy of the map comes with it. A map
+// that held changes in no file and goes without having come back is saved where the user finds it
+// (UnsavedMapCopy.h), and what became of it waits to be told (TakeSavedMaps).
 #pragma once
 #include "Addapters/mmcommon/MmAttachmentTransfer.h"
 #include "Addapters/mmcommon/MmObjects.h"
@@ -27,6 +29,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 struct KeptTopic {
@@ -52,6 +55,12 @@ struct KeptMapFile {
     std::filesystem::path copy; // named as the map was
     std::filesystem::path file; // its own file; empty when it had none
     bool changed = false;       // it held changes that its own file does not
+};
+
+// A map with changes in no file that nothing can bring back any more, and where they were saved.
+struct SavedKeptMap {
+    std::filesystem::path name;  // the map's file name, as it went by
+    std::filesystem::path saved; // empty: it could be saved nowhere
 };
 
 struct KeptBranch {
@@ -91,13 +100,15 @@ class KeptBranches
     // Newest last. A branch is found again by its serial: calls into MindManager may let go of others.
     std::deque<KeptBranch>& Branches() { return m_branches; }
     KeptBranch* Find(unsigned long serial);
-    // Lets go of a branch and its copies.
+    // Lets go of a branch that came back, and of its copies.
     void Drop(unsigned long serial);
     // Lets go of the branches of `map` (a map that closed).
     void DropMap(IUnknown* map);
     // The branches of `from` are of `to` (the same map, opened again).
     void MoveMap(IUnknown* from, IUnknown* to);
     void Clear();
+    // The maps with changes in no file let go of since the last call, each saved or not.
+    std::vector<SavedKeptMap> TakeSavedMaps() { return std::exchange(m_savedMaps, {}); }
     // Where copies of attachments are made; each belongs to the branch that names it.
     TempAttachmentCopies& Copies() { return m_copies; }
     // The topics the adapter made from a task, as long as MindManager did not change them, hold
@@ -114,11 +125,15 @@ class KeptBranches
     void Renumber(const std::unordered_map<LONG, LONG>& renumbered);
 
   private:
-    void DropAt(size_t i);
+    // `cameBack`: the branch is in MindManager again; otherwise a map it is that held changes in no
+    // file is saved first.
+    void DropAt(size_t i, bool cameBack = false);
+    void LetGo(KeptBranch& branch, bool cameBack);
 
     std::deque<KeptBranch> m_branches;
     std::unordered_set<LONG> m_madeHere;
     TempAttachmentCopies m_copies;
+    std::vector<SavedKeptMap> m_savedMaps;
     unsigned m_group = 0;
     unsigned long m_serial = 0;
     bool m_groupOpen = false;

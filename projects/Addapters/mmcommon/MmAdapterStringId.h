@@ -22,4 +22,8 @@ enum MmAdapterStringId : UINT {
     IDS_MAP_NOT_COPIED = 207,
     IDS_MAP_NOT_SAVED = 208,
     IDS_MAPS_NOT_KEPT = 209,
+    // A map closed with its root topic's task, holding changes in no file, that Undo can no longer
+    // bring back: where it was saved (%1 its name, %2 the file), or that it could not be.
+    IDS_KEPT_MAP_SAVED = 210,
+    IDS_KEPT_MAP_LOST = 211,
 };

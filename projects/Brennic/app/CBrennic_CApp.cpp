@@ -338,7 +338,12 @@ void CBrennic_CApp::OnAppExit()
         // The map belongs to the host: close it there instead of asking to save it here, once a
         // caption still being typed has reached it.
         if (ITreeControl* tree = app->GetTreeCtrl()) tree->CommitEdits();
-        if (bn::com::CComPtr<IBNAdapter> adapter = app->GetConnectedAdapter()) adapter->FileClose();
+        if (bn::com::CComPtr<IBNAdapter> adapter = app->GetConnectedAdapter()) {
+            // The adapter says what it could keep only while the program ran (a map closed here
+            // with changes in no file, saved where the user finds it).
+            SetErrorInfo(0, nullptr);
+            if (adapter->FileClose() == S_FALSE) ShowAdapterMessage();
+        }
         app->DeleteContents();
         app->SetConnectedAdapter(nullptr);
         app->SetDocName(u"Default");

@@ -5,6 +5,7 @@
 #include "Brennic/core/IApplicationHost.h"
 #include "Brennic/core/IMainFrame.h"
 #include "Brennic/core/ITreeControl.h"
+#include "Brennic/core/PluginLoader.h"
 #include "platform/com/rpc/LocalServer.h"
 
 #include <new>
@@ -26,6 +27,7 @@ CApplication::~CApplication()
     m_pResizableBar = nullptr;
     m_pMMAttachmentEvents = nullptr;
     m_pConnectedAdapter = nullptr;
+    m_pFormerHostAdapter = nullptr;
     m_adapters.clear();
     m_addIns.clear();
     m_statusPanes.clear();
@@ -154,10 +156,20 @@ HRESULT CApplication::Disconnect()
     // lets go of it (and ends).
     if (m_pTreeCtrl && m_pConnectedAdapter) m_pTreeCtrl->CommitEdits();
     StopWatchingHost();
-    if (CComQIPtr<IHostAppSupport> host{static_cast<IUnknown*>(m_pConnectedAdapter.p)}) host->DisconnectFromHostApp();
+    // A map the adapter kept only while in step (closed here with changes in no file) went somewhere
+    // the user is told of: once the client has its answer, and the program ends after the word.
+    std::u16string kept;
+    if (CComQIPtr<IHostAppSupport> host{static_cast<IUnknown*>(m_pConnectedAdapter.p)}) {
+        SetErrorInfo(0, nullptr);
+        if (host->DisconnectFromHostApp() == S_FALSE) kept = TakeAdapterMessage();
+    }
     m_pConnectedAdapter = nullptr;
     SetStandAloneLayout(true);
     m_hwndHost = 0;
+    if (!kept.empty() && m_pFrameWnd) {
+        PostAdapterMessage(std::move(kept), [keep] { static_cast<CApplication*>(keep.p)->Quit(); });
+        return S_OK;
+    }
     return Quit();
 }
 

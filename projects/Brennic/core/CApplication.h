@@ -22,6 +22,7 @@
 #include "platform/com/Object.h"
 #include "typelib/Brennic.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -104,6 +105,10 @@ class CApplication final : public bn::com::ObjectRoot<CApplication>,
     const std::u16string& GetDocPath() const { return m_strDocPath; }
     void SetDocPath(std::u16string path) { m_strDocPath = std::move(path); }
     IBNAdapter* GetConnectedAdapter() const { return m_pConnectedAdapter; }
+    // The adapter the document was in step through until the host went away: it keeps what the
+    // host held of the document's maps, so a save in its file type goes through it. None once the
+    // document is emptied.
+    IBNAdapter* GetFormerHostAdapter() const { return m_pFormerHostAdapter; }
     void SetConnectedAdapter(IBNAdapter* adapter) { m_pConnectedAdapter = adapter; }
     LONG GetDocTypeIndex() const { return m_nDocTypeIndex; }
     void SetDocTypeIndex(LONG index) { m_nDocTypeIndex = index; }
@@ -181,6 +186,12 @@ class CApplication final : public bn::com::ObjectRoot<CApplication>,
     static constexpr char16_t kHostGoneMessage[] = u"sMindManagerGone";
     static constexpr char16_t kHostGoneInImportMessage[] = u"sMindManagerGoneInImport";
     void FireFileEvent(std::u16string_view fileName, HRESULT (IBNEvents::*toSinks)(BSTR));
+    // Calls the connected adapter's `call` with no error information left from before; when it
+    // answers S_FALSE with a description (done, with something the user must know), the window shows
+    // that once the call has returned to its caller. The call's result.
+    HRESULT CallAdapterTelling(const std::function<HRESULT()>& call);
+    // Shows `text` in the window once the present call has returned, then runs `then` (when given).
+    void PostAdapterMessage(std::u16string text, std::function<void()> then = {});
 
     ITreeControl* m_pTreeCtrl = nullptr; // not owned
     bool m_bModified = false;
@@ -205,6 +216,7 @@ class CApplication final : public bn::com::ObjectRoot<CApplication>,
     std::vector<bn::com::CComPtr<IBNAddOn>> m_addIns;
     std::vector<bn::com::CComPtr<IBNAdapter>> m_adapters;
     bn::com::CComPtr<IBNAdapter> m_pConnectedAdapter;
+    bn::com::CComPtr<IBNAdapter> m_pFormerHostAdapter;
     bn::com::CComPtr<IMMAttachmentEvents> m_pMMAttachmentEvents;
     LONG m_nDocTypeIndex = 0;
     pid_t m_hostProcess = 0; // of the host kept in step, when it runs in a process of its own

@@ -8,7 +8,9 @@
 #include "Brennic/core/IApplicationHost.h"
 #include "Brennic/core/ITreeControl.h"
 #include "Brennic/core/LanguageTranslator.h"
+#include "Brennic/core/PluginLoader.h"
 #include "platform/com/ComBstr.h"
+#include "platform/com/ErrorInfo.h"
 #include "platform/com/rpc/LocalServer.h"
 
 #include <QCoreApplication>
@@ -148,7 +150,14 @@ void CApplication::HostGone(const char16_t* messageKey)
     StopWatchingHost();
     // The map becomes the program's own: nothing calls into the host any more, its attachments are
     // out of reach, a save writes a map of this program and leaving it asks to save it.
-    if (CComQIPtr<IHostAppSupport> link{static_cast<IUnknown*>(m_pConnectedAdapter.p)}) link->DisconnectFromHostApp();
+    // What the adapter could keep only while in step (a map closed here with changes in no file)
+    // went somewhere the user is told of, after the word that the host went away.
+    std::u16string kept;
+    if (CComQIPtr<IHostAppSupport> link{static_cast<IUnknown*>(m_pConnectedAdapter.p)}) {
+        SetErrorInfo(0, nullptr);
+        if (link->DisconnectFromHostApp() == S_FALSE) kept = TakeAdapterMessage();
+    }
+    m_pFormerHostAdapter = m_pConnectedAdapter;
     m_pConnectedAdapter = nullptr;
     m_pMMAttachmentEvents = nullptr;
     if (m_pTreeCtrl) {
@@ -169,11 +178,39 @@ void CApplication::HostGone(const char16_t* messageKey)
     if (QCoreApplication* loop = QCoreApplication::instance())
         QMetaObject::invokeMethod(
             loop,
-            [keep, messageKey] {
+            [keep, messageKey, kept] {
                 auto* app = static_cast<CApplication*>(keep.p);
-                if (app->m_pFrameWnd)
-                    ModelHook<IApplicationDialogs>::Get().ShowErrorMessage(Translate(messageKey),
-                                                                           Translate(u"sBrennicPro"));
+                if (!app->m_pFrameWnd) return;
+                ModelHook<IApplicationDialogs>::Get().ShowErrorMessage(Translate(messageKey),
+                                                                       Translate(u"sBrennicPro"));
+                if (!kept.empty() && app->m_pFrameWnd)
+                    ModelHook<IApplicationDialogs>::Get().ShowErrorMessage(kept, Translate(u"sBrennicPro"));
             },
             Qt::QueuedConnection);
+}
+
+HRESULT CApplication::CallAdapterTelling(const std::function<HRESULT()>& call)
+{
+    SetErrorInfo(0, nullptr);
+    const HRESULT hr = call();
+    if (hr == S_FALSE)
+        if (std::u16string text = TakeAdapterMessage(); !text.empty()) PostAdapterMessage(std::move(text));
+    return hr;
+}
+
+void CApplication::PostAdapterMessage(std::u16string text, std::function<void()> then)
+{
+    QCoreApplication* loop = QCoreApplication::instance();
+    if (!loop) {
+        if (then) then();
+        return;
+    }
+    QMetaObject::invokeMethod(
+        loop,
+        [keep = CComPtr<IDocumentData>(Self()), text = std::move(text), then = std::move(then)] {
+            if (static_cast<CApplication*>(keep.p)->m_pFrameWnd)
+                ModelHook<IApplicationDialogs>::Get().ShowErrorMessage(text, Translate(u"sBrennicPro"));
+            if (then) then();
+        },
+        Qt::QueuedConnection);
 }

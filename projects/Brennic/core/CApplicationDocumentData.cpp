@@ -44,6 +44,7 @@ HRESULT CApplication::DeleteContents()
 {
     CTaskTree* tree = TaskTree();
     if (!tree) return E_UNEXPECTED;
+    m_pFormerHostAdapter = nullptr; // the maps it kept were of this document
     tree->ClearUndo();
     bn::com::CComBSTR empty(u"");
     m_docProperties.put_Name(empty);
@@ -147,6 +148,7 @@ HRESULT CApplication::ReleaseUndo()
 {
     CTaskTree* tree = TaskTree();
     if (!tree) return E_UNEXPECTED;
+    m_pFormerHostAdapter = nullptr; // the maps it kept were of this document
     tree->ClearUndo();
     return S_OK;
 }

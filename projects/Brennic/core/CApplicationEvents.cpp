@@ -52,7 +52,8 @@ void CApplication::FireTaskEvent(LONG taskID, HRESULT (IBNAdapter::*toAdapter)(L
 {
     CComPtr<IDocumentData> keep(Self());
     if (CComPtr<IBNAdapter> adapter = m_pConnectedAdapter; adapter && toAdapter)
-        if (bn::com::rpc::isPeerGone((adapter->*toAdapter)(taskID))) PostHostGone();
+        if (bn::com::rpc::isPeerGone(CallAdapterTelling([&] { return (adapter->*toAdapter)(taskID); })))
+            PostHostGone();
     ForEachSink([taskID, toSinks](IBNEvents* sink) { (sink->*toSinks)(taskID); });
 }
 

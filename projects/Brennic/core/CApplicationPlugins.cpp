@@ -96,15 +96,22 @@ HRESULT LoadDocumentAdapters(IDocumentData* host, std::vector<CComPtr<IBNAdapter
                                    [host](IBNAdapter* adapter) { return adapter->Connect(host); });
 }
 
-bool ShowAdapterMessage()
+std::u16string TakeAdapterMessage()
 {
     CComPtr<IErrorInfo> info;
-    if (GetErrorInfo(0, &info) != S_OK || !info) return false;
+    if (GetErrorInfo(0, &info) != S_OK || !info) return {};
     bn::com::CComBSTR description;
-    if (FAILED(info->GetDescription(&description)) || description.Length() == 0) return false;
+    if (FAILED(info->GetDescription(&description))) return {};
+    return std::u16string(description.view());
+}
+
+bool ShowAdapterMessage()
+{
+    const std::u16string description = TakeAdapterMessage();
+    if (description.empty()) return false;
     // As the file commands' own messages: the program's name as caption.
     const std::u16string caption = g_pTranslator ? g_pTranslator->TranslateString(u"sBrennicPro") : u"Brennic Pro";
-    ModelHook<IApplicationDialogs>::Get().ShowErrorMessage(description.view(), caption);
+    ModelHook<IApplicationDialogs>::Get().ShowErrorMessage(description, caption);
     return true;
 }
 
@@ -134,6 +141,7 @@ void CApplication::UnloadAddIns()
 void CApplication::UnloadAll()
 {
     CComPtr<IDocumentData> keep(Self());
+    m_pFormerHostAdapter = nullptr;
     UnloadAdapters();
     UnloadAddIns();
     CoDisconnectObject(Self(), 0);

@@ -5,6 +5,7 @@
 #include "platform/com/ComPtr.h"
 #include "typelib/Brennic.h"
 
+#include <string>
 #include <vector>
 
 // Creates, in process, each adapter listed under HKLM "SOFTWARE\BN\Brennic\Adapters" in the
@@ -23,3 +24,5 @@ void PreloadPlugins();
 // information in the program's message box, and takes the information away. Returns whether there
 // was a message.
 bool ShowAdapterMessage();
+// The description of the calling thread's error information, taken away; empty when there is none.
+std::u16string TakeAdapterMessage();

@@ -2,6 +2,8 @@
 #include "Addapters/mmcommon/RetargetTopicLink.h"
 #include "common/MmOid.h"
 #include "platform/com/Bstr.h"
+#include "platform/win/Folders.h"
+#include "support/TempEnv.h"
 
 #include <filesystem>
 #include <fstream>
@@ -82,6 +84,51 @@ TEST(KeptBranches, AKeptMapsCopyGoesWithItUnlessTheMapWasOpenedFromIt)
     kept.Drop(kept.Branches().front().serial);
     EXPECT_FALSE(fs::exists(copies[0]));
     EXPECT_TRUE(fs::exists(copies[1])) << "the map's file now";
+}
+
+// A map kept whole with changes in no file and let go of without having come back (its group beyond
+// the undo list's length, or everything let go of) is saved beside its own file under a name that
+// replaces nothing, or in the documents folder when it had no file; a map that came back, or whose
+// file holds it, is not saved anywhere.
+TEST(KeptBranches, AChangedMapLetGoOfWithoutComingBackIsSavedWhereTheUserFindsIt)
+{
+    const fs::path dir = bn::test::makeTempDir("keptsaved");
+    std::ofstream(dir / "plan (changes not saved).mmap") << "someone's";
+    KeptBranches kept;
+    const auto keep = [&](const std::string& name, const fs::path& file, bool changed) {
+        KeptBranch branch;
+        branch.topics.emplace_back().task = 1;
+        const fs::path copy = kept.Copies().CreateNamed(name);
+        std::ofstream(copy) << "changes of " << name;
+        branch.whole = KeptMapFile{copy, file, changed};
+        kept.CloseGroup();
+        kept.Add(std::move(branch));
+    };
+    keep("plan.mmap", dir / "plan.mmap", true);
+    keep("saved.mmap", dir / "saved.mmap", false);
+    keep("back.mmap", dir / "back.mmap", true);
+    kept.Drop(kept.Branches().back().serial);
+    EXPECT_TRUE(kept.TakeSavedMaps().empty()) << "a map that came back";
+    for (LONG task = 2; task < LONG(KeptBranches::kGroups) + 1; ++task) {
+        fs::path copy;
+        kept.CloseGroup();
+        kept.Add(BranchWithCopy(kept, task, copy));
+    }
+    std::vector<SavedKeptMap> saved = kept.TakeSavedMaps();
+    ASSERT_EQ(1u, saved.size()) << "the oldest group went: only the map with changes in no file is saved";
+    EXPECT_EQ("plan.mmap", saved[0].name);
+    EXPECT_EQ(dir / "plan (changes not saved 2).mmap", saved[0].saved);
+    EXPECT_EQ("changes of plan.mmap", bn::test::readFile(saved[0].saved.string()));
+    EXPECT_EQ("someone's", bn::test::readFile((dir / "plan (changes not saved).mmap").string()));
+    EXPECT_FALSE(fs::exists(dir / "saved (changes not saved).mmap"));
+    EXPECT_TRUE(kept.TakeSavedMaps().empty()) << "told once";
+
+    keep("Map1.mmap", {}, true);
+    kept.Clear();
+    saved = kept.TakeSavedMaps();
+    ASSERT_EQ(1u, saved.size());
+    EXPECT_EQ(bn::win::documentsFolder() / "Map1 (changes not saved).mmap", saved[0].saved);
+    EXPECT_EQ("changes of Map1.mmap", bn::test::readFile(saved[0].saved.string()));
 }
 
 // Topics that came back under new ids: the kept branches below them and the links to them follow,

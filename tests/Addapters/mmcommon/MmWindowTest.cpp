@@ -11,6 +11,7 @@
 #include "Addapters/mm5/Mm5Traits.h"
 #include "Addapters/mm6/Mm6Traits.h"
 #include "Addapters/mmcommon/CopiesFolderBlocked.h"
+#include "Addapters/mmcommon/KeptBranches.h"
 #include "Addapters/mmcommon/LeftOutMap.h"
 #include "Addapters/mmcommon/MapKept.h"
 #include "Addapters/mmcommon/MmEventWatch.h"
@@ -1310,6 +1311,102 @@ TYPED_TEST(MmWindow, WhatMindManagerAddedToTopicsMadeHereComesBackByUndo)
     EXPECT_EQ(before, this->Saved(map, dir + "/after.mmap"));
 }
 
+// The window's dialogs in place, as the program's start installs them: what the window tells the
+// user is the test's to read.
+template <class Version> class MmWindowTold : public MmWindow<Version>
+{
+  protected:
+    void SetUp() override
+    {
+        MmWindow<Version>::SetUp();
+        previousHost = ModelHook<IApplicationHost>::Install(&this->theApp);
+        InstallWindowDialogs();
+        dir = makeTempDir("keptunsaved");
+    }
+    void TearDown() override
+    {
+        MmWindow<Version>::TearDown();
+        ModelHook<IApplicationHost>::Install(previousHost);
+    }
+    // The map of MmKeptBranchMap.h in step, beside a map "Elsewhere" of `others` topics, with a
+    // caption changed in MindManager (a change in no file) and a file in the way of the first name
+    // its changes would be saved under; Delete on its root topic closes it in MindManager, and
+    // nothing is said: Undo may still bring it back.
+    void DeleteTheRootOfAChangedMap(int others = 0)
+    {
+        elsewhere = this->AddMap(u"Elsewhere");
+        for (int i = 0; i < others; ++i)
+            AddSub(Central(elsewhere), u"Other topic");
+        const auto map = this->OpenKeptMap(dir);
+        this->ConnectProgram(false);
+        ASSERT_EQ(S_OK, this->TopicNamed(Central(map), "Other")->put_Text(CComBSTR(u"Changed")));
+        QCoreApplication::processEvents();
+        std::ofstream(dir + "/plan (changes not saved).mmap") << "someone's file";
+        this->Press(this->RowNamed("Plan"), Qt::Key_Delete);
+        ASSERT_EQ(this->RowNamed("Plan"), nullptr);
+        ASSERT_EQ(1u, this->model->maps().size()) << "the map closed in MindManager";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(std::vector<std::string>{}, this->messages.shown);
+    }
+    // The map with its changes was saved beside its file, replacing nothing, and the window said
+    // where, once.
+    void ExpectSavedBesideItsFile()
+    {
+        const std::string saved = dir + "/plan (changes not saved 2).mmap";
+        EXPECT_NE(std::string::npos, DocumentXml(saved).find("PlainText=\"Changed\"")) << saved;
+        EXPECT_EQ("someone's file", readFile(dir + "/plan (changes not saved).mmap"));
+        ASSERT_EQ(1u, this->messages.shown.size());
+        EXPECT_NE(std::string::npos, this->messages.shown[0].find("\"" + saved + "\"")) << this->messages.shown[0];
+        EXPECT_NE(std::string::npos, this->messages.shown[0].find("\"plan.mmap\"")) << this->messages.shown[0];
+    }
+
+    std::string dir;
+    CComPtr<typename Version::Document> elsewhere;
+    IApplicationHost* previousHost = nullptr;
+};
+
+TYPED_TEST_SUITE(MmWindowTold, Versions);
+
+// A map with changes in no file, closed in MindManager by Delete on its root topic here: Exit takes
+// Undo's way back to it, so the map with its changes is saved beside its file first.
+TYPED_TEST(MmWindowTold, ExitSavesAMapClosedWithChangesBesideItsFile)
+{
+    ASSERT_NO_FATAL_FAILURE(this->DeleteTheRootOfAChangedMap());
+    this->theApp.OnAppExit();
+    EXPECT_EQ(0, RunPostedQuit());
+    this->ExpectSavedBesideItsFile();
+}
+
+// The same when MindManager's add-in disconnects the program: the client has its answer at once,
+// and the program ends once the window has said where the map went.
+TYPED_TEST(MmWindowTold, DisconnectSavesAMapClosedWithChangesBesideItsFile)
+{
+    ASSERT_NO_FATAL_FAILURE(this->DeleteTheRootOfAChangedMap());
+    EXPECT_EQ(S_OK, this->program->Disconnect());
+    EXPECT_EQ(std::vector<std::string>{}, this->messages.shown) << "not inside the client's call";
+    EXPECT_EQ(0, RunPostedQuit());
+    this->ExpectSavedBesideItsFile();
+}
+
+// The same when the delete's undo step falls off the undo list, 21 deletes in another map later:
+// the program goes on in step.
+TYPED_TEST(MmWindowTold, TheUndoStepFallingOffSavesAMapClosedWithChangesBesideItsFile)
+{
+    const int deletes = int(KeptBranches::kGroups);
+    ASSERT_NO_FATAL_FAILURE(this->DeleteTheRootOfAChangedMap(deletes + 1));
+    for (int i = 0; i < deletes - 1; ++i) {
+        CTask* root = this->RowNamed("Elsewhere");
+        ASSERT_NE(root, nullptr);
+        this->Press(static_cast<CTask*>(Child(root, 0).p), Qt::Key_Delete);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(std::vector<std::string>{}, this->messages.shown) << "Undo may still bring it back";
+    this->Press(static_cast<CTask*>(Child(this->RowNamed("Elsewhere"), 0).p), Qt::Key_Delete);
+    QCoreApplication::processEvents();
+    this->ExpectSavedBesideItsFile();
+    EXPECT_EQ(1, SubCount(Central(this->elsewhere))) << "still in step";
+}
+
 // MindManager as the stand-in program in a process of its own, which the test kills. The program's
 // services are in place for the whole test, as the program's start installs them.
 template <class Version> class MmWindowGone : public MmWindow<Version>
@@ -1587,20 +1684,61 @@ TYPED_TEST(MmWindowGone, ASaveAfterMindManagerWentAwayKeepsARealMap)
     ExpectKept(before, saved, "Renamed here");
 }
 
-// A map never saved in MindManager, in step; MindManager killed and the map saved by Ctrl+S as a
-// MindManager map: its topics are written into a new map, and the window says plainly why and what
-// that map could not keep.
+// The same with both versions' adapters registered, the other version's first where it comes first:
+// the save goes through the adapter the map was in step through, which keeps the map, attachments
+// and all, and says nothing but that MindManager went away.
+TYPED_TEST(MmWindowGone, ASaveAfterMindManagerWentAwayGoesThroughTheAdapterItWasInStepThrough)
+{
+    const char* other = std::string(TypeParam::component) == "BNMMAdapter" ? "BNMM6Adapter" : "BNMMAdapter";
+    const ProcessRun registered = runProgram("bnregsvr", {binDir() + "/" + other + ".so"});
+    ASSERT_EQ(registered.status, 0) << registered.err;
+    this->OpenKeptMap(this->dir);
+    const std::string before = DocumentXml(this->dir + "/plan.mmap");
+    this->ConnectProgram(false);
+    std::vector<std::string> shown;
+    const std::string saved = this->KillAndSaveMapByKeys("Other", "Built", "kept.mmap", shown);
+    EXPECT_EQ(std::vector<std::string>{}, shown);
+    ExpectKept(before, saved, "Built");
+}
+
+// A map whose document properties carry an author and comments, saved in MindManager and in step as
+// one of the document's maps (whose properties the program does not hold); MindManager killed and the
+// map saved by Ctrl+S as a MindManager map: the saved map keeps its author and comments.
+TYPED_TEST(MmWindowGone, ASaveAfterMindManagerWentAwayKeepsTheMapsAuthorAndComments)
+{
+    auto map = this->OpenKeptMap(this->dir);
+    CComPtr<IMmSummary> summary;
+    ASSERT_EQ(S_OK, map->get_Summary(&summary));
+    ASSERT_EQ(S_OK, summary->put_Author(CComBSTR(u"Kim Author")));
+    ASSERT_EQ(S_OK, summary->put_Description(CComBSTR(u"Comments kept")));
+    ASSERT_EQ(S_OK, map->Save());
+    this->ConnectProgram(false);
+    std::vector<std::string> shown;
+    const std::string saved = this->KillAndSaveMapByKeys("Other", "Built", "kept.mmap", shown);
+    EXPECT_EQ(std::vector<std::string>{}, shown);
+    EXPECT_NE(std::string::npos, saved.find("\"Kim Author\"")) << saved.substr(0, 2000);
+    EXPECT_NE(std::string::npos, saved.find("\"Comments kept\"")) << saved.substr(0, 2000);
+    EXPECT_NE(std::string::npos, saved.find("PlainText=\"Built\""));
+}
+
+// A map never saved in MindManager, with attachments on its topics, in step; MindManager killed and
+// the map saved by Ctrl+S as a MindManager map: its topics are written into a new map, and the window
+// says plainly why and what that map could not keep, the attachments by name.
 TYPED_TEST(MmWindowGone, ASaveAfterMindManagerWentAwayOfAMapNeverSavedThereSaysWhatItLost)
 {
     auto map = this->AddMap(u"Map");
     for (const char16_t* caption : {u"A", u"B"})
         AddSub(Central(map), caption);
+    TestFixture::Attach(Sub(Central(map), 1), this->dir + "/report.txt", "report");
+    TestFixture::Attach(Sub(Central(map), 2), this->dir + "/budget.txt", "budget");
     this->ConnectProgram(false);
     std::vector<std::string> shown;
     const std::string saved = this->KillAndSaveMapByKeys("B", "B typed", "kept.mmap", shown);
     ASSERT_EQ(1u, shown.size());
     EXPECT_NE(std::string::npos, shown[0].find("went away before this map was saved there")) << shown[0];
     EXPECT_NE(std::string::npos, shown[0].find("saved from what this program shows: its relationships")) << shown[0];
+    EXPECT_NE(std::string::npos, shown[0].find("Nor are the attachments of its topics: report.txt, budget.txt."))
+        << shown[0];
     EXPECT_NE(std::string::npos, saved.find("PlainText=\"B typed\""));
 }
 

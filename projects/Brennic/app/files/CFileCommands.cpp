@@ -228,8 +228,10 @@ HRESULT CFileCommands::OpenWithAdapter(std::u16string_view path, bool insert)
 HRESULT CFileCommands::WriteWithAdapter(std::u16string_view path, AdapterMatch& match)
 {
     // The connected adapter first: in step it holds MindManager's map and writes that map whole,
-    // where another adapter of the same type would rebuild it from the tree.
-    const CComPtr<IBNAdapter> connected(m_app.GetConnectedAdapter());
+    // where another adapter of the same type would rebuild it from the tree. So does the adapter
+    // the document was in step through once MindManager went away.
+    const CComPtr<IBNAdapter> connected(m_app.GetConnectedAdapter() ? m_app.GetConnectedAdapter()
+                                                                     : m_app.GetFormerHostAdapter());
     const std::optional<AdapterMatch> found = FindAdapterForPath(m_app.GetAdapters(), path, connected);
     if (!found) {
         Message(u"Cannot open file of this type", int(MessageIcon::Error));
