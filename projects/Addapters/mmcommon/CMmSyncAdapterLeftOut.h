@@ -7,6 +7,7 @@
 #include "Addapters/mmcommon/CMmSyncAdapter.h"
 #include "Addapters/mmcommon/MapLeftOut.h"
 #include "Addapters/mmcommon/TaskReads.h"
+#include "common/SaidList.h"
 #include "platform/com/Bstr.h"
 
 #include <set>
@@ -19,12 +20,16 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::LeftOutOfTopics(BSTR* so
     std::vector<std::u16string> names;
     MapLeftOut counted;
     const std::vector<bn::com::CComPtr<ITask>> roots = RootTasks();
-    // A map that could not be read (no copy of it was taken, or MindManager went away with it) is
-    // not told: what it held is not known, and none of it is in what the program holds anyway.
+    // A map that could not be counted (no copy of it was taken, its text is none the count reads, or
+    // MindManager went away with it) is told as such: what it held beyond the topics is not known,
+    // and a file written from the topics may well lack it.
     const auto add = [&](std::u16string name, const std::optional<MapLeftOut>& map) {
-        if (!map || map->Empty()) return;
+        MapLeftOut uncounted;
+        uncounted.uncounted = 1;
+        const MapLeftOut& lost = map ? *map : uncounted;
+        if (lost.Empty()) return;
         names.push_back(std::move(name));
-        counted += *map;
+        counted += lost;
     };
     if (m_bConnectedToHost && !m_bSendToMode) {
         // The maps whose topics the program's document holds, each once, with its roots.
@@ -56,6 +61,23 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::LeftOutOfTopics(BSTR* so
         from += (from.empty() ? u"" : u", ") + name;
     if (source) *source = bn::com::allocBstr(from);
     if (what) *what = bn::com::allocBstr(text);
+    return S_OK;
+}
+
+template <class Traits> HRESULT CMmSyncAdapter<Traits>::LeftOutOfFile(BSTR, IDocumentData* document, BSTR* what)
+{
+    if (what) *what = nullptr;
+    // In step MindManager's own map is saved as it holds it.
+    if (m_spDocument && !m_bSendToMode) return S_FALSE;
+    bn::com::CComPtr<ITaskTree> tree;
+    bn::com::CComPtr<ITaskList> roots;
+    if (!document || FAILED(document->get_TaskTree(&tree)) || !tree || FAILED(tree->get_RootTasks(&roots)) || !roots)
+        return S_FALSE;
+    const LONG count = mmtask::CountOf(roots);
+    if (count < 2) return S_FALSE;
+    if (what)
+        *what = bn::com::allocBstr(u"the top level of its " + SaidCount(size_t(count), u"root topic", u"root topics") +
+                                   u" (a map holds one central topic, and they go below it)");
     return S_OK;
 }
 

@@ -203,6 +203,45 @@ TYPED_TEST_P(MmOpenedMap, WhatAnOpenedMapHoldsBeyondItsTopicsIsToldFromTheMapItC
     EXPECT_EQ(S_FALSE, leftOut(source, what)) << what;
 }
 
+// Every map that opens is told: one in UTF-16 (which the map's reader takes) is counted as its UTF-8
+// would be; one of which no copy was taken, so that what it held cannot be counted, is said to hold
+// what could not be counted, for the program to ask before it writes the topics alone.
+TYPED_TEST_P(MmOpenedMap, WhatEveryOpenedMapHoldsBeyondItsTopicsIsToldCountedOrNot)
+{
+    const auto leftOut = [&](std::string& what) {
+        CComPtr<IKeptSourceContent> kept;
+        EXPECT_EQ(S_OK, this->adapter->QueryInterface(BN_UUIDOF(IKeptSourceContent), reinterpret_cast<void**>(&kept)));
+        CComBSTR from, said;
+        const HRESULT hr = kept ? kept->LeftOutOfTopics(&from, &said) : E_NOINTERFACE;
+        what = said.toUtf8();
+        return hr;
+    };
+    std::string utf8;
+    for (const auto& item : leftout::Archive())
+        if (item.name == "Document.xml") utf8 = item.bytes;
+    std::string wide = "\xFF\xFE";
+    for (const char16_t unit : bn::com::utf8ToUtf16(utf8))
+        wide += std::string{char(unit & 0xFF), char(unit >> 8)};
+    std::vector<mm::testing::ZipItem> items = leftout::Archive();
+    for (auto& item : items)
+        if (item.name == "Document.xml") item.bytes = wide;
+    const std::string path = this->PathOf("wide.mmap");
+    ASSERT_TRUE(mm::testing::writeZip(path, items));
+    std::string what;
+    ASSERT_EQ(S_OK, this->adapter->FileOpen(0, CComBSTR(path), nullptr)) << this->TakeErrorText();
+    EXPECT_EQ(S_OK, leftOut(what));
+    EXPECT_EQ(leftout::kSaid, what);
+
+    this->Clear();
+    {
+        CopiesFolderBlocked blocked;
+        EXPECT_TRUE(SUCCEEDED(this->adapter->FileOpen(0, CComBSTR(path), nullptr)));
+        this->TakeErrorText();
+    }
+    EXPECT_EQ(S_OK, leftOut(what));
+    EXPECT_EQ("what the map holds beyond its topics (which could not be counted)", what);
+}
+
 // `bndoc convert` of a map into a type that cannot hold all it holds says what the new file leaves
 // out on its error output, and succeeds; into a map, or of a map without any of it, it says nothing.
 TYPED_TEST_P(MmOpenedMap, BndocConvertIntoAnotherTypeSaysWhatTheFileLeavesOut)
@@ -291,7 +330,9 @@ TYPED_TEST_P(MmOpenedMap, AnUneditedTopicWithAttachmentsIsWrittenBackAsItWas)
 }
 
 REGISTER_TYPED_TEST_SUITE_P(MmOpenedMap, WhatAnOpenedMapHoldsBeyondItsTopicsIsToldFromTheMapItCameFrom,
-                            BndocConvertIntoAnotherTypeSaysWhatTheFileLeavesOut, ASavedMapKeepsWhatMindManagerHeldAndTakesTheEdits,
+                            WhatEveryOpenedMapHoldsBeyondItsTopicsIsToldCountedOrNot,
+                            BndocConvertIntoAnotherTypeSaysWhatTheFileLeavesOut,
+                            ASavedMapKeepsWhatMindManagerHeldAndTakesTheEdits,
                             AMapThatCouldNotBeCopiedIsSavedFromTheTreeAndSaysWhatItLost,
                             BndocConvertOfAMapThatCouldNotBeCopiedSaysWhatItLost, BndocConvertOfAMapKeepsIt,
                             RealMapsKeepWhatTheyHeldWhenSaved, ARenameBesideA60MiBLinkSavesWithinTheBudget,
