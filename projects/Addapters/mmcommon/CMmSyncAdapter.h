@@ -282,7 +282,8 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>,
     std::optional<HRESULT> SaveOverOpenedMap(BSTR bsFileName);
     // ---- what the maps hold beyond the tree (CMmSyncAdapterLeftOut.h)
     // In step, what `map` holds as MindManager has it now: counted from its central topic's text,
-    // and the links of the topics of `roots`; nothing when MindManager does not give the text.
+    // and the links of the topics of `roots`; nothing when MindManager does not give the text, one
+    // uncounted map when the count cannot read it.
     std::optional<MapLeftOut> LiveMapLeftOut(Document* map, const std::vector<bn::com::CComPtr<ITask>>& roots);
     // The links of every open map's topics below the central topics, each once, into m_relationships.
     void CollectAllRelationships();

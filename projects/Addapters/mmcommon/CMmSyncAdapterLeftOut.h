@@ -20,16 +20,23 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::LeftOutOfTopics(BSTR* so
     std::vector<std::u16string> names;
     MapLeftOut counted;
     const std::vector<bn::com::CComPtr<ITask>> roots = RootTasks();
-    // A map that could not be counted (no copy of it was taken, its text is none the count reads, or
-    // MindManager went away with it) is told as such: what it held beyond the topics is not known,
-    // and a file written from the topics may well lack it.
+    // A map the adapter holds no text of (no copy of it was taken, or MindManager went away with it)
+    // is not told: none of what it held beyond the topics is in what the program holds anyway. A map
+    // whose text the count cannot read is told as holding what could not be counted: a file written
+    // from the topics may well lack it.
     const auto add = [&](std::u16string name, const std::optional<MapLeftOut>& map) {
-        MapLeftOut uncounted;
-        uncounted.uncounted = 1;
-        const MapLeftOut& lost = map ? *map : uncounted;
+        if (!map) return;
+        MapLeftOut lost = *map;
+        // The topics' attachments come over into the tree where the version takes them.
+        if constexpr (Traits::attachments) lost.attachments = 0;
         if (lost.Empty()) return;
         names.push_back(std::move(name));
         counted += lost;
+    };
+    // What the map file at `copy` holds beyond its topics; one uncounted map where its text cannot be read.
+    const auto countCopy = [](const std::filesystem::path& copy) -> std::optional<MapLeftOut> {
+        if (copy.empty()) return std::nullopt;
+        return CountMapFile(copy).value_or(UncountedMap());
     };
     if (m_bConnectedToHost && !m_bSendToMode) {
         // The maps whose topics the program's document holds, each once, with its roots.
@@ -50,7 +57,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::LeftOutOfTopics(BSTR* so
         for (KeptMap& kept : m_keptMaps) {
             if (std::none_of(roots.begin(), roots.end(), [&](const auto& root) { return root.IsEqualObject(kept.root.p); }))
                 continue;
-            if (!kept.leftOut) kept.leftOut = kept.copy.empty() ? std::nullopt : CountMapFile(kept.copy);
+            if (!kept.leftOut) kept.leftOut = countCopy(kept.copy);
             add(kept.name.empty() ? mmtask::NameOf(kept.root) : kept.name, *kept.leftOut);
         }
     }
@@ -90,7 +97,7 @@ std::optional<MapLeftOut> CMmSyncAdapter<Traits>::LiveMapLeftOut(Document* map,
     if (!central || FAILED(CheckGone(central->get_Xml(&xml)))) return std::nullopt;
     std::optional<MapLeftOut> counted = CountTopicXml(bn::com::utf16ToUtf8(xml.view()));
     xml.Empty();
-    if (!counted) return std::nullopt;
+    if (!counted) return UncountedMap();
     // The map's links are no part of its topics' text: each topic of the roots' subtrees is asked
     // for its own, and a link met at both its ends counts once.
     std::set<std::tuple<std::u16string, std::u16string, std::u16string, std::u16string>> links;

@@ -69,8 +69,8 @@ class Counter
             if (!std::exchange(m_stack.back().counted, true)) ++m_out.captionFormats;
         } else if (local == u"Icon" && m_inIcons > 0) {
             ++m_out.icons;
-        } else if (local == u"AttachmentData" && parent == Kind::Attachments && m_floating > 0) {
-            ++m_out.floatingAttachments;
+        } else if (local == u"AttachmentData" && parent == Kind::Attachments) {
+            ++(m_floating > 0 ? m_out.floatingAttachments : m_out.attachments);
         }
         if (entry.kind == Kind::Relationship) ++m_inRelationship;
         if (entry.kind == Kind::Icons) ++m_inIcons;
@@ -309,6 +309,7 @@ MapLeftOut& MapLeftOut::operator+=(const MapLeftOut& o)
     floatingAttachments += o.floatingAttachments;
     pictures += o.pictures;
     icons += o.icons;
+    attachments += o.attachments;
     boundaries += o.boundaries;
     collapsed += o.collapsed;
     positions += o.positions;
@@ -341,6 +342,7 @@ std::u16string MapLeftOut::Text() const
     }
     if (pictures) items.push_back(SaidCount(pictures, u"topic picture", u"topic pictures"));
     if (icons) items.push_back(SaidCount(icons, u"icon", u"icons"));
+    if (attachments) items.push_back(SaidCount(attachments, u"attachment", u"attachments"));
     if (boundaries) items.push_back(SaidCount(boundaries, u"boundary", u"boundaries"));
     if (collapsed) items.push_back(SaidCount(collapsed, u"collapsed mark", u"collapsed marks"));
     if (positions)
@@ -467,6 +469,13 @@ std::optional<MapLeftOut> MapLeftOutReader::Result() const
 {
     if (m->failed || !m->closed) return std::nullopt;
     return m->out;
+}
+
+MapLeftOut UncountedMap()
+{
+    MapLeftOut map;
+    map.uncounted = 1;
+    return map;
 }
 
 std::optional<MapLeftOut> CountMapFile(const std::filesystem::path& path)

@@ -6,8 +6,9 @@
 // and the notes, links and attachments of them all; topic pictures; icons; boundaries; collapsed
 // marks (the program opens every topic expanded); topics placed by hand (their positions); captions
 // with words formatted apart from the rest; topics' own shapes and layouts; the map's styles and its
-// view settings. What comes over into the tree is not counted: the main topics' notes, links,
-// attachments and task values, and text labels (the categories). A map whose text could not be
+// view settings; the tree's topics' attachments, which come over where the adapter takes them. What
+// comes over into the tree is not counted: the main topics' notes, links and task values, and text
+// labels (the categories). A map whose text could not be
 // read is said to hold what could not be counted.
 #pragma once
 #include <cstddef>
@@ -25,6 +26,7 @@ struct MapLeftOut {
     size_t floatingNotes = 0, floatingLinks = 0, floatingAttachments = 0;
     size_t pictures = 0;
     size_t icons = 0;
+    size_t attachments = 0; // of the tree's topics: the reader tells whether they come over
     size_t boundaries = 0;
     size_t collapsed = 0; // topics of the tree marked collapsed in the map's main view
     size_t positions = 0; // topics of the tree placed by hand
@@ -65,6 +67,9 @@ class MapLeftOutReader
     struct Reading;
     std::unique_ptr<Reading> m;
 };
+
+// A map whose text could not be counted: what it holds beyond its topics is not known.
+MapLeftOut UncountedMap();
 
 // Counts the map file at `path` (a ".mmap"); nothing when it cannot be read as a map.
 std::optional<MapLeftOut> CountMapFile(const std::filesystem::path& path);
