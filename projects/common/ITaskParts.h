@@ -19,3 +19,13 @@ inline constexpr IID IID_ITaskParts = {0x922D83F0, 0xFAE9, 0x4A47, {0xB5, 0xB9, 
 BN_IID_OF(ITaskParts);
 // A virtual destructor or a data member would shift the slots.
 static_assert(!std::has_virtual_destructor_v<ITaskParts> && sizeof(ITaskParts) == sizeof(void*));
+
+// Whether `task`'s part was made; true for a task that does not tell (its getters are asked).
+inline bool IsTaskPartMade(IUnknown* task, TaskPart part)
+{
+    ITaskParts* parts = nullptr;
+    if (FAILED(task->QueryInterface(IID_ITaskParts, reinterpret_cast<void**>(&parts))) || !parts) return true;
+    const bool made = parts->IsPartMade(part) != S_FALSE;
+    parts->Release();
+    return made;
+}

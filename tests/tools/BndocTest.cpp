@@ -8,6 +8,7 @@
 #include "platform/registry/Key.h"
 #if BN_HAVE_MINDMANAGER
 #include "standins/mindmanager/MapFixtures.h"
+#include "standins/mindmanager/NotePictureFixtures.h"
 #endif
 
 #include <QCryptographicHash>
@@ -185,6 +186,55 @@ TEST_F(Bndoc, ADumpBuildsTheDocumentItShows)
     EXPECT_EQ(shown, parse(r.out));
 }
 
+// A bare document (.bn, .xml) holds no attachment contents: converting a document with attachments
+// into one says which it leaves out (by file name while they are few, else by the topics holding
+// them while those are few, else counted); into a .bnp, or of a document without any, nothing.
+TEST_F(Bndoc, ABareCopySaysWhichAttachmentsItLeavesOut)
+{
+    const auto files = [](int n) {
+        std::string list;
+        for (int i = 0; i < n; ++i)
+            list += std::string(i ? ", " : "") + R"({"name": "f)" + std::to_string(i) +
+                    R"(.txt", "file": "files/plan.txt"})";
+        return "[" + list + "]";
+    };
+    const auto topics = [&](int n, int each) {
+        std::string list;
+        for (int i = 0; i < n; ++i)
+            list += std::string(i ? ", " : "") + R"({"name": "T)" + std::to_string(i) + R"(", "attachments": )" +
+                    files(each) + "}";
+        return R"({"tasks": [{"name": "Root", "subtasks": [)" + list + "]}]}";
+    };
+    writeText(dir + "/few.json", topics(1, 2));
+    writeText(dir + "/many.json", topics(2, 3));
+    writeText(dir + "/spread.json", topics(6, 1));
+    writeText(dir + "/none.json", R"({"tasks": [{"name": "Root"}]})");
+    struct Case {
+        std::string from, to;
+        std::string said; // empty: nothing said
+    };
+    const Case cases[] = {
+        {"few", "few.bn", "2 attachments (f0.txt and f1.txt)"},
+        {"few", "few.xml", "2 attachments (f0.txt and f1.txt)"},
+        {"many", "many.bn", "6 attachments on \"T0\" and \"T1\""},
+        {"spread", "spread.bn", "6 attachments on 6 topics"},
+        {"few", "few.bnp", ""},
+        {"none", "none.bn", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        ASSERT_EQ(0, bndoc({"build", dir + "/" + c.from + ".json", dir + "/" + c.from + ".bnp"}).status);
+        const ProcessRun r = bndoc({"convert", dir + "/" + c.from + ".bnp", dir + "/" + c.to});
+        ASSERT_EQ(0, r.status) << r.err;
+        if (c.said.empty())
+            EXPECT_EQ(std::string::npos, r.err.find("cannot keep")) << r.err;
+        else
+            EXPECT_NE(std::string::npos, r.err.find("bndoc: " + dir + "/" + c.to + " cannot keep all that " + c.from +
+                                                    ".bnp holds; not in it: " + c.said + "\n"))
+                << r.err;
+    }
+}
+
 TEST_F(Bndoc, ExitStatuses)
 {
     struct Case {
@@ -342,6 +392,34 @@ TEST_F(Bndoc, DumpsAMindManagerMapAsJsonAndSaysWhyABrokenOneIsRefused)
     EXPECT_EQ(1, r.status);
     EXPECT_NE(std::string::npos, r.err.find("is not a map: it is no zip archive")) << r.err;
     EXPECT_EQ(std::string::npos, r.err.find("0x80004005")) << r.err;
+    killAndReapChildren();
+}
+
+// A document written into a map keeps its collapsed branches collapsed, and a map read back says it
+// leaves their marks out of a .bnp; several root topics, which a map holds below one central topic,
+// are named before the map is written. One root topic goes into the central topic unsaid.
+TEST_F(Bndoc, AMapOfADocumentKeepsItsCollapsedBranchesAndNamesSeveralRoots)
+{
+    useMindManager();
+    const std::string branch = R"({"name": "Folded", "expanded": false, "subtasks": [{"name": "Below"}]})";
+    writeText(dir + "/one.json", R"({"tasks": [{"name": "Root", "subtasks": [)" + branch + "]}]}");
+    writeText(dir + "/two.json", R"({"tasks": [)" + branch + R"(, {"name": "Second"}]})");
+    for (const std::string name : {"one", "two"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(0, bndoc({"build", dir + "/" + name + ".json", dir + "/" + name + ".bnp"}).status);
+        ProcessRun r = bndoc({"convert", dir + "/" + name + ".bnp", dir + "/" + name + ".mmap"});
+        ASSERT_EQ(0, r.status) << r.err;
+        const std::string roots = "bndoc: " + dir + "/" + name + ".mmap cannot keep all that " + name +
+                                  ".bnp holds; not in it: the top level of its 2 root topics (a map holds one "
+                                  "central topic, and they go below it)\n";
+        EXPECT_EQ(name == "two", r.err.find(roots) != std::string::npos) << r.err;
+        const std::string xml =
+            bn::standins::mm::testing::archiveEntry(dir + "/" + name + ".mmap", "Document.xml").value_or("");
+        EXPECT_NE(std::string::npos, xml.find("Collapsed=\"true\"")) << xml;
+        r = bndoc({"convert", dir + "/" + name + ".mmap", dir + "/" + name + "-back.bnp"});
+        ASSERT_EQ(0, r.status) << r.err;
+        EXPECT_NE(std::string::npos, r.err.find("not in it: 1 collapsed mark")) << r.err;
+    }
     killAndReapChildren();
 }
 

@@ -22,6 +22,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -110,13 +111,17 @@ class Session
         return 0;
     }
 
-    int Save(const char* path)
+    // `source`: the name of the file the document was read from.
+    int Save(const char* path, const char* source)
     {
         const std::u16string file = bn::com::utf8ToUtf16(path);
         IBNAdapter* adapter = m_adapters.Find(file, nullptr);
         if (!adapter) return fail(std::string("no document adapter writes ") + path);
-        // What the document came from may hold more than its topics, which this file leaves out.
-        const std::optional<SourceLeftOut> lost = LeftOutBySave(adapter, m_adapters.All());
+        // What the document came from may hold more than its topics, and this file may hold less than the
+        // document (a bare document, no attachment contents): said once the file is written.
+        const std::optional<SourceLeftOut> lost =
+            LeftOutBySave(adapter, file, static_cast<IDocumentData*>(m_host.p),
+                          std::filesystem::path(source).filename().u16string(), m_adapters.All());
         adapter->Connect(m_host);
         const HRESULT hr = adapter->FileSaveAs(CComBSTR(file));
         if (FAILED(hr)) {
@@ -159,7 +164,7 @@ int build(const char* jsonFile, const char* out)
     std::string error;
     const std::filesystem::path folder = std::filesystem::path(jsonFile).parent_path();
     if (!DocumentFromJson(text.str(), session.Host(), folder, error)) return fail(std::string(jsonFile) + ": " + error);
-    return session.Save(out);
+    return session.Save(out, jsonFile);
 }
 
 int convert(const char* in, const char* out)
@@ -167,7 +172,7 @@ int convert(const char* in, const char* out)
     Session session;
     if (!session.Ok()) return fail("cannot create the document host");
     if (const int status = session.Open(in)) return status;
-    return session.Save(out);
+    return session.Save(out, in);
 }
 
 } // namespace

@@ -10,7 +10,7 @@ extern template class CMmSyncAdapter<Mm5Traits>;
 
 class MindManagerAdapter final : public bn::com::ObjectRoot<MindManagerAdapter>, public CMmSyncAdapter<Mm5Traits>
 {
-    BN_INTERFACE_MAP(MindManagerAdapter, IBNAdapter, IHostAppSupport, IKeptSourceContent)
+    BN_INTERFACE_MAP(MindManagerAdapter, IBNAdapter, IHostAppSupport, IKeptSourceContent, IFileLeavesOut)
 
   public:
     MindManagerAdapter() = default;

@@ -16,7 +16,8 @@ class MindManagerAdapter final : public bn::com::ObjectRoot<MindManagerAdapter>,
                                  public CMmSyncAdapter<Mm6Traits>,
                                  public bn::com::IDispatchImpl<IMMAttachmentEvents>
 {
-    BN_INTERFACE_MAP(MindManagerAdapter, IBNAdapter, IHostAppSupport, IMMAttachmentEvents, IKeptSourceContent)
+    BN_INTERFACE_MAP(MindManagerAdapter, IBNAdapter, IHostAppSupport, IMMAttachmentEvents, IKeptSourceContent,
+                     IFileLeavesOut)
 
   public:
     MindManagerAdapter() = default;

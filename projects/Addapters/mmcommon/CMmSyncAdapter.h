@@ -26,6 +26,7 @@
 #include "Addapters/mmcommon/MmTopicXmlWalk.h"
 #include "Addapters/mmcommon/TempAttachmentCopies.h"
 #include "common/CAdapterDocTypes.h"
+#include "common/IFileLeavesOut.h"
 #include "common/IKeptSourceContent.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComPtr.h"
@@ -49,7 +50,8 @@
 template <class Traits>
 class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>,
                        public bn::com::IDispatchImpl<IHostAppSupport>,
-                       public IKeptSourceContent
+                       public IKeptSourceContent,
+                       public IFileLeavesOut
 {
   public:
     using Application = typename Traits::Application;
@@ -97,6 +99,9 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>,
     // IKeptSourceContent: what the maps the program's document came from hold beyond its topics
     // (CMmSyncAdapterLeftOut.h).
     HRESULT LeftOutOfTopics(BSTR* source, BSTR* what) override;
+    // IFileLeavesOut: a map written from the tree holds one central topic, so several root topics
+    // lose their place at the top (CMmSyncAdapterLeftOut.h).
+    HRESULT LeftOutOfFile(BSTR path, IDocumentData* document, BSTR* what) override;
 
     // MindManager's events, as the two sinks hand them on.
     void OnTopicEvent(LONG flag, SHORT phase, IDispatch* object, VARIANT* extra);
@@ -242,6 +247,8 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>,
     Holding HoldsTask(MmTopicXmlWalk<Traits>& walk, int node, ITask* task, AttributePairs& group);
     void DeleteSubtopics(Topic* topic);
     HRESULT SaveTreeToNewMap(BSTR bsFileName);
+    // FileSaveAs, with m_bSavingFile set.
+    HRESULT SaveFileAs(BSTR bsFileName);
     // A map whose root task the program's document holds is kept as the adapter knew it to be that
     // map (a private copy of its file), with the GUIDs the tasks below the root were tied to: a
     // ".mmap" opened here as it was read; in step each map as it came over with a file it was not
@@ -292,7 +299,8 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>,
     std::optional<HRESULT> SaveOverOpenedMap(BSTR bsFileName);
     // ---- what the maps hold beyond the tree (CMmSyncAdapterLeftOut.h)
     // In step, what `map` holds as MindManager has it now: counted from its central topic's text,
-    // and the links of the topics of `roots`; nothing when MindManager does not give the text.
+    // and the links of the topics of `roots`; nothing when MindManager does not give the text, one
+    // uncounted map when the count cannot read it.
     std::optional<MapLeftOut> LiveMapLeftOut(Document* map, const std::vector<bn::com::CComPtr<ITask>>& roots);
     // The links of every open map's topics below the central topics, each once, into m_relationships.
     void CollectAllRelationships();
@@ -457,6 +465,8 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>,
     // While a map opened here is saved over: topics without the adapter's group stay without it.
     bool m_bKeepUnedited = false;
     const std::optional<SummaryValues>* m_summaryAsKept = nullptr;
+    // While a file is saved: a topic written anew is collapsed where its task is.
+    bool m_bSavingFile = false;
     HRESULT m_importResult = S_OK; // of the import a map event started
     HRESULT m_hrGone = S_OK;       // why the last MindManager was dropped, until another is taken
     // The deletes of one command of the program arrive within one turn of its event loop, each of

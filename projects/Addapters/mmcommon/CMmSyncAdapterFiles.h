@@ -393,6 +393,14 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::SaveTreeToNewMap(BSTR bs
 template <class Traits> HRESULT CMmSyncAdapter<Traits>::FileSaveAs(BSTR bsFileName)
 {
     if (!bsFileName) return E_INVALIDARG;
+    const bool saving = std::exchange(m_bSavingFile, true);
+    const HRESULT hr = SaveFileAs(bsFileName);
+    m_bSavingFile = saving;
+    return hr;
+}
+
+template <class Traits> HRESULT CMmSyncAdapter<Traits>::SaveFileAs(BSTR bsFileName)
+{
     if (!m_spDocument) {
         if (const std::optional<HRESULT> kept = SaveOverOpenedMap(bsFileName)) return *kept;
         return SaveTreeToNewMap(bsFileName);

@@ -7,6 +7,7 @@
 #include "Addapters/mmcommon/CMmSyncAdapter.h"
 #include "Addapters/mmcommon/MapLeftOut.h"
 #include "Addapters/mmcommon/TaskReads.h"
+#include "common/SaidList.h"
 #include "platform/com/Bstr.h"
 
 #include <set>
@@ -19,12 +20,23 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::LeftOutOfTopics(BSTR* so
     std::vector<std::u16string> names;
     MapLeftOut counted;
     const std::vector<bn::com::CComPtr<ITask>> roots = RootTasks();
-    // A map that could not be read (no copy of it was taken, or MindManager went away with it) is
-    // not told: what it held is not known, and none of it is in what the program holds anyway.
+    // A map the adapter holds no text of (no copy of it was taken, or MindManager went away with it)
+    // is not told: none of what it held beyond the topics is in what the program holds anyway. A map
+    // whose text the count cannot read is told as holding what could not be counted: a file written
+    // from the topics may well lack it.
     const auto add = [&](std::u16string name, const std::optional<MapLeftOut>& map) {
-        if (!map || map->Empty()) return;
+        if (!map) return;
+        MapLeftOut lost = *map;
+        // The topics' attachments come over into the tree where the version takes them.
+        if constexpr (Traits::attachments) lost.attachments = 0;
+        if (lost.Empty()) return;
         names.push_back(std::move(name));
-        counted += *map;
+        counted += lost;
+    };
+    // What the map file at `copy` holds beyond its topics; one uncounted map where its text cannot be read.
+    const auto countCopy = [](const std::filesystem::path& copy) -> std::optional<MapLeftOut> {
+        if (copy.empty()) return std::nullopt;
+        return CountMapFile(copy).value_or(UncountedMap());
     };
     if (m_bConnectedToHost && !m_bSendToMode) {
         // The maps whose topics the program's document holds, each once, with its roots.
@@ -45,7 +57,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::LeftOutOfTopics(BSTR* so
         for (KeptMap& kept : m_keptMaps) {
             if (std::none_of(roots.begin(), roots.end(), [&](const auto& root) { return root.IsEqualObject(kept.root.p); }))
                 continue;
-            if (!kept.leftOut) kept.leftOut = kept.copy.empty() ? std::nullopt : CountMapFile(kept.copy);
+            if (!kept.leftOut) kept.leftOut = countCopy(kept.copy);
             add(kept.name.empty() ? mmtask::NameOf(kept.root) : kept.name, *kept.leftOut);
         }
     }
@@ -59,6 +71,23 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::LeftOutOfTopics(BSTR* so
     return S_OK;
 }
 
+template <class Traits> HRESULT CMmSyncAdapter<Traits>::LeftOutOfFile(BSTR, IDocumentData* document, BSTR* what)
+{
+    if (what) *what = nullptr;
+    // In step MindManager's own map is saved as it holds it.
+    if (m_spDocument && !m_bSendToMode) return S_FALSE;
+    bn::com::CComPtr<ITaskTree> tree;
+    bn::com::CComPtr<ITaskList> roots;
+    if (!document || FAILED(document->get_TaskTree(&tree)) || !tree || FAILED(tree->get_RootTasks(&roots)) || !roots)
+        return S_FALSE;
+    const LONG count = mmtask::CountOf(roots);
+    if (count < 2) return S_FALSE;
+    if (what)
+        *what = bn::com::allocBstr(u"the top level of its " + SaidCount(size_t(count), u"root topic", u"root topics") +
+                                   u" (a map holds one central topic, and they go below it)");
+    return S_OK;
+}
+
 template <class Traits>
 std::optional<MapLeftOut> CMmSyncAdapter<Traits>::LiveMapLeftOut(Document* map,
                                                                  const std::vector<bn::com::CComPtr<ITask>>& roots)
@@ -68,7 +97,7 @@ std::optional<MapLeftOut> CMmSyncAdapter<Traits>::LiveMapLeftOut(Document* map,
     if (!central || FAILED(CheckGone(central->get_Xml(&xml)))) return std::nullopt;
     std::optional<MapLeftOut> counted = CountTopicXml(bn::com::utf16ToUtf8(xml.view()));
     xml.Empty();
-    if (!counted) return std::nullopt;
+    if (!counted) return UncountedMap();
     // The map's links are no part of its topics' text: each topic of the roots' subtrees is asked
     // for its own, and a link met at both its ends counts once.
     std::set<std::tuple<std::u16string, std::u16string, std::u16string, std::u16string>> links;

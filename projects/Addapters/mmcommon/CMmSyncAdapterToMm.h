@@ -710,6 +710,12 @@ HRESULT CMmSyncAdapter<Traits>::ExportTaskList(IMmTopics* topics, ITaskList* tas
         if (selected == VARIANT_TRUE) {
             TopicPtr topic;
             if (const HRESULT hr = AddTaskTopic(level.topics, level.parent, task, map, topic); FAILED(hr)) return hr;
+            // A file keeps the branches the program shows collapsed collapsed.
+            if (m_bSavingFile && mmtask::CountOf(below.tasks) > 0) {
+                VARIANT_BOOL expanded = VARIANT_TRUE;
+                if (SUCCEEDED(task->get_IsExpanded(&expanded)) && expanded == VARIANT_FALSE)
+                    CheckGone(topic->put_Collapsed(VARIANT_TRUE));
+            }
             // The user may cancel between topics: every topic written so far is whole, the rest is
             // not begun.
             if (!noProgress && m_pDocumentData && m_pDocumentData->ProgressNextTask() == E_ABORT) return E_ABORT;

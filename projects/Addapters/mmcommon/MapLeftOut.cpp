@@ -2,10 +2,13 @@
 
 #include "Addapters/mmcommon/TopicInk.h"
 #include "common/MmValueText.h"
+#include "common/SaidList.h"
 #include "platform/zip/ZipReader.h"
 
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -26,8 +29,14 @@ class Counter
     {
         const Kind parent = m_stack.empty() ? Kind::None : m_stack.back().kind;
         Entry entry{Kind::Other, false};
-        if (!app || m_inRelationship > 0) {
-            // A relationship goes whole, its label topics with it; other namespaces hold nothing counted.
+        if (!app) {
+            // Other namespaces hold nothing counted.
+        } else if (m_inRelationship > 0) {
+            // A relationship goes whole, its label topics with it: said as a relationship with a label.
+            if (local == u"Topic" && !m_labelled) {
+                m_labelled = true;
+                ++m_out.relationshipLabels;
+            }
         } else if (local == u"Map" && m_stack.empty()) {
             entry.kind = Kind::Map;
         } else if (local == u"Relationships" && parent == Kind::Map) {
@@ -35,6 +44,7 @@ class Counter
         } else if (local == u"Relationship" && parent == Kind::Relationships) {
             entry.kind = Kind::Relationship;
             ++m_out.relationships;
+            m_labelled = false;
         } else if (local == u"StyleGroup" && parent == Kind::Map) {
             entry.kind = Kind::StyleGroup;
         } else if (parent == Kind::StyleGroup) {
@@ -52,13 +62,15 @@ class Counter
                 ++m_out.belowFloating;
             }
         } else if (parent == Kind::Topic) {
-            entry.kind = TopicPart(local, viewIndex);
+            entry.kind = TopicPart(local, viewIndex, m_stack.back());
         } else if (local == u"Collapsed" && parent == Kind::MainView) {
             if (mmtext::ParseBool(collapsed.toString().toStdString()).value_or(false)) ++m_out.collapsed;
+        } else if (local == u"FontRange" && parent == Kind::Caption) {
+            if (!std::exchange(m_stack.back().counted, true)) ++m_out.captionFormats;
         } else if (local == u"Icon" && m_inIcons > 0) {
             ++m_out.icons;
-        } else if (local == u"AttachmentData" && parent == Kind::Attachments && m_floating > 0) {
-            ++m_out.floatingAttachments;
+        } else if (local == u"AttachmentData" && parent == Kind::Attachments) {
+            ++(m_floating > 0 ? m_out.floatingAttachments : m_out.attachments);
         }
         if (entry.kind == Kind::Relationship) ++m_inRelationship;
         if (entry.kind == Kind::Icons) ++m_inIcons;
@@ -91,15 +103,19 @@ class Counter
         FloatingTopics,
         Icons,
         Attachments,
-        MainView
+        MainView,
+        Caption
     };
     struct Entry {
         Kind kind;
         bool floatingTop;
+        // A topic's layout, a caption's formatted words: counted once for the element.
+        bool counted = false;
     };
 
-    // A part of a topic's own element: counted, and what the parts below it are read as.
-    Kind TopicPart(QStringView local, QStringView viewIndex)
+    // A part of `topic`'s own element: counted, and what the parts below it are read as. A floating
+    // topic goes whole: its shape, layout and caption are no more said apart.
+    Kind TopicPart(QStringView local, QStringView viewIndex, Entry& topic)
     {
         const bool floating = m_floating > 0;
         if (local == u"FloatingTopics") return Kind::FloatingTopics;
@@ -108,12 +124,17 @@ class Counter
         // The collapsed mark of the map's main view (a floating topic's goes with it).
         if (local == u"TopicViewGroup" && !floating && (viewIndex.isEmpty() || viewIndex == u"0"))
             return Kind::MainView;
+        if (local == u"Text" && !floating) return Kind::Caption;
         if (local == u"OneImage") {
             ++m_out.pictures;
         } else if (local == u"OneBoundary") {
             ++m_out.boundaries;
         } else if (local == u"Offset" && !floating) {
             ++m_out.positions;
+        } else if (local == u"SubTopicShape" && !floating) {
+            ++m_out.shapes;
+        } else if ((local == u"TopicLayout" || local == u"SubTopicsShape") && !floating) {
+            if (!std::exchange(topic.counted, true)) ++m_out.layouts;
         } else if (local == u"NotesGroup" && floating) {
             ++m_out.floatingNotes;
         } else if (local == u"Hyperlink" && floating) {
@@ -125,6 +146,7 @@ class Counter
     MapLeftOut& m_out;
     std::vector<Entry> m_stack;
     size_t m_inRelationship = 0, m_inIcons = 0, m_floating = 0;
+    bool m_labelled = false; // the relationship being read has had a label topic
 };
 
 // Hands on only the markup a count reads: tags, their attribute values of more than kLongValue bytes
@@ -186,7 +208,7 @@ class TagsOnly
             return true;
         case State::Value:
             if (c == m_quote) {
-                if (!m_long) out.append(m_value.data(), qsizetype(m_value.size()));
+                if (!m_long) AppendValue(m_value, out);
                 out.append(c);
                 m_state = State::Tag;
             } else if (m_value.size() < kLongValue) {
@@ -204,6 +226,55 @@ class TagsOnly
         }
         return false;
     }
+    // A value as MindManager's own reading takes it: a control character or a reference to one (a
+    // caption may hold them), a '<' and an '&' that begins no reference do not make the map
+    // unreadable, and are passed on as XML allows them. Bytes that are no UTF-8 stay as they are.
+    static void AppendValue(std::string_view value, QByteArray& out)
+    {
+        for (size_t i = 0; i < value.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(value[i]);
+            if (c == '<') {
+                out.append("&lt;");
+            } else if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+                out.append(' ');
+            } else if (c != '&') {
+                out.append(char(c));
+            } else if (const size_t end = value.find(';', i); end == std::string_view::npos) {
+                out.append("&amp;");
+            } else if (const std::optional<bool> allowed = Reference(value.substr(i + 1, end - i - 1)); !allowed) {
+                out.append("&amp;");
+            } else {
+                if (*allowed)
+                    out.append(value.data() + i, qsizetype(end + 1 - i));
+                else
+                    out.append(' ');
+                i = end;
+            }
+        }
+    }
+    // Whether the reference `name` (between '&' and ';') names a character XML allows; nothing when
+    // it is no reference XML knows.
+    static std::optional<bool> Reference(std::string_view name)
+    {
+        for (const std::string_view known : {"amp", "lt", "gt", "quot", "apos"})
+            if (name == known) return true;
+        if (name.size() < 2 || name[0] != '#') return std::nullopt;
+        const bool hex = name[1] == 'x';
+        const std::string_view digits = name.substr(hex ? 2 : 1);
+        if (digits.empty() || digits.size() > 8) return std::nullopt;
+        uint32_t code = 0;
+        for (const char d : digits) {
+            const int v = d >= '0' && d <= '9'          ? d - '0'
+                          : hex && d >= 'a' && d <= 'f' ? d - 'a' + 10
+                          : hex && d >= 'A' && d <= 'F' ? d - 'A' + 10
+                                                        : -1;
+            if (v < 0) return std::nullopt;
+            code = code * (hex ? 16 : 10) + uint32_t(v);
+        }
+        return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+               (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+    }
+
     bool Skip(std::string_view end)
     {
         m_state = State::Skip;
@@ -220,27 +291,6 @@ class TagsOnly
     bool m_long = false;
 };
 
-std::u16string Count(size_t n, std::u16string_view one, std::u16string_view many)
-{
-    std::u16string text;
-    for (const char c : std::to_string(n))
-        text.push_back(char16_t(c));
-    text += u" ";
-    text += n == 1 ? one : many;
-    return text;
-}
-
-// "a", "a and b", "a, b and c".
-std::u16string Listed(const std::vector<std::u16string>& items)
-{
-    std::u16string text;
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) text += i + 1 == items.size() ? u" and " : u", ";
-        text += items[i];
-    }
-    return text;
-}
-
 } // namespace
 
 bool MapLeftOut::Empty() const
@@ -251,6 +301,7 @@ bool MapLeftOut::Empty() const
 MapLeftOut& MapLeftOut::operator+=(const MapLeftOut& o)
 {
     relationships += o.relationships;
+    relationshipLabels += o.relationshipLabels;
     floatingTopics += o.floatingTopics;
     belowFloating += o.belowFloating;
     floatingNotes += o.floatingNotes;
@@ -258,9 +309,14 @@ MapLeftOut& MapLeftOut::operator+=(const MapLeftOut& o)
     floatingAttachments += o.floatingAttachments;
     pictures += o.pictures;
     icons += o.icons;
+    attachments += o.attachments;
     boundaries += o.boundaries;
     collapsed += o.collapsed;
     positions += o.positions;
+    captionFormats += o.captionFormats;
+    shapes += o.shapes;
+    layouts += o.layouts;
+    uncounted += o.uncounted;
     styles = styles || o.styles;
     viewSettings = viewSettings || o.viewSettings;
     return *this;
@@ -269,28 +325,49 @@ MapLeftOut& MapLeftOut::operator+=(const MapLeftOut& o)
 std::u16string MapLeftOut::Text() const
 {
     std::vector<std::u16string> items;
-    if (relationships) items.push_back(Count(relationships, u"relationship", u"relationships"));
+    if (relationships) {
+        std::u16string said = SaidCount(relationships, u"relationship", u"relationships");
+        if (relationshipLabels) said += u" (with " + SaidCount(relationshipLabels, u"label", u"labels") + u")";
+        items.push_back(std::move(said));
+    }
     if (floatingTopics) {
         std::vector<std::u16string> with;
-        if (belowFloating) with.push_back(Count(belowFloating, u"topic below it", u"topics below them"));
-        if (floatingNotes) with.push_back(Count(floatingNotes, u"note", u"notes"));
-        if (floatingLinks) with.push_back(Count(floatingLinks, u"link", u"links"));
-        if (floatingAttachments) with.push_back(Count(floatingAttachments, u"attachment", u"attachments"));
-        std::u16string floating = Count(floatingTopics, u"floating topic", u"floating topics");
-        if (!with.empty()) floating += u" (with " + Listed(with) + u")";
+        if (belowFloating) with.push_back(SaidCount(belowFloating, u"topic below it", u"topics below them"));
+        if (floatingNotes) with.push_back(SaidCount(floatingNotes, u"note", u"notes"));
+        if (floatingLinks) with.push_back(SaidCount(floatingLinks, u"link", u"links"));
+        if (floatingAttachments) with.push_back(SaidCount(floatingAttachments, u"attachment", u"attachments"));
+        std::u16string floating = SaidCount(floatingTopics, u"floating topic", u"floating topics");
+        if (!with.empty()) floating += u" (with " + SaidList(with) + u")";
         items.push_back(std::move(floating));
     }
-    if (pictures) items.push_back(Count(pictures, u"topic picture", u"topic pictures"));
-    if (icons) items.push_back(Count(icons, u"icon", u"icons"));
-    if (boundaries) items.push_back(Count(boundaries, u"boundary", u"boundaries"));
-    if (collapsed) items.push_back(Count(collapsed, u"collapsed mark", u"collapsed marks"));
-    if (positions) items.push_back(u"the positions of " + Count(positions, u"topic", u"topics") + u" placed by hand");
+    if (pictures) items.push_back(SaidCount(pictures, u"topic picture", u"topic pictures"));
+    if (icons) items.push_back(SaidCount(icons, u"icon", u"icons"));
+    if (attachments) items.push_back(SaidCount(attachments, u"attachment", u"attachments"));
+    if (boundaries) items.push_back(SaidCount(boundaries, u"boundary", u"boundaries"));
+    if (collapsed) items.push_back(SaidCount(collapsed, u"collapsed mark", u"collapsed marks"));
+    if (positions)
+        items.push_back(u"the positions of " + SaidCount(positions, u"topic", u"topics") + u" placed by hand");
+    if (captionFormats)
+        items.push_back(u"the formatting of words in " + SaidCount(captionFormats, u"caption", u"captions"));
+    if (shapes) items.push_back(u"the shapes of " + SaidCount(shapes, u"topic", u"topics"));
+    if (layouts) items.push_back(u"the layouts of " + SaidCount(layouts, u"topic", u"topics"));
     if (styles) items.push_back(u"the map's styles");
     if (viewSettings) items.push_back(u"its view settings");
-    return Listed(items);
+    if (uncounted == 1) items.push_back(u"what the map holds beyond its topics (which could not be counted)");
+    if (uncounted > 1)
+        items.push_back(u"what " + SaidCount(uncounted, u"map", u"maps") +
+                        u" hold beyond their topics (which could not be counted)");
+    return SaidList(items);
 }
 
 struct MapLeftOutReader::Reading {
+    // The text's form, told by its first two bytes: UTF-16 begins with its byte-order mark (as the
+    // map's reader takes it), anything else is UTF-8. Until then the first byte waits in `head`.
+    enum class Form { Unknown, Utf8, Utf16 };
+    Form form = Form::Unknown;
+    std::string head;
+    QStringDecoder wide; // keeps a code unit or a pair split between pieces
+    QByteArray utf8;     // the UTF-16 bytes fed last, as UTF-8
     QXmlStreamReader xml;
     // The XML reader is given text cut only after a '>', decoded here: given all there is, it
     // decodes all of it at once (bytes that are no text after the root element would fail a map
@@ -322,6 +399,27 @@ bool MapLeftOutReader::Feed(const char* data, size_t size)
     if (m->failed) return false;
     // The document ends with its root element: nothing after it is read, wherever the pieces split.
     if (m->closed) return true;
+    if (m->form == Reading::Form::Unknown) {
+        m->head.append(data, size);
+        if (m->head.size() < 2) return true;
+        const auto* b = reinterpret_cast<const unsigned char*>(m->head.data());
+        const bool little = b[0] == 0xFF && b[1] == 0xFE, big = b[0] == 0xFE && b[1] == 0xFF;
+        m->form = little || big ? Reading::Form::Utf16 : Reading::Form::Utf8;
+        if (m->form == Reading::Form::Utf16)
+            m->wide = QStringDecoder(little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        const std::string head = std::move(m->head);
+        m->head.clear();
+        return Feed(head.data(), head.size());
+    }
+    if (m->form == Reading::Form::Utf16) {
+        m->utf8 = QString(m->wide.decode(QByteArrayView(data, qsizetype(size)))).toUtf8();
+        return FeedUtf8(m->utf8.constData(), size_t(m->utf8.size()));
+    }
+    return FeedUtf8(data, size);
+}
+
+bool MapLeftOutReader::FeedUtf8(const char* data, size_t size)
+{
     m->piece.clear();
     if (!m->tags.Put(data, size, m->piece)) {
         m->failed = true;
@@ -371,6 +469,13 @@ std::optional<MapLeftOut> MapLeftOutReader::Result() const
 {
     if (m->failed || !m->closed) return std::nullopt;
     return m->out;
+}
+
+MapLeftOut UncountedMap()
+{
+    MapLeftOut map;
+    map.uncounted = 1;
+    return map;
 }
 
 std::optional<MapLeftOut> CountMapFile(const std::filesystem::path& path)

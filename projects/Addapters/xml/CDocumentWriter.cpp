@@ -291,9 +291,7 @@ HRESULT CDocumentWriter::WriteNotes(ITaskNote* note, BSTR notes)
 
 bool CDocumentWriter::PartMade(ITask* task, TaskPart part)
 {
-    CComPtr<ITaskParts> parts;
-    if (FAILED(task->QueryInterface(IID_ITaskParts, reinterpret_cast<void**>(&parts))) || !parts) return true;
-    return parts->IsPartMade(part) != S_FALSE;
+    return IsTaskPartMade(task, part);
 }
 
 HRESULT CDocumentWriter::WriteAttributes(ITask* task)

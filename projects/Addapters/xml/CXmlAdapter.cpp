@@ -1,5 +1,6 @@
 #include "Addapters/xml/CXmlAdapter.h"
 
+#include "Addapters/xml/AttachmentsLeftOut.h"
 #include "Addapters/xml/CDocumentFile.h"
 #include "Addapters/xml/CDocumentReader.h"
 #include "Addapters/xml/CDocumentStream.h"
@@ -54,6 +55,16 @@ HRESULT CXmlAdapter::FileOpen(LONG, BSTR bsFileName, ITaskList* pTaskList)
     }
     // Opened, but not all of it: the host shows the message that comes with S_FALSE.
     if (!reader.Unreadable().empty()) return Report(S_FALSE, reader.UnreadableMessage());
+    return S_OK;
+}
+
+HRESULT CXmlAdapter::LeftOutOfFile(BSTR path, IDocumentData* document, BSTR* what)
+{
+    if (what) *what = nullptr;
+    if (!path || CDocumentFile::IsZipContainer(bn::com::bstrView(path))) return S_FALSE;
+    const std::u16string lost = AttachmentsLeftOut(document);
+    if (lost.empty()) return S_FALSE;
+    if (what) *what = bn::com::allocBstr(lost);
     return S_OK;
 }
 

@@ -8,13 +8,14 @@
 // user can act on (a zip bomb, more topics than a map holds) comes with error information too.
 #pragma once
 #include "common/CDocumentAdapterBase.h"
+#include "common/IFileLeavesOut.h"
 #include "platform/com/Object.h"
 
 #include <string_view>
 
-class CXmlAdapter final : public bn::com::ObjectRoot<CXmlAdapter>, public CDocumentAdapterBase
+class CXmlAdapter final : public bn::com::ObjectRoot<CXmlAdapter>, public CDocumentAdapterBase, public IFileLeavesOut
 {
-    BN_INTERFACE_MAP(CXmlAdapter, IBNAdapter)
+    BN_INTERFACE_MAP(CXmlAdapter, IBNAdapter, IFileLeavesOut)
 
   public:
     CXmlAdapter();
@@ -23,6 +24,8 @@ class CXmlAdapter final : public bn::com::ObjectRoot<CXmlAdapter>, public CDocum
     HRESULT FileSave() override;
     HRESULT FileSaveAs(BSTR bsFileName) override;
     HRESULT SaveTemplate(BSTR bsFileName, VARIANT_BOOL vbSelected) override;
+    // IFileLeavesOut: a bare document (".bn", ".xml") holds no attachment contents.
+    HRESULT LeftOutOfFile(BSTR path, IDocumentData* document, BSTR* what) override;
 
   private:
     ~CXmlAdapter() = default;

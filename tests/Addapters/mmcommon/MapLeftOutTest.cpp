@@ -67,6 +67,74 @@ TEST(MapLeftOut, AMapFileIsCountedKindByKindAndSaidWithItsCounts)
     EXPECT_EQ(Expected(), CountMapFile(renamedPath));
 }
 
+// A Document.xml in UTF-16, either order, begun with its byte-order mark (the map's reader takes it):
+// counted as the same text in UTF-8 is, whole and a few bytes at a time (a code unit or a pair split).
+TEST(MapLeftOut, AMapInUtf16IsCountedAsInUtf8)
+{
+    const std::string dir = makeTempDir("leftout");
+    // A caption beyond the basic plane too: its surrogate pair splits at odd cuts.
+    const std::string utf8 = std::regex_replace(DocumentOf(leftout::Archive()), std::regex("PlainText=\"Plan\""),
+                                                "PlainText=\"Plan \xf0\x9f\x9a\x80\"");
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        std::string wide = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char16_t unit : bn::com::utf8ToUtf16(utf8)) {
+            const char high = char(unit >> 8), low = char(unit & 0xFF);
+            wide += bigEndian ? std::string{high, low} : std::string{low, high};
+        }
+        const std::string path = dir + (bigEndian ? "/be.mmap" : "/le.mmap");
+        ASSERT_TRUE(bn::standins::mm::testing::writeZip(path, {{"Document.xml", wide}}));
+        EXPECT_EQ(Expected(), CountMapFile(path));
+        for (const size_t piece : {size_t(1), size_t(3)}) {
+            MapLeftOutReader reader;
+            for (size_t at = 0; at < wide.size(); at += piece)
+                ASSERT_TRUE(reader.Feed(wide.data() + at, std::min(piece, wide.size() - at)));
+            EXPECT_EQ(Expected(), reader.Result()) << piece << " bytes a piece";
+        }
+    }
+}
+
+// What a topic of the tree holds beyond what comes over: words of its caption formatted apart, a
+// shape and a layout of its own (one however many parts say it); a relationship's label. A floating
+// topic's go with it, unsaid apart.
+TEST(MapLeftOut, CaptionFormatsShapesLayoutsAndLabelsAreCounted)
+{
+    using leftout::Topic;
+    const std::string formatted =
+        "<ap:Text PlainText=\"bold word\"><ap:Font/><ap:FontRange From=\"0\" To=\"4\">"
+        "<ap:Font Bold=\"true\"/></ap:FontRange><ap:FontRange From=\"5\" To=\"9\"/></ap:Text>";
+    const std::string own = "<ap:SubTopicShape SubTopicShape=\"urn:mindjet:Oval\"/><ap:TopicLayout/>"
+                            "<ap:SubTopicsShape SubTopicsGrowth=\"urn:mindjet:Horizontal\"/>";
+    const std::string a =
+        "<ap:Topic OId=\"" + bn::standins::mm::testing::oid(2) + "\">" + formatted + own + "</ap:Topic>";
+    const std::string b = Topic(3, "B", "<ap:TopicLayout/>");
+    const std::string floating =
+        "<ap:Topic OId=\"" + bn::standins::mm::testing::oid(4) + "\">" + formatted + own + "</ap:Topic>";
+    const std::string label =
+        "<ap:FloatingTopics>" + Topic(6, "label") + Topic(7, "second label") + "</ap:FloatingTopics>";
+    const std::string map = bn::standins::mm::testing::mapXml(
+        bn::standins::mm::testing::centralXml("<ap:SubTopics>" + a + b + "</ap:SubTopics><ap:FloatingTopics>" +
+                                              floating + "</ap:FloatingTopics>" +
+                                              bn::standins::mm::testing::captionXml("C")) +
+        "<ap:Relationships>" + leftout::Relationship(8, 2, 3) + "<ap:Relationship>" + label +
+        "</ap:Relationship></ap:Relationships>");
+    const std::string path = makeTempDir("leftout") + "/kinds.mmap";
+    ASSERT_TRUE(bn::standins::mm::testing::writeZip(path, {{"Document.xml", map}}));
+    const std::optional<MapLeftOut> counted = CountMapFile(path);
+    ASSERT_TRUE(counted);
+    MapLeftOut expected;
+    expected.relationships = 2;
+    expected.relationshipLabels = 1;
+    expected.floatingTopics = 1;
+    expected.captionFormats = 1;
+    expected.shapes = 1;
+    expected.layouts = 2;
+    EXPECT_EQ(expected, *counted);
+    EXPECT_EQ(u"2 relationships (with 1 label), 1 floating topic, the formatting of words in 1 caption, the shapes of "
+              u"1 topic and the layouts of 2 topics",
+              counted->Text());
+}
+
 // MindManager's text of a central topic: everything but what the map holds beside its topics.
 TEST(MapLeftOut, ACentralTopicsTextIsCountedWithoutTheMapsOwnParts)
 {
@@ -115,7 +183,7 @@ TEST(MapLeftOut, WhatIsNoMapIsNotCounted)
 
 // However the text is cut into pieces (a map's entry inflates in pieces of any length), it is read
 // alike: what follows the root element is not read, bytes that are no text among it too, and a
-// character no XML holds fails the reading wherever a cut falls in its faulty sequence.
+// character no XML holds in its markup fails the reading wherever a cut falls in its faulty sequence.
 TEST(MapLeftOut, TheTextIsReadAlikeWhereverItIsCut)
 {
     struct Case {
@@ -124,7 +192,12 @@ TEST(MapLeftOut, TheTextIsReadAlikeWhereverItIsCut)
     };
     const char after[] = "\xef\xbb\xbf<ap:Topic><ap:OneImage/></ap:Topic></ap:Other>\xd0\x6c\0<ap:";
     const Case cases[] = {{std::string(after, sizeof after - 1), true},
-                          {"<ap:Topic OId=\"A\xef\xb1\x0f\x96\"><ap:OneImage/></ap:Topic>", false},
+                          {"<ap:Topic \xef\xb1\x0f\x96><ap:OneImage/></ap:Topic>", false},
+                          // A value takes what the map's reader takes: control characters, raw or
+                          // referred to (a caption may hold them), a stray '&' or '<', bytes no UTF-8.
+                          {"<ap:Topic OId=\"A\xef\xb1\x0f\x96\"><ap:Text PlainText=\"a\x10 &#x10;&#16; &x &#xZ; <b\"/>"
+                           "<ap:OneImage/></ap:Topic>",
+                           true},
                           // Text is passed over unread, a stray "]]>" in it too.
                           {"<ap:Topic><ap:OneImage/>text]]></ap:Topic>", true}};
     for (const Case& c : cases) {
@@ -155,10 +228,16 @@ TEST(MapLeftOut, SaysEachKindInTheNumberItHas)
     several.collapsed = 2;
     several.positions = 2;
     several.viewSettings = true;
-    for (const Case& c : {Case{one, "1 relationship and 1 icon"}, Case{floating, "2 floating topics (with 3 topics below them)"},
-                          Case{several, "3 topic pictures, 2 boundaries, 2 collapsed marks, the positions of 2 topics placed by hand and "
-                                        "its view settings"},
-                          Case{MapLeftOut{}, ""}}) {
+    MapLeftOut unknown;
+    unknown.uncounted = 2;
+    unknown.relationships = 1;
+    for (const Case& c :
+         {Case{one, "1 relationship and 1 icon"}, Case{floating, "2 floating topics (with 3 topics below them)"},
+          Case{several,
+               "3 topic pictures, 2 boundaries, 2 collapsed marks, the positions of 2 topics placed by hand and "
+               "its view settings"},
+          Case{unknown, "1 relationship and what 2 maps hold beyond their topics (which could not be counted)"},
+          Case{MapLeftOut{}, ""}}) {
         EXPECT_EQ(bn::com::utf8ToUtf16(c.said), c.counts.Text());
     }
     MapLeftOut sum = one;

@@ -203,6 +203,57 @@ TYPED_TEST_P(MmOpenedMap, WhatAnOpenedMapHoldsBeyondItsTopicsIsToldFromTheMapItC
     EXPECT_EQ(S_FALSE, leftOut(source, what)) << what;
 }
 
+// Every map that opens is told: one in UTF-16 (which the map's reader takes) is counted as its UTF-8
+// would be; one whose text the count cannot read is said to hold what could not be counted, for the
+// program to ask before it writes the topics alone.
+TYPED_TEST_P(MmOpenedMap, WhatEveryOpenedMapHoldsBeyondItsTopicsIsToldCountedOrNot)
+{
+    const auto leftOut = [&](std::string& what) {
+        CComPtr<IKeptSourceContent> kept;
+        EXPECT_EQ(S_OK, this->adapter->QueryInterface(BN_UUIDOF(IKeptSourceContent), reinterpret_cast<void**>(&kept)));
+        CComBSTR from, said;
+        const HRESULT hr = kept ? kept->LeftOutOfTopics(&from, &said) : E_NOINTERFACE;
+        what = said.toUtf8();
+        return hr;
+    };
+    std::string utf8;
+    for (const auto& item : leftout::Archive())
+        if (item.name == "Document.xml") utf8 = item.bytes;
+    std::string wide = "\xFF\xFE";
+    for (const char16_t unit : bn::com::utf8ToUtf16(utf8))
+        wide += std::string{char(unit & 0xFF), char(unit >> 8)};
+    std::vector<mm::testing::ZipItem> items = leftout::Archive();
+    for (auto& item : items)
+        if (item.name == "Document.xml") item.bytes = wide;
+    const std::string path = this->PathOf("wide.mmap");
+    ASSERT_TRUE(mm::testing::writeZip(path, items));
+    std::string what;
+    ASSERT_EQ(S_OK, this->adapter->FileOpen(0, CComBSTR(path), nullptr)) << this->TakeErrorText();
+    EXPECT_EQ(S_OK, leftOut(what));
+    EXPECT_EQ(leftout::kSaid, what);
+
+    // A caption's attribute given twice: the map's reader takes the first, the count no such text.
+    this->Clear();
+    const std::string twice = this->PathOf("twice.mmap");
+    const size_t caption = utf8.find("PlainText=");
+    ASSERT_NE(std::string::npos, caption);
+    ASSERT_TRUE(mm::testing::writeZip(twice, {{"Document.xml", utf8.insert(caption, "PlainText=\"Again\" ")}}));
+    ASSERT_TRUE(SUCCEEDED(this->adapter->FileOpen(0, CComBSTR(twice), nullptr))) << this->TakeErrorText();
+    this->TakeErrorText();
+    EXPECT_EQ(S_OK, leftOut(what));
+    EXPECT_EQ("what the map holds beyond its topics (which could not be counted)", what);
+
+    // No copy of the map was taken: none of what it held beyond the topics is in the program's
+    // document to lose, and nothing is told.
+    this->Clear();
+    {
+        CopiesFolderBlocked blocked;
+        EXPECT_TRUE(SUCCEEDED(this->adapter->FileOpen(0, CComBSTR(path), nullptr)));
+        this->TakeErrorText();
+    }
+    EXPECT_EQ(S_FALSE, leftOut(what)) << what;
+}
+
 // `bndoc convert` of a map into a type that cannot hold all it holds says what the new file leaves
 // out on its error output, and succeeds; into a map, or of a map without any of it, it says nothing.
 TYPED_TEST_P(MmOpenedMap, BndocConvertIntoAnotherTypeSaysWhatTheFileLeavesOut)
@@ -290,11 +341,37 @@ TYPED_TEST_P(MmOpenedMap, AnUneditedTopicWithAttachmentsIsWrittenBackAsItWas)
     EXPECT_EQ(kept, LeafTopicElement(after, mm::testing::oid(3)));
 }
 
+// The attachments of a map's main topics come over into the topics, and a bare document holds none
+// of their contents: `bndoc convert` into one names them; into a .bnp, which holds them, nothing.
+// Where the version takes none into the topics, every file leaves them out and says so.
+TYPED_TEST_P(MmOpenedMap, BndocConvertIntoABareDocumentNamesTheAttachmentsItLeavesOut)
+{
+    const std::string path = this->PathOf("files.mmap");
+    const std::string files = "<ap:AttachmentGroup>" + AttachmentXml(5, "a.txt", "bin/A.bin") +
+                              AttachmentXml(6, "b.txt", "bin/B.bin") + "</ap:AttachmentGroup>";
+    ASSERT_TRUE(
+        mm::testing::writeZip(path, {{"Document.xml", mm::testing::notesMapXml("Album", {{"With files", files}})},
+                                     {"bin/A.bin", "first", "mmarch://bin/A.bin"},
+                                     {"bin/B.bin", "other", "mmarch://bin/B.bin"}}));
+    for (const std::string out : {"files.bn", "files.bnp"}) {
+        const ProcessRun run = runProgram("bndoc", {"convert", path, this->PathOf(out)});
+        ASSERT_EQ(0, run.status) << run.err;
+        // A version that takes no attachments into the topics says so of every file.
+        const bool taken = TypeParam::Traits::attachments;
+        const std::string told = "bndoc: " + this->PathOf(out) + " cannot keep all that files.mmap holds; not in it: " +
+                                 (taken ? "2 attachments (a.txt and b.txt)\n" : "2 attachments\n");
+        EXPECT_EQ(out == "files.bn" || !taken, run.err.find(told) != std::string::npos) << out << ": " << run.err;
+    }
+}
+
 REGISTER_TYPED_TEST_SUITE_P(MmOpenedMap, WhatAnOpenedMapHoldsBeyondItsTopicsIsToldFromTheMapItCameFrom,
-                            BndocConvertIntoAnotherTypeSaysWhatTheFileLeavesOut, ASavedMapKeepsWhatMindManagerHeldAndTakesTheEdits,
+                            WhatEveryOpenedMapHoldsBeyondItsTopicsIsToldCountedOrNot,
+                            BndocConvertIntoAnotherTypeSaysWhatTheFileLeavesOut,
+                            ASavedMapKeepsWhatMindManagerHeldAndTakesTheEdits,
                             AMapThatCouldNotBeCopiedIsSavedFromTheTreeAndSaysWhatItLost,
                             BndocConvertOfAMapThatCouldNotBeCopiedSaysWhatItLost, BndocConvertOfAMapKeepsIt,
                             RealMapsKeepWhatTheyHeldWhenSaved, ARenameBesideA60MiBLinkSavesWithinTheBudget,
-                            ATornMapSaysWhereTheCopyOfItIs, AnUneditedTopicWithAttachmentsIsWrittenBackAsItWas);
+                            ATornMapSaysWhereTheCopyOfItIs, AnUneditedTopicWithAttachmentsIsWrittenBackAsItWas,
+                            BndocConvertIntoABareDocumentNamesTheAttachmentsItLeavesOut);
 
 } // namespace bn::test

@@ -1743,7 +1743,8 @@ TYPED_TEST(MmWindowGone, ASaveAfterMindManagerWentAwayOfAMapNeverSavedThereSaysW
 }
 
 // Two maps in step, each a root topic; MindManager killed and the document saved as one MindManager
-// map: both come into the new map from the tree, and the window says why neither was kept.
+// map: before it is written the window asks, naming the two root topics a map puts below one central
+// topic; both come into the new map from the tree, and the window says why neither was kept.
 TYPED_TEST(MmWindowGone, ASaveAfterMindManagerWentAwayOfTwoMapsSaysWhatItLost)
 {
     AddSub(Central(this->AddMap(u"One")), u"A");
@@ -1751,8 +1752,9 @@ TYPED_TEST(MmWindowGone, ASaveAfterMindManagerWentAwayOfTwoMapsSaysWhatItLost)
     this->ConnectProgram(false);
     std::vector<std::string> shown;
     const std::string saved = this->KillAndSaveMapByKeys("B", "B typed", "kept.mmap", shown);
-    ASSERT_EQ(1u, shown.size());
-    EXPECT_NE(std::string::npos, shown[0].find("more than one")) << shown[0];
+    ASSERT_EQ(2u, shown.size());
+    EXPECT_NE(std::string::npos, shown[0].find("the top level of its 2 root topics")) << shown[0];
+    EXPECT_NE(std::string::npos, shown[1].find("more than one")) << shown[1];
     for (const char* caption : {"A", "B typed"})
         EXPECT_NE(std::string::npos, saved.find("PlainText=\"" + std::string(caption) + "\"")) << caption;
 }

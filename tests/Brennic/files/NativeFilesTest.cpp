@@ -1,6 +1,7 @@
 // The file commands with the real native adapter and real files.
 #include "Brennic/app/CommandIds.h"
 #include "Brennic/app/files/FileCommandParts.h"
+#include "Brennic/core/LanguageTranslator.h"
 #include "Brennic/panes/CProjectsListBox.h"
 #include "Brennic/panes/CSaveTemplateDlg.h"
 #include "Brennic/panes/CTemplateBar.h"
@@ -83,6 +84,46 @@ TEST_F(NativeFilesTest, EveryNativeFormatRoundTrips)
         EXPECT_EQ(native, app->GetConnectedAdapter());
     }
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// A bare document (.bn, .xml) holds no attachment contents: Save As one of a map with attachments
+// asks first, naming them; Cancel writes nothing and leaves the map as it was, OK writes the file.
+// Into a .bnp, or of a map without attachments, nothing is asked.
+TEST_F(NativeFilesTest, SaveAsABareDocumentAsksNamingTheAttachmentsItLeavesOut)
+{
+    LanguageTranslator english; // the question in the program's words
+    english.LoadLanguageFile(std::filesystem::path(binDir()) / "Languages" / "English.xml");
+    AddTopic(u"Plain");
+    SaveAs("plain.bn");
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+    CTask* topic = AddTopic(u"Plan");
+    bn::com::CComPtr<IAttachments> attachments;
+    ASSERT_EQ(S_OK, topic->get_Attachments(&attachments));
+    for (const char16_t* name : {u"plan.txt", u"photo.png"}) {
+        bn::com::CComPtr<IAttachment> attachment;
+        ASSERT_EQ(S_OK, attachments->Add(&attachment));
+        attachment->put_FileName(bn::com::CComBSTR(name));
+        BYTE bytes[] = {'x', 'y'};
+        attachment->AttachMemBuffer(bytes, sizeof bytes);
+    }
+    SaveAs("plan.bnp");
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+
+    Answer(MessageAnswer::Cancel);
+    Choose(PathOf("plan.bn"));
+    EXPECT_FALSE(files->OnFileSaveAs());
+    EXPECT_FALSE(std::filesystem::exists(PathOf("plan.bn")));
+    ASSERT_EQ(1u, boxes.shown.size());
+    EXPECT_EQ("\"plan.bn\" cannot keep all that \"plan.bnp\" holds: 2 attachments (plan.txt and photo.png) would be "
+              "left out.\n\nSave anyway?",
+              boxes.shown[0]);
+    EXPECT_EQ("plan.bnp", DocName());
+
+    Answer(MessageAnswer::Ok);
+    SaveAs("plan.xml");
+    EXPECT_EQ(2u, boxes.shown.size());
+    EXPECT_TRUE(std::filesystem::exists(PathOf("plan.xml")));
+    EXPECT_EQ("plan.xml", DocName());
 }
 
 TEST_F(NativeFilesTest, AfterTheOpenCommandClosingAsksAndYesWritesTheFileBack)

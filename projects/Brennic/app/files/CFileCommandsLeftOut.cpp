@@ -1,6 +1,7 @@
-// The question before a save whose file cannot keep what the document's source holds beyond its
-// topics (a MindManager map saved as a BNP document loses its relationships, floating topics,
-// pictures...): asked before anything is written, so that Cancel leaves every file as it was.
+// The question before a save whose file cannot keep all the document holds: what its source holds
+// beyond its topics (a MindManager map saved as a BNP document loses its relationships, floating
+// topics, pictures...), or what the file's type cannot hold (a bare document, the attachments):
+// asked before anything is written, so that Cancel leaves every file as it was.
 #include "Brennic/app/files/AdapterSearch.h"
 #include "Brennic/app/files/CFileCommands.h"
 #include "Brennic/app/files/FileCommandsText.h"
@@ -10,7 +11,11 @@
 
 bool CFileCommands::ConfirmWhatSaveLeavesOut(std::u16string_view path, IBNAdapter* writer)
 {
-    const std::optional<SourceLeftOut> lost = LeftOutBySave(writer, m_app.GetAdapters());
+    const std::u16string_view docPath = m_app.GetDocPath();
+    const std::u16string_view docName =
+        docPath.empty() ? std::u16string_view(m_app.GetDocName()) : FileNamePart(docPath);
+    const std::optional<SourceLeftOut> lost =
+        LeftOutBySave(writer, path, static_cast<IDocumentData*>(&m_app), docName, m_app.GetAdapters());
     if (!lost) return true;
     const QString text = Tr(u"sSaveLeavesOut")
                              .arg(QString::fromStdU16String(std::u16string(FileNamePart(path))),
