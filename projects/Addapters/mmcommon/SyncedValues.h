@@ -29,6 +29,7 @@ struct SyncedValues {
     LONG priority = 0, complete = -1;
     DATE start = 0, end = 0;
     bool inkCaption = false; // the caption is ink: its text is not compared
+    unsigned known = 0;      // the fields read: one that could not be read is not compared
 
     template <class Topic> static SyncedValues OfTopic(Topic* topic)
     {
@@ -37,23 +38,39 @@ struct SyncedValues {
         SyncedValues v;
         if (!topic) return v;
         CComBSTR text;
-        if (SUCCEEDED(topic->get_Text(&text))) v.name.assign(text.view());
+        const auto read = [&v](HRESULT hr, Field field) {
+            if (SUCCEEDED(hr)) v.known |= field;
+        };
+        if (SUCCEEDED(topic->get_Text(&text))) {
+            v.name.assign(text.view());
+            v.known |= Name;
+        }
         CComPtr<IMmNotes> notes;
         if (SUCCEEDED(topic->get_Notes(&notes)) && notes) {
             text.Empty();
-            if (SUCCEEDED(notes->get_Rtf(&text))) v.notes.assign(text.view());
+            if (SUCCEEDED(notes->get_Rtf(&text))) {
+                v.notes.assign(text.view());
+                v.known |= Notes;
+            }
         }
         CComPtr<IMmTask> info;
         if (SUCCEEDED(topic->get_Task(&info)) && info) {
-            info->get_Priority(&v.priority);
-            info->get_StartDate(&v.start);
-            info->get_DueDate(&v.end);
+            read(info->get_Priority(&v.priority), Priority);
+            read(info->get_StartDate(&v.start), Start);
+            read(info->get_DueDate(&v.end), End);
             LONG complete = -1;
-            if (SUCCEEDED(info->get_Complete(&complete))) v.complete = complete < 0 ? -1 : complete;
+            read(info->get_Complete(&complete), Complete);
+            v.complete = complete < 0 ? -1 : complete;
             text.Empty();
-            if (SUCCEEDED(info->get_Resources(&text))) v.resources.assign(text.view());
+            if (SUCCEEDED(info->get_Resources(&text))) {
+                v.resources.assign(text.view());
+                v.known |= Resources;
+            }
             text.Empty();
-            if (SUCCEEDED(info->get_Categories(&text))) v.categories.assign(text.view());
+            if (SUCCEEDED(info->get_Categories(&text))) {
+                v.categories.assign(text.view());
+                v.known |= Categories;
+            }
         }
         return v;
     }
@@ -82,6 +99,7 @@ struct SyncedValues {
         if (SUCCEEDED(task->get_Categories(&text))) v.categories.assign(text.view());
         VARIANT_BOOL ink = VARIANT_FALSE;
         v.inkCaption = SUCCEEDED(task->get_IsTabletTask(&ink)) && ink == VARIANT_TRUE;
+        v.known = All; // the program's own values
         return v;
     }
 
@@ -97,7 +115,7 @@ struct SyncedValues {
         if (end != other.end) fields |= End;
         if (resources != other.resources) fields |= Resources;
         if (categories != other.categories) fields |= Categories;
-        return fields;
+        return fields & known & other.known;
     }
 
     // The fields a write of the task's modify mask `mask` sends to the topic.
