@@ -1,7 +1,7 @@
 // What an in-step adapter takes for an edit of MindManager's that never reached it: only values
 // MindManager gave. A topic whose calls fail (MindManager went away amid a write) shows no edit.
 #include "Addapters/mmcommon/SyncedValues.h"
-#include "bndoc/HeadlessDocumentData.h"
+#include "Addapters/mmcommon/HeadlessTask.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComPtr.h"
 
@@ -33,11 +33,8 @@ struct CaptionOnlyTopic {
 TEST(SyncedValues, OnlyWhatTheTopicGaveCountsAsDiffering)
 {
     CComPtr<HeadlessDocumentData> host;
-    ASSERT_EQ(bn::com::createObject(&host), S_OK);
-    CComPtr<ITaskTree> tree;
-    ASSERT_EQ(host->get_TaskTree(&tree), S_OK);
-    CComPtr<ITask> task;
-    ASSERT_EQ(tree->AddTask(0, -1, CComBSTR(u"Topic"), &task), S_OK);
+    const CComPtr<ITask> task = NewHeadlessTask(host, u"Topic");
+    ASSERT_TRUE(task);
     ASSERT_EQ(task->put_Priority(pr3), S_OK);
     CComPtr<ITaskNote> note;
     ASSERT_EQ(task->get_Note(&note), S_OK);
