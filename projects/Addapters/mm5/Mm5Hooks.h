@@ -5,6 +5,7 @@
 #pragma once
 #include "Addapters/mm5/Mm5Traits.h"
 #include "Addapters/mmcommon/MmReferences.h"
+#include "Addapters/mmcommon/SyncedValues.h"
 #include "Addapters/mmcommon/TopicRegistry.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComPtr.h"
@@ -28,6 +29,8 @@ class Mm5Hooks
     static void Log(std::u16string_view) {}
     void WriteTask(IMm5Topic* topic, ITask* task);
     void UpdateTask(IMm5Topic* topic, ITask* task);
+    // The compared values (SyncedValues) UpdateTask writes: all of them, whatever the modify mask.
+    static unsigned WrittenValues(UINT) { return SyncedValues::All; }
     // A task whose topic holds it already (version 5 keeps no modify mask).
     static void InStep(ITask*) {}
     // Every value of the task into a topic that stays (a refresh in place), its subtopics tied already.

@@ -6,6 +6,7 @@
 #include "Addapters/mm6/CBNReferences.h"
 #include "Addapters/mm6/CTopicUpdater.h"
 #include "Addapters/mm6/Mm6Traits.h"
+#include "Addapters/mmcommon/SyncedValues.h"
 #include "platform/com/ComPtr.h"
 
 #include <string_view>
@@ -43,6 +44,8 @@ class Mm6Hooks
     static void InStep(ITask* task) { task->put_ModifyMask(0); }
     // The groups of the task's modify mask.
     void UpdateTask(IMm6Topic* topic, ITask* task) { m_updater.Apply(topic, task, false); }
+    // The compared values (SyncedValues) UpdateTask writes for the modify mask `mask`.
+    static unsigned WrittenValues(UINT mask) { return SyncedValues::OfMask(mask); }
 
   private:
     CBNReferences m_references;

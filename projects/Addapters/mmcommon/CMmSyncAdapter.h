@@ -24,6 +24,7 @@
 #include "Addapters/mmcommon/MmReferences.h"
 #include "Addapters/mmcommon/MmTopicCallsWalk.h"
 #include "Addapters/mmcommon/MmTopicXmlWalk.h"
+#include "Addapters/mmcommon/SyncedValues.h"
 #include "Addapters/mmcommon/TempAttachmentCopies.h"
 #include "common/CAdapterDocTypes.h"
 #include "common/IFileLeavesOut.h"
@@ -400,6 +401,13 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>,
     void OnDeleteMmTopic(Topic* topic, Document* map);
     void OnModifyMmTopic(Topic* topic, Document* map);
     void CopyTopicToTask(Topic* topic, ITask* task);
+    // Fills `task` from `topic` (CopyTopicToTask) as MindManager's edit of it; what the program
+    // changed in the task meanwhile (a pane's edit committed amid the fill) is written into the topic
+    // then, so both sides hold the same.
+    void FillFromTopic(Topic* topic, ITask* task);
+    // `fields` of `values` (MindManager's) into the task, as MindManager's edit: nothing of it is
+    // written back, and the task's modify mask stays `mask`.
+    void TakeTopicValues(ITask* task, const SyncedValues& values, unsigned fields, UINT mask);
     void SetCurrentDocument(Document* document) { m_spDocument = document; }
     // Whether the topics of the walks fit into a document; sets the error information when not.
     HRESULT CheckImportSize(std::vector<Walk>& walks, int level);
@@ -433,6 +441,8 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>,
     bool m_bDropPending = false;
     VARIANT_BOOL m_vbOnlySelected = VARIANT_FALSE;
     LONG m_nTaskBeingUpdated = -1;
+    // The program reported a change of the task being filled from MindManager while it was filled.
+    bool m_bFillInterrupted = false;
     int m_nBusy = 0;
     bool m_bEventsSuspended = false;
     std::vector<mmobj::Relationship> m_relationships;

@@ -582,9 +582,7 @@ template <class Traits> void CMmSyncAdapter<Traits>::OnAddMmTopic(Topic* topic, 
         task->SaveChanges(AddTopic);
         const LONG id = mmtask::IdOf(task);
         Refs().SetFromTopic(id, next);
-        m_nTaskBeingUpdated = id;
-        CopyTopicToTask(next, task);
-        m_nTaskBeingUpdated = -1;
+        FillFromTopic(next, task);
         if constexpr (Traits::guidCopyIsOwnGuid) CheckTopicCopy(next);
         // A waiting topic is erased once added, so a parent that comes twice adds its children once.
         // Those waiting for the topic of this GUID in another map (a copy of this one) wait on.
@@ -654,10 +652,24 @@ template <class Traits> void CMmSyncAdapter<Traits>::OnModifyMmTopic(Topic* topi
         m_bSkipNextModify = false;
         return;
     }
-    m_nTaskBeingUpdated = *id;
+    FillFromTopic(topic, task);
+    if (m_pDocumentData) m_pDocumentData->InvalidateSelectedTask();
+}
+
+template <class Traits> void CMmSyncAdapter<Traits>::FillFromTopic(Topic* topic, ITask* task)
+{
+    m_nTaskBeingUpdated = mmtask::IdOf(task);
+    m_bFillInterrupted = false;
     CopyTopicToTask(topic, task);
     m_nTaskBeingUpdated = -1;
-    if (m_pDocumentData) m_pDocumentData->InvalidateSelectedTask();
+    if (!m_bFillInterrupted) return;
+    m_bFillInterrupted = false;
+    // Reports of the task came amid the fill: where it now differs from the topic, the program
+    // changed it meanwhile, after MindManager's edit, and the topic takes that.
+    const unsigned mine = SyncedValues::OfTopic(topic).Differing(SyncedValues::OfTask(task));
+    if (!mine) return;
+    task->AddModifyMask(SyncedValues::MaskOf(mine));
+    TaskUpdate(mmtask::IdOf(task));
 }
 
 template <class Traits> void CMmSyncAdapter<Traits>::CopyTopicToTask(Topic* topic, ITask* task)

@@ -333,16 +333,60 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::TaskUpdate(LONG TaskID)
 {
     if (m_vbSyncAllEvents != VARIANT_TRUE) return S_FALSE;
     if (!m_spTopicSource) return S_OK;
-    if (TaskID == m_nTaskBeingUpdated) return S_OK;
+    if (TaskID == m_nTaskBeingUpdated) {
+        // MindManager's values coming back, or an edit of the program amid the fill (a pane's,
+        // committed as the task changed): FillFromTopic tells them apart once the fill is done.
+        m_bFillInterrupted = true;
+        return S_OK;
+    }
     EndKeptProgress();
-    BusyScope busy(*this);
-    m_kept.CloseGroup();
     const bn::com::CComPtr<ITask> task = mmtask::TaskOf(m_spTaskTree ? m_spTaskTree.p : TaskTree().p, TaskID);
-    if (!task) return E_FAIL;
-    const TopicPtr topic = Refs().FindTopic(TaskID);
-    if (!topic) return TopicMissing();
-    m_hooks.UpdateTask(topic, task);
+    TopicPtr topic;
+    SyncedValues before;
+    unsigned written = 0;
+    {
+        BusyScope busy(*this);
+        m_kept.CloseGroup();
+        if (!task) return E_FAIL;
+        topic = Refs().FindTopic(TaskID);
+        if (!topic) return TopicMissing();
+        // What MindManager holds beyond what the program changed, where it differs from the task, is
+        // an edit made there whose event never reached the adapter (it came while the adapter was
+        // writing, or while its events were off): the task takes it, and the write leaves it.
+        UINT mask = 0;
+        task->get_ModifyMask(&mask);
+        before = SyncedValues::OfTopic(topic.p);
+        if (const unsigned theirs = before.Differing(SyncedValues::OfTask(task)) & ~SyncedValues::OfMask(mask))
+            TakeTopicValues(task, before, theirs, mask);
+        written = Hooks::WrittenValues(mask);
+        m_hooks.UpdateTask(topic, task);
+    }
+    // An edit made in MindManager while its events were off for this write: what it holds now
+    // differs from what it held before (a value not written) or from what was written.
+    const SyncedValues after = SyncedValues::OfTopic(topic.p);
+    const unsigned changed =
+        (after.Differing(before) & ~written) | (after.Differing(SyncedValues::OfTask(task)) & written);
+    if (changed) {
+        UINT mask = 0;
+        task->get_ModifyMask(&mask);
+        TakeTopicValues(task, after, changed, mask);
+    }
     return S_OK;
+}
+
+template <class Traits>
+void CMmSyncAdapter<Traits>::TakeTopicValues(ITask* task, const SyncedValues& values, unsigned fields, UINT mask)
+{
+    const LONG id = mmtask::IdOf(task);
+    const LONG outer = m_nTaskBeingUpdated;
+    const bool interrupted = m_bFillInterrupted;
+    m_nTaskBeingUpdated = id; // its reports are MindManager's values coming back
+    task->SaveChanges(ChangeTopic);
+    values.PutInto(task, fields);
+    task->put_ModifyMask(mask);
+    m_nTaskBeingUpdated = outer;
+    m_bFillInterrupted = interrupted;
+    if (m_pDocumentData) m_pDocumentData->InvalidateSelectedTask();
 }
 
 template <class Traits> HRESULT CMmSyncAdapter<Traits>::SyncEvents(VARIANT_BOOL vbSyncEvents)

@@ -93,6 +93,9 @@ HRESULT CTaskNote::put_Notes(BSTR newVal)
     if (m_notes.Same(bn::com::bstrView(newVal))) return S_OK;
     if (FAILED(m_notes.Store(newVal))) return E_OUTOFMEMORY;
     if (m_pOwner) m_pOwner->AddModifyMask(BNUpdateRTF);
+    // Reported as any other change of the topic: notes put by a client (the automation, an add-in)
+    // reach the connected adapter and the panes as those typed in the notes pane do.
+    Notify(TaskChangeNotes);
     return S_OK;
 }
 

@@ -55,18 +55,28 @@ void CTasksEvents::RefreshTree()
 
 void CTasksEvents::ReportCurrentLater(CTask* task)
 {
-    if (m_reportPending) return;
-    m_reportPending = true;
-    QTimer::singleShot(0, m_laterReports.get(), [this, keep = CComPtr<CTask>(task)] {
-        m_reportPending = false;
-        UINT mask = 0;
-        if (!m_pTreeCtrl || m_pTreeCtrl->IsEditorOpen() || FAILED(keep->get_ModifyMask(&mask)) || mask == 0) return;
-        // Gone from the tree meanwhile: nobody is told of it any more.
-        CTaskTree* tree = m_pTreeCtrl->GetTaskTree();
-        CComPtr<ITask> still;
-        if (!tree || FAILED(tree->GetTask(keep->InternalGetID(), &still)) || still.p != static_cast<ITask*>(keep.p))
-            return;
-        Report(keep, &CApplication::FireTaskUpdate);
+    // Each topic changed meanwhile is reported, once: a report waiting for one topic does not take
+    // the place of another's.
+    const LONG id = task->InternalGetID();
+    if (std::any_of(m_pendingReports.begin(), m_pendingReports.end(),
+                    [id](const CComPtr<CTask>& pending) { return pending->InternalGetID() == id; }))
+        return;
+    m_pendingReports.emplace_back(task);
+    if (m_pendingReports.size() > 1) return;
+    QTimer::singleShot(0, m_laterReports.get(), [this] {
+        const std::vector<CComPtr<CTask>> pending = std::move(m_pendingReports);
+        m_pendingReports.clear();
+        for (const CComPtr<CTask>& keep : pending) {
+            UINT mask = 0;
+            if (!m_pTreeCtrl || m_pTreeCtrl->IsEditorOpen() || FAILED(keep->get_ModifyMask(&mask)) || mask == 0)
+                continue;
+            // Gone from the tree meanwhile: nobody is told of it any more.
+            CTaskTree* tree = m_pTreeCtrl->GetTaskTree();
+            CComPtr<ITask> still;
+            if (!tree || FAILED(tree->GetTask(keep->InternalGetID(), &still)) || still.p != static_cast<ITask*>(keep.p))
+                continue;
+            Report(keep, &CApplication::FireTaskUpdate);
+        }
     });
 }
 

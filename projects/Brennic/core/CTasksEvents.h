@@ -14,10 +14,12 @@
 // returns, so nothing here touches a freed topic.
 #pragma once
 #include "Brennic/core/ITaskEvents.h"
+#include "platform/com/ComPtr.h"
 
 #include <QObject>
 
 #include <memory>
+#include <vector>
 
 class CApplication;
 class ITreeControl;
@@ -66,5 +68,6 @@ private:
     CApplication* m_pApp;      // not owned
     // Owns the pending reports: they go with this object.
     std::unique_ptr<QObject> m_laterReports = std::make_unique<QObject>();
-    bool m_reportPending = false;
+    // The topics whose reports wait, in the order they changed.
+    std::vector<bn::com::CComPtr<CTask>> m_pendingReports;
 };

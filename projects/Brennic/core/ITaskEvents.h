@@ -21,6 +21,7 @@ enum TaskChangeCode : LONG {
     TaskChangeInkColors = 128,  // fore or back colour of an ink caption
     TaskChangeTabletDataNotes = 256,
     TaskChangeRefresh = 512,
+    TaskChangeNotes = 1024,  // the note's rich text
 };
 
 class ITaskEvents {

@@ -1,5 +1,5 @@
 #include "Addapters/mmcommon/AttributePairs.h"
-#include "bndoc/HeadlessDocumentData.h"
+#include "Addapters/mmcommon/HeadlessTask.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComPtr.h"
@@ -91,11 +91,8 @@ TEST(AttributePairs, TheCountIsReadAsTextToULongReadsIt)
 TEST(AttributePairs, SavingReplacesTheTasksAttributes)
 {
     CComPtr<HeadlessDocumentData> host;
-    ASSERT_EQ(bn::com::createObject(&host), S_OK);
-    CComPtr<ITaskTree> tree;
-    ASSERT_EQ(host->get_TaskTree(&tree), S_OK);
-    CComPtr<ITask> task;
-    ASSERT_EQ(tree->AddTask(0, -1, CComBSTR(u"Topic"), &task), S_OK);
+    const CComPtr<ITask> task = NewHeadlessTask(host, u"Topic");
+    ASSERT_TRUE(task);
     CComPtr<ITaskAttributes> attributes;
     ASSERT_EQ(task->get_Attributes(&attributes), S_OK);
     ASSERT_EQ(attributes->SetAttribute(CComBSTR(u"Old"), CComBSTR(u"1")), S_OK);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -58,7 +59,14 @@ class HiddenHost final : public mm::MmHost
     bool isVisible() const override { return visible; }
     void setVisible(bool v) override { visible = v; }
     void quit() override {}
+    void topicChanged(mm::MapState& map, const std::u16string& guid) override
+    {
+        if (onTopicChanged) onTopicChanged(map, guid);
+    }
     bool visible = true;
+    // Told after each change of a topic's own properties, with its map and GUID: a user of
+    // MindManager acting at that moment.
+    std::function<void(mm::MapState&, const std::u16string&)> onTopicChanged;
 };
 
 // Topic reads for either version's topics and maps, given as pointers or CComPtr.
@@ -76,6 +84,13 @@ template <class P> std::string TextOf(const P& topic)
     CComBSTR text;
     if (Raw(topic)) Raw(topic)->get_Text(&text);
     return text.toUtf8();
+}
+template <class P> std::string NotesRtfOf(const P& topic)
+{
+    CComPtr<IMmNotes> notes;
+    CComBSTR rtf;
+    if (Raw(topic) && SUCCEEDED(Raw(topic)->get_Notes(&notes)) && notes) notes->get_Rtf(&rtf);
+    return rtf.toUtf8();
 }
 
 inline std::string NameOf(ITask* task)

@@ -410,27 +410,90 @@ TYPED_TEST(MmWindow, EditsByKeysReachTheMapAtOnceAndKeepItsRelationships)
     EXPECT_EQ(std::vector<std::string>{"A->Sea:"}, RelationshipsOf(*this->model->maps().front()));
 }
 
-// A caption set through the program's automation (the task tree its automation object hands out)
-// reaches the map, for the topic in the window's hands as for any other.
-TYPED_TEST(MmWindow, ACaptionSetThroughTheAutomationReachesTheMap)
+// A caption and a note set through the program's automation (the task tree its automation object
+// hands out) reach the map, for the topic in the window's hands as for any other.
+TYPED_TEST(MmWindow, ACaptionAndANoteSetThroughTheAutomationReachTheMap)
 {
     auto map = this->AddMap(u"Map");
-    AddSub(Central(map), u"A");
-    AddSub(Central(map), u"B");
+    auto a = AddSub(Central(map), u"A");
+    auto b = AddSub(Central(map), u"B");
     this->ConnectProgram(false);
     CComPtr<ITaskTree> tasks;
     ASSERT_EQ(S_OK, this->program->get_TaskTree(&tasks));
-    for (const char* name : {"A", "B"}) {
+    for (const auto& [name, topic] : {std::pair{"A", a}, std::pair{"B", b}}) {
         SCOPED_TRACE(name);
         CTask* task = this->RowNamed(name);
         ASSERT_NE(task, nullptr);
         if (std::string(name) == "A") this->Click(task); // the current topic
         CComPtr<ITask> automated;
         ASSERT_EQ(S_OK, tasks->GetTask(IdOf(task), &automated));
+        CComPtr<ITaskNote> note;
+        ASSERT_EQ(S_OK, automated->get_Note(&note));
+        const std::u16string rtf = u"{\\rtf1 the note of " + bn::com::utf8ToUtf16(name) + u"}";
+        ASSERT_EQ(S_OK, note->put_Notes(CComBSTR(rtf)));
+        QCoreApplication::processEvents();
         ASSERT_EQ(S_OK, automated->put_Name(CComBSTR(bn::com::utf8ToUtf16(std::string(name) + " set"))));
         QCoreApplication::processEvents();
+        EXPECT_EQ(bn::com::utf16ToUtf8(rtf), NotesRtfOf(topic)) << "the note";
     }
     EXPECT_EQ((std::vector<std::string>{"A set", "B set"}), SubTexts(Central(map)));
+}
+
+// Three maps in step; a topic of the second renamed in MindManager while the program's priority for
+// it is written there (its events off meanwhile), or just before with its event lost: MindManager
+// keeps its caption and takes the priority, the program shows both.
+TYPED_TEST(MmWindow, EditsOnBothSidesOfATopicInTheSecondOfThreeMapsReachBothSides)
+{
+    this->AddMap(u"First");
+    auto second = this->AddMap(u"Second");
+    auto x = AddSub(Central(second), u"X");
+    auto y = AddSub(Central(second), u"Y");
+    this->AddMap(u"Third");
+    this->ConnectProgram(false);
+    CComPtr<ITaskTree> tasks;
+    ASSERT_EQ(S_OK, this->program->get_TaskTree(&tasks));
+    mm::MapState& state = *this->model->maps().at(1);
+    const struct {
+        const char* what;
+        CComPtr<typename TestFixture::Topic> topic;
+        const char *caption, *renamed;
+        bool whileWritten;
+    } cases[] = {
+        {"renamed while the priority is written", x, "X", "X renamed", true},
+        {"renamed with its event lost", y, "Y", "Y renamed", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::u16string guid = GuidOf(c.topic), renamed = bn::com::utf8ToUtf16(c.renamed);
+        if (c.whileWritten) {
+            this->mmHost.onTopicChanged = [&, armed = true](mm::MapState& map, const std::u16string& changed) mutable {
+                if (!armed || changed != guid) return;
+                armed = false;
+                this->model->renameTopic(map, guid, renamed);
+            };
+        } else {
+            ASSERT_NE(state.topic(guid), nullptr);
+            state.topic(guid)->text = renamed;
+        }
+        CTask* row = this->RowNamed(c.caption);
+        ASSERT_NE(row, nullptr);
+        CComPtr<ITask> automated;
+        ASSERT_EQ(S_OK, tasks->GetTask(IdOf(row), &automated));
+        ASSERT_EQ(S_OK, automated->put_Priority(pr3));
+        QCoreApplication::processEvents();
+        this->mmHost.onTopicChanged = nullptr;
+
+        CComPtr<IMmTask> info;
+        LONG priority = 0;
+        ASSERT_EQ(S_OK, c.topic->get_Task(&info));
+        info->get_Priority(&priority);
+        EXPECT_EQ(c.renamed, TextOf(c.topic)) << "MindManager's caption";
+        EXPECT_EQ(3, priority) << "the program's priority in MindManager";
+        EXPECT_EQ(c.renamed, NameOf(automated)) << "MindManager's caption in the program";
+        BNPriority held = prNone;
+        automated->get_Priority(&held);
+        EXPECT_EQ(pr3, held);
+    }
 }
 
 // A menu item, the properties pane and a double click in the tree's priority column, each on the
@@ -532,6 +595,38 @@ TYPED_TEST(MmWindow, TextTypedInThePanesReachesTheMapWhenTheTypingPauses)
     ASSERT_EQ(S_OK, a->get_Task(&task));
     task->get_Resources(&resources);
     EXPECT_EQ(u"Alice", resources.view());
+}
+
+// A note typed in the notes pane while MindManager's user sets the same topic's note, before the
+// typing pauses: both sides end with one note, the one typed last.
+TYPED_TEST(MmWindow, ANoteTypedWhileMindManagerSetsItEndsTheSameOnBothSides)
+{
+    auto map = this->AddMap(u"Map");
+    auto a = AddSub(Central(map), u"A");
+    this->ConnectProgram(false);
+    CMainFrame* frame = this->theApp.GetMainFrame();
+    frame->BuildPane(cmd::NotesBar);
+    auto* notes = dynamic_cast<CTopicNotes*>(frame->findChild<QWidget*>(QStringLiteral("TopicNotes")));
+    ASSERT_TRUE(notes);
+    this->Click(this->RowNamed("A"));
+    QTextEdit* editor = notes->Editor()->Control();
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    QTest::keyClicks(editor, "typed");
+    CComPtr<IMmNotes> mmNotes;
+    ASSERT_EQ(S_OK, a->get_Notes(&mmNotes));
+    ASSERT_EQ(S_OK, mmNotes->put_Rtf(CComBSTR(u"{\\rtf1 set in MindManager}")));
+    QTest::qWait(1000);
+
+    CComPtr<ITask> task(this->RowNamed("A"));
+    ASSERT_TRUE(task);
+    CComPtr<ITaskNote> note;
+    CComBSTR held;
+    ASSERT_EQ(S_OK, task->get_Note(&note));
+    note->get_Notes(&held);
+    EXPECT_EQ(held.toUtf8(), NotesRtfOf(a)) << "the program's note and MindManager's";
+    CComBSTR text;
+    mmNotes->get_Text(&text);
+    EXPECT_EQ(text.toUtf8(), editor->toPlainText().trimmed().toStdString()) << "the pane shows the note";
 }
 
 // A caption still being typed when Ctrl+S saves the map is in the saved map and in MindManager.

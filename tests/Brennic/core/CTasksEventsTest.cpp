@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <utility>
 
 using bn::com::CComBSTR;
@@ -106,6 +107,22 @@ TEST_F(TasksEventsTest, AChangeOfTheCurrentTopicTheWindowDoesNotReportIsReported
     QCoreApplication::processEvents();
     EXPECT_EQ(Log(), (std::vector<std::string>{"tree.RefreshTree"})) << "the editor's commit reports it";
     host.tree.editorOpen = false;
+
+    // With no topic current, each topic changed in one event is reported after it, once: a note
+    // put by a client too.
+    CTask* b = Add(0, u"B");
+    host.tree.currentTask = nullptr;
+    startFakeLog();
+    a->put_Priority(pr5);
+    b->InternalGetNote()->put_Notes(CComBSTR(u"{\\rtf1 note}"));
+    a->put_Priority(pr6);
+    QCoreApplication::processEvents();
+    const std::vector<std::string> log = Log();
+    for (CTask* changed : {a, b}) {
+        const std::string update = "A.TaskUpdate(" + Id(changed) + ")";
+        const auto reported = [&](const std::string& line) { return line.starts_with(update); };
+        EXPECT_EQ(1, std::count_if(log.begin(), log.end(), reported)) << testing::PrintToString(log);
+    }
 }
 
 TEST_F(TasksEventsTest, EachChangeCodeOfTheCurrentTopic)
