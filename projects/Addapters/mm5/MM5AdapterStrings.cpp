@@ -34,6 +34,8 @@ std::u16string_view MM5AdapterString(UINT id)
         return u"MindManagerX5 went away before this map was saved there, or while it held changes not saved.";
     case IDS_MAPS_NOT_KEPT:
         return u"This document holds more than one MindManagerX5 map, and one map file cannot keep them all.";
+    case IDS_NOTE_PICTURES_MISSING:
+        return u"Some pictures in notes are missing from the map file and show as empty frames:";
     default:
         return {};
     }

@@ -22,4 +22,6 @@ enum MmAdapterStringId : UINT {
     IDS_MAP_NOT_COPIED = 207,
     IDS_MAP_NOT_SAVED = 208,
     IDS_MAPS_NOT_KEPT = 209,
+    // The pictures in notes an import found missing from the map.
+    IDS_NOTE_PICTURES_MISSING = 210,
 };
