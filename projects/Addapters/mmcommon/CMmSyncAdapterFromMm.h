@@ -130,6 +130,7 @@ template <class Traits> void CMmSyncAdapter<Traits>::DocumentEvent(LONG flag, SH
     switch (flag) {
     case mmEventFlagDocumentAdded: {
         SetCurrentDocument(map);
+        m_missingPictures.clear(); // what the import before found is no longer told
         if (OneMap()) {
             m_importResult = ImportMap(map);
             break;
@@ -143,6 +144,7 @@ template <class Traits> void CMmSyncAdapter<Traits>::DocumentEvent(LONG flag, SH
     }
     case mmEventFlagDocumentOpened:
         SetCurrentDocument(map);
+        m_missingPictures.clear();
         m_importResult = OneMap() ? ImportMap(map) : ImportAllMaps();
         break;
     case mmEventFlagDocumentSaved:
@@ -172,7 +174,10 @@ template <class Traits> void CMmSyncAdapter<Traits>::DocumentEvent(LONG flag, SH
     }
     case mmEventFlagDocumentActivated:
         SetCurrentDocument(map);
-        if (OneMap()) m_importResult = ImportMap(map);
+        if (OneMap()) {
+            m_missingPictures.clear();
+            m_importResult = ImportMap(map);
+        }
         break;
     case mmEventFlagDocumentDeactivated:
         if (map.IsEqualObject(m_spDocument)) m_spDocument = nullptr;
@@ -195,6 +200,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::Refresh(VARIANT_BOOL vbT
         if (SUCCEEDED(CheckGone(m_spApp->get_ActiveDocument(&active)))) m_spDocument = active;
     }
     HRESULT hr = S_OK;
+    m_missingPictures.clear();
     if (vbToMM != VARIANT_FALSE) {
         // In place: the topics that stay keep their links; the links of topics made again are taken
         // with them.
