@@ -43,6 +43,8 @@ std::u16string_view MM6AdapterString(UINT id)
         return u"The map %1 closed in MindManagerX6 when its root topic was deleted here, with changes it had not "
                u"saved, and Undo can no longer bring it back: the map with those changes could be saved neither "
                u"beside its file nor in the documents folder, and is lost.";
+    case IDS_NOTE_PICTURES_MISSING:
+        return u"Some pictures in notes are missing from the map file and show as empty frames:";
     default:
         return {};
     }

@@ -411,8 +411,11 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>,
     void SetCurrentDocument(Document* document) { m_spDocument = document; }
     // Whether the topics of the walks fit into a document; sets the error information when not.
     HRESULT CheckImportSize(std::vector<Walk>& walks, int level);
-    // The names of attachments an import left out, as the error information of S_FALSE.
+    // The names of attachments an import left out and of the pictures in notes the map lacks, as the
+    // error information of S_FALSE.
     HRESULT ReportLeftOut();
+    // Keeps the pictures in the notes of a topic just read that the map lacks, by topic and entry.
+    void KeepMissingPictures(const Record& record);
 
     IDocumentData* m_pDocumentData = nullptr; // not counted: the program outlives the connection
     bn::com::CComPtr<ITaskTree> m_spTaskTree;
@@ -423,6 +426,7 @@ class CMmSyncAdapter : public bn::com::IDispatchImpl<IBNAdapter>,
     CAdapterDocTypes m_docTypes;
     std::vector<std::u16string> m_sendToGuids;
     std::vector<std::u16string> m_leftOut;
+    std::vector<std::u16string> m_missingPictures; // "caption": entry, of the last import
     VARIANT_BOOL m_vbSyncOnlyOneMap = VARIANT_FALSE;
     VARIANT_BOOL m_vbSyncAllEvents = VARIANT_TRUE;
     bn::com::CComPtr<Application> m_spApp;

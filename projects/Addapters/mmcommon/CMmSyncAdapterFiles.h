@@ -80,6 +80,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::FileOpen(LONG, BSTR bsFi
     const bool sendTo = m_bSendToMode;
     m_bSendToMode = true;
     m_leftOut.clear();
+    m_missingPictures.clear();
     m_importResult = S_OK;
     bn::com::CComPtr<IDispatch> opened;
     hr = CheckGone(documents->Open(bsFileName, bn::com::CComBSTR(u""), VARIANT_FALSE, &opened));
@@ -117,7 +118,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::FileOpen(LONG, BSTR bsFi
         SetErrorInfo(0, reason);
         return imported;
     }
-    return m_leftOut.empty() ? S_OK : ReportLeftOut();
+    return ReportLeftOut();
 }
 
 template <class Traits> HRESULT CMmSyncAdapter<Traits>::FileSave()

@@ -7,6 +7,7 @@
 #include "Addapters/mmcommon/ImportLimits.h"
 #include "Addapters/mmcommon/MmTopicCallsWalk.h"
 #include "Addapters/mmcommon/MmTopicXmlWalk.h"
+#include "Addapters/mmcommon/MissingNotePictures.h"
 #include "Addapters/mmcommon/MmAdapterStringId.h"
 #include "Addapters/mmcommon/MmSyncSettings.h"
 #include "Addapters/mmcommon/NotifyExternalDoc.h"
@@ -129,6 +130,7 @@ template <class Traits> void CMmSyncAdapter<Traits>::DocumentEvent(LONG flag, SH
     switch (flag) {
     case mmEventFlagDocumentAdded: {
         SetCurrentDocument(map);
+        m_missingPictures.clear(); // what the import before found is no longer told
         if (OneMap()) {
             m_importResult = ImportMap(map);
             break;
@@ -142,6 +144,7 @@ template <class Traits> void CMmSyncAdapter<Traits>::DocumentEvent(LONG flag, SH
     }
     case mmEventFlagDocumentOpened:
         SetCurrentDocument(map);
+        m_missingPictures.clear();
         m_importResult = OneMap() ? ImportMap(map) : ImportAllMaps();
         break;
     case mmEventFlagDocumentSaved:
@@ -171,7 +174,10 @@ template <class Traits> void CMmSyncAdapter<Traits>::DocumentEvent(LONG flag, SH
     }
     case mmEventFlagDocumentActivated:
         SetCurrentDocument(map);
-        if (OneMap()) m_importResult = ImportMap(map);
+        if (OneMap()) {
+            m_missingPictures.clear();
+            m_importResult = ImportMap(map);
+        }
         break;
     case mmEventFlagDocumentDeactivated:
         if (map.IsEqualObject(m_spDocument)) m_spDocument = nullptr;
@@ -194,6 +200,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::Refresh(VARIANT_BOOL vbT
         if (SUCCEEDED(CheckGone(m_spApp->get_ActiveDocument(&active)))) m_spDocument = active;
     }
     HRESULT hr = S_OK;
+    m_missingPictures.clear();
     if (vbToMM != VARIANT_FALSE) {
         // In place: the topics that stay keep their links; the links of topics made again are taken
         // with them.
@@ -238,23 +245,35 @@ template <class Traits> LONG CMmSyncAdapter<Traits>::CountBelowTop(const Walk& w
 template <class Traits> HRESULT CMmSyncAdapter<Traits>::ReportLeftOut()
 {
     // Thousands may be left out (a disk full): the first few name the problem, a count the rest.
-    constexpr size_t kNamed = 10;
-    std::u16string names;
-    for (size_t i = 0; i < m_leftOut.size() && i < kNamed; ++i)
-        names += (i == 0 ? u"" : u", ") + m_leftOut[i];
-    if (m_leftOut.size() > kNamed)
-        names += u", and " + bn::com::utf8ToUtf16(std::to_string(m_leftOut.size() - kNamed)) + u" more";
-    m_leftOut.clear();
-    if (names.empty()) return S_OK;
-    Fail(S_FALSE, IDS_ATTACHMENTS_LEFT_OUT, names);
+    const auto sentence = [](std::vector<std::u16string>& all, UINT textId) {
+        constexpr size_t kNamed = 10;
+        std::u16string names;
+        for (size_t i = 0; i < all.size() && i < kNamed; ++i)
+            names += (i == 0 ? u"" : u", ") + all[i];
+        if (all.size() > kNamed)
+            names += u", and " + bn::com::utf8ToUtf16(std::to_string(all.size() - kNamed)) + u" more";
+        all.clear();
+        return names.empty() ? names : std::u16string(Traits::String(textId)) + u" " + names;
+    };
+    const std::u16string attachments = sentence(m_leftOut, IDS_ATTACHMENTS_LEFT_OUT);
+    const std::u16string pictures = sentence(m_missingPictures, IDS_NOTE_PICTURES_MISSING);
+    if (attachments.empty() && pictures.empty()) return S_OK;
+    const std::u16string text = attachments + (attachments.empty() || pictures.empty() ? u"" : u" ") + pictures;
+    bn::com::setErrorInfo(Traits::errorSource, text, IID_IBNAdapter);
     return S_FALSE;
+}
+
+template <class Traits> void CMmSyncAdapter<Traits>::KeepMissingPictures(const Record& record)
+{
+    for (const std::u16string& entry : MissingNotePictures(record.notes))
+        m_missingPictures.push_back(u"\u201C" + record.name + u"\u201D: " + entry);
 }
 
 template <class Traits> HRESULT CMmSyncAdapter<Traits>::CheckImported(HRESULT hr)
 {
     if (!MindManagerGone()) {
         if (FAILED(hr)) return hr;
-        return m_leftOut.empty() ? S_OK : S_FALSE;
+        return m_leftOut.empty() && m_missingPictures.empty() ? S_OK : S_FALSE;
     }
     // What arrived is a part of the map only: it is not passed off as the map.
     if (m_pDocumentData) {
@@ -286,6 +305,7 @@ HRESULT CMmSyncAdapter<Traits>::ImportTopic(W& walk, const typename W::Node& top
     record.copies = &m_copies;
     record.leftOut = &m_leftOut;
     walk.Load(record, topic, -1);
+    KeepMissingPictures(record);
     record.attachmentsAsFiles = m_bSendToMode;
     bn::com::CComPtr<ITask> task;
     const HRESULT hr = roots->Add(-1, nullptr, &task);
@@ -515,6 +535,7 @@ HRESULT CMmSyncAdapter<Traits>::ImportSubtopics(W& walk, const typename W::Node&
         record.copies = &m_copies;
         record.leftOut = &m_leftOut;
         walk.Load(record, topic, mmtask::CountOf(list));
+        KeepMissingPictures(record);
         const bool collapsed = walk.Collapsed(topic);
         bn::com::CComPtr<ITask> task;
         const HRESULT hr = list->Add(-1, nullptr, &task);

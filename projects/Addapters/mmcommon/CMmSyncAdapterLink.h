@@ -211,6 +211,7 @@ HRESULT CMmSyncAdapter<Traits>::ConnectToHostApp(IUnknown* pHostApp, BSTR, VARIA
         return hr;
     }
     m_leftOut.clear();
+    m_missingPictures.clear();
     hr = S_OK;
     const bool sendTo = m_spDocument && vbAsSendTo == VARIANT_TRUE;
     if (sendTo) {

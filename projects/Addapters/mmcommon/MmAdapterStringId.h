@@ -26,4 +26,6 @@ enum MmAdapterStringId : UINT {
     // bring back: where it was saved (%1 its name, %2 the file), or that it could not be.
     IDS_KEPT_MAP_SAVED = 210,
     IDS_KEPT_MAP_LOST = 211,
+    // The pictures in notes an import found missing from the map.
+    IDS_NOTE_PICTURES_MISSING = 212,
 };

@@ -107,6 +107,22 @@ QByteArray rawPictGroup(const QByteArray& bytes, QSize shown)
            bytes.toHex() + "}";
 }
 
+// The group a picture the map file lacks travels in: the placeholder it shows as (`placeholder`, PNG
+// bytes), with the entry the map names for it as the picture property "missingEntry", so that a client
+// reading the notes can tell the user which picture is missing.
+QByteArray missingPictGroup(const QByteArray& placeholder, QSize shown, const std::string& entry)
+{
+    QByteArray value;
+    for (const char c : entry) {
+        if (c == '\\' || c == '{' || c == '}') value += '\\';
+        if (uchar(c) < 0x20 || uchar(c) >= 0x80) value += "\\'" + QByteArray(1, c).toHex();
+        else value += c;
+    }
+    QByteArray group = rawPictGroup(placeholder, shown);
+    group.insert(int(std::strlen("{\\pict")), "{\\*\\picprop{\\sp{\\sn missingEntry}{\\sv " + value + "}}}");
+    return group;
+}
+
 // The bytes a picture kept as its group carries, when that is a PNG or JPEG group: its hex data
 // (or \bin data) at the group's own level. Empty for other kinds, which go as what was drawn.
 QByteArray rawPictBytes(const QByteArray& group)
@@ -160,6 +176,9 @@ QTextImageFormat pictureFormatOf(QTextDocument& document, const NotePicture& pic
         if (!file.isEmpty()) {
             const auto metafile = metafilePictGroup(file, size);
             format.setProperty(richtext::RawPictGroupProperty, metafile ? *metafile : rawPictGroup(file, size));
+        } else if (picture.file.missing) {
+            format.setProperty(richtext::RawPictGroupProperty,
+                               missingPictGroup(richtext::pictureFileBytes(document, format), size, picture.file.entry));
         }
     }
     return format;

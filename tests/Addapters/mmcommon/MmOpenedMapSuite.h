@@ -11,6 +11,7 @@
 #include "common/IKeptSourceContent.h"
 #include "platform/win/ProcessFigures.h"
 #include "platform/win/SaveFile.h"
+#include "standins/mindmanager/NotePictureFixtures.h"
 #include "support/Processes.h"
 
 #include <cstdlib>
@@ -364,7 +365,43 @@ TYPED_TEST_P(MmOpenedMap, BndocConvertIntoABareDocumentNamesTheAttachmentsItLeav
     }
 }
 
-REGISTER_TYPED_TEST_SUITE_P(MmOpenedMap, WhatAnOpenedMapHoldsBeyondItsTopicsIsToldFromTheMapItCameFrom,
+// A map whose archive lacks a picture in a topic's notes opens whole, and the open names the topic
+// and the picture among what it left out; saved, untouched or with the note edited in the program,
+// the map's notes still name the picture's entry.
+TYPED_TEST_P(MmOpenedMap, APictureTheMapLacksIsNamedAndStaysNamedInTheSavedMap)
+{
+    using namespace mm::testing;
+    const std::string path = this->PathOf("lacking.mmap");
+    const std::string jpeg = pictureFile("JPEG", 10, 6, Qt::blue);
+    ASSERT_TRUE(writeZip(path, notePicturesArchive({pictureFile("PNG", 12, 8, Qt::red), jpeg}, {0})));
+    ASSERT_EQ(S_FALSE, this->adapter->FileOpen(0, CComBSTR(path), nullptr));
+    const std::string told = this->TakeErrorText();
+    EXPECT_NE(std::string::npos, told.find("Some pictures in notes are missing from the map file and show as empty "
+                                           "frames: \u201CShot\u201D: " + notePictureEntry(0)))
+        << told;
+    EXPECT_EQ(std::string::npos, told.find(notePictureEntry(1))) << "the picture the map holds: " << told;
+
+    const std::string named = "ImageUri=\"mmnotes://0.png\"><cor:Uri xsi:nil=\"false\">mmarch://" + notePictureEntry(0) + "<";
+    const CComPtr<ITask> shot = Child(this->Root(0), 0);
+    this->Root(0)->put_Name(CComBSTR(u"Renamed"));
+    const std::string saved = this->PathOf("saved.mmap");
+    ASSERT_EQ(S_OK, this->adapter->FileSaveAs(CComBSTR(saved))) << this->TakeErrorText();
+    EXPECT_NE(std::string::npos, DocumentXml(saved).find(named)) << DocumentXml(saved);
+
+    CComPtr<ITaskNote> note;
+    CComBSTR rtf;
+    ASSERT_EQ(S_OK, shot->get_Note(&note));
+    ASSERT_EQ(S_OK, note->get_Notes(&rtf));
+    ASSERT_EQ(S_OK, note->put_Notes(CComBSTR(editedRtf(std::u16string(rtf.view()), u" and more"))));
+    ASSERT_EQ(S_OK, this->adapter->FileSaveAs(CComBSTR(saved))) << this->TakeErrorText();
+    const std::string edited = DocumentXml(saved);
+    EXPECT_NE(std::string::npos, edited.find("and more")) << edited;
+    EXPECT_NE(std::string::npos, edited.find(named)) << edited;
+    EXPECT_EQ(jpeg, archiveEntry(saved, notePictureEntry(1)));
+}
+
+REGISTER_TYPED_TEST_SUITE_P(MmOpenedMap, APictureTheMapLacksIsNamedAndStaysNamedInTheSavedMap,
+                            WhatAnOpenedMapHoldsBeyondItsTopicsIsToldFromTheMapItCameFrom,
                             WhatEveryOpenedMapHoldsBeyondItsTopicsIsToldCountedOrNot,
                             BndocConvertIntoAnotherTypeSaysWhatTheFileLeavesOut,
                             ASavedMapKeepsWhatMindManagerHeldAndTakesTheEdits,

@@ -5,6 +5,7 @@
 // picture named by anything but the map's own entries is left out and nothing outside is read.
 #include "NotePictureFixtures.h"
 
+#include "platform/com/Bstr.h"
 #include "standins/mindmanager/MapNotes.h"
 #include "standins/mindmanager/MetafilePicture.h"
 #include "standins/mindmanager/MmapFile.h"
@@ -167,6 +168,10 @@ TEST_F(NotePictures, APictureTheArchiveLacksStaysNamed)
     const std::vector<std::string> carried = rtfPictures(notesRtfOf(Shot(map)));
     ASSERT_EQ(2u, carried.size());
     EXPECT_EQ(jpeg, carried[1]);
+    // The placeholder names the entry the map lacks, for clients to tell the user; the JPEG names none.
+    const std::string rtf = bn::com::utf16ToUtf8(notesRtfOf(Shot(map)));
+    EXPECT_EQ(1u, Count(rtf, "{\\sn missingEntry}{\\sv " + notePictureEntry(0) + "}")) << rtf;
+    EXPECT_EQ(1u, Count(rtf, "missingEntry"));
 
     ASSERT_TRUE(setNotesRtf(Shot(map), editedRtf(notesRtfOf(Shot(map)), u" and more")));
     const std::string saved = dir + "/saved.mmap";
