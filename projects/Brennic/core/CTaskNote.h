@@ -58,6 +58,11 @@ public:
     CTask* InternalGetOwner() const { return m_pOwner; }
     // The notes for the window, read straight from where they are kept.
     QString InternalGetNotes() const { return m_notes.ToQString(); }
+    // The same one byte a character, when no character is wider (a null array otherwise): a long
+    // note reaches the window at the size it is kept.
+    QByteArray InternalGetNotesLatin1() const { return m_notes.ToLatin1(); }
+    // Whether there are notes of any length, learnt without copying them.
+    bool InternalHasNotes() const { return !m_notes.IsEmpty(); }
     // Whether the notes are `text` for a setter, compared where they are kept.
     bool InternalNotesSame(std::u16string_view text) const { return m_notes.Same(text); }
     void InternalSetOwner(CTask* owner) { m_pOwner = owner; }

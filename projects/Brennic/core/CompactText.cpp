@@ -92,6 +92,13 @@ QString CompactText::ToQString() const
     return QString::fromLatin1(reinterpret_cast<const char*>(Bytes(m_block)), length);
 }
 
+QByteArray CompactText::ToLatin1() const
+{
+    if (!m_block || Wide(m_block)) return QByteArray();
+    if (Length(m_block) == 0) return QByteArray("");
+    return QByteArray(reinterpret_cast<const char*>(Bytes(m_block)), qsizetype(Length(m_block)));
+}
+
 std::u16string CompactText::Start(size_t count) const
 {
     if (!m_block) return {};

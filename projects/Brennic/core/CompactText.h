@@ -5,6 +5,7 @@
 #pragma once
 #include "platform/com/Types.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <atomic>
@@ -20,6 +21,8 @@ public:
     CompactText& operator=(const CompactText&) = delete;
 
     bool IsNull() const { return m_block == nullptr; }
+    // Null or without characters.
+    bool IsEmpty() const { return !m_block || Length(m_block) == 0; }
     // Replaces the text by a copy of `value`, null kept as null. E_OUTOFMEMORY when the copy
     // fails, leaving the text as it was.
     HRESULT Store(BSTR value);
@@ -30,6 +33,9 @@ public:
     bool Same(std::u16string_view value) const;
     // The text for the window (null and empty alike).
     QString ToQString() const;
+    // The characters one byte each, when none is above U+00FF: what a reader of bytes takes without
+    // the text being widened first. A null array for a null text or one of wider characters.
+    QByteArray ToLatin1() const;
     // The first `count` characters (all of a shorter text; none of a null one).
     std::u16string Start(size_t count) const;
 

@@ -9,6 +9,7 @@
 #include "Brennic/notes/INotesSpeller.h"
 #include "common/MatchText.h"
 #include "platform/richtext/RichTextControl.h"
+#include "platform/richtext/RtfText.h"
 #include "platform/ui/ColorButton.h"
 
 #include <QComboBox>
@@ -111,11 +112,25 @@ void CRTFEditControl::ReportChange()
 
 void CRTFEditControl::SetRtfText(const QString& text)
 {
-    m_loadedText = text;
     m_defaultFontDue = true;
     m_control->setRichText(text.isEmpty() ? QStringLiteral("{\\rtf\\ansi}") : text);
     // A text too long to show whole is the control's to give back, more compactly than this copy.
-    if (m_control->isCut()) m_loadedText = QString();
+    AfterLoad(m_control->isCut() ? QString() : text);
+}
+
+void CRTFEditControl::SetRtfLatin1(const QByteArray& latin1)
+{
+    if (latin1.isEmpty()) return SetRtfText(QString());
+    m_defaultFontDue = true;
+    m_control->setLatin1Text(latin1);
+    // The control's string of a text read whole is shared; a refused one is widened here.
+    const QString& loaded = m_control->loadedRtf();
+    AfterLoad(m_control->isCut() ? QString() : !loaded.isEmpty() ? loaded : bn::richtext::rtfString(latin1));
+}
+
+void CRTFEditControl::AfterLoad(const QString& loaded)
+{
+    m_loadedText = loaded;
     m_control->runCommand(EditorCommand::AfterLoad);
     UpdateFormatBar();
 }

@@ -55,6 +55,8 @@ public:
     // The notes: empty text loads as empty RTF. GetRtfText gives the text last set, unchanged, while
     // the user has not edited it, and an empty text for notes with no text, picture or table.
     void SetRtfText(const QString& text);
+    // The same text one byte a character (none above U+00FF), not widened on its way to the editor.
+    void SetRtfLatin1(const QByteArray& latin1);
     QString GetRtfText() const;
     bool IsEdited() const;
     QString GetPlainText() const;
@@ -103,6 +105,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What follows loading a text; `loaded` is given back while the user does not edit it.
+    void AfterLoad(const QString& loaded);
     void CreateBars();
     void FillLists();
     void UpdateCommandStates();

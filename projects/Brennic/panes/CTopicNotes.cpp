@@ -140,6 +140,11 @@ void CTopicNotes::SetRtfText(const QString& text)
     m_pEditor->SetRtfText(text);
 }
 
+void CTopicNotes::SetRtfLatin1(const QByteArray& latin1)
+{
+    m_pEditor->SetRtfLatin1(latin1);
+}
+
 QString CTopicNotes::GetRtfText()
 {
     return m_pEditor->GetRtfText();

@@ -48,6 +48,7 @@ class CTopicNotes : public QWidget,
 
     // ITopicNotesPane
     void SetRtfText(const QString& text) override;
+    void SetRtfLatin1(const QByteArray& latin1) override;
     QString GetRtfText() override;
     bool IsTextEdited() override;
     QString GetPlainText() override;

@@ -17,6 +17,8 @@ class ITopicNotesPane
 {
   public:
     virtual void SetRtfText(const QString& text) = 0;
+    // The same text given one byte a character (none above U+00FF), not widened on its way.
+    virtual void SetRtfLatin1(const QByteArray& latin1) = 0;
     virtual QString GetRtfText() = 0;
     // Whether the text was edited since SetRtfText.
     virtual bool IsTextEdited() = 0;

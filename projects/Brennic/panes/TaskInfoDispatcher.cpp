@@ -156,7 +156,11 @@ void TaskInfoDispatcher::ShowInNotes(CTask* task, int keepTab)
     LONG colour = 0xFFFFFF;
     note->get_NotesRtfColor(&colour);
     note->get_TabletDataNotes(&ink);
-    m_pNotes->SetRtfText(note->InternalGetNotes());
+    // A note of one byte a character goes to the editor as it is kept, not widened to twice its size.
+    if (const QByteArray latin1 = note->InternalGetNotesLatin1(); !latin1.isNull())
+        m_pNotes->SetRtfLatin1(latin1);
+    else
+        m_pNotes->SetRtfText(note->InternalGetNotes());
     m_pNotes->SetBackColor(COLORREF(colour));
     m_pNotes->SetInkData(TextOf(ink));
     if (!keepTab) {

@@ -50,14 +50,11 @@ inline LONG PriorityOf(CTask* task)
     return LONG(priority);
 }
 
-// The note has rich text.
+// The note has rich text (asked where it is kept: a long note is not copied at each paint).
 inline bool NoteHasText(CTask* task)
 {
-    CTaskNote* note = task->InternalNoteIfAny();
-    if (!note) return false;
-    bn::com::CComBSTR notes;
-    note->get_Notes(&notes);
-    return notes.Length() != 0;
+    const CTaskNote* note = task->InternalNoteIfAny();
+    return note && note->InternalHasNotes();
 }
 
 // The note has ink or drawing objects.

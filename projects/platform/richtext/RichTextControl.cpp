@@ -93,16 +93,9 @@ void RichTextControl::onContentsChange(int, int removed, int added)
 
 bool RichTextControl::setRichText(const QString& text)
 {
-    m_loading = true;
-    bool ok = true;
-    m_cut = false;
-    m_cutRtf.clear();
-    if (isRtf(text)) {
-        const QByteArray bytes = rtfBytes(text);
-        ok = readRtfStart(bytes, *document(), MaxShownCharacters, m_cut);
-        m_loadedRtf = ok && !m_cut ? text : QString();
-        if (m_cut) m_cutRtf = bytes;
-    } else if (text.size() > MaxShownCharacters) {
+    if (isRtf(text)) return loadRtf(rtfBytes(text), &text);
+    startLoading();
+    if (text.size() > MaxShownCharacters) {
         m_cut = true;
         document()->setPlainText(text.left(MaxShownCharacters) + QChar(0x2026));
         m_loadedRtf = text;
@@ -110,6 +103,34 @@ bool RichTextControl::setRichText(const QString& text)
         document()->setPlainText(text);
         m_loadedRtf.clear();
     }
+    return endLoading(true);
+}
+
+bool RichTextControl::setLatin1Text(const QByteArray& latin1)
+{
+    if (!isRtf(QByteArrayView(latin1))) return setRichText(rtfString(latin1));
+    return loadRtf(latin1, nullptr);
+}
+
+bool RichTextControl::loadRtf(const QByteArray& bytes, const QString* text)
+{
+    startLoading();
+    const bool ok = readRtfStart(bytes, *document(), MaxShownCharacters, m_cut);
+    // A cut text is kept as its bytes, half its UTF-16; a whole one as the string it came as.
+    m_loadedRtf = !ok || m_cut ? QString() : text ? *text : rtfString(bytes);
+    if (m_cut) m_cutRtf = bytes;
+    return endLoading(ok);
+}
+
+void RichTextControl::startLoading()
+{
+    m_loading = true;
+    m_cut = false;
+    m_cutRtf.clear();
+}
+
+bool RichTextControl::endLoading(bool ok)
+{
     setReadOnly(m_readOnlyAsked || m_cut);
     setToolTip(m_cut ? QStringLiteral("The text is too long to edit here: its first %1 characters are shown, and it "
                                       "is kept whole.")

@@ -46,7 +46,12 @@ public:
     // when the RTF was refused (the control is then empty). A text longer than MaxShownCharacters
     // shows its beginning, read-only (isCut).
     bool setRichText(const QString& text);
+    // The same text one byte a character (none above U+00FF): RTF is read from these bytes as they
+    // stand, not widened to a string first.
+    bool setLatin1Text(const QByteArray& latin1);
     bool isCut() const { return m_cut; }
+    // The RTF last loaded, when it was read whole (empty otherwise), as the string it is kept as.
+    const QString& loadedRtf() const { return m_loadedRtf; }
     // The RTF: the text last loaded, unchanged, while nothing has been edited since (always, when it
     // was cut: then plain text when that was loaded).
     QString rtfText() const;
@@ -147,6 +152,10 @@ private:
     QTextCursor cursorAt(int line, int column) const;
     // canPaste, asked of the clipboard once for each of its contents (bn::ui::clipboardGeneration).
     bool canPasteClipboard() const;
+    // Loading RTF from its bytes; `text` is the string they came from, if any.
+    bool loadRtf(const QByteArray& bytes, const QString* text);
+    void startLoading();
+    bool endLoading(bool ok);
 
     RichTextDialogs* m_dialogs = nullptr;
     Ruler* m_ruler = nullptr;

@@ -114,6 +114,8 @@ class FakeNotesPane final : public ITopicNotesPane
         rtf = loaded = text;
         calls.push_back("SetRtfText " + text.toStdString());
     }
+    // Notes given one byte a character read as the same text.
+    void SetRtfLatin1(const QByteArray& latin1) override { SetRtfText(QString::fromLatin1(latin1)); }
     QString GetRtfText() override { return rtf; }
     bool IsTextEdited() override { return rtf != loaded; }
     QString GetPlainText() override { return plain; }
