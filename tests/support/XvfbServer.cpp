@@ -62,10 +62,12 @@ std::string XvfbServer::start(const std::string& dir)
     }
     // The server picks a free display itself and writes its number once it accepts clients: a
     // number chosen here by looking for lock files could be taken by a test running beside this
-    // one, which would then share (and end) the other's server.
+    // one, which would then share (and end) the other's server. -noreset: a server left by its last
+    // client resets, and a client connecting meanwhile (a window manager after a probe) is refused.
     const std::string numberFile = dir + "/display";
-    m_server = startProcess("/bin/sh", {"-c", "exec \"$0\" -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>\"$1\"",
-                                        xvfb, numberFile});
+    m_server =
+        startProcess("/bin/sh", {"-c", "exec \"$0\" -displayfd 3 -screen 0 1280x900x24 -nolisten tcp -noreset 3>\"$1\"",
+                                 xvfb, numberFile});
     if (m_server <= 0) return "Xvfb does not start";
     if (!waitFor([&] {
             const std::string number = readFile(numberFile);
