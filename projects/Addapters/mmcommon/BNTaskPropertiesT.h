@@ -51,6 +51,14 @@ inline bn::com::CComBSTR Take(std::u16string& text)
     return taken;
 }
 
+// A text the record keeps as it was read, handed on without a copy (a note of many megabytes is
+// then held once, not twice, while the task takes it); empty rather than null, as above.
+inline bn::com::CComBSTR Take(bn::com::CComBSTR& text)
+{
+    if (!text) return bn::com::CComBSTR(std::u16string_view());
+    return std::move(text);
+}
+
 // The leading number of a stored text, as TextToULong reads it.
 inline LONG NumberOf(const std::u16string& text)
 {
@@ -105,7 +113,8 @@ template <class Traits> struct BNTaskPropertiesT {
     VARIANT_BOOL isTablet = VARIANT_FALSE;
     std::u16string tabletData, noteInk;
     bn::com::CComBSTR groupName;
-    std::u16string name, resources, categories, notes;
+    std::u16string name, resources, categories;
+    bn::com::CComBSTR notes; // as read: a long note is handed on, not copied
     LONG priority = 0;
     DATE start = 0, end = 0;
     double duration = 0;
@@ -221,7 +230,7 @@ void BNTaskPropertiesT<Traits>::LoadFromMindManager(BSTR group, Topic* topic, LO
 
     if (topicNotes) {
         value.Empty();
-        if (SUCCEEDED(topicNotes->get_Rtf(&value))) notes = text(value);
+        if (SUCCEEDED(topicNotes->get_Rtf(&value))) notes = std::move(value);
     }
 
     if (info) {
@@ -376,7 +385,10 @@ template <class Traits> HRESULT BNTaskPropertiesT<Traits>::SaveToMindManager(Top
     if (FAILED(topic->get_Task(&info))) info = nullptr;
     topic->put_Text(CComBSTR(name));
     CComPtr<IMmNotes> topicNotes;
-    if (SUCCEEDED(topic->get_Notes(&topicNotes)) && topicNotes) topicNotes->put_Rtf(CComBSTR(notes));
+    if (SUCCEEDED(topic->get_Notes(&topicNotes)) && topicNotes) {
+        const CComBSTR none(std::u16string_view{});
+        topicNotes->put_Rtf(!notes ? BSTR(none) : BSTR(notes));
+    }
 
     mmobj::WriteHyperlink(topic, hasHyperlink == VARIANT_TRUE, hyperlink, hyperlinkArgs);
 

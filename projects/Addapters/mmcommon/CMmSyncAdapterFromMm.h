@@ -265,7 +265,7 @@ template <class Traits> HRESULT CMmSyncAdapter<Traits>::ReportLeftOut()
 
 template <class Traits> void CMmSyncAdapter<Traits>::KeepMissingPictures(const Record& record)
 {
-    for (const std::u16string& entry : MissingNotePictures(record.notes))
+    for (const std::u16string& entry : MissingNotePictures(record.notes.view()))
         m_missingPictures.push_back(u"\u201C" + record.name + u"\u201D: " + entry);
 }
 

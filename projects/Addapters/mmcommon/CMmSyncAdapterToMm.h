@@ -625,7 +625,7 @@ template <class Traits> std::optional<FreshTopicValues> CMmSyncAdapter<Traits>::
     const MindManagerDuration duration = ToMindManagerDuration(r.duration, r.durationUnit);
     // Only what a topic just added takes in one put: a task with more (ink, a note, a link, task
     // data, attachments) is written value by value.
-    if (r.isTablet == VARIANT_TRUE || !r.notes.empty() || r.hasHyperlink == VARIANT_TRUE || r.priority != 0 ||
+    if (r.isTablet == VARIANT_TRUE || !r.notes.view().empty() || r.hasHyperlink == VARIANT_TRUE || r.priority != 0 ||
         r.start != 0 || r.end != 0 || !r.resources.empty() || !r.categories.empty() || duration.hours != 0 ||
         r.percentComplete < -1 || r.percentComplete > 100)
         return std::nullopt;

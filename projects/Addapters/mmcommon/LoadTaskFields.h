@@ -14,6 +14,10 @@ inline void SetText(std::u16string& to, const bn::com::CComBSTR& value)
 {
     to.assign(value.view());
 }
+inline void SetText(bn::com::CComBSTR& to, bn::com::CComBSTR&& value)
+{
+    to = std::move(value);
+}
 inline void SetText(std::u16string& to, std::u16string value)
 {
     to = std::move(value);
@@ -30,7 +34,7 @@ template <class Record> void LoadTaskFields(Record& r, ITask* task)
     CComPtr<ITaskNote> note;
     if (SUCCEEDED(task->get_Note(&note)) && note) {
         value.Empty();
-        if (SUCCEEDED(note->get_Notes(&value))) SetText(r.notes, value);
+        if (SUCCEEDED(note->get_Notes(&value))) SetText(r.notes, std::move(value));
         value.Empty();
         if (SUCCEEDED(note->GetVectorGraphicsData(&value))) SetText(r.vectorData, value);
     }

@@ -302,7 +302,7 @@ template <class Traits> template <class R> void MmTopicXmlWalk<Traits>::Load(R& 
         CComBSTR rtf;
         if (const CComPtr<Topic> object = TopicOf(topic);
             object && SUCCEEDED(object->get_Notes(&notes)) && notes && SUCCEEDED(notes->get_Rtf(&rtf)))
-            SetText(record.notes, rtf);
+            SetText(record.notes, std::move(rtf));
     }
 
     record.priority = r.priority;

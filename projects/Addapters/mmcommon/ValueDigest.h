@@ -6,6 +6,7 @@
 #include "Addapters/mmcommon/TopicLock.h"
 
 #include <algorithm>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -32,6 +33,12 @@ public:
     {
         for (const char16_t c : t)
             Byte(uint8_t(c & 0xFF)), Byte(uint8_t(c >> 8));
+    }
+    template <class B>
+        requires std::same_as<B, bn::com::CComBSTR>
+    void Text(const B& t)
+    {
+        Text(t.view());
     }
     void Text(const TextDigest& t) { Bytes(t.length), Bytes(t.hash); }
     template <class T> void Bytes(const T& value)
