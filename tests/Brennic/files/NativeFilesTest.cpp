@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <filesystem>
@@ -65,6 +67,21 @@ class NativeFilesTest : public FileCommandsTest
         return name.toUtf8();
     }
 
+    // Attachments of two bytes named `names` added to `topic`.
+    void Attach(CTask* topic, std::initializer_list<const char16_t*> names)
+    {
+        bn::com::CComPtr<IAttachments> attachments;
+        ASSERT_EQ(S_OK, topic->get_Attachments(&attachments));
+        for (const char16_t* name : names) {
+            bn::com::CComPtr<IAttachment> attachment;
+            ASSERT_EQ(S_OK, attachments->Add(&attachment));
+            attachment->put_FileName(bn::com::CComBSTR(name));
+            BYTE bytes[] = {'x', 'y'};
+            attachment->AttachMemBuffer(bytes, sizeof bytes);
+        }
+        app->FireTaskUpdate(topic->InternalGetID()); // what the model tells the adapter
+    }
+
     IBNAdapter* native = nullptr;
 };
 
@@ -96,16 +113,7 @@ TEST_F(NativeFilesTest, SaveAsABareDocumentAsksNamingTheAttachmentsItLeavesOut)
     AddTopic(u"Plain");
     SaveAs("plain.bn");
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
-    CTask* topic = AddTopic(u"Plan");
-    bn::com::CComPtr<IAttachments> attachments;
-    ASSERT_EQ(S_OK, topic->get_Attachments(&attachments));
-    for (const char16_t* name : {u"plan.txt", u"photo.png"}) {
-        bn::com::CComPtr<IAttachment> attachment;
-        ASSERT_EQ(S_OK, attachments->Add(&attachment));
-        attachment->put_FileName(bn::com::CComBSTR(name));
-        BYTE bytes[] = {'x', 'y'};
-        attachment->AttachMemBuffer(bytes, sizeof bytes);
-    }
+    Attach(AddTopic(u"Plan"), {u"plan.txt", u"photo.png"});
     SaveAs("plan.bnp");
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
 
@@ -124,6 +132,55 @@ TEST_F(NativeFilesTest, SaveAsABareDocumentAsksNamingTheAttachmentsItLeavesOut)
     EXPECT_EQ(2u, boxes.shown.size());
     EXPECT_TRUE(std::filesystem::exists(PathOf("plan.xml")));
     EXPECT_EQ("plan.xml", DocName());
+}
+
+// A bare document that gained attachments since its file was chosen: Save asks as Save As does, in
+// words for the document's own file; Cancel writes nothing, OK writes the file, and later saves of
+// the same loss ask no more until more is added. An autosave does not drop what the user was not
+// asked about: it waits, and the status bar says why.
+TEST_F(NativeFilesTest, SaveOfABareDocumentThatGainedAttachmentsAsksFirst)
+{
+    LanguageTranslator english;
+    english.LoadLanguageFile(std::filesystem::path(binDir()) / "Languages" / "English.xml");
+    QMainWindow frame;
+    host.mainWindow = &frame;
+    CTask* plan = AddTopic(u"Plan");
+    SaveAs("plan.bn");
+    const std::string saved = readFile(PathOf("plan.bn"));
+    Attach(plan, {u"plan.txt"});
+    files->OnAutosaveTimer();
+    EXPECT_EQ(saved, readFile(PathOf("plan.bn"))) << "the autosave waited";
+    EXPECT_EQ(QStringLiteral("Not saved automatically: 1 attachment (plan.txt) would be left out of \"plan.bn\". "
+                             "Save (Ctrl+S) to choose what to keep."),
+              frame.statusBar()->currentMessage());
+    EXPECT_TRUE(boxes.shown.empty());
+
+    Answer(MessageAnswer::Cancel);
+    EXPECT_FALSE(files->OnFileSave());
+    EXPECT_EQ(saved, readFile(PathOf("plan.bn")));
+    ASSERT_EQ(1u, boxes.shown.size());
+    EXPECT_EQ("1 attachment (plan.txt) would be left out: \"plan.bn\" cannot keep all the map holds (a BNP document "
+              "keeps it).\n\nSave anyway?",
+              boxes.shown[0]);
+    EXPECT_TRUE(Modified());
+
+    Answer(MessageAnswer::Ok);
+    EXPECT_TRUE(files->OnFileSave());
+    EXPECT_EQ(2u, boxes.shown.size());
+    EXPECT_FALSE(Modified());
+    EXPECT_EQ(QString(), frame.statusBar()->currentMessage());
+    plan->put_Name(bn::com::CComBSTR(u"Renamed"));
+    app->FireTaskUpdate(plan->InternalGetID());
+    EXPECT_TRUE(files->OnFileSave());
+    files->OnAutosaveTimer();
+    EXPECT_EQ(2u, boxes.shown.size()) << "agreed to already";
+    EXPECT_EQ((std::vector<std::string>{"Renamed"}), RootNamesOf("plan.bn"));
+
+    Attach(AddTopic(u"More"), {u"photo.png"});
+    Answer(MessageAnswer::Cancel);
+    EXPECT_FALSE(files->OnFileSave());
+    EXPECT_EQ(3u, boxes.shown.size()) << "more would be lost";
+    host.mainWindow = nullptr;
 }
 
 TEST_F(NativeFilesTest, AfterTheOpenCommandClosingAsksAndYesWritesTheFileBack)

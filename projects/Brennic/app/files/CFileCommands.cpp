@@ -332,8 +332,10 @@ void CFileCommands::CloseDocument()
 void CFileCommands::ForgetRows()
 {
     // The topics the rows showed are gone: nothing of them may stay current, nor what the status
-    // bar said of their file.
+    // bar said of their file, nor a loss agreed to for their file.
     ClearFileNote();
+    m_agreedPath.clear();
+    m_agreedLoss.clear();
     if (!m_pTree) return;
     m_pTree->ClearCurrentTask();
     m_pTree->RefreshTree();
@@ -492,6 +494,9 @@ bool CFileCommands::OnFileSave()
         if (isNew) return OnFileSaveAs();
         const std::u16string file = FileOf(adapter);
         if (const std::optional<bool> asked = AskIfChangedOnDisk(file)) return *asked;
+        // What the document gained since its file was chosen may not fit in it (attachments added to
+        // a bare document): asked as Save As asks.
+        if (!ConfirmWhatSaveLeavesOut(file, adapter)) return false;
         WaitCursor wait;
         const HRESULT hr = adapter->FileSave();
         // An adapter that only imports (QDX) cannot write its own format: save in a native one.

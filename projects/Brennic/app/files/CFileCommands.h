@@ -17,6 +17,7 @@
 #include "Brennic/app/files/DocumentFileRecord.h"
 #include "Brennic/app/files/IOfficeExport.h"
 #include "Brennic/core/IFileCommands.h"
+#include "Brennic/core/SourceLeftOut.h"
 #include "platform/com/Types.h"
 #include "platform/ui/CommandTarget.h"
 #include "platform/ui/Prompts.h"
@@ -141,8 +142,11 @@ class CFileCommands final : public bn::ui::CommandTarget, public IFileCommands, 
     // E_ABORT, nothing written, when the user would rather not lose what the new file leaves out.
     HRESULT WriteWithAdapter(std::u16string_view path, AdapterMatch& match);
     // Asks whether to write `path` through `writer` when that file leaves out what the document's
-    // source holds beyond its topics (CFileCommandsLeftOut.cpp); true when there is nothing to lose.
+    // source holds beyond its topics, or what the file's type cannot hold (CFileCommandsLeftOut.cpp);
+    // true when there is nothing to lose or the user agreed to that very loss into that file before.
     bool ConfirmWhatSaveLeavesOut(std::u16string_view path, IBNAdapter* writer);
+    // What writing `path` through `writer` would leave out that the user has not agreed to lose.
+    std::optional<SourceLeftOut> UnagreedLeftOut(std::u16string_view path, IBNAdapter* writer);
     void SaveToTemplate(VARIANT_BOOL vbSelected);
     // Forgets the current topic and rebuilds the rows after the map was emptied.
     void ForgetRows();
@@ -214,4 +218,7 @@ class CFileCommands final : public bn::ui::CommandTarget, public IFileCommands, 
     std::u16string m_leftOut;
     // What the status bar says of the document's file, while it says it.
     QString m_fileNote;
+    // The file and the loss the user last agreed to at a save: the next save of the same loss into
+    // the same file asks no more, until the document goes.
+    std::u16string m_agreedPath, m_agreedLoss;
 };

@@ -99,6 +99,14 @@ void CFileCommands::OnAutosaveTimer()
         ShowFileNote(Tr(u"sAutosaveSkipped").replace(QStringLiteral("%1"), QString::fromStdU16String(file)));
         return;
     }
+    // Nor is a loss the user has not agreed to (attachments added to a bare document): only a save
+    // that asks may drop them.
+    if (const std::optional<SourceLeftOut> lost = UnagreedLeftOut(file, adapter)) {
+        ShowFileNote(Tr(u"sAutosaveLeavesOut")
+                         .arg(QString::fromStdU16String(std::u16string(FileNamePart(file))),
+                              QString::fromStdU16String(lost->what)));
+        return;
+    }
     WaitCursor wait;
     if (adapter->FileSave() == S_OK) {
         m_app.SetModifiedFlag(false);
