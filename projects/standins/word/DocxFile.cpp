@@ -228,7 +228,12 @@ void Package::paragraph(pugi::xml_node body, const Paragraph& p)
     pugi::xml_node pr = para.append_child("w:pPr");
     setVal(pr.append_child("w:pStyle"), styleIdOf(p.style));
     static const char* const alignments[] = {"left", "center", "right", "both"};
-    if (p.indent > 0) pr.append_child("w:ind").append_attribute("w:left") = std::to_string(p.indent).c_str();
+    if (p.indent > 0 || p.firstLine != 0) {
+        pugi::xml_node ind = pr.append_child("w:ind");
+        if (p.indent > 0) ind.append_attribute("w:left") = std::to_string(p.indent).c_str();
+        if (p.firstLine > 0) ind.append_attribute("w:firstLine") = std::to_string(p.firstLine).c_str();
+        if (p.firstLine < 0) ind.append_attribute("w:hanging") = std::to_string(-p.firstLine).c_str();
+    }
     if (p.alignment != Alignment::Left) setVal(pr.append_child("w:jc"), alignments[int(p.alignment)]);
     pugi::xml_node link;
     const std::u16string* linkTarget = nullptr;

@@ -11,6 +11,8 @@
 #include <QTextList>
 #include <QTextTable>
 
+#include <cmath>
+
 namespace bn::standins::word
 {
 
@@ -88,6 +90,7 @@ Paragraph paragraphOf(const QTextDocument& document, const bn::richtext::ListMar
     // item takes its list's.
     if (const double pixels = format.indent() * document.indentWidth() + format.leftMargin(); pixels > 0)
         paragraph.indent = int(pixels * 15 + 0.5);
+    paragraph.firstLine = int(std::lround(format.textIndent() * 15));
     addListMarker(markers, block, paragraph);
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();

@@ -79,6 +79,7 @@ void WordDocument::typeParagraph()
     next.style = current.style;
     next.alignment = current.alignment;
     next.indent = current.indent;
+    next.firstLine = current.firstLine;
     next.runs.assign(current.runs.begin() + std::ptrdiff_t(m_run), current.runs.end());
     current.runs.erase(current.runs.begin() + std::ptrdiff_t(m_run), current.runs.end());
     paragraphs.insert(paragraphs.begin() + std::ptrdiff_t(m_paragraph + 1), std::move(next));
@@ -103,6 +104,7 @@ void WordDocument::insertParagraphs(std::vector<Paragraph> inserted)
         afterTable = false;
         paragraphs[m_paragraph].alignment = inserted[i].alignment;
         paragraphs[m_paragraph].indent = inserted[i].indent;
+        paragraphs[m_paragraph].firstLine = inserted[i].firstLine;
         for (Run& run : inserted[i].runs)
             insertRun(std::move(run));
     }
@@ -116,6 +118,7 @@ void WordDocument::setParagraphStyle(const std::u16string& style)
     // follows a right-aligned or indented note paragraph is no longer aligned or indented so.
     paragraph.alignment = Alignment::Left;
     paragraph.indent = 0;
+    paragraph.firstLine = 0;
     typing = RunFormat();
 }
 

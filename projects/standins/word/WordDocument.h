@@ -57,7 +57,8 @@ enum class Alignment { Left, Center, Right, Justify };
 struct Paragraph {
     std::u16string style = u"Normal";
     Alignment alignment = Alignment::Left;
-    int indent = 0; // left indent in twips
+    int indent = 0;    // left indent in twips
+    int firstLine = 0; // the first line's indent from there, in twips (below 0: hanging)
     std::vector<Run> runs;
     std::shared_ptr<const Table> table; // a table standing in the paragraph's place; it has no runs then
 };

@@ -329,12 +329,12 @@ TEST_F(WordExportTest, NoteListsKeepTheirMarkers)
     EXPECT_EQ(xml, "360");
 }
 
-// A note's paragraphs keep their alignment and left indent; the heading after a note keeps its own
-// (its style's), whatever the note's last paragraph had.
+// A note's paragraphs keep their alignment, left and first-line indents (a hanging one too); the
+// heading after a note keeps its own (its style's), whatever the note's last paragraph had.
 TEST_F(WordExportTest, NoteIndentsAndAlignmentStayInTheNote)
 {
     Build(R"json({"tasks": [{"name": "A", "note": {"rtf":
-      "{\\rtf1\\ansi\\pard\\li567 ten\\par\\pard\\li1440 inch\\par\\pard plain\\par\\pard\\qr\\li300 right\\par}"}},
+      "{\\rtf1\\ansi\\pard\\li567 ten\\par\\pard\\li1440 inch\\par\\pard plain\\par\\pard\\qr\\li300 right\\par\\pard\\fi720 first\\par\\pard\\li720\\fi-360 hang\\par}"}},
       {"name": "B"}]})json");
     Export(0, 0, 0);
     const pugi::xml_document xml = ReadPackageXml(SavedDocuments(".docx").front(), "word/document.xml");
@@ -346,13 +346,19 @@ TEST_F(WordExportTest, NoteIndentsAndAlignmentStayInTheNote)
         const char* text;
         const char* indent;
         const char* alignment;
+        const char* firstLine;
+        const char* hanging;
     } cases[] = {
-        {"ten", "567", ""}, {"inch", "1440", ""}, {"plain", "", ""}, {"right", "300", "right"}, {"B", "", ""},
+        {"ten", "567", "", "", ""},   {"inch", "1440", "", "", ""},  {"plain", "", "", "", ""},
+        {"right", "300", "right", "", ""}, {"first", "", "", "720", ""}, {"hang", "720", "", "", "360"},
+        {"B", "", "", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(property(c.text, "w:ind/@w:left"), c.indent);
         EXPECT_EQ(property(c.text, "w:jc/@w:val"), c.alignment);
+        EXPECT_EQ(property(c.text, "w:ind/@w:firstLine"), c.firstLine);
+        EXPECT_EQ(property(c.text, "w:ind/@w:hanging"), c.hanging);
     }
 }
 
