@@ -4,6 +4,7 @@
 // component that instantiates the adapter.
 #pragma once
 #include "Addapters/mmcommon/AttachmentFileNames.h"
+#include "Addapters/mmcommon/AttachmentRecordNames.h"
 #include "Addapters/mmcommon/CMmSyncAdapter.h"
 #include "Addapters/mmcommon/LoadTaskFields.h"
 #include "Addapters/mmcommon/TaskReads.h"
@@ -301,9 +302,14 @@ template <class Traits> std::optional<HRESULT> CMmSyncAdapter<Traits>::SaveOverO
         const UINT why = held.size() != 1          ? IDS_MAPS_NOT_KEPT
                          : m_keptMaps[held[0]].why ? m_keptMaps[held[0]].why
                                                    : IDS_MAP_NOT_COPIED;
+        // Named from the tasks' records where the version keeps them (they follow MindManager's edits),
+        // else as the map came over.
         std::vector<std::u16string> attachments;
-        for (size_t k : held)
-            attachments.insert(attachments.end(), m_keptMaps[k].attachments.begin(), m_keptMaps[k].attachments.end());
+        for (size_t k : held) {
+            std::vector<std::u16string> names = m_keptMaps[k].attachments;
+            if constexpr (Traits::attachments) names = AttachmentRecordNames(m_keptMaps[k].root);
+            attachments.insert(attachments.end(), names.begin(), names.end());
+        }
         ForgetOpenedMap();
         const HRESULT hr = SaveTreeToNewMap(bsFileName);
         return FAILED(hr) ? hr : Fail(S_FALSE, why, mmadapter::SavedFromTree(attachments));

@@ -1818,7 +1818,8 @@ TYPED_TEST(MmWindowGone, ASaveAfterMindManagerWentAwayKeepsTheMapsAuthorAndComme
 
 // A map never saved in MindManager, with attachments on its topics, in step; MindManager killed and
 // the map saved by Ctrl+S as a MindManager map: its topics are written into a new map, and the window
-// says plainly why and what that map could not keep, the attachments by name.
+// says plainly why and what that map could not keep, the attachments by name: one attached in
+// MindManager while in step too, where the version keeps records of a topic's attachments.
 TYPED_TEST(MmWindowGone, ASaveAfterMindManagerWentAwayOfAMapNeverSavedThereSaysWhatItLost)
 {
     auto map = this->AddMap(u"Map");
@@ -1827,13 +1828,23 @@ TYPED_TEST(MmWindowGone, ASaveAfterMindManagerWentAwayOfAMapNeverSavedThereSaysW
     TestFixture::Attach(Sub(Central(map), 1), this->dir + "/report.txt", "report");
     TestFixture::Attach(Sub(Central(map), 2), this->dir + "/budget.txt", "budget");
     this->ConnectProgram(false);
+    TestFixture::Attach(Sub(Central(map), 1), this->dir + "/late.txt", "late");
+    const auto records = [&] {
+        CComPtr<IMMAttachments> held;
+        LONG count = 0;
+        if (CTask* a = this->RowNamed("A"); a && SUCCEEDED(a->get_MMAttachments(&held)) && held) held->Count(&count);
+        return count;
+    };
+    for (int i = 0; i < 100 && TypeParam::attachments && records() < 2; ++i)
+        QTest::qWait(20);
+    const char* named = TypeParam::attachments ? "Nor are the attachments of its topics: report.txt, late.txt, budget.txt."
+                                               : "Nor are the attachments of its topics: report.txt, budget.txt.";
     std::vector<std::string> shown;
     const std::string saved = this->KillAndSaveMapByKeys("B", "B typed", "kept.mmap", shown);
     ASSERT_EQ(1u, shown.size());
     EXPECT_NE(std::string::npos, shown[0].find("went away before this map was saved there")) << shown[0];
     EXPECT_NE(std::string::npos, shown[0].find("saved from what this program shows: its relationships")) << shown[0];
-    EXPECT_NE(std::string::npos, shown[0].find("Nor are the attachments of its topics: report.txt, budget.txt."))
-        << shown[0];
+    EXPECT_NE(std::string::npos, shown[0].find(named)) << shown[0];
     EXPECT_NE(std::string::npos, saved.find("PlainText=\"B typed\""));
 }
 
