@@ -2,8 +2,11 @@
 // of 100 MiB, against the floor of the same map with one attachment, read through the MindManager 6
 // adapter and the stand-in it starts (both registered into a registry of the benchmark's own). Each
 // runs RUNS times (5 by default, at least 5), the median counts. Goal: the 40 attachments within 3
-// times the one: the entry is unpacked and hashed once, not once an attachment (it took 28 times as
-// long: 78.7 s against 2.8 s).
+// times the one: the entry is unpacked once, not once an attachment (it took 28 times as long: 78.7 s
+// against 2.8 s). Later its unpacked copy was copied and flushed into each attachment's temporary
+// file and read into a block of its own before it was found equal (7.25 times: 15.9 s against
+// 2.2 s); now those files are read-only links to that copy, and a file of bytes held already is
+// compared as it is read (1.51 times: 3.5 s against 2.3 s).
 #include "BenchMedian.h"
 #include "BenchSupport.h"
 

@@ -424,8 +424,10 @@ TEST_F(Bndoc, AMapOfADocumentKeepsItsCollapsedBranchesAndNamesSeveralRoots)
 }
 
 // A map of some KB whose thirty attachments name one entry of 16 MiB: the program holds its bytes
-// once (within 400 MB, where a copy each took 500). Attachments whose entry is missing are
-// left out, all of them named or counted, and those after them kept.
+// once (within 400 MB, where a copy each took 500). Every attachment holds its entry's bytes, also
+// where another entry is named by several, and no temporary file of the adapter or the stand-in
+// stays. Attachments whose entry is missing are left out, all of them named or counted, and those
+// after them kept.
 TEST_F(Bndoc, AttachmentsOfOneEntryShareItAndThoseLeftOutAreAllNamed)
 {
     using namespace bn::standins::mm::testing;
@@ -437,25 +439,46 @@ TEST_F(Bndoc, AttachmentsOfOneEntryShareItAndThoseLeftOutAreAllNamed)
     std::string list;
     int index = 0;
     for (int i = 0; i < 30; ++i, ++index) list += attachment(index, "big" + std::to_string(i) + ".bin", "BIG.bin");
+    for (int i = 0; i < 3; ++i, ++index) list += attachment(index, "other" + std::to_string(i) + ".bin", "OTHER.bin");
     for (int i = 0; i < 12; ++i, ++index) list += attachment(index, "gone" + std::to_string(i) + ".bin", "NONE.bin");
     list += attachment(index, "last.txt", "LAST.bin");
     constexpr size_t kEntry = 16u << 20;
+    const std::string big(kEntry, 'x'), other(2u << 20, 'y');
     const std::string map = dir + "/shared.mmap";
     ASSERT_TRUE(writeZip(map, {{"Document.xml", mapXml(centralXml("<ap:AttachmentGroup>" + list + "</ap:AttachmentGroup>"))},
-                               {"bin/BIG.bin", std::string(kEntry, 'x')},
+                               {"bin/BIG.bin", big},
+                               {"bin/OTHER.bin", other},
                                {"bin/LAST.bin", "last"}}));
-
+    // The stand-in's own temporary files go into a folder of the test's.
+    const std::string tmp = dir + "/tmp";
+    std::filesystem::create_directory(tmp);
+    const char* previousTmp = std::getenv("TMPDIR");
+    const std::string keptTmp = previousTmp ? previousTmp : "";
+    setenv("TMPDIR", tmp.c_str(), 1);
     const ProcessRun r = bndoc({"dump", map});
+    killAndReapChildren();
+    previousTmp ? setenv("TMPDIR", keptTmp.c_str(), 1) : unsetenv("TMPDIR");
     ASSERT_EQ(0, r.status) << r.err;
     const QJsonArray kept = parse(r.out)["tasks"].toArray()[0].toObject()["attachments"].toArray();
-    ASSERT_EQ(31, kept.size());
+    ASSERT_EQ(34, kept.size());
     EXPECT_EQ(kEntry, size_t(kept[29].toObject()["size"].toInteger()));
-    EXPECT_EQ("last.txt", kept[30].toObject()["name"].toString().toStdString());
+    EXPECT_EQ("last.txt", kept[33].toObject()["name"].toString().toStdString());
+    const auto sha = [](const std::string& bytes) {
+        return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha256).toHex();
+    };
+    for (int i = 0; i < 34; ++i)
+        EXPECT_EQ(sha(i < 30 ? big : i < 33 ? other : "last"), kept[i].toObject()["sha256"].toString().toLatin1()) << i;
     EXPECT_NE(std::string::npos, r.err.find("left out: gone0.bin, gone1.bin, gone2.bin, gone3.bin, gone4.bin, "
                                             "gone5.bin, gone6.bin, gone7.bin, gone8.bin, gone9.bin, and 2 more"))
         << r.err;
     EXPECT_LT(r.peakKb / 1024, 400 * kPeakSlack);
-    killAndReapChildren();
+    std::vector<std::string> left;
+    for (const std::string& folder : {tmp, std::string(std::getenv("XDG_DATA_HOME")) + "/Corvane/Brennic Pro/temp"}) {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(folder, ec))
+            if (!e.is_directory()) left.push_back(e.path().string());
+    }
+    EXPECT_EQ(std::vector<std::string>{}, left) << "temporary files left behind";
 }
 
 // A map of some hundred KB whose twelve attachments each unpack to 64 MiB of zeros, in entries of

@@ -6,6 +6,7 @@
 #include "platform/com/Bstr.h"
 
 #include <cstddef>
+#include <istream>
 #include <memory>
 
 class AttachmentBytes {
@@ -16,6 +17,12 @@ public:
     // bytes already, those (and `data` is freed). Throws std::bad_alloc, `data` freed, when even the
     // bookkeeping finds no memory.
     static AttachmentBytes Share(HGLOBAL data, size_t size);
+
+    // Reads `size` bytes from `in` (a file's): the block of an attachment holding the same bytes
+    // when one does, compared piece by piece as they are read, so that bytes held already take no
+    // second block even for a moment; else a block of their own, shared as by Share.
+    enum class ReadResult { Read, NoMemory, Unreadable };
+    static ReadResult Read(std::istream& in, size_t size, AttachmentBytes& bytes);
 
     const void* Data() const;
     size_t Size() const;

@@ -45,8 +45,13 @@ CAttachment::~CAttachment()
 
 void CAttachment::SetData(HGLOBAL data, size_t size)
 {
-    m_bytes = AttachmentBytes::Share(data, size); // when this throws, the bytes held so far stay
-    m_nSize = data ? LONG(size) : 0;
+    SetBytes(AttachmentBytes::Share(data, size)); // when this throws, the bytes held so far stay
+}
+
+void CAttachment::SetBytes(AttachmentBytes bytes)
+{
+    m_bytes = std::move(bytes);
+    m_nSize = LONG(m_bytes.Size());
     m_bTempStale = true;
 }
 
@@ -144,16 +149,17 @@ HRESULT CAttachment::Reload()
         const std::uintmax_t length = std::filesystem::file_size(path, ec);
         if (ec) return E_ACCESSDENIED;
         if (length > MaxFileSize) return E_FAIL;
-        HGLOBAL data = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, size_t(length));
-        if (!data) {
+        AttachmentBytes bytes;
+        switch (AttachmentBytes::Read(in, size_t(length), bytes)) {
+        case AttachmentBytes::ReadResult::NoMemory:
             SetData(nullptr, 0);
             return E_FAIL;
+        case AttachmentBytes::ReadResult::Unreadable:
+            return E_ACCESSDENIED;  // the bytes held so far stay
+        case AttachmentBytes::ReadResult::Read:
+            break;
         }
-        if (length > 0 && !in.read(static_cast<char*>(data), std::streamsize(length))) {
-            GlobalFree(data);  // the bytes held so far stay
-            return E_ACCESSDENIED;
-        }
-        SetData(data, size_t(length));
+        SetBytes(std::move(bytes));
         if (m_dtModified == 0) {
             const auto written = std::filesystem::last_write_time(path, ec);
             if (!ec) {

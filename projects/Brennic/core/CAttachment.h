@@ -46,6 +46,7 @@ private:
     ~CAttachment();
     // Takes `data` (`size` bytes from GlobalAlloc, or none) over; may throw std::bad_alloc.
     void SetData(HGLOBAL data, size_t size);
+    void SetBytes(AttachmentBytes bytes);
     // Writes all bytes to `file`, replacing it; false when it cannot be written.
     bool WriteTo(const std::filesystem::path& file) const;
 

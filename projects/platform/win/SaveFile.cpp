@@ -376,4 +376,41 @@ int SaveFile::write(const std::string& path, const void* data, size_t size, mode
     return file.commit();
 }
 
+int SaveFile::replaceByLink(const std::string& path, const std::string& from)
+{
+    struct stat target {}, source {};
+    if (path.empty()) return EINVAL;
+    if (::lstat(path.c_str(), &target) != 0 || ::stat(from.c_str(), &source) != 0) return errno;
+    if (!S_ISREG(target.st_mode) || !S_ISREG(source.st_mode) || target.st_nlink != 1) return EINVAL;
+    if (target.st_dev != source.st_dev) return EXDEV;
+    if (target.st_uid != source.st_uid || target.st_gid != source.st_gid ||
+        (target.st_mode & 07777 & ~mode_t(0222)) != (source.st_mode & 07777))
+        return EPERM;
+    const fs::path targetPath(path);
+    const std::string folder = folderOf(targetPath);
+    // The tests a save would meet: a write-protected file is not replaced, nor one in a folder that
+    // may not be written.
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 ||
+        ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return errno;
+    std::mt19937_64 random(std::random_device{}());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        // Named as a save's temporary file: one a killed process left goes with the next save.
+        const std::string temporary = folder + "/" + temporaryName(targetPath.filename().string(), random);
+        if (::link(from.c_str(), temporary.c_str()) != 0) {
+            if (errno == EEXIST) continue;
+            return errno;
+        }
+        if (::rename(temporary.c_str(), path.c_str()) != 0) {
+            const int rc = errno;
+            ::unlink(temporary.c_str());
+            return rc;
+        }
+        syncFolder(folder);
+        removeRecoveryCopies(path);
+        return 0;
+    }
+    return EEXIST;
+}
+
 } // namespace bn::win

@@ -60,6 +60,13 @@ public:
 
     // A whole content in one call: open, write, commit.
     static int write(const std::string& path, const void* data, size_t size, mode_t newFileMode = 0666);
+    // Replaces the file at `path` by a new hard link to `from` (a complete file, flushed already),
+    // renamed over it as a rename-save's file is: nothing is written. Only where the link is the
+    // file such a save would leave but read-only, so that nothing written through it reaches
+    // `from`: `path` is a writable plain file (no symbolic link) with no other link, in a writable
+    // folder on the file system of `from`, of the owner and group of `from`, and the mode of `from`
+    // is its mode without write permission. 0, or an errno value with the file at `path` untouched.
+    static int replaceByLink(const std::string& path, const std::string& from);
 
 private:
     int openTemporary(const std::string& folder, const struct stat* existing, mode_t newFileMode);

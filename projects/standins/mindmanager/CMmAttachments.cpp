@@ -34,13 +34,28 @@ std::string lacking(const MapAttachment& a)
     return "The attachment \"" + com::utf16ToUtf8(a.name) + "\" has no content: its map file lacks it.";
 }
 
-// Saves the bytes as `path`, a piece at a time as packed bytes unpack (or copied from where they
-// were unpacked before, for bytes saved again): 0 or an errno value.
+// Whether `path` is an empty plain file: one made to receive bytes, as a client's temporary copy is.
+bool emptyFile(const std::string& path)
+{
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
+}
+
+// Saves the bytes as `path`, a piece at a time as packed bytes unpack, or from where they were
+// unpacked before, for bytes saved again. An empty file made for them becomes a read-only link to
+// that unpacked copy where it can (nothing is written); a file with content, a document saved
+// over, gets a copy of its own and keeps its mode. 0 or an errno value.
 int saveBytes(const std::string& path, const AttachmentBytes& bytes, mode_t newFileMode = 0666)
 {
+    if (const UnpackedCopies::Opened copy = UnpackedCopies::instance().open(bytes); copy.fd() >= 0) {
+        if (emptyFile(path) && win::SaveFile::replaceByLink(path, copy.file()) == 0) return 0;
+        win::SaveFile save;
+        if (const int e = save.open(path, newFileMode); e != 0) return e;
+        if (copy.copyTo(save.fd())) return save.commit();
+        // A copy that broke off is discarded; the bytes are unpacked afresh.
+    }
     win::SaveFile save;
     if (const int e = save.open(path, newFileMode); e != 0) return e;
-    if (UnpackedCopies::instance().copyTo(bytes, save.fd())) return save.commit();
     int failed = 0;
     const bool whole = bytes.read([&](const uint8_t* data, size_t size) {
         if (!win::writeAll(save.fd(), data, size)) failed = errno ? errno : EIO;

@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
+#include <zlib.h>
 
 namespace bn::standins::mm
 {
@@ -75,8 +77,15 @@ bool UnpackedCopies::make(Copy& copy)
     bool written = entry && AttachmentBytes::packed(entry).read([&](const uint8_t* data, size_t size) {
         return win::writeAll(fd, data, size);
     });
+    // Flushed once here: the files linked to it later are then as a save leaves them. Read-only, as
+    // they are: nothing is written into it through them.
+    written = written && ::fsync(fd) == 0 && ::fchmod(fd, 0400) == 0;
     struct stat st{};
     written = written && ::fstat(fd, &st) == 0;
+    // Dated a second back: a write through a link to it, however soon, dates it anew and shows.
+    struct timespec times[2] = {st.st_atim, st.st_mtim};
+    times[1].tv_sec -= 1;
+    written = written && ::futimens(fd, times) == 0;
     ::close(fd);
     if (!written) {
         ::unlink(file.c_str());
@@ -84,34 +93,64 @@ bool UnpackedCopies::make(Copy& copy)
     }
     copy.file = std::move(file);
     copy.inode = st.st_ino;
-    copy.size = st.st_size;
+    copy.modified = times[1];
+    return true;
+}
+
+bool UnpackedCopies::intact(Copy& copy, int fd, const zip::StoredEntry& entry)
+{
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || st.st_ino != copy.inode || uint64_t(st.st_size) != entry.info.uncompressedSize)
+        return false;
+    if (st.st_mtim.tv_sec == copy.modified.tv_sec && st.st_mtim.tv_nsec == copy.modified.tv_nsec) return true;
+    // Dated anew (a client gave a saved file the attachment's date, or wrote into it): used while it
+    // still holds the entry's bytes.
+    std::vector<uint8_t> piece(size_t(1) << 20);
+    uLong crc = crc32(0, nullptr, 0);
+    for (;;) {
+        const ssize_t got = ::read(fd, piece.data(), piece.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) break;
+        crc = crc32(crc, piece.data(), uInt(got));
+    }
+    if (uint32_t(crc) != entry.info.crc || ::lseek(fd, 0, SEEK_SET) != 0) return false;
     copy.modified = st.st_mtim;
     return true;
 }
 
-bool UnpackedCopies::copyTo(const AttachmentBytes& bytes, int fd)
+UnpackedCopies::Opened UnpackedCopies::open(const AttachmentBytes& bytes)
 {
     const std::shared_ptr<const zip::StoredEntry>& entry = bytes.storedEntry();
-    if (!entry || entry->info.uncompressedSize < kSmallest) return false;
+    if (!entry || entry->info.uncompressedSize < kSmallest) return {};
     std::lock_guard<std::mutex> guard(lock_);
     dropGone();
     Copy& copy = copies_[entry.get()];
-    if (copy.entry.expired()) copy = Copy{entry};
-    if (++copy.saves < 2) return false;
-    if (copy.file.empty() && !make(copy)) return false;
-    const int from = ::open(copy.file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (from < 0) return false;
+    if (copy.entry.expired()) {
+        copy = Copy{};
+        copy.entry = entry;
+    }
+    if (++copy.saves < 2) return {};
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (copy.file.empty() && !make(copy)) return {};
+        const int fd = ::open(copy.file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0 && intact(copy, fd, *entry)) return Opened(fd, copy.file);
+        if (fd >= 0) ::close(fd);
+        ::unlink(copy.file.c_str());
+        copy.file.clear();
+    }
+    return {};
+}
+
+UnpackedCopies::Opened::~Opened()
+{
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool UnpackedCopies::Opened::copyTo(int to) const
+{
     struct stat st{};
-    // The file as it was made: anything else (changed by another program) is not copied.
-    const bool same = ::fstat(from, &st) == 0 && st.st_ino == copy.inode && st.st_size == copy.size &&
-                      st.st_mtim.tv_sec == copy.modified.tv_sec && st.st_mtim.tv_nsec == copy.modified.tv_nsec &&
-                      uint64_t(st.st_size) == entry->info.uncompressedSize;
-    const off_t start = ::lseek(fd, 0, SEEK_CUR);
-    const bool copied = same && start >= 0 && copyFile(from, fd, st.st_size);
-    ::close(from);
-    // Nothing of a copy that broke off stays for the caller's own unpacking to follow.
-    if (!copied && start >= 0 && (::ftruncate(fd, start) != 0 || ::lseek(fd, start, SEEK_SET) != start)) return false;
-    return copied;
+    return fd_ >= 0 && ::fstat(fd_, &st) == 0 && copyFile(fd_, to, st.st_size);
 }
 
 } // namespace bn::standins::mm

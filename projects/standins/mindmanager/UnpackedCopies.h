@@ -1,8 +1,9 @@
 // Unpacked copies of the attachment entries that are saved to files more than once (an entry that
 // many attachments name, each saved in turn for a client): the second save of an entry unpacks it
-// into a file of this process's own, and that save and every later one copy that file, so an entry
-// is unpacked at most twice however often it is saved. A copy goes when its map lets go of the
-// entry, and all of them when the process ends.
+// into a file of this process's own, and that save and every later one take that file, so an entry
+// is unpacked at most twice however often it is saved. A save into an empty file made for the bytes
+// takes it as a read-only hard link where it can (nothing is written then), other saves as a copy.
+// A copy goes when its map lets go of the entry, and all of them when the process ends.
 #pragma once
 #include "standins/mindmanager/AttachmentBytes.h"
 
@@ -11,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 
 namespace bn::standins::mm
 {
@@ -24,9 +26,31 @@ class UnpackedCopies
     // Entries smaller than this unpack too fast to be worth a copy.
     static constexpr uint64_t kSmallest = uint64_t(1) << 20;
 
-    // Writes the bytes, packed in a map's entry, into `fd` from their copy; false when they have
-    // none (the first save of them, small bytes, or bytes held unpacked): the caller unpacks them.
-    bool copyTo(const AttachmentBytes& bytes, int fd);
+    // An unpacked copy open for reading at its start, with its path; none (fd -1) for bytes that
+    // have none (the first save of them, small bytes, or bytes held unpacked): the caller unpacks
+    // them.
+    class Opened
+    {
+      public:
+        Opened() = default;
+        Opened(int fd, std::string file) : fd_(fd), file_(std::move(file)) {}
+        Opened(Opened&& other) noexcept : fd_(std::exchange(other.fd_, -1)), file_(std::move(other.file_)) {}
+        Opened& operator=(Opened&&) = delete;
+        ~Opened();
+        int fd() const { return fd_; }
+        const std::string& file() const { return file_; }
+        // Writes all of the copy into `to` from its position on; false when it breaks off.
+        bool copyTo(int to) const;
+
+      private:
+        int fd_ = -1;
+        std::string file_;
+    };
+
+    // The copy of the bytes, packed in a map's entry, for a save of them, made at their second save.
+    // A copy changed since it was made (written through a link to it, say) is used only while it
+    // still holds the entry's bytes, and made again otherwise.
+    Opened open(const AttachmentBytes& bytes);
 
   private:
     struct Copy {
@@ -34,12 +58,13 @@ class UnpackedCopies
         int saves = 0;
         std::string file; // empty until made
         ino_t inode = 0;
-        off_t size = 0;
         struct timespec modified{};
     };
     UnpackedCopies() = default;
     // The copy's file, made when there is none; false when it cannot be made.
     bool make(Copy& copy);
+    // Whether `fd`, open on the copy's file, holds the entry's bytes.
+    static bool intact(Copy& copy, int fd, const zip::StoredEntry& entry);
     void dropGone();
 
     std::mutex lock_;

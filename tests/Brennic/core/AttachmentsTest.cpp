@@ -282,6 +282,46 @@ TEST_F(AttachmentTest, EqualBytesAreHeldOnce)
     GlobalFree(copy);
 }
 
+// A file whose bytes an attachment holds already is compared with them as it is read, and takes
+// no block of its own even for a moment (a map may name one entry of 100 MiB from many
+// attachments). One that differs, in its first piece, after some pieces or in its last byte, holds
+// its own bytes whole.
+TEST_F(AttachmentTest, AFileOfBytesHeldAlreadyTakesNoSecondBlockWhileRead)
+{
+    std::string bytes(32u << 20, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char('a' + i * 7919 % 26);
+    CComPtr<CAttachment> held = AddAttachment(u"held", bytes);
+    const fs::path same = fs::path(data) / "same.bin";
+    WriteFile(same, bytes);
+    CComPtr<CAttachment> reader = AddAttachment(u"", "");
+    reader->put_FileName(CComBSTR(same.string()));
+    const pid_t child = fork();
+    if (child == 0) {
+        std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+        const long before = StatusKb("VmHWM:");
+        const HRESULT hr = reader->Reload();
+        const long grown = StatusKb("VmHWM:") - before;
+        _exit(hr != S_OK ? 1 : !reader->Bytes().Shares(held->Bytes()) ? 2 : grown >= 8 * 1024 ? 3 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
+
+    for (const size_t at : {size_t(0), (size_t(3) << 20) + 5, bytes.size() - 1}) {
+        SCOPED_TRACE(at);
+        std::string changed = bytes;
+        changed[at] = '!';
+        const fs::path file = fs::path(data) / ("changed" + std::to_string(at));
+        WriteFile(file, changed);
+        CComPtr<CAttachment> other = AddAttachment(u"", "");
+        other->put_FileName(CComBSTR(file.string()));
+        ASSERT_EQ(S_OK, other->Reload());
+        EXPECT_FALSE(other->Bytes().Shares(held->Bytes()));
+        EXPECT_TRUE(std::string(static_cast<const char*>(other->Bytes().Data()), other->Bytes().Size()) == changed);
+    }
+}
+
 TEST_F(AttachmentTest, OpenWritesOneTempCopyPerAttachment)
 {
     CComPtr<CAttachment> first = AddAttachment(u"c:\\one\\plan.txt", "first");

@@ -109,6 +109,43 @@ TEST_F(SaveFileTest, FilesARenameWouldNotKeepAreWrittenInPlace)
     EXPECT_EQ(2u, statOf(PathOf("a.bn")).st_nlink);
 }
 
+// A file replaced by a link to another takes its content without a byte written, read-only; where
+// the link would not be the file a save leaves (another mode, another name sharing the file, a
+// symbolic link, none there) the target stays as it was.
+TEST_F(SaveFileTest, AFileIsReplacedByALinkOnlyWhereTheLinkLooksLikeASavedFile)
+{
+    const std::string from = PathOf("unpacked");
+    writeText(from, "new content");
+    ::chmod(from.c_str(), 0400);
+    writeText(PathOf("shared"), "old");
+    fs::create_hard_link(PathOf("shared"), PathOf("other-name"));
+    writeText(PathOf("readable"), "old");
+    ::chmod(PathOf("readable").c_str(), 0644);
+    fs::create_symlink(PathOf("readable"), PathOf("symlink"));
+    const struct {
+        const char* name;
+        int error;
+    } refused[] = {{"shared", EINVAL}, {"readable", EPERM}, {"symlink", EINVAL}, {"missing", ENOENT}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.error, SaveFile::replaceByLink(PathOf(c.name), from));
+        if (c.error != ENOENT) {
+            EXPECT_EQ("old", readText(PathOf(c.name)));
+        }
+    }
+
+    const std::string target = PathOf("copy");
+    writeText(target, "");
+    ::chmod(target.c_str(), 0600);
+    ASSERT_EQ(0, SaveFile::replaceByLink(target, from));
+    EXPECT_EQ("new content", readText(target));
+    EXPECT_EQ(statOf(from).st_ino, statOf(target).st_ino);
+    EXPECT_EQ(0400u, statOf(target).st_mode & 07777);
+    EXPECT_EQ((std::vector<std::string>{"copy", "other-name", "readable", "shared", "symlink", "unpacked"}),
+              filesIn(dir))
+        << "no temporary file stays";
+}
+
 TEST_F(SaveFileTest, PermissionsHoldAsForAnInPlaceWrite)
 {
     writeText(PathOf("protected.bn"), "keep me");

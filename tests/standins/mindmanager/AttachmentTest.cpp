@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace bn::standins::mm;
 using bn::com::CComBSTR;
@@ -123,8 +125,11 @@ TEST(Attachments, NamesIndexesSavingAndOpening)
 } // namespace
 
 // An attachment is packed as it is added, and saved again and again (as one entry that many
-// attachments name is, once for each) it comes out whole every time: the first save unpacks it,
-// the later ones copy what the second unpacked.
+// attachments name is, once for each) it comes out whole every time: the first save unpacks it, the
+// second unpacks it into a copy of the stand-in's own, and later ones take that copy: as a
+// read-only link into an empty file made for them (as a client's temporary copies are), copied into
+// any other. A saved link written into or dated anew leaves later saves whole. Another entry of
+// the same size saved in between keeps its own bytes.
 TEST(Attachments, AnAttachmentSavedManyTimesComesOutWholeEachTime)
 {
     Fixture f;
@@ -132,13 +137,46 @@ TEST(Attachments, AnAttachmentSavedManyTimesComesOutWholeEachTime)
     uint32_t x = 7;
     for (size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = i % 3 ? char('0' + ((x = x * 1664525u + 1013904223u) >> 24) % 10) : ' ';
-    CComPtr<IMmAttachment> added;
+    std::string others = bytes;
+    others[others.size() - 1] = '!';
+    CComPtr<IMmAttachment> added, other;
     ASSERT_EQ(f.attachments->Add(CComBSTR(f.file("digits.txt", bytes)), &added), S_OK);
+    ASSERT_EQ(f.attachments->Add(CComBSTR(f.file("others.txt", others)), &other), S_OK);
     ASSERT_NE(f.map->doc.central().attachments[0].bytes.stored(), nullptr) << "held packed";
-    for (int i = 0; i < 4; ++i) {
-        SCOPED_TRACE(i);
-        const std::string saved = f.dir + "/saved" + std::to_string(i) + ".txt";
-        ASSERT_EQ(added->SaveAs(CComBSTR(saved)), S_OK);
-        EXPECT_TRUE(bn::test::readFile(saved) == bytes);
+    struct stat tmp{}, here{};
+    const bool oneDisk = ::stat(std::filesystem::temp_directory_path().c_str(), &tmp) == 0 &&
+                         ::stat(f.dir.c_str(), &here) == 0 && tmp.st_dev == here.st_dev;
+    int saves = 0;
+    const auto save = [&](IMmAttachment* attachment, const std::string& expected, bool made) {
+        const std::string path = f.dir + "/saved" + std::to_string(saves++) + ".txt";
+        if (made) ::close(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600));
+        EXPECT_EQ(attachment->SaveAs(CComBSTR(path)), S_OK) << path;
+        EXPECT_TRUE(bn::test::readFile(path) == expected) << path;
+        struct stat st{};
+        ::stat(path.c_str(), &st);
+        return std::make_pair(path, st);
+    };
+    const auto first = save(added, bytes, true), second = save(added, bytes, true);
+    save(other, others, true);
+    save(other, others, true);
+    const auto third = save(added, bytes, true), fresh = save(added, bytes, false);
+    EXPECT_EQ(1u, first.second.st_nlink) << "unpacked into";
+    EXPECT_EQ(1u, fresh.second.st_nlink) << "a file of its own";
+    if (oneDisk) {
+        EXPECT_EQ(second.second.st_ino, third.second.st_ino);
+        EXPECT_EQ(0400u, third.second.st_mode & 07777);
+    }
+
+    ::chmod(second.first.c_str(), 0600);
+    std::fstream(second.first, std::ios::in | std::ios::out | std::ios::binary).seekp(10) << "XXXX";
+    const auto afterWrite = save(added, bytes, true);
+    if (oneDisk) {
+        EXPECT_NE(afterWrite.second.st_ino, second.second.st_ino) << "unpacked anew";
+    }
+    const timespec longAgo[2] = {{1000000, 0}, {1000000, 0}};
+    ASSERT_EQ(0, ::utimensat(AT_FDCWD, afterWrite.first.c_str(), longAgo, 0));
+    const auto afterDate = save(added, bytes, true);
+    if (oneDisk) {
+        EXPECT_EQ(afterWrite.second.st_ino, afterDate.second.st_ino) << "its bytes held: kept";
     }
 }
