@@ -20,7 +20,11 @@ namespace
 // A package holding `styles` as its styles part, in a file of this process's own.
 std::string templateWith(const uint8_t* styles, size_t size)
 {
-    static const std::string path = "/tmp/fuzz_word_template_" + std::to_string(getpid()) + ".dotx";
+    static const struct Scratch {
+        std::string path = "/tmp/fuzz_word_template_" + std::to_string(getpid()) + ".dotx";
+        ~Scratch() { unlink(path.c_str()); }
+    } scratch;
+    const std::string& path = scratch.path;
     zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
     zip_fileinfo info{};
     if (!zip) std::abort();
