@@ -56,13 +56,14 @@ template <class Traits> class MmTopicXmlWalk
     {
         bn::com::CComBSTR xml;
         if (!top || FAILED(top->get_Xml(&xml))) return false;
-        // The text is let go as soon as the parser has its own copy, unless it is kept (a text too
-        // long to keep is let go then too: it is not held beside the parser's copy and the records).
-        std::string utf8 = bn::com::utf16ToUtf8(xml.view());
-        if (!keepText || xml.view().size() > kMaxKeptText) xml.Empty();
+        // The parser takes its own copy in UTF-8. A text not kept (a text too long to keep neither:
+        // it is not held beside the parser's copy and the records) goes as that copy is made, so
+        // that a map's long caption or note is never held whole in both forms at once.
+        const bool keep = keepText && xml.view().size() <= kMaxKeptText;
+        std::string utf8 = keep ? xml.toUtf8() : xml.takeUtf8();
         if (!m_xml.Parse(std::move(utf8), m_wholeTexts) || mmobj::TopicGuid(top) != m_xml.Topics().front().guid) return false;
-        if (keepText && xml.view().size() <= kMaxKeptText && std::any_of(m_xml.Topics().begin(), m_xml.Topics().end(),
-                                    [](const MmTopicRecord& r) { return r.TextCarriesAll(); }))
+        if (keep && std::any_of(m_xml.Topics().begin(), m_xml.Topics().end(),
+                                [](const MmTopicRecord& r) { return r.TextCarriesAll(); }))
             m_text = std::move(xml);
         m_top = top;
         m_map = mmobj::DocumentOf(top);

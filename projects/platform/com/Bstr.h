@@ -36,6 +36,9 @@ namespace bn::com {
 // become U+FFFD; unpaired surrogates are kept as they are when going to UTF-16.
 BN_COM_API std::u16string utf8ToUtf16(std::string_view text);
 BN_COM_API std::string utf16ToUtf8(std::u16string_view text);
+// The UTF-8 of `text`, which it frees (a null one gives the empty string). A long text gives its
+// memory back as it is converted, so that it is never held whole beside its UTF-8.
+BN_COM_API std::string takeUtf8(BSTR text);
 BN_COM_API BSTR allocBstr(std::u16string_view text);
 BN_COM_API BSTR allocBstrUtf8(std::string_view text);
 // A BSTR of `cb` bytes for the caller to fill: its bytes are left unset (a long one takes no memory

@@ -73,6 +73,8 @@ class CComBSTR
     unsigned int ByteLength() const noexcept { return SysStringByteLen(m_str); }
     std::u16string_view view() const noexcept { return bstrView(m_str); }
     std::string toUtf8() const { return utf16ToUtf8(view()); }
+    // The text in UTF-8, the string left null: a long text is not held whole beside its UTF-8.
+    std::string takeUtf8() { return bn::com::takeUtf8(Detach()); }
 
     void Empty() noexcept
     {

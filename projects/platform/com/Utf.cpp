@@ -2,7 +2,10 @@
 // U+FFFD and decoding resumes at the first byte that cannot continue it. Surrogates encoded in UTF-8
 // (as some writers of UTF-16 text produce) are passed through as the code units they stand for.
 #include "platform/com/Bstr.h"
+#include "platform/com/PagesGivenBack.h"
 #include "platform/com/Utf8Char.h"
+
+#include <memory>
 
 namespace bn::com
 {
@@ -103,21 +106,50 @@ void appendUtf8(std::string& out, char32_t cp)
     }
 }
 
+namespace
+{
+
+// The character at text[i] (a surrogate pair is one; a lone surrogate, which has no UTF-8 form, is
+// U+FFFD), `i` moved past it.
+char32_t utf16CharAt(std::u16string_view text, size_t& i)
+{
+    const char16_t c = text[i++];
+    if (c >= 0xD800 && c <= 0xDBFF && i < text.size() && text[i] >= 0xDC00 && text[i] <= 0xDFFF)
+        return 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(text[i++]) - 0xDC00);
+    return c >= 0xD800 && c <= 0xDFFF ? char32_t(kReplacement) : char32_t(c);
+}
+
+size_t utf8Length(char32_t cp)
+{
+    return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+}
+
+} // namespace
+
 std::string utf16ToUtf8(std::u16string_view text)
 {
     std::string out;
     out.reserve(text.size());
-    const size_t n = text.size();
-    for (size_t i = 0; i < n; ++i) {
-        const char16_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            appendUtf8(out, 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            appendUtf8(out, kReplacement); // a lone surrogate has no UTF-8 form
-        } else {
-            appendUtf8(out, c);
-        }
+    for (size_t i = 0; i < text.size();)
+        appendUtf8(out, utf16CharAt(text, i));
+    return out;
+}
+
+std::string takeUtf8(BSTR text)
+{
+    const std::unique_ptr<OLECHAR, void (*)(BSTR)> owned(text, SysFreeString);
+    const std::u16string_view view = bstrView(text);
+    // Measured first: a string that grew as it went would be copied, old and new held at once.
+    size_t length = 0;
+    for (size_t i = 0; i < view.size();)
+        length += utf8Length(utf16CharAt(view, i));
+    std::string out;
+    out.reserve(length);
+    PagesGivenBack pages(view.data(), view.size() * sizeof(char16_t));
+    constexpr size_t kPiece = PagesGivenBack::kPiece / sizeof(char16_t);
+    for (size_t i = 0, read = 0; i < view.size();) {
+        appendUtf8(out, utf16CharAt(view, i));
+        if (i - read >= kPiece) pages.ReadUpTo(view.data() + (read = i));
     }
     return out;
 }

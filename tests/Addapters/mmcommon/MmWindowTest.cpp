@@ -2152,9 +2152,9 @@ TYPED_TEST(MmWindowFiles, ARenameAndSaveBesideA60MiBTextStayWithinTheBudget)
 // A map whose central topic's caption is 60 MiB of RTF-like markup, opened by the dialog, its caption
 // renamed by F2 and saved: the program holds no more than 400 MB to open or rename it, nor does the
 // MindManager stand-in, and the map saved holds the new caption. Before, the edit box laid the caption
-// out whole (2.8 GB) and the save held it four times (530 MB); the save still holds the topic's text
-// as MindManager gives it (UTF-16, then UTF-8) beside the caption kept for Undo and the map's name
-// (410 MB), hence its own bound.
+// out whole (2.8 GB), the save held it four times (530 MB), and later held the topic's text as
+// MindManager gives it, in UTF-16, whole beside its UTF-8 copy, the caption kept for Undo and the
+// map's name (420 MB).
 TYPED_TEST(MmWindowFiles, ARenameAndSaveOfA60MiBCaptionStayWithinTheBudget)
 {
     using namespace bn::standins::mm::testing;
@@ -2180,7 +2180,7 @@ TYPED_TEST(MmWindowFiles, ARenameAndSaveOfA60MiBCaptionStayWithinTheBudget)
     EXPECT_EQ(std::vector<std::string>{}, this->messages.shown);
     EXPECT_LT(openKb / 1024, 400 * kPeakSlack) << "the open";
     EXPECT_LT(renameKb / 1024, 400 * kPeakSlack) << "the rename";
-    EXPECT_LT(saveKb / 1024, 450 * kPeakSlack) << "the save";
+    EXPECT_LT(saveKb / 1024, 400 * kPeakSlack) << "the save";
     EXPECT_LT(openStandInKb / 1024, 400 * kPeakSlack) << "the stand-in reading the map";
     EXPECT_LT(saveStandInKb / 1024, 400 * kPeakSlack) << "the stand-in saving the map";
     EXPECT_NE(std::string::npos, DocumentXml(path).find("PlainText=\"Renamed\"")) << "the map saved";

@@ -1,9 +1,12 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/ComBstr.h"
+#include "platform/win/ProcessFigures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <functional>
 
 namespace
@@ -123,6 +126,46 @@ TEST(Utf, ConversionsHandlePairsAndBrokenSequences)
     };
     for (const Case& c : encode)
         EXPECT_EQ(bn::com::utf16ToUtf8(c.utf16), c.utf8);
+}
+
+// The UTF-8 of a text that the conversion frees: the same as the UTF-8 of a copy, a pair that
+// straddles a piece of a long text given back as it goes included; a null text is empty.
+TEST(Utf, TakeUtf8GivesTheSameUtf8AsAConversionOfACopy)
+{
+    constexpr size_t kPiece = (size_t(1) << 20) / sizeof(char16_t); // units read between two give-backs
+    std::u16string straddling(3 * kPiece, u'a');
+    for (size_t i = 0; i < straddling.size(); i += 97)
+        straddling[i] = i % 2 ? u'\u00E9' : u'\u65E5';
+    for (const size_t at : {kPiece - 1, kPiece, 2 * kPiece + 1}) {
+        straddling[at] = u'\xD83D';
+        straddling[at + 1] = u'\xDE00';
+    }
+    straddling.back() = u'\xD800'; // a lone surrogate ends it
+    const std::u16string texts[] = {u"", u"plain", u"a\xD83D\xDE00z", u"x\xDC00", std::u16string(u"a\0b", 3), straddling};
+    for (const std::u16string& text : texts) {
+        SCOPED_TRACE(text.size());
+        EXPECT_EQ(bn::com::takeUtf8(bn::com::allocBstr(text)), bn::com::utf16ToUtf8(text));
+    }
+    EXPECT_EQ(bn::com::takeUtf8(nullptr), "");
+    CComBSTR owned(u"gr\u00FC\u00DF");
+    EXPECT_EQ(owned.takeUtf8(), "gr\xC3\xBC\xC3\x9F");
+    EXPECT_TRUE(!owned) << "the text is gone";
+}
+
+// A long text converted by takeUtf8 is not held whole beside its UTF-8: the most memory the process
+// holds grows by far less than the UTF-8 takes (a whole conversion, then a free, adds all of it).
+TEST(Utf, TakeUtf8OfALongTextHoldsLittleBesideIt)
+{
+    constexpr size_t kChars = size_t(64) << 20;
+    BSTR text = bn::com::allocBstrToFill(UINT(kChars * sizeof(char16_t)));
+    ASSERT_NE(text, nullptr);
+    std::fill_n(text, kChars, u'x');
+    std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
+    const long before = bn::win::peakMemoryKb();
+    const std::string utf8 = bn::com::takeUtf8(text);
+    const long grown = bn::win::peakMemoryKb() - before;
+    ASSERT_EQ(kChars, utf8.size());
+    EXPECT_LT(grown, long(kChars / 1024 / 4)) << "kB beside the text";
 }
 
 TEST(Memory, TaskMemoryAndGlobalBlocks)
