@@ -3,6 +3,7 @@
 #include "platform/win/FileIo.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fcntl.h>
@@ -16,6 +17,9 @@ namespace bn::standins::mm
 
 namespace
 {
+
+// A folder of copies is named for the process that made it: "bnmindmanager-unpacked-PID-XXXXXX".
+constexpr std::string_view kFolderPrefix = "bnmindmanager-unpacked-";
 
 // Copies all of `from` into `to` from their positions on, in the kernel where it can.
 bool copyFile(int from, int to, off_t size)
@@ -63,10 +67,34 @@ void UnpackedCopies::dropGone()
     });
 }
 
+void UnpackedCopies::removeLeftBehind(const std::filesystem::path& temp)
+{
+    std::error_code ec;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(temp, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(kFolderPrefix)) continue;
+        char* end = nullptr;
+        const long pid = std::strtol(name.c_str() + kFolderPrefix.size(), &end, 10);
+        if (pid <= 0 || *end != '-' || pid == ::getpid()) continue;
+        // Only this user's folders, and only once their process is gone (a pid of another user's
+        // process answers EPERM: it stays).
+        struct stat st{};
+        if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
+        std::error_code removed;
+        std::filesystem::remove_all(entry.path(), removed);
+    }
+}
+
 bool UnpackedCopies::make(Copy& copy)
 {
     if (folder_.empty()) {
-        std::string folder = (std::filesystem::temp_directory_path() / "bnmindmanager-unpacked-XXXXXX").string();
+        std::error_code ec;
+        const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+        if (ec) return false;
+        removeLeftBehind(temp);
+        std::string folder =
+            (temp / (std::string(kFolderPrefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
         if (!::mkdtemp(folder.data())) return false;
         folder_ = folder;
     }

@@ -3,10 +3,12 @@
 // into a file of this process's own, and that save and every later one take that file, so an entry
 // is unpacked at most twice however often it is saved. A save into an empty file made for the bytes
 // takes it as a read-only hard link where it can (nothing is written then), other saves as a copy.
-// A copy goes when its map lets go of the entry, and all of them when the process ends.
+// A copy goes when its map lets go of the entry, and all of them when the process ends; what a
+// killed process left goes with the next one's first copy.
 #pragma once
 #include "standins/mindmanager/AttachmentBytes.h"
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -51,6 +53,10 @@ class UnpackedCopies
     // A copy changed since it was made (written through a link to it, say) is used only while it
     // still holds the entry's bytes, and made again otherwise.
     Opened open(const AttachmentBytes& bytes);
+
+    // Removes from `temp` the folders of copies that processes no longer running left (killed before
+    // they could remove them); those of running ones stay.
+    static void removeLeftBehind(const std::filesystem::path& temp);
 
   private:
     struct Copy {

@@ -1,5 +1,6 @@
 // Attachments of a topic: what may be attached, their names, saving a copy and opening one.
 #include "standins/mindmanager/CMmAttachments.h"
+#include "standins/mindmanager/UnpackedCopies.h"
 #include "support/TempEnv.h"
 
 #include "platform/com/ComBstr.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace bn::standins::mm;
@@ -179,4 +181,28 @@ TEST(Attachments, AnAttachmentSavedManyTimesComesOutWholeEachTime)
     if (oneDisk) {
         EXPECT_EQ(afterWrite.second.st_ino, afterDate.second.st_ino) << "its bytes held: kept";
     }
+}
+
+// The folders of unpacked copies a killed stand-in left go when the next one makes its first copy;
+// those of a stand-in still running stay, as does anything else in the folder.
+TEST(Attachments, CopiesAKilledStandInLeftGoAtTheNextStart)
+{
+    const std::filesystem::path temp = bn::test::makeTempDir("unpackedleft");
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(child, waitpid(child, nullptr, 0)); // its pid names no process now
+    const auto folder = [&](const std::string& name) {
+        std::filesystem::create_directories(temp / name);
+        std::ofstream(temp / name / "entryABCDEF") << "bytes";
+        return temp / name;
+    };
+    const auto gone = folder("bnmindmanager-unpacked-" + std::to_string(child) + "-a1b2c3");
+    const auto running = folder("bnmindmanager-unpacked-" + std::to_string(getppid()) + "-d4e5f6");
+    const auto own = folder("bnmindmanager-unpacked-" + std::to_string(getpid()) + "-g7h8i9");
+    const auto other = folder("bnmindmanager-unpacked-notapid");
+    bn::standins::mm::UnpackedCopies::removeLeftBehind(temp);
+    EXPECT_FALSE(std::filesystem::exists(gone));
+    for (const auto& kept : {running, own, other})
+        EXPECT_TRUE(std::filesystem::exists(kept / "entryABCDEF")) << kept;
 }
