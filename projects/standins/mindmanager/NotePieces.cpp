@@ -1,7 +1,5 @@
 #include "standins/mindmanager/NotePieces.h"
 
-#include "standins/mindmanager/MapValues.h"
-
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -14,10 +12,11 @@ namespace bn::standins::mm
 namespace
 {
 
+// An element Qt's reader takes as `name`: a name with a prefix is none it knows.
 bool named(const pugi::xml_node& node, std::string_view name)
 {
-    const std::string_view local = localName(node.name());
-    return std::equal(local.begin(), local.end(), name.begin(), name.end(),
+    const std::string_view own = node.name();
+    return std::equal(own.begin(), own.end(), name.begin(), name.end(),
                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
@@ -59,22 +58,66 @@ bool plainParagraph(const pugi::xml_node& node)
     return shows;
 }
 
-// Whether a style of the notes may give a block a user state (which ties a list to one before it,
-// anywhere), said outright or in escapes.
-bool statesBlocks(const pugi::xml_node& root)
+// Whether a style of the notes may tie an element to others before it, said outright or in escapes:
+// a block's user state (which ties a list to one anywhere before it), a way to display an element
+// (a paragraph shown inline goes on in the next), or a style sheet's selector of an element by its
+// siblings ("p + p", "p ~ p").
+bool tiesElements(const pugi::xml_node& root)
 {
+    const auto states = [](std::string_view css) {
+        return contains(css, "user-state") || contains(css, "display") || contains(css, "\\");
+    };
     std::vector<pugi::xml_node> pending{root};
     while (!pending.empty()) {
         const pugi::xml_node node = pending.back();
         pending.pop_back();
-        const auto tells = [](std::string_view css) { return contains(css, "user-state") || contains(css, "\\"); };
-        if (named(node, "style") && tells(node.text().get())) return true;
+        if (named(node, "style")) {
+            std::string sheet = node.value(); // its first text (parse_embed_pcdata), then the others
+            for (pugi::xml_node text = node.first_child(); text; text = text.next_sibling())
+                if (text.type() == pugi::node_pcdata || text.type() == pugi::node_cdata) sheet += text.value();
+            if (states(sheet) || sheet.find_first_of("+~") != std::string::npos) return true;
+        }
         for (const pugi::xml_attribute a : node.attributes())
-            if (contains(a.name(), "style") && tells(a.value())) return true;
+            if (contains(a.name(), "style") && states(a.value())) return true;
         for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
             if (child.type() == pugi::node_element) pending.push_back(child);
     }
     return false;
+}
+
+// Whether `prolog` (what comes before the root element) is markup alone: declarations, processing
+// instructions, comments and blanks. Each piece opens with it.
+bool markupAlone(std::string_view prolog)
+{
+    while (!(prolog = prolog.substr(std::min(prolog.size(), prolog.find_first_not_of(" \t\r\n")))).empty()) {
+        const std::string_view end = prolog.starts_with("<?")                                                 ? "?>"
+                                     : prolog.starts_with("<!--")                                             ? "-->"
+                                     : prolog.starts_with("<!") && prolog.find('[') == std::string_view::npos ? ">"
+                                                                                                              : "";
+        const size_t at = end.empty() ? std::string_view::npos : prolog.find(end, 2);
+        if (at == std::string_view::npos) return false;
+        prolog.remove_prefix(at + end.size());
+    }
+    return true;
+}
+
+// Whether what opens each piece within the root, before the top level's own elements, shows nothing:
+// a head of a style sheet, a title and the like, and no text.
+bool headAlone(const pugi::xml_node& root, const pugi::xml_node& top)
+{
+    if (top == root) return true;
+    if (*root.value()) return false; // its first text (parse_embed_pcdata)
+    for (pugi::xml_node child = root.first_child(); child != top; child = child.next_sibling()) {
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) return false;
+        if (child.type() != pugi::node_element) continue;
+        if (!named(child, "head") || *child.value()) return false;
+        for (pugi::xml_node part = child.first_child(); part; part = part.next_sibling())
+            if (part.type() == pugi::node_pcdata || part.type() == pugi::node_cdata ||
+                (part.type() == pugi::node_element && !named(part, "style") && !named(part, "title") &&
+                 !named(part, "meta") && !named(part, "link")))
+                return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -93,7 +136,11 @@ NotePieces::NotePieces(std::string_view xhtml, size_t blocks) : m_xhtml(xhtml)
     pugi::xml_node top = root;
     for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling())
         if (child.type() == pugi::node_element && named(child, "body")) top = child;
-    if (*top.value() || statesBlocks(root)) return; // text of the top level's own would go with a piece
+    const ptrdiff_t rootName = root.offset_debug();
+    if (rootName < 1 || !markupAlone(xhtml.substr(0, size_t(rootName) - 1)) || !headAlone(root, top) ||
+        tiesElements(root))
+        return;
+    if (*top.value()) return; // text of the top level's own would go with a piece
     std::vector<size_t> cuts;
     size_t inPiece = 0;
     pugi::xml_node before;

@@ -2,8 +2,9 @@
 // a record of each element it reads (hundreds of bytes for a short paragraph), then reads a piece at
 // a time. Each piece is the notes around their paragraphs (the root and its <body>, the head) with
 // those of the piece alone. The notes are cut only between two paragraphs of their top level that
-// hold text and inline elements alone, so that no list, table or text goes from a piece into the
-// next, and only where nothing can tie a list to one of another piece (a block's user state).
+// show text and hold inline elements alone, so that no list, table or text goes from a piece into
+// the next, and only in notes whose styles tie no element to others before it (a block's user
+// state, a way to display an element, a style sheet's selector of siblings).
 #pragma once
 #include <cstddef>
 #include <string>

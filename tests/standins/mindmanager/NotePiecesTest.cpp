@@ -105,8 +105,8 @@ TEST(NotePieces, ANoteReadInPiecesWritesTheRtfOfAWholeRead)
     }
 }
 
-// A note is cut between two paragraphs of its top level that hold text and inline elements alone,
-// and not at all where a style may tie a list to another anywhere before it, or where text stands
+// A note is cut between two paragraphs of its top level that show text and hold inline elements
+// alone, and not at all where a style may tie an element to others before it, or where text stands
 // between its top-level elements.
 TEST(NotePieces, ANoteIsCutOnlyBetweenPlainParagraphs)
 {
@@ -121,6 +121,11 @@ TEST(NotePieces, ANoteIsCutOnlyBetweenPlainParagraphs)
         {"<p>a</p>text<p>b</p><p>c</p>", {}},
         {"<p>a</p><p style=\"-qt-user-state:32769\">b</p><p>c</p>", {}},
         {"<p>a</p><p style=\"color:\\72 ed\">b</p><p>c</p>", {}},
+        {"<head><style>p + p { color: red }</style></head><p>a</p><p>b</p><p>c</p>", {}},
+        {"<p>a</p><p style=\"display:inline\">b</p><p>c</p>", {}},
+        {"<h:p>a</h:p><h:p>b</h:p><h:p>c</h:p>", {}},
+        {"<p>before the body</p><body><p>a</p><p>b</p><p>c</p></body>", {}},
+        {"<head>shown</head><body><p>a</p><p>b</p><p>c</p></body>", {}},
         {"<ul><li>a</li></ul><p>b</p>", {}},
     };
     const std::string open = "<html xmlns=\"http://www.w3.org/1999/xhtml\">";
@@ -136,6 +141,9 @@ TEST(NotePieces, ANoteIsCutOnlyBetweenPlainParagraphs)
             expected.push_back(notes(piece));
         EXPECT_EQ(expected, got);
     }
+    // Nor where text stands before the root.
+    const std::string texted = "text" + notes("<p>a</p><p>b</p><p>c</p>");
+    EXPECT_EQ(0u, NotePieces(texted, 1).size());
     // Within <body>, the head and the body's start tag open each piece.
     const std::string head = "<head><style>p { color: red }</style></head><body style=\"font-size:9pt\">";
     const std::string xhtml = notes(head + "<p>a</p><p>b</p></body>");
