@@ -1,8 +1,10 @@
 // fuzz-libs: bnmindmanagermodel Qt6::Gui
 // The XHTML of a topic's notes on arbitrary text: every text sent past Qt's HTML reader (all of them
 // here, however short) makes the document that Qt's reader makes of the whole notes, in its text and
-// in every block's and character's format.
+// in every block's and character's format; and the notes read in pieces (as small as they are cut)
+// write the RTF of the whole notes.
 #include "platform/richtext/InsideTextDocument.h"
+#include "platform/richtext/RtfWriter.h"
 #include "standins/mindmanager/NotesXhtmlReader.h"
 
 #include <QGuiApplication>
@@ -58,5 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bn::standins::mm::readNotesXhtml(xhtml, past, 1);
     bn::standins::mm::readNotesXhtml(xhtml, through, SIZE_MAX);
     if (shapeOf(past) != shapeOf(through)) abort();
+    bn::richtext::RtfWriter pieces;
+    const bool holds = bn::standins::mm::readNotesXhtmlInPieces(
+        xhtml, [&](bn::richtext::InsideTextDocument& piece) { pieces.add(piece); }, 1, SIZE_MAX);
+    if (holds && pieces.finish() != bn::richtext::writeRtf(through)) abort();
     return 0;
 }

@@ -94,10 +94,12 @@ ListDefinition plainDefinition(const QTextListFormat& format)
     return definition;
 }
 
-class Writer {
+} // namespace
+
+class RtfWriter::Writer {
 public:
-    explicit Writer(const QTextDocument& document) : m_doc(document) {}
-    QByteArray write();
+    void add(const QTextDocument& document);
+    QByteArray finish();
 
 private:
     int font(const QTextCharFormat& format);
@@ -114,7 +116,8 @@ private:
     void borders(const QString& words);
     QByteArray header() const;
 
-    const QTextDocument& m_doc;
+    const QTextDocument* m_doc = nullptr; // the one being added
+    bool m_first = true;                  // it is the first
     QByteArray m_body;
     QStringList m_fonts;
     QList<QRgb> m_colours;
@@ -125,17 +128,17 @@ private:
         std::array<bool, ListLevels> used{};
     };
     std::vector<WrittenList> m_lists;                      // by \ls, from 1
-    QHash<const QTextList*, int> m_listNumbers;            // each QTextList's \ls
+    QHash<const QTextList*, int> m_listNumbers;            // each QTextList's \ls (of the document added)
     QHash<int, int> m_identityNumbers;                     // each RTF list's \ls, by its identity
     QHash<const QTextList*, const QTextList*> m_listAbove; // a list the editor made: the one it is a level of
 };
 
-int Writer::font(const QTextCharFormat& format)
+int RtfWriter::Writer::font(const QTextCharFormat& format)
 {
     QString family;
     const QStringList families = format.fontFamilies().toStringList();
     if (!families.isEmpty()) family = families.front();
-    if (family.isEmpty()) family = m_doc.defaultFont().family();
+    if (family.isEmpty()) family = m_doc->defaultFont().family();
     qsizetype index = m_fonts.indexOf(family);
     if (index < 0) {
         m_fonts.append(family);
@@ -144,7 +147,7 @@ int Writer::font(const QTextCharFormat& format)
     return int(index);
 }
 
-int Writer::colour(const QColor& c)
+int RtfWriter::Writer::colour(const QColor& c)
 {
     const QRgb rgb = c.rgb() | 0xFF000000u;
     qsizetype index = m_colours.indexOf(rgb);
@@ -157,7 +160,7 @@ int Writer::colour(const QColor& c)
 
 // Whether an item of `above`, or of a list it is a level of, comes among the items of `list`: the
 // list numbers on past it, which as a level of theirs it would not.
-bool Writer::outlives(const QTextList& list, const QTextList* above) const
+bool RtfWriter::Writer::outlives(const QTextList& list, const QTextList* above) const
 {
     const int first = list.item(0).position(), last = list.item(list.count() - 1).position();
     for (; above; above = m_listAbove.value(above)) {
@@ -172,7 +175,7 @@ bool Writer::outlives(const QTextList& list, const QTextList* above) const
     return false;
 }
 
-int Writer::listNumber(QTextList* list)
+int RtfWriter::Writer::listNumber(QTextList* list)
 {
     // The levels of an RTF list are one list again; a list the editor made is a list of its own,
     // or a level of the one it is inside an item of (so that it reads back as a level the editor
@@ -214,7 +217,7 @@ int Writer::listNumber(QTextList* list)
     return number;
 }
 
-void Writer::picture(const QTextImageFormat& format)
+void RtfWriter::Writer::picture(const QTextImageFormat& format)
 {
     const QByteArray raw = format.property(RawPictGroupProperty).toByteArray();
     if (!raw.isEmpty()) {
@@ -223,7 +226,7 @@ void Writer::picture(const QTextImageFormat& format)
     }
     QString kind;
     QImage image;
-    const QByteArray bytes = pictureFileBytes(m_doc, format, &kind, &image);
+    const QByteArray bytes = pictureFileBytes(*m_doc, format, &kind, &image);
     if (bytes.isEmpty()) return;
     const double width = format.width() > 0 ? format.width() : image.width();
     const double height = format.height() > 0 ? format.height() : image.height();
@@ -239,7 +242,7 @@ void Writer::picture(const QTextImageFormat& format)
 }
 
 // The border words a paragraph was read with; only border words pass, their colours into our table.
-void Writer::borders(const QString& words)
+void RtfWriter::Writer::borders(const QString& words)
 {
     static const QRegularExpression word(QStringLiteral("\\\\(brdr[a-z]{0,16}|brsp|box)(-?[0-9]{1,10}|#[0-9a-f]{6})?"));
     for (const QRegularExpressionMatch& m : word.globalMatch(words)) {
@@ -250,7 +253,7 @@ void Writer::borders(const QString& words)
     }
 }
 
-void Writer::run(const QTextFragment& fragment)
+void RtfWriter::Writer::run(const QTextFragment& fragment)
 {
     const QTextCharFormat f = fragment.charFormat();
     if (f.isImageFormat()) {
@@ -282,11 +285,11 @@ void Writer::run(const QTextFragment& fragment)
         appendEscaped(m_body, fragment.text());
     } else {
         // In an edit block (which changes nothing) a cursor's move does not lay its paragraph out.
-        QTextCursor piece(const_cast<QTextDocument*>(&m_doc));
+        QTextCursor piece(const_cast<QTextDocument*>(m_doc));
         piece.beginEditBlock();
         for (int at = fragment.position(), end = at + fragment.length(); at < end;) {
             int to = std::min(at + kPiece, end);
-            if (to < end && m_doc.characterAt(to).isLowSurrogate()) --to; // a character is not split
+            if (to < end && m_doc->characterAt(to).isLowSurrogate()) --to; // a character is not split
             piece.setPosition(at);
             piece.setPosition(to, QTextCursor::KeepAnchor);
             appendEscaped(m_body, piece.selectedText());
@@ -298,7 +301,7 @@ void Writer::run(const QTextFragment& fragment)
 }
 
 // The bookmarks that end where `to` begins, then those that begin there: the text's anchor names.
-void Writer::bookmarks(const QStringList& from, const QStringList& to)
+void RtfWriter::Writer::bookmarks(const QStringList& from, const QStringList& to)
 {
     for (const QString& name : from) {
         if (to.contains(name)) continue;
@@ -314,7 +317,7 @@ void Writer::bookmarks(const QStringList& from, const QStringList& to)
     }
 }
 
-void Writer::fragments(const QTextBlock& block)
+void RtfWriter::Writer::fragments(const QTextBlock& block)
 {
     QString link;
     QStringList names;
@@ -348,7 +351,7 @@ void Writer::fragments(const QTextBlock& block)
     bookmarks(names, {});
 }
 
-void Writer::paragraph(const QTextBlock& block, bool inTable, const char* end)
+void RtfWriter::Writer::paragraph(const QTextBlock& block, bool inTable, const char* end)
 {
     const QTextBlockFormat f = block.blockFormat();
     m_body.append("\\pard");
@@ -390,7 +393,7 @@ void Writer::paragraph(const QTextBlock& block, bool inTable, const char* end)
     m_body.append(end).append('\n');
 }
 
-void Writer::table(QTextTable* table)
+void RtfWriter::Writer::table(QTextTable* table)
 {
     const QTextTableFormat tf = table->format();
     const QList<QTextLength> widths = tf.columnWidthConstraints();
@@ -471,13 +474,14 @@ void Writer::table(QTextTable* table)
     }
 }
 
-void Writer::frame(QTextFrame* frame, bool inTable)
+void RtfWriter::Writer::frame(QTextFrame* frame, bool inTable)
 {
     for (QTextFrame::iterator it = frame->begin(); !it.atEnd(); ++it) {
-        if (it == frame->begin() && it.currentBlock().isValid() && it.currentBlock().length() == 1) {
+        if (it == frame->begin() && (m_first || frame != m_doc->rootFrame()) && it.currentBlock().isValid() &&
+            it.currentBlock().length() == 1) {
             // A document that starts with a table has an empty block before it that nobody typed;
             // it is left out unless it carries a format (the space after it, say), which was read
-            // or given to it and is kept.
+            // or given to it and is kept. A document that goes on from one before starts no text.
             QTextFrame::iterator next = it;
             ++next;
             if (!next.atEnd() && qobject_cast<QTextTable*>(next.currentFrame())) {
@@ -496,7 +500,7 @@ void Writer::frame(QTextFrame* frame, bool inTable)
     }
 }
 
-QByteArray Writer::header() const
+QByteArray RtfWriter::Writer::header() const
 {
     QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
     for (qsizetype i = 0; i < m_fonts.size(); ++i) {
@@ -539,11 +543,21 @@ QByteArray Writer::header() const
     return out;
 }
 
-QByteArray Writer::write()
+void RtfWriter::Writer::add(const QTextDocument& document)
 {
-    font(QTextCharFormat());  // the document's default font is \f0
-    m_markers.emplace(m_doc);
-    frame(m_doc.rootFrame(), false);
+    m_doc = &document;
+    font(QTextCharFormat()); // the first document's default font is \f0
+    m_markers.emplace(document);
+    m_listNumbers.clear(); // its lists are its own
+    m_listAbove.clear();
+    frame(document.rootFrame(), false);
+    m_markers.reset();
+    m_doc = nullptr;
+    m_first = false;
+}
+
+QByteArray RtfWriter::Writer::finish()
+{
     // Made once at its size: the body of long notes is held once more, not twice.
     QByteArray out = header();
     out.reserve(out.size() + m_body.size() + 1);
@@ -551,11 +565,25 @@ QByteArray Writer::write()
     return out;
 }
 
-} // namespace
+RtfWriter::RtfWriter() : m_writer(std::make_unique<Writer>()) {}
+
+RtfWriter::~RtfWriter() = default;
+
+void RtfWriter::add(const QTextDocument& document)
+{
+    m_writer->add(document);
+}
+
+QByteArray RtfWriter::finish()
+{
+    return m_writer->finish();
+}
 
 QByteArray writeRtf(const QTextDocument& document)
 {
-    return Writer(document).write();
+    RtfWriter writer;
+    writer.add(document);
+    return writer.finish();
 }
 
 } // namespace bn::richtext

@@ -278,12 +278,10 @@ std::vector<NotePicture> picturesOf(std::u16string_view rtf, std::vector<NotePic
     return pictures;
 }
 
-QByteArray xhtmlRtfBytes(std::string_view xhtml, const std::vector<NotePicture>& pictures)
+// The first <img> of each picture the notes name shows it, at the size the XHTML gives: each picture
+// is carried once, however often a hostile note names it (`unshown` holds those not shown yet).
+void showPictures(QTextDocument& document, std::unordered_map<std::string, const NotePicture*>& unshown)
 {
-    richtext::InsideTextDocument document;
-    if (!readNotesXhtml(xhtml, document)) return {};
-    // The first <img> of each picture the notes name shows it, at the size the XHTML gives: each
-    // picture is carried once, however often a hostile note names it.
     struct Place {
         int position;
         QTextImageFormat format;
@@ -293,9 +291,6 @@ QByteArray xhtmlRtfBytes(std::string_view xhtml, const std::vector<NotePicture>&
         for (auto it = block.begin(); !it.atEnd(); ++it)
             if (const QTextFragment f = it.fragment(); f.isValid() && f.charFormat().isImageFormat())
                 places.push_back({f.position(), f.charFormat().toImageFormat()});
-    std::unordered_map<std::string, const NotePicture*> unshown;
-    for (const NotePicture& p : pictures)
-        unshown.emplace(p.uri, &p);
     for (const Place& place : places) {
         const auto picture = unshown.find(place.format.name().toStdString());
         if (picture == unshown.end()) continue;
@@ -314,7 +309,24 @@ QByteArray xhtmlRtfBytes(std::string_view xhtml, const std::vector<NotePicture>&
         cursor.setPosition(place.position + 1, QTextCursor::KeepAnchor);
         cursor.setCharFormat(format);
     }
-    return richtext::writeRtf(document);
+}
+
+QByteArray xhtmlRtfBytes(std::string_view xhtml, const std::vector<NotePicture>& pictures,
+                         size_t pieceBlocks = kNotePieceBlocks)
+{
+    std::unordered_map<std::string, const NotePicture*> unshown;
+    for (const NotePicture& p : pictures)
+        unshown.emplace(p.uri, &p);
+    richtext::RtfWriter writer;
+    // Long notes are read and written a piece at a time: their document is never held whole.
+    const bool holdsALine = readNotesXhtmlInPieces(
+        xhtml,
+        [&](richtext::InsideTextDocument& document) {
+            showPictures(document, unshown);
+            writer.add(document);
+        },
+        pieceBlocks);
+    return holdsALine ? writer.finish() : QByteArray();
 }
 
 // The notes' RTF, made once the document that wrote it has gone: long notes are held a time less.
@@ -430,9 +442,9 @@ std::u16string notesRtfOf(const MapTopic& topic)
     return topic.notesAsRead ? xhtmlRtf(topic.notesXhtml, topic.notePictures) : topic.notesRtf.utf16();
 }
 
-QByteArray notesRtfBytesOf(const MapTopic& topic)
+QByteArray notesRtfBytesOf(const MapTopic& topic, size_t pieceBlocks)
 {
-    return topic.notesXhtml.empty() ? QByteArray() : xhtmlRtfBytes(topic.notesXhtml, topic.notePictures);
+    return topic.notesXhtml.empty() ? QByteArray() : xhtmlRtfBytes(topic.notesXhtml, topic.notePictures, pieceBlocks);
 }
 
 std::u16string notesTextOf(const MapTopic& topic)

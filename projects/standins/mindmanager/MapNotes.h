@@ -6,6 +6,7 @@
 // by its bytes and keeps its entry.
 #pragma once
 #include "standins/mindmanager/MapTopic.h"
+#include "standins/mindmanager/NotePieces.h"
 
 #include <QByteArray>
 
@@ -17,8 +18,9 @@ namespace bn::standins::mm
 
 std::u16string notesRtfOf(const MapTopic& topic);
 // The RTF of notes still as a file's XHTML (notesAsRead), as its bytes (7-bit text): the long notes of
-// a file are not widened to UTF-16 to be handed on.
-QByteArray notesRtfBytesOf(const MapTopic& topic);
+// a file are not widened to UTF-16 to be handed on. `pieceBlocks`: notes of as many top-level
+// paragraphs as two pieces of it take are read a piece at a time (NotePieces; tests set it low).
+QByteArray notesRtfBytesOf(const MapTopic& topic, size_t pieceBlocks = kNotePieceBlocks);
 std::u16string notesTextOf(const MapTopic& topic);
 // Sets the notes; false (and the notes as they were) when `rtf` is what notesRtfOf gives already,
 // so that notes a client reads and puts back keep the file's XHTML. The notes' pictures become those

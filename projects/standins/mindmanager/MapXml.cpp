@@ -353,7 +353,10 @@ bool readDocumentXml(std::string_view text, MapDocument& map, const AttachmentRe
                      const AttachmentResolver& resolvePicture)
 {
     pugi::xml_document doc;
-    const unsigned flags = pugi::parse_default & ~pugi::parse_wconv_attribute & ~pugi::parse_eol;
+    // An element's text in the element's node: a note of a million paragraphs takes a million nodes
+    // fewer (64 MB).
+    const unsigned flags =
+        (pugi::parse_default & ~pugi::parse_wconv_attribute & ~pugi::parse_eol) | pugi::parse_embed_pcdata;
     const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), flags, pugi::encoding_utf8);
     if (!parsed) {
         reason = std::string("its Document.xml is damaged: ") + parsed.description() + " at byte " +

@@ -4,6 +4,7 @@
 #include "platform/richtext/ListDefinition.h"
 #include "standins/mindmanager/MapValues.h"
 #include "standins/mindmanager/NoteListLevels.h"
+#include "standins/mindmanager/NotePieces.h"
 #include "standins/mindmanager/NoteTableLimit.h"
 #include "standins/mindmanager/NotesXhtmlForQt.h"
 #include "standins/mindmanager/NotesXhtmlWriter.h"
@@ -606,6 +607,7 @@ bool readNotesXhtml(std::string_view xhtml, richtext::InsideTextDocument& docume
                                                  "a { text-decoration:none; color:%1; }")
                                       .arg(kUnsetLinkColour.name()));
     document.setHtml(notes.html);
+    notes.html = QString();                      // the passes below hold the document alone
     const bool holdsALine = !document.isEmpty(); // before an empty line's break goes
     // The passes below in one edit block: a cursor moved outside one lays its paragraph out to find
     // its place, which made a paragraph of many links or names take time in the square of them.
@@ -621,6 +623,29 @@ bool readNotesXhtml(std::string_view xhtml, richtext::InsideTextDocument& docume
     const bool placed = notes.pastQt.empty() || putTextsPastQt(document, notes.pastQt);
     edits.endEditBlock();
     if (!placed) return readNotesXhtml(xhtml, document, SIZE_MAX); // Qt left out a stand-in: it reads it all
+    return holdsALine;
+}
+
+bool readNotesXhtmlInPieces(std::string_view xhtml, const std::function<void(richtext::InsideTextDocument&)>& each,
+                            size_t pieceBlocks, size_t pastQtFrom)
+{
+    const std::optional<std::string> limited = limitNoteTables(xhtml);
+    if (limited) xhtml = *limited;
+    const NotePieces pieces(xhtml, pieceBlocks);
+    if (pieces.size() == 0) {
+        richtext::InsideTextDocument document;
+        const bool holdsALine = readNotesXhtml(xhtml, document, pastQtFrom);
+        each(document);
+        return holdsALine;
+    }
+    // A note that holds a stand-in sends no text past Qt's reader, in any piece.
+    if (xhtml.find(kStandInUtf8) != std::string_view::npos) pastQtFrom = SIZE_MAX;
+    bool holdsALine = false;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        richtext::InsideTextDocument document;
+        holdsALine = readNotesXhtml(pieces.piece(i), document, pastQtFrom) || holdsALine;
+        each(document);
+    }
     return holdsALine;
 }
 

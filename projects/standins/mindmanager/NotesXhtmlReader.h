@@ -4,7 +4,9 @@
 // a cell's fill is the cell's alone, and a paragraph after a table follows it without an empty line).
 #pragma once
 #include "platform/richtext/InsideTextDocument.h"
+#include "standins/mindmanager/NotePieces.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +26,13 @@ inline constexpr size_t kNoteTextPastQt = 64u << 10;
 // notes hold nothing, not even an empty line.
 bool readNotesXhtml(std::string_view xhtml, richtext::InsideTextDocument& document,
                     size_t pastQtFrom = kNoteTextPastQt);
+
+// The notes read as readNotesXhtml reads them, into a document that `each` gets, or, when they hold
+// very many paragraphs (NotePieces of `pieceBlocks`), into a document for each piece in turn, gone
+// before the next is read: the documents one after another hold what the one document of a whole
+// read holds. False when the notes hold nothing.
+bool readNotesXhtmlInPieces(std::string_view xhtml, const std::function<void(richtext::InsideTextDocument&)>& each,
+                            size_t pieceBlocks = kNotePieceBlocks, size_t pastQtFrom = kNoteTextPastQt);
 
 // The blanks that a <span> of class `kind` holding `text` (UTF-8) stands for, when the program wrote
 // it for blanks: a tab, or a space for each no-break space.

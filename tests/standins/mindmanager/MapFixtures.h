@@ -356,14 +356,21 @@ inline const LongText kLongTexts[] = {
     {"note", [](const std::string& t) { return withCentral(noteXml(t)); }},
     // Lines of words, blanks before them: what Qt's reader folds.
     {"note of words", [](const std::string& t) { return withCentral(noteXml(t)); }, " many words in a line\n"},
+    // A million short paragraphs in 64 MiB, of each of which Qt's reader holds a record. A map made anew
+    // from it is not measured: the note set as RTF is read whole into a document to be written.
+    {"note of paragraphs", [](const std::string& t) { return withCentral(noteXml(t)); },
+     "A short paragraph of a note, one of a million such lines.</p><p>", false},
     {"hyperlink",
      [](const std::string& t) {
          return withCentral("<ap:Hyperlink Dirty=\"0000000000000001\" Name=\"\" Url=\"https://example.org/" + t +
                             "\" Hidden=\"false\" Absolute=\"false\" HyperlinkType=\"urn:mindjet:Unknown\"/>");
      }},
-    {"resources", [](const std::string& t) { return withCentral("<ap:Task Dirty=\"0000000000000001\" Resources=\"" + t + "\"/>"); }},
+    {"resources",
+     [](const std::string& t) { return withCentral("<ap:Task Dirty=\"0000000000000001\" Resources=\"" + t + "\"/>"); }},
     {"categories",
-     [](const std::string& t) { return withCentral("<ap:Task Dirty=\"0000000000000001\" Categories=\"" + t + "\"/>"); }},
+     [](const std::string& t) {
+         return withCentral("<ap:Task Dirty=\"0000000000000001\" Categories=\"" + t + "\"/>");
+     }},
     {"attachment name",
      [](const std::string& t) {
          return withCentral("<ap:AttachmentGroup><ap:AttachmentData Index=\"0\" FileName=\"" + t +
