@@ -101,6 +101,19 @@ bool markupAlone(std::string_view prolog)
     return true;
 }
 
+// Whether the notes end with the root's end tag and blanks alone: the last piece would carry anything
+// after it into a read of its own (where the whole notes' parse drops it, a piece's may not).
+bool endsWithRoot(std::string_view xhtml, const pugi::xml_node& root)
+{
+    const size_t close = xhtml.find_last_of('>');
+    if (close == std::string_view::npos || !blank(xhtml.substr(close + 1))) return false;
+    const size_t open = xhtml.rfind("</", close);
+    if (open == std::string_view::npos) return false;
+    std::string_view name = xhtml.substr(open + 2, close - open - 2);
+    name = name.substr(0, name.find_last_not_of(" \t\r\n") + 1);
+    return name == root.name();
+}
+
 // Whether what opens each piece within the root, before the top level's own elements, shows nothing:
 // a head of a style sheet, a title and the like, and no text.
 bool headAlone(const pugi::xml_node& root, const pugi::xml_node& top)
@@ -137,8 +150,8 @@ NotePieces::NotePieces(std::string_view xhtml, size_t blocks) : m_xhtml(xhtml)
     for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling())
         if (child.type() == pugi::node_element && named(child, "body")) top = child;
     const ptrdiff_t rootName = root.offset_debug();
-    if (rootName < 1 || !markupAlone(xhtml.substr(0, size_t(rootName) - 1)) || !headAlone(root, top) ||
-        tiesElements(root))
+    if (rootName < 1 || !markupAlone(xhtml.substr(0, size_t(rootName) - 1)) || !endsWithRoot(xhtml, root) ||
+        !headAlone(root, top) || tiesElements(root))
         return;
     if (*top.value()) return; // text of the top level's own would go with a piece
     std::vector<size_t> cuts;

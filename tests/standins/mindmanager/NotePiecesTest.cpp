@@ -141,9 +141,13 @@ TEST(NotePieces, ANoteIsCutOnlyBetweenPlainParagraphs)
             expected.push_back(notes(piece));
         EXPECT_EQ(expected, got);
     }
-    // Nor where text stands before the root.
-    const std::string texted = "text" + notes("<p>a</p><p>b</p><p>c</p>");
-    EXPECT_EQ(0u, NotePieces(texted, 1).size());
+    // Nor where text stands before the root or after it (bytes a parse of the whole notes drops); blanks
+    // after it do not count.
+    for (const std::string& texted : {"text" + notes("<p>a</p><p>b</p><p>c</p>"),
+                                      notes("<p>a</p><p>b</p><p>c</p>") + "is" + std::string(1, '\0') + "@",
+                                      notes("<p>a</p><p>b</p><p>c</p>") + "</p>"})
+        EXPECT_EQ(0u, NotePieces(texted, 1).size()) << texted;
+    EXPECT_EQ(3u, NotePieces(notes("<p>a</p><p>b</p><p>c</p>") + "\r\n", 1).size());
     // Within <body>, the head and the body's start tag open each piece.
     const std::string head = "<head><style>p { color: red }</style></head><body style=\"font-size:9pt\">";
     const std::string xhtml = notes(head + "<p>a</p><p>b</p></body>");
