@@ -2,9 +2,11 @@
 // The XHTML of a topic's notes on arbitrary text: every text sent past Qt's HTML reader (all of them
 // here, however short) makes the document that Qt's reader makes of the whole notes, in its text and
 // in every block's and character's format; and the notes read in pieces (as small as they are cut)
-// write the RTF of the whole notes.
+// write the RTF of the whole notes, which, set as a topic's notes and read in pieces again, writes the
+// XHTML of a whole read.
 #include "platform/richtext/InsideTextDocument.h"
 #include "platform/richtext/RtfWriter.h"
+#include "standins/mindmanager/MapNotes.h"
 #include "standins/mindmanager/NotesXhtmlReader.h"
 
 #include <QGuiApplication>
@@ -13,6 +15,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace
@@ -63,6 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bn::richtext::RtfWriter pieces;
     const bool holds = bn::standins::mm::readNotesXhtmlInPieces(
         xhtml, [&](bn::richtext::InsideTextDocument& piece) { pieces.add(piece); }, 1, SIZE_MAX);
-    if (holds && pieces.finish() != bn::richtext::writeRtf(through)) abort();
+    if (!holds) return 0;
+    const QByteArray rtf = pieces.finish();
+    if (rtf != bn::richtext::writeRtf(through)) abort();
+    bn::standins::mm::MapTopic topic;
+    bn::standins::mm::setNotesRtf(topic, std::u16string(rtf.begin(), rtf.end())); // 7-bit
+    const std::string whole = bn::standins::mm::notesGroupXml(topic, "ap", "cor", nullptr, SIZE_MAX);
+    topic.notesXml.reset();
+    if (bn::standins::mm::notesGroupXml(topic, "ap", "cor", nullptr, 1) != whole) abort();
     return 0;
 }

@@ -602,7 +602,8 @@ TEST_F(Bndoc, AHugeCaptionIsHeldAsTheTasksAndTheDocumentsNameAlone)
 // 626 MB, a caption made a bare document within 1.4 GB, and the stand-in took 451 MB for a link or
 // categories, 770 MB for a note and 692 MB for an attachment's name; a note of lines of words took it
 // to 561 MB on every step, and a map made anew took it to 604 MB for a note of words and 692 MB for a
-// note of one word; a note of a million short paragraphs took it to 1.6 GB.
+// note of one word; a note of a million short paragraphs took it to 1.6 GB, and to 762 MB for a map
+// made anew from it.
 namespace fixtures = bn::standins::mm::testing;
 using fixtures::LongText;
 

@@ -23,6 +23,7 @@
 #include <climits>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -186,8 +187,16 @@ class Reader {
 public:
     explicit Reader(const QByteArray& rtf, qsizetype maxCharacters = -1) : m_in(rtf), m_left(maxCharacters) {}
     bool parse(QString* error);
-    void build(QTextDocument& document);
+    // Builds the first `count` blocks read (all by default) into `document`.
+    void build(QTextDocument& document, size_t count = SIZE_MAX);
     bool cut() const { return m_cut; }
+    // Hands the text on to `piece` as it is read, in documents of `blocks` top-level paragraphs or
+    // more (readRtfInPieces); build then builds what is left.
+    void readInPieces(const RtfPiece& piece, size_t blocks)
+    {
+        m_piece = &piece;
+        m_pieceBlocks = std::max<size_t>(blocks, 1);
+    }
 
 private:
     bool fail(QString* error, const char* why)
@@ -205,6 +214,7 @@ private:
     // The paragraph read so far, ended with the paragraph format `state`: a list item when it is one.
     Paragraph takeParagraph(const ParaState& state);
     void endParagraph();
+    void handOnPiece();
     void endCell();
     void endRow();
     void closeGroup();
@@ -283,6 +293,10 @@ private:
     int m_bookmarkChanges = 0, m_lastRunBookmarks = 0;
     std::vector<QImage> m_images;                // pictures read, until they go into the document
     QHash<quint64, QTextList*> m_emitLists;      // lists made while building, by list and level
+
+    const RtfPiece* m_piece = nullptr;
+    size_t m_pieceBlocks = 0;
+    bool m_numbered = false;  // an item of a list with numbers came: its numbers may go on anywhere after
 };
 
 int Reader::codePage() const
@@ -547,6 +561,7 @@ Paragraph Reader::takeParagraph(const ParaState& s)
     if (const int key = listKeyOf(s)) {
         done.listKey = key;
         done.listLevel = s.ls > 0 ? std::clamp(s.ilvl, 0, ListLevels - 1) : 0;
+        m_numbered = m_numbered || m_listInfos.contains(key);
     }
     return done;
 }
@@ -564,6 +579,28 @@ void Reader::endParagraph()
     }
     m_tableOpen = false;
     m_blocks.emplace_back(std::move(done));
+    if (m_piece) handOnPiece();
+}
+
+// The blocks before the paragraph before last go on as a piece once there are enough of them and
+// nothing joins them to what follows: the two paragraphs on either side of the cut are plain ones
+// (no list goes on across it, and no table stands beside the paragraphs a writer leaves out at a
+// document's ends), and no list with numbers came so far, whose numbering may go on after any cut.
+void Reader::handOnPiece()
+{
+    if (m_numbered || m_blocks.size() < 2 || m_blocks.size() - 2 < m_pieceBlocks) return;
+    const size_t cut = m_blocks.size() - 2;
+    for (size_t i = cut >= 2 ? cut - 2 : 0; i < m_blocks.size(); ++i) {
+        const auto* paragraph = std::get_if<Paragraph>(&m_blocks[i]);
+        if (!paragraph || paragraph->listKey != 0) return;
+    }
+    {
+        QTextDocument piece;
+        build(piece, cut);
+        m_blocks.erase(m_blocks.begin(), m_blocks.begin() + qsizetype(cut));
+        (*m_piece)(piece);
+    }
+    m_lastCutRow = m_lastCutRow != SIZE_MAX && m_lastCutRow >= cut ? m_lastCutRow - cut : SIZE_MAX;
 }
 
 void Reader::endCell()
@@ -1324,13 +1361,14 @@ void Reader::emitTable(QTextCursor& cursor, const Table& table)
     cursor.movePosition(QTextCursor::End);
 }
 
-void Reader::build(QTextDocument& document)
+void Reader::build(QTextDocument& document, size_t count)
 {
     document.clear();
+    m_emitLists.clear();  // those of a piece before are gone with its document
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
     bool fresh = true;
-    for (Block& block : m_blocks) {
+    for (Block& block : std::span(m_blocks).first(std::min(count, m_blocks.size()))) {
         if (auto* para = std::get_if<Paragraph>(&block)) {
             emitParagraph(cursor, *para, fresh);
             fresh = false;
@@ -1374,6 +1412,17 @@ bool readRtfStart(const QByteArray& rtf, QTextDocument& document, qsizetype maxC
 {
     cut = false;
     return read(rtf, document, std::max<qsizetype>(maxCharacters, 0), &cut, error);
+}
+
+bool readRtfInPieces(const QByteArray& rtf, const RtfPiece& piece, size_t blocks, QString* error)
+{
+    Reader reader(rtf);
+    reader.readInPieces(piece, blocks);
+    if (!reader.parse(error)) return false;
+    QTextDocument last;
+    reader.build(last);
+    piece(last);
+    return true;
 }
 
 bool readRichText(const QByteArray& data, QTextDocument& document, QString* error)

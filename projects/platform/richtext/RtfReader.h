@@ -7,6 +7,9 @@
 #include <QString>
 #include <QTextFormat>
 
+#include <cstddef>
+#include <functional>
+
 class QTextDocument;
 
 namespace bn::richtext {
@@ -38,6 +41,16 @@ constexpr qsizetype MaxShownCharacters = 100000;
 // without being held whole. `cut` tells whether it was.
 bool readRtfStart(const QByteArray& rtf, QTextDocument& document, qsizetype maxCharacters, bool& cut,
                   QString* error = nullptr);
+
+// Takes each piece of a text read in pieces, a document gone once the piece has been taken.
+using RtfPiece = std::function<void(QTextDocument& piece)>;
+
+// As readRtf, for a long text that is never held whole in a document: `piece` takes it a piece at a
+// time, each of `blocks` top-level paragraphs or more but the last. A piece ends only where what it
+// shows is what the whole document shows: between plain paragraphs (no list goes on across the cut,
+// no table stands beside it) and before any list with numbers, which may go on after any cut. False
+// as readRtf, found once the text has been read: the pieces taken so far are then not the text.
+bool readRtfInPieces(const QByteArray& rtf, const RtfPiece& piece, size_t blocks, QString* error = nullptr);
 
 // RTF when `data` begins with "{\rtf", plain text (UTF-8) otherwise. False when RTF was refused.
 bool readRichText(const QByteArray& data, QTextDocument& document, QString* error = nullptr);

@@ -23,12 +23,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <optional>
 #include <set>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace bn::standins::mm
 {
@@ -351,63 +353,83 @@ void appendPicture(std::string& out, const NotePicture& picture, const QTextImag
     out += "/>";
 }
 
-// Reads notes a client set into `document`: RTF through the RTF reader, read where the topic holds
-// it when it holds it a byte a character; plain text as it is. False when the RTF cannot be read.
-bool readNotes(const NotesText& notes, QTextDocument& document)
+// Reads notes a client set, handing their document on to `piece`: RTF through the RTF reader, read
+// where the topic holds it when it holds it a byte a character, a piece of `pieceBlocks` paragraphs
+// or more at a time (readRtfInPieces); plain text as it is, in one piece. False when the RTF cannot
+// be read: the pieces taken are then not the notes.
+bool readNotes(const NotesText& notes, const richtext::RtfPiece& piece, size_t pieceBlocks = SIZE_MAX)
 {
+    QTextDocument document;
     if (notes.narrow()) {
         const QByteArray bytes = QByteArray::fromRawData(notes.bytes().data(), qsizetype(notes.bytes().size()));
-        if (richtext::isRtf(QByteArrayView(bytes))) return richtext::readRtf(bytes, document);
+        if (richtext::isRtf(QByteArrayView(bytes))) return richtext::readRtfInPieces(bytes, piece, pieceBlocks);
         document.setPlainText(QString::fromLatin1(bytes));
-        return true;
+    } else {
+        const QString text = qview(notes.wide());
+        if (richtext::isRtf(text)) return richtext::readRtfInPieces(richtext::rtfBytes(text), piece, pieceBlocks);
+        document.setPlainText(text);
     }
-    const QString text = qview(notes.wide());
-    if (richtext::isRtf(text)) return richtext::readRtf(richtext::rtfBytes(text), document);
-    document.setPlainText(text);
+    piece(document);
     return true;
 }
 
-// The preview MindManager shows of notes: their first characters, lines as "<br>" (read a piece at a
-// time: a paragraph of megabytes is not copied for it).
-QString previewOf(const QTextDocument& document)
+// The preview MindManager shows of notes: their first characters, lines as "<br>", taken from the
+// documents of the notes in turn (read a piece at a time: a paragraph of megabytes is not copied for it).
+class NotesPreview
 {
-    QString preview;
-    for (QTextBlock block = document.begin(); block.isValid() && preview.size() <= qsizetype(kPreviewLength);
-         block = block.next()) {
-        if (block != document.begin()) preview += QStringLiteral("<br>");
-        for (int at = block.position(), end = at + block.length() - 1; at < end && preview.size() <= qsizetype(kPreviewLength);
-             ++at)
-            if (const QChar c = document.characterAt(at); c != QChar(kObjectReplacement)) preview += c;
+  public:
+    void add(const QTextDocument& document)
+    {
+        for (QTextBlock block = document.begin(); block.isValid() && m_text.size() <= qsizetype(kPreviewLength);
+             block = block.next()) {
+            if (std::exchange(m_started, true)) m_text += QStringLiteral("<br>");
+            for (int at = block.position(), end = at + block.length() - 1;
+                 at < end && m_text.size() <= qsizetype(kPreviewLength); ++at)
+                if (const QChar c = document.characterAt(at); c != QChar(kObjectReplacement)) m_text += c;
+        }
     }
-    preview.replace(QChar(0x2028), QStringLiteral("<br>"));
-    if (preview.size() > qsizetype(kPreviewLength))
-        preview = preview.left(qsizetype(kPreviewLength)) + QStringLiteral("...");
-    return preview;
-}
+    QString text() const
+    {
+        QString preview = m_text;
+        preview.replace(QChar(0x2028), QStringLiteral("<br>"));
+        if (preview.size() > qsizetype(kPreviewLength))
+            preview = preview.left(qsizetype(kPreviewLength)) + QStringLiteral("...");
+        return preview;
+    }
+
+  private:
+    QString m_text;
+    bool m_started = false;
+};
 
 // ap:NotesXhtmlData of the notes' RTF, its pictures named as the topic's pictures are. The notes'
-// text is held as few times as it can be: read where the topic holds it, and the XHTML made the
-// element once the document it was written from has gone.
-std::string notesXhtmlXml(const MapTopic& topic, const std::string& ap)
+// text is held as few times as it can be: read where the topic holds it, a piece at a time, each
+// piece's XHTML written once its document has been read and the document gone before the next.
+std::string notesXhtmlXml(const MapTopic& topic, const std::string& ap, size_t pieceBlocks)
 {
     std::string body;
-    QString preview;
-    {
-        QTextDocument document;
-        readNotes(topic.notesRtf, document);
-        // The pictures of the RTF are the topic's, in order.
-        size_t picture = 0;
+    NotesPreview preview;
+    size_t picture = 0; // the pictures of the RTF are the topic's, in order
+    const auto write = [&](QTextDocument& document) {
         const auto pictures = [&](std::string& out, const QTextImageFormat& format, int count) {
             QImage image;
             if (richtext::pictureFileBytes(document, format, nullptr, &image).isEmpty()) return;
             for (int i = 0; i < count && picture < topic.notePictures.size(); ++i)
                 appendPicture(out, topic.notePictures[picture++], format, image);
         };
-        body = NotesXhtmlWriter(document, pictures).write();
-        preview = previewOf(document);
+        body += NotesXhtmlWriter(document, pictures).write();
+        preview.add(document);
+    };
+    if (!readNotes(topic.notesRtf, write, pieceBlocks)) {
+        // Notes that cannot be read are written as none, as a document they left empty.
+        body.clear();
+        preview = {};
+        picture = 0;
+        QTextDocument none;
+        write(none);
     }
     std::string head = "<" + qualifiedName(ap, "NotesXhtmlData") + " PreviewPlainText=\"";
-    appendEscaped(head, utext(preview));
+    appendEscaped(head, utext(preview.text()));
     head += "\"><html xmlns=\"" + std::string(kXhtmlNamespace) + "\">";
     body.insert(0, head);
     body += "</html></" + qualifiedName(ap, "NotesXhtmlData") + ">";
@@ -454,9 +476,12 @@ std::u16string notesTextOf(const MapTopic& topic)
     if (notes.narrow() ? !richtext::isRtf(QByteArrayView(notes.bytes().data(), qsizetype(notes.bytes().size())))
                        : !richtext::isRtf(qview(notes.wide())))
         return notes.utf16();
-    QTextDocument document;
-    if (!readNotes(notes, document)) return {};
-    return utext(document.toPlainText().remove(QChar(kObjectReplacement)));
+    std::u16string text;
+    if (!readNotes(notes, [&](QTextDocument& document) {
+            text = utext(document.toPlainText().remove(QChar(kObjectReplacement)));
+        }))
+        return {};
+    return text;
 }
 
 bool setNotesRtf(MapTopic& topic, std::u16string_view rtf)
@@ -478,7 +503,7 @@ bool setNotesRtf(MapTopic& topic, std::u16string_view rtf)
 }
 
 std::string notesGroupXml(const MapTopic& topic, const std::string& ap, const std::string& cor,
-                          const EntryNamer& entryOf)
+                          const EntryNamer& entryOf, size_t pieceBlocks)
 {
     if (topic.notesRtf.empty()) return {};
     std::vector<std::string> uris;
@@ -486,7 +511,7 @@ std::string notesGroupXml(const MapTopic& topic, const std::string& ap, const st
         uris.push_back(p.uri);
     const std::string digest = notesDigest(topic.notesRtf);
     if (const auto& made = topic.notesXml; !made || made->rtf != digest || made->ap != ap || made->uris != uris)
-        topic.notesXml = std::make_shared<const NotesXml>(NotesXml{digest, ap, std::move(uris), notesXhtmlXml(topic, ap)});
+        topic.notesXml = std::make_shared<const NotesXml>(NotesXml{digest, ap, std::move(uris), notesXhtmlXml(topic, ap, pieceBlocks)});
     const std::string& xhtml = topic.notesXml->xml;
     std::string out = "<" + qualifiedName(ap, "NotesGroup") + ">";
     out.reserve(out.size() + xhtml.size() + 256 * (topic.notePictures.size() + 1));

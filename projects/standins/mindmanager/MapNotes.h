@@ -31,9 +31,10 @@ bool setNotesRtf(MapTopic& topic, std::u16string_view rtf);
 // The entry a picture's bytes are written under in a map file (TopicWriter::entryOf).
 using EntryNamer = std::function<std::string(const MapAttachment&)>;
 // ap:NotesGroup for RTF notes set here ("" when there are none); `ap` and `cor` are the element
-// prefixes; `entryOf` names each picture's entry (null: the picture's own).
+// prefixes; `entryOf` names each picture's entry (null: the picture's own). `pieceBlocks`: RTF notes
+// of more paragraphs are read and written a piece at a time (readRtfInPieces; tests set it low).
 std::string notesGroupXml(const MapTopic& topic, const std::string& ap, const std::string& cor,
-                          const EntryNamer& entryOf);
+                          const EntryNamer& entryOf, size_t pieceBlocks = kNotePieceBlocks);
 // `asRead`, the ap:NotesGroup of notes as a file or a client's XML gave them, with each picture's
 // entry as `entryOf` names it now.
 std::string notesGroupAsRead(const MapTopic& topic, std::string asRead, const EntryNamer& entryOf);

@@ -356,10 +356,9 @@ inline const LongText kLongTexts[] = {
     {"note", [](const std::string& t) { return withCentral(noteXml(t)); }},
     // Lines of words, blanks before them: what Qt's reader folds.
     {"note of words", [](const std::string& t) { return withCentral(noteXml(t)); }, " many words in a line\n"},
-    // A million short paragraphs in 64 MiB, of each of which Qt's reader holds a record. A map made anew
-    // from it is not measured: the note set as RTF is read whole into a document to be written.
+    // A million short paragraphs in 64 MiB, of each of which Qt's reader holds a record.
     {"note of paragraphs", [](const std::string& t) { return withCentral(noteXml(t)); },
-     "A short paragraph of a note, one of a million such lines.</p><p>", false},
+     "A short paragraph of a note, one of a million such lines.</p><p>"},
     {"hyperlink",
      [](const std::string& t) {
          return withCentral("<ap:Hyperlink Dirty=\"0000000000000001\" Name=\"\" Url=\"https://example.org/" + t +
