@@ -33,8 +33,14 @@ int twips(double pixels)
     return int(std::lround(std::clamp(pixels, -100000.0, 100000.0) * TwipsPerPixel));
 }
 
-void appendEscaped(QByteArray& out, QStringView text)
+// `groupStart`: the text opens a group. A "*" there is written as its byte, since readers take "{*\word"
+// for "{\*\word" (an ignorable group) and would drop the text after it.
+void appendEscaped(QByteArray& out, QStringView text, bool groupStart = false)
 {
+    if (groupStart && text.startsWith(u'*')) {
+        out.append("\\'2a");
+        text = text.mid(1);
+    }
     for (QChar ch : text) {
         const char16_t c = ch.unicode();
         switch (c) {
@@ -281,8 +287,9 @@ void RtfWriter::Writer::run(const QTextFragment& fragment)
     if (m_body.size() > words) m_body.append(' ');  // ends the last control word
     // A long run's text is read in pieces: it is never held whole a second time.
     constexpr int kPiece = 1 << 20;
+    const bool groupStart = m_body.size() == words;
     if (fragment.length() <= kPiece) {
-        appendEscaped(m_body, fragment.text());
+        appendEscaped(m_body, fragment.text(), groupStart);
     } else {
         // In an edit block (which changes nothing) a cursor's move does not lay its paragraph out.
         QTextCursor piece(const_cast<QTextDocument*>(m_doc));
@@ -292,7 +299,7 @@ void RtfWriter::Writer::run(const QTextFragment& fragment)
             if (to < end && m_doc->characterAt(to).isLowSurrogate()) --to; // a character is not split
             piece.setPosition(at);
             piece.setPosition(to, QTextCursor::KeepAnchor);
-            appendEscaped(m_body, piece.selectedText());
+            appendEscaped(m_body, piece.selectedText(), groupStart && at == fragment.position());
             at = to;
         }
         piece.endEditBlock();

@@ -628,6 +628,25 @@ TEST(RtfWriting, FontNamesReadBack)
     }
 }
 
+// Text that starts with "*" keeps it, whatever follows: a run's group opening with "*\\u..." was read
+// back as an ignorable group, and the text was gone.
+TEST(RtfWriting, TextStartingWithAStarReadsBack)
+{
+    bn::test::qtApp();
+    for (const char* text : {"*\xC3\xB3 accent", "*\xC3\xA9", "** bold stars", "*", "a*b"}) {
+        SCOPED_TRACE(text);
+        QTextDocument doc;
+        QTextCursor cursor(&doc);
+        cursor.insertText(QString::fromUtf8(text));
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        cursor.insertText(QString::fromUtf8("*\xC3\xBC"), bold);
+        QTextDocument again;
+        ASSERT_TRUE(readRtf(writeRtf(doc), again));
+        EXPECT_EQ(doc.toPlainText().toStdString(), again.toPlainText().toStdString()) << writeRtf(doc).toStdString();
+    }
+}
+
 // Each row is written with its own cell edges, and the table stays as wide as it was.
 TEST(RtfWriting, RowsKeepTheirOwnCellEdges)
 {
